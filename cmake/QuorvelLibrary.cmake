@@ -1,0 +1,41 @@
+# quorvel_library(name dir DEPS ... [QT] [EXCLUDE files...])
+# A static library per folder, built from every .cpp below it; a folder with
+# no sources yet gives an INTERFACE library so dependents still link.
+function(quorvel_library name dir)
+  cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ex})
+  endforeach()
+  set(target quorvel_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC project_options ${ARG_DEPS})
+    if(ARG_QT)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE project_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# quorvel_test(name dir DEPS ... [QT])
+# One GoogleTest program per library folder under tests/, labelled with the
+# library name so `ctest -L name` runs one slice.
+function(quorvel_test name dir)
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE project_options quorvel_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${name} ENVIRONMENT "TZ=America/Sao_Paulo;QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
