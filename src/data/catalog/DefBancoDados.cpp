@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/catalog/CatalogSecrets.h"
 #include "data/catalog/CatalogTableGroups.h"
 #include "data/catalog/TabelaIni.h"
 #include "platform/IniFile.h"
@@ -73,10 +74,14 @@ void DefBancoDados::declare(std::string_view edicao) {
     }
     campos_.reserve(t->Campos.size());
     for (const auto& row : t->Campos) {
-        campos_.push_back(NovoCampo(row, edicao));
+        DefCampo& c = campos_.emplace_back(NovoCampo(row, edicao));
+        if (isCatalogSecret(tabela_, c.NomeCampo)) {
+            c.Secret = true;
+            c.ApresentaGrid = false;
+        }
         // A second-line declaration makes the items two lines high even when
         // the field itself is not shown.
-        if (!campos_.back().PrimeiraLinhaGrid) {
+        if (!c.PrimeiraLinhaGrid) {
             linhas_ = 2;
         }
     }

@@ -25,6 +25,8 @@ struct DefCampo {
     std::string NomeNaClasse;     // name in data objects and edit-control names
     bool CampoVirtual = false;
     DefFont DFont;
+    // Password, token or key: never a list column nor a local copy.
+    bool Secret = false;
 
     int LinhaGrid() const { return PrimeiraLinhaGrid ? 1 : 2; }
     // NomeNaClasse with its first letter in lower case: the name of the

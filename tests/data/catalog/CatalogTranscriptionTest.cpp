@@ -23,8 +23,15 @@ TEST(CatalogTranscription, HeadingsMatchRows) {
         EXPECT_EQ(t->NomeTabela, h.nome);
         EXPECT_EQ(t->IsTabelaCliente, h.cliente);
         const DefBancoDados db(h.id);
-        EXPECT_EQ(static_cast<int>(db.ListaCampos().size()), h.campos);
+        ASSERT_EQ(static_cast<int>(db.ListaCampos().size()), h.campos);
+        EXPECT_EQ(static_cast<int>(t->Campos.size()), h.campos);
         EXPECT_EQ(db.Linhas(), h.linhas);
+        for (std::size_t i = 0; i < t->Campos.size(); ++i) {
+            const DefCampo& c = db.ListaCampos()[i];
+            EXPECT_EQ(c.NomeCampo, t->Campos[i].nomeCampo);
+            EXPECT_EQ(c.Tipo, t->Campos[i].tipo);
+            EXPECT_EQ(c.TamanhoDado, t->Campos[i].tamanho);
+        }
     }
     EXPECT_EQ(headed.size(), DefBancoDados::ListaTabelas().size());
     std::set<int> unregistered;
@@ -48,8 +55,8 @@ TEST(CatalogTranscription, CatalogWideTotals) {
             ++campos;
             ++tipos[c.TipoCampo];
             virtuais += c.CampoVirtual;
-            linha1 += c.ApresentaGrid && c.LinhaGrid() == 1;
-            linha2 += c.ApresentaGrid && c.LinhaGrid() == 2;
+            linha1 += row.lista == ListPlacement::Line1 || row.lista == ListPlacement::Line1NotInHV;
+            linha2 += row.lista == ListPlacement::Line2;
             classes += c.NomeNaClasse != c.NomeCampo;
             iniciais += !c.ValorInicial.empty();
             fontes += !(c.DFont == DefFont{});
@@ -86,6 +93,74 @@ TEST(CatalogTranscription, FieldNamesUniquePerTable) {
             }
         }
     }
+}
+
+// Fields picked by hand from the table definitions, one or more per group.
+TEST(CatalogTranscription, HandCheckedFields) {
+    struct Sample {
+        int tabela;
+        std::size_t indice;
+        const char* nome;
+        const char* cabecalho;
+        CatalogFieldType tipo;
+        int tamanho;
+        bool apresenta;
+        int linha;
+        bool virtual_;
+    };
+    using enum CatalogFieldType;
+    const Sample samples[] = {
+        {10, 76, "PerfilLogo", "PerfilLogo", Blob, 0, false, 1, true},
+        {17, 73, "EspecificacaoGeral", "EspecificacaoGeral", String, 50, false, 1, false},
+        {19, 95, "Diferimento", "Diferimento", Currency, 0, false, 1, false},
+        {11, 89, "UltimaAlteracao", "Ultima Alteracao", DateTime, 0, false, 1, false},
+        {18, 73, "DescricaoRota", "DescricaoRota", String, 30, false, 1, true},
+        {113, 11, "observacao", "Observacao", String, 100, true, 2, false},
+        {119, 12, "cidade", "Cidade", String, 30, true, 2, false},
+        {84, 8, "data_situacao_cadastral", "data_situacao_cadastral", String, 100, false, 1, true},
+        {93, 5, "validadeToken", "validadeToken", DateTime, 0, true, 1, false},
+        {79, 7, "Usuario_Nome", "Usuario_Nome", String, 0, false, 1, true},
+    };
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.nome);
+        const DefBancoDados db(s.tabela);
+        ASSERT_LT(s.indice, db.ListaCampos().size());
+        const DefCampo& c = db.ListaCampos()[s.indice];
+        EXPECT_EQ(c.NomeCampo, s.nome);
+        EXPECT_EQ(c.Cabecalho, s.cabecalho);
+        EXPECT_EQ(c.Tipo, s.tipo);
+        EXPECT_EQ(c.TamanhoDado, s.tamanho);
+        EXPECT_EQ(c.ApresentaGrid, s.apresenta);
+        EXPECT_EQ(c.LinhaGrid(), s.linha);
+        EXPECT_EQ(c.CampoVirtual, s.virtual_);
+    }
+}
+
+TEST(CatalogSecrets, MarkedAndNeverListed) {
+    const std::pair<int, const char*> secrets[] = {
+        {1, "ClientSecret"}, {1, "KeyUser"}, {1, "repositorio_Key"}, {7, "Senha"}, {10, "csc"},
+        {10, "email_Password"}, {10, "senha_PFX"}, {10, "repositorio_PFX"}, {10, "TokenPagSeguro"},
+        {23, "KeyGatewayECommerce"}, {27, "Senha"}, {47, "Token"}, {47, "TokenEquipamento"}, {93, "token"},
+    };
+    for (const auto& [tabela, nome] : secrets) {
+        const DefBancoDados db(tabela);
+        const DefCampo* c = db.campo(nome);
+        ASSERT_NE(c, nullptr) << tabela << " " << nome;
+        EXPECT_TRUE(c->Secret) << tabela << " " << nome;
+        EXPECT_FALSE(c->ApresentaGrid) << tabela << " " << nome;
+    }
+    int marcados = 0;
+    for (const auto& t : DefBancoDados::ListaTabelas()) {
+        for (const auto& c : DefBancoDados(t.DefDbTabela).ListaCampos()) {
+            marcados += c.Secret;
+        }
+    }
+    EXPECT_EQ(marcados, 14);
+    // Public parts of the same records stay as declared.
+    const DefBancoDados banco(1);
+    EXPECT_FALSE(banco.campo("repositorio_Crt")->Secret);
+    const DefBancoDados token(47);
+    EXPECT_TRUE(token.campo("TokenEquipamentoRef")->ApresentaGrid);
 }
 
 } // namespace
