@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/catalog/DefCampo.h"
@@ -30,7 +31,9 @@ public:
     int Tabela() const { return tabela_; }
     const std::string& Janela() const { return janela_; }
     // Empty for an id that is not registered.
-    const std::vector<DefCampo>& ListaCampos() const { return campos_; }
+    const std::vector<DefCampo>& ListaCampos() const& { return campos_; }
+    // From a temporary the list is moved out, so `for (auto& c : DefBancoDados(id).ListaCampos())` is safe.
+    std::vector<DefCampo> ListaCampos() && { return std::move(campos_); }
     // 1, or 2 when any field was declared for the second list line.
     int Linhas() const { return linhas_; }
     // Case-insensitive lookup by NomeCampo; null when absent.

@@ -217,3 +217,17 @@ TEST(TabelaIni, NamesAndValues) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DefBancoDados, FieldListOfATemporaryOutlivesIt) {
+    std::size_t n = 0;
+    for (const auto& c : DefBancoDados(29).ListaCampos()) {
+        n += c.NomeCampo.size();
+    }
+    EXPECT_EQ(n, std::string("ReferenciaTabelaAcaoValorRefUsuario_RefDataHora").size());
+}
+
+} // namespace
+} // namespace qv
