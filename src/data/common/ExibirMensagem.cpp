@@ -1,5 +1,6 @@
 #include "data/common/ExibirMensagem.h"
 
+#include "platform/Dispatcher.h"
 #include "platform/MessageService.h"
 #include "platform/Text.h"
 
@@ -59,7 +60,11 @@ int TExibirMensagem::Exibir(std::string_view unidade, std::string_view mensagem,
     if (isInternal(mensagem) && kind == DialogKind::Confirmation) {
         kind = DialogKind::Error;
     }
-    return static_cast<int>(messageService().show(kind, TextoExibido(unidade, mensagem, valores)));
+    const std::string shown = TextoExibido(unidade, mensagem, valores);
+    // Dialogs belong to the main thread; a worker waits there for the answer.
+    DialogResult result = DialogResult::Ok;
+    mainDispatcher().postAndWait([&] { result = messageService().show(kind, shown); });
+    return static_cast<int>(result);
 }
 
 } // namespace qv

@@ -102,6 +102,11 @@ public:
     static std::string MD5String(std::string_view Value);
     static std::string VersaoExe();
     static std::string LocalIP();
+    // A desktop entry `ShortcutName`.desktop on the user's desktop that
+    // starts `FileName` with `Parameters` in `InitialDir`; `ShortcutFolder`
+    // is not used. False when it could not be written.
+    static bool CreateShortcut(std::string_view FileName, std::string_view Parameters, std::string_view InitialDir,
+                               std::string_view ShortcutName, std::string_view ShortcutFolder = {});
     // Raises std::runtime_error on a damaged zip or an entry that would
     // leave `Destination`; nothing is written before every entry is checked.
     static bool UnZip(const std::filesystem::path& ZipName, const std::filesystem::path& Destination);

@@ -80,7 +80,7 @@ std::string TFuncoesApoio::TratarString(std::string_view Texto) {
 
 std::string TFuncoesApoio::TratarStringForcada(std::string_view Texto, int Tipo) {
     const std::string collapsed = collapseSpaces(Texto);
-    if (Tipo < 0 || Tipo > 2) {
+    if (Tipo < 0 || Tipo > 2 || !text::isValidUtf8(collapsed)) {
         return collapsed;
     }
     std::u32string s = text::toUtf32(collapsed);

@@ -1,10 +1,13 @@
 #include "data/common/ExibirMensagem.h"
 
+#include "platform/Dispatcher.h"
 #include "platform/MessageService.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -58,6 +61,18 @@ TEST_F(ExibirMensagemTest, ConfirmationReturnsTheButtonPressed) {
     ASSERT_EQ(service->shown().size(), 2u);
     EXPECT_EQ(service->shown()[0].kind, DialogKind::Confirmation);
     EXPECT_EQ(service->shown()[0].text, "Deseja realmente fechar o sistema?");
+}
+
+TEST_F(ExibirMensagemTest, AWorkerThreadWaitsForTheMainThreadDialog) {
+    auto dispatcher = std::make_shared<QueueDispatcher>();
+    setMainDispatcher(dispatcher);
+    service->answerNext(DialogResult::No);
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = TExibirMensagem::Exibir("uDmBase", "Confirma#Continuar?"); });
+    EXPECT_TRUE(dispatcher->drainUntil([&] { return result != 0; }, std::chrono::seconds(10)));
+    worker.join();
+    EXPECT_EQ(result, 7);
+    setMainDispatcher(nullptr);
 }
 
 } // namespace

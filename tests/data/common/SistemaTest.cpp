@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace qv {
 namespace {
@@ -99,6 +101,31 @@ TEST_F(ServicesTest, PostalCodeLookup) {
         throw std::runtime_error("Falha na consulta: HTTP 500");
     });
     EXPECT_THROW(TFuncoesApoio::BuscaCEP("01310100"), std::runtime_error);
+}
+
+TEST(Sistema, DesktopShortcut) {
+    const test::TempDir desktop;
+    ::setenv("XDG_DESKTOP_DIR", desktop.path().c_str(), 1);
+    EXPECT_TRUE(TFuncoesApoio::CreateShortcut("/opt/quorvel/Desktop Quorvel", "--perfil $HOME", "/opt/quorvel", "Quorvel"));
+    EXPECT_FALSE(TFuncoesApoio::CreateShortcut("/opt/x", "", "/opt", "../Quorvel"));
+    ::unsetenv("XDG_DESKTOP_DIR");
+    std::ifstream in(desktop.path() / "Quorvel.desktop");
+    std::ostringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(),
+              "[Desktop Entry]\nType=Application\nName=Quorvel\n"
+              "Exec=\"/opt/quorvel/Desktop Quorvel\" \"--perfil\" \"\\\\$HOME\"\n"
+              "Path=/opt/quorvel\nTerminal=false\n");
+    EXPECT_TRUE((std::filesystem::status(desktop.path() / "Quorvel.desktop").permissions() &
+                 std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
+}
+
+TEST(Sistema, LocalAddressIsDottedOrEmpty) {
+    const std::string ip = TFuncoesApoio::LocalIP();
+    if (!ip.empty()) {
+        EXPECT_EQ(std::count(ip.begin(), ip.end(), '.'), 3) << ip;
+        EXPECT_EQ(ip.find_first_not_of("0123456789."), std::string::npos) << ip;
+    }
 }
 
 TEST(Sistema, ProgramVersionHasFourNumbers) {
