@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "data/catalog/DefBancoDados.h"
 #include "data/classes/ClassDescriptor.h"
 #include "platform/Text.h"
 #include "platform/dataset/BlobFields.h"
@@ -59,6 +60,17 @@ FieldBuildResult definirCampos(const std::vector<CatalogFieldSpec>& campos, Data
     }
     result.ok = true;
     return result;
+}
+
+FieldBuildResult DefinirCampoMemTable(int tabela, Dataset& table) {
+    if (tabela == 0) {
+        return {};
+    }
+    std::vector<CatalogFieldSpec> campos;
+    for (const DefCampo& campo : DefBancoDados(tabela).ListaCampos()) {
+        campos.push_back({campo.NomeNaClasse, campo.TipoCampo, campo.TamanhoDado});
+    }
+    return definirCampos(campos, table);
 }
 
 void AjusteTabelaBuscar(Dataset& table) {

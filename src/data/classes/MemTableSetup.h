@@ -29,6 +29,12 @@ extern const char* const MsgDefinicaoTabelaEmBranco;
 // false with the "blank definition" message.
 FieldBuildResult definirCampos(const std::vector<CatalogFieldSpec>& campos, Dataset& table);
 
+// Builds the fields of `table` from catalog table `tabela` (see
+// definirCampos). Table id 0 gives false at once. The original also formed a
+// per-module field identifier from the slot and a suffix; names alone are
+// unique here, so neither is needed.
+FieldBuildResult DefinirCampoMemTable(int tabela, Dataset& table);
+
 // After every read: a table with rows gets its blob fields decoded; an empty
 // one gets one blank row in insert state, so bound screens find a current row.
 void AjusteTabelaBuscar(Dataset& table);

@@ -115,3 +115,57 @@ TEST(DataObjectRowTest, CopiesPropertiesByNameBothWays) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DefinirCampoMemTableTest, SlotTableFromTheProductCatalogLoadsAReply) {
+    Dataset table("memTable01");
+    const auto built = DefinirCampoMemTable(17, table);
+    ASSERT_TRUE(built.ok);
+    EXPECT_TRUE(built.messages.empty());
+    EXPECT_EQ(table.fieldCount(), 74);
+    EXPECT_EQ(table.fieldDef(0).name, "referencia");
+    EXPECT_EQ(table.fieldDef(table.fieldIndex("descricao")).size, 100);
+    EXPECT_EQ(table.fieldDef(table.fieldIndex("venda")).type, FieldType::Currency);
+    EXPECT_EQ(table.fieldDef(table.fieldIndex("obs")).type, FieldType::Memo);
+
+    ASSERT_TRUE(loadJsonRows(table, R"([
+        {"referencia": 15, "descricao": "FERRO DE PASSAR", "venda": 189.9, "estoque": 3.5,
+         "ultimaAlteracao": "2024-04-10T13:45:00.000Z", "ncm": "85164000", "apresentaECommerce": true,
+         "sincronizado": "S"},
+        {"referencia": 16, "descricao": "Tábua", "venda": 79, "cst_Icms": "060"}
+    ])"));
+    AjusteTabelaBuscar(table);
+    ASSERT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.state(), DatasetState::Browse);
+    EXPECT_EQ(table.fieldByName("Descricao").asString(), "FERRO DE PASSAR");
+    EXPECT_EQ(table.fieldByName("venda").asCurrency(), Currency::fromRaw(1899000));
+    EXPECT_EQ(table.fieldByName("ultimaAlteracao").asDateTime(), DateTime::fromParts({2024, 4, 10, 13, 45, 0, 0}));
+    EXPECT_TRUE(table.fieldByName("apresentaECommerce").asBoolean());
+    table.next();
+    EXPECT_EQ(table.fieldByName("Cst_Icms").asString(), "060");
+}
+
+TEST(DefinirCampoMemTableTest, UnknownOrZeroTableIdsGiveFalse) {
+    Dataset table;
+    const auto unknown = DefinirCampoMemTable(999, table);
+    EXPECT_FALSE(unknown.ok);
+    ASSERT_EQ(unknown.messages.size(), 1u);
+    EXPECT_EQ(unknown.messages[0], MsgDefinicaoTabelaEmBranco);
+    const auto zero = DefinirCampoMemTable(0, table);
+    EXPECT_FALSE(zero.ok);
+    EXPECT_TRUE(zero.messages.empty());
+    EXPECT_EQ(table.fieldCount(), 0);
+}
+
+TEST(DefinirCampoMemTableTest, ImageTableGetsABlobThatDecodes) {
+    Dataset table;
+    ASSERT_TRUE(DefinirCampoMemTable(45, table).ok);
+    ASSERT_TRUE(loadJsonRows(table, R"({"referencia": 1, "imagem": "Zm9vYmFy", "refProduto": 15})"));
+    AjusteTabelaBuscar(table);
+    EXPECT_EQ(table.fieldByName("imagem").asBytes(), "foobar");
+}
+
+} // namespace
+} // namespace qv
