@@ -220,7 +220,7 @@ void Dataset::post() {
     }
     eof_ = bof_ = false;
     setState(DatasetState::Browse);
-    notify(DatasetChange::Posted);
+    notify(DatasetChange::Posted, -1, current_);
 }
 
 void Dataset::cancel() {
@@ -247,11 +247,11 @@ void Dataset::deleteRecord() {
     if (rows_.empty()) {
         throw DatasetError("Cannot perform this operation on an empty dataset");
     }
-    rows_.erase(rows_.begin() + current_);
-    const int target = std::min(current_, recordCount() - 1);
+    const int removed = current_;
+    rows_.erase(rows_.begin() + removed);
+    notify(DatasetChange::Deleted, -1, removed);
     current_ = -2; // forces the scroll notification
-    scrollTo(target);
-    notify(DatasetChange::Deleted);
+    scrollTo(std::min(removed, recordCount() - 1));
 }
 
 void Dataset::emptyDataset() {
@@ -374,13 +374,13 @@ void Dataset::requireEditing() const {
     }
 }
 
-void Dataset::notify(DatasetChange change, int field) {
+void Dataset::notify(DatasetChange change, int field, int row) {
     if (disabled_ > 0) {
         pending_ = true;
         return;
     }
     const auto observers = observers_; // an observer may remove itself
-    const DatasetEvent event{change, field};
+    const DatasetEvent event{change, field, row};
     for (const auto& entry : observers) {
         entry.second(event);
     }
@@ -397,7 +397,7 @@ void Dataset::scrollTo(int index) {
     eof_ = bof_ = rows_.empty();
     if (current_ != index) {
         current_ = index;
-        notify(DatasetChange::Scrolled);
+        notify(DatasetChange::Scrolled, -1, index);
     }
 }
 

@@ -26,7 +26,8 @@ enum class DatasetChange {
 
 struct DatasetEvent {
     DatasetChange change;
-    int field = -1;
+    int field = -1; // FieldChanged: the field
+    int row = -1;   // Scrolled, Posted: the row now current; Deleted: the row removed
 };
 
 struct LocateOptions {
@@ -115,7 +116,7 @@ public:
 private:
     void requireActive() const;
     void requireEditing() const;
-    void notify(DatasetChange change, int field = -1);
+    void notify(DatasetChange change, int field = -1, int row = -1);
     void setState(DatasetState state);
     void scrollTo(int index);
     void applyIndex();

@@ -1,6 +1,7 @@
 #include "platform/dataset/JsonRows.h"
 
 #include <limits>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "platform/Text.h"
@@ -18,8 +19,9 @@ constexpr std::int64_t MaxCurrencyUnits = std::numeric_limits<std::int64_t>::max
 // Builds rows straight from the parser's events, without a document tree.
 class RowBuilder final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit RowBuilder(const Dataset& dataset) : dataset_(dataset), types_() {
-        for (const FieldDef& def : dataset.fieldDefs()) {
+    explicit RowBuilder(const std::vector<FieldDef>& fields) {
+        for (const FieldDef& def : fields) {
+            byName_.emplace(text::asciiLower(text::trim(def.name)), static_cast<int>(types_.size()));
             types_.push_back(def.type);
         }
     }
@@ -119,7 +121,8 @@ public:
         if (pos < keys_.size() && keys_[pos].first == k) {
             field_ = keys_[pos].second;
         } else {
-            field_ = dataset_.fieldIndex(k);
+            const auto it = byName_.find(text::asciiLower(k));
+            field_ = it == byName_.end() ? -1 : it->second;
             if (pos >= keys_.size()) {
                 keys_.resize(pos + 1);
             }
@@ -195,7 +198,7 @@ private:
         return false;
     }
 
-    const Dataset& dataset_;
+    std::unordered_map<std::string, int> byName_;
     std::vector<FieldType> types_;
     std::vector<std::pair<std::string, int>> keys_;
     std::size_t member_ = 0;
@@ -208,13 +211,21 @@ private:
 
 } // namespace
 
-Result<void> loadJsonRows(Dataset& dataset, std::string_view json) {
-    RowBuilder builder(dataset);
+Result<std::vector<Dataset::Row>> parseJsonRows(const std::vector<FieldDef>& fields, std::string_view json) {
+    RowBuilder builder(fields);
     const bool ok = nlohmann::json::sax_parse(json.begin(), json.end(), &builder);
     if (!ok || !builder.error.empty()) {
         return Error{0, builder.error.empty() ? std::string("Invalid JSON") : builder.error};
     }
-    dataset.replaceRows(std::move(builder.rows));
+    return std::move(builder.rows);
+}
+
+Result<void> loadJsonRows(Dataset& dataset, std::string_view json) {
+    auto rows = parseJsonRows(dataset.fieldDefs(), json);
+    if (!rows) {
+        return rows.error();
+    }
+    dataset.replaceRows(std::move(*rows));
     return {};
 }
 

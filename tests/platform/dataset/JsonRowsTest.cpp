@@ -57,6 +57,15 @@ TEST_F(JsonRowsTest, ObjectGivesOneRowAndReplacesThePreviousRows) {
     EXPECT_TRUE(table.isEmpty());
 }
 
+TEST_F(JsonRowsTest, RowsParsedApartAreHandedToTheTableLater) {
+    const std::vector<FieldDef> shape = table.fieldDefs();
+    auto rows = parseJsonRows(shape, R"([{"referencia": 4}, {"referencia": 5}])");
+    ASSERT_TRUE(rows);
+    table.replaceRows(std::move(*rows));
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.fieldByName("referencia").asInteger(), 4);
+}
+
 TEST_F(JsonRowsTest, ExactAmountsAndBigNumbersAreKept) {
     ASSERT_TRUE(loadJsonRows(table, R"([{"venda": 922337203685477.5807, "referencia": 3000000000,
                                          "descricao": 12.50, "estoque": 1e-5}])"));
