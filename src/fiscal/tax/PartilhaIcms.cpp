@@ -41,7 +41,7 @@ Currency naoNegativo(Currency v) { return v < Currency() ? Currency() : v; }
 } // namespace
 
 bool isPartilhaICMS(const NotaFiscalItemRow& row, const PartilhaContexto& ctx) {
-    if (naLista(CstsSemPartilha, text::trim(text::copy(row.Cst_Icms, 1, 3)))) {
+    if (naLista(CstsSemPartilha, text::trim(text::copy(row.Cst_Icms, 2, 3)))) {
         return false;
     }
     const std::string cfop = text::trim(text::left(row.Operacao, 5));
