@@ -42,6 +42,12 @@ void somarResultadosGuardados(TNotaFiscalClass& nf, const TItensNotaFiscalClass&
                          i.Rateamento_Despesas_Acessorias + i.Rateamento_Frete + i.Rateamento_Seguro;
 }
 
+void zerarTotais(TNotaFiscalClass& nf) {
+    nf.Valor_Total_Base_ICMS = nf.Valor_Total_do_ICMS = nf.Valor_Total_Base_ICMS_ST = nf.Valor_Total_ICMS_ST =
+        nf.Valor_Total_Base_FCP_ST = nf.Valor_Total_FCP_ST = nf.Valor_Total_IPI = nf.Valor_Total_Base_IPI =
+            nf.Valor_Total_PIS = nf.Valor_Total_COFINS = nf.Valor_Total_Produtos = nf.Valor_Total_NF = Currency();
+}
+
 } // namespace
 
 TItensNotaFiscalClass MontarObjetoNFItem(const NotaFiscalItemRow& row, const TNotaFiscalClass& nf,
@@ -117,6 +123,9 @@ TItensNotaFiscalClass MontarObjetoNFItem(const NotaFiscalItemRow& row, const TNo
 void MontarItensNotaFiscal(TNotaFiscalClass& nf, std::vector<NotaFiscalItemRow>& rows,
                            const TabelasFiscais& tabelas, bool calcular) {
     nf.Itens.clear();
+    if (!calcular) {
+        zerarTotais(nf);
+    }
     int n = 0;
     for (NotaFiscalItemRow& row : rows) {
         if (row.Produto_Ref == 0) {

@@ -15,8 +15,8 @@ TItensNotaFiscalClass MontarObjetoNFItem(const NotaFiscalItemRow& row, const TNo
 // Rebuilds `Itens` from the rows with a product, numbering them in
 // `ItemSequencial` (row and object alike). Rows keep their own keys: new rows
 // are never given invented ones, and nothing of an earlier build survives.
-// With calculation off the stored results are summed into the totals; the
-// caller then sets `Valor_Total_NF` from the host record.
+// With calculation off the totals are summed afresh from the stored results;
+// the caller then sets `Valor_Total_NF` from the host record.
 void MontarItensNotaFiscal(TNotaFiscalClass& nf, std::vector<NotaFiscalItemRow>& rows,
                            const TabelasFiscais& tabelas, bool calcular);
 

@@ -25,10 +25,12 @@ struct TotaisNotaFiscal {
     Currency Valor_Total_Base_IPI;
 };
 
-// The two fields typed on a utility-document ("SS") page.
+// A utility-document ("SS") page: the two typed fields and the host
+// record's value (its `ValorOriginal` − `Desconto`), the NF total.
 struct ServicoIcms {
     Currency BaseCalculo_Icms_Servico;
     Currency Aliquota_ICMS_Servico;
+    Currency ValorTotalRegistro;
 };
 
 // Header totals from the object; for an "SS" page the ICMS base and value
