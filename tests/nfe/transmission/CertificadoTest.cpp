@@ -5,6 +5,7 @@
 #include "nfe/transmission/util/Codificacao.h"
 #include "platform/Text.h"
 #include "tests/nfe/transmission/TestPki.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -203,10 +204,10 @@ TEST_F(CertificadoTest, DigestsAndSignatures)
     // The same signature as the openssl command line makes with the same key.
     const std::string key = test::executar("openssl pkcs12 -in " + TestPki::get().empresaPfx.string() +
                                            " -nocerts -nodes -passin pass:" + TestPki::get().senha + " 2>/dev/null");
-    const auto keyFile = TestPki::get().dir / "chave-oraculo.pem";
+    test::TempDir tmp;
+    const auto keyFile = tmp.path() / "chave-oraculo.pem";
     { std::ofstream(keyFile) << key; }
     const std::string cli = test::executar("printf dados | openssl dgst -sha256 -sign " + keyFile.string());
-    std::filesystem::remove(keyFile);
     EXPECT_EQ(cli, assinatura);
 }
 

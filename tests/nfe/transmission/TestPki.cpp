@@ -14,6 +14,9 @@
 #include <memory>
 #include <random>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
@@ -107,13 +110,21 @@ void writePfx(const fs::path& p, const std::string& senha, EVP_PKEY* key, X509* 
     PKCS12_free(p12);
 }
 
-TestPki build()
+void paths(TestPki& pki)
+{
+    pki.caPem = pki.dir / "ca.pem";
+    pki.empresaPem = pki.dir / "empresa.pem";
+    pki.empresaPfx = pki.dir / "empresa.pfx";
+    pki.legacyPfx = pki.dir / "empresa-legacy.pfx";
+    pki.sanPfx = pki.dir / "san.pfx";
+    pki.ecpfPfx = pki.dir / "ecpf.pfx";
+    pki.vencidoPfx = pki.dir / "vencido.pfx";
+    pki.outraPfx = pki.dir / "outra.pfx";
+}
+
+void generate(TestPki& pki)
 {
     qv::openssl::carregarBibliotecas();
-    TestPki pki;
-    std::random_device rd;
-    pki.dir = fs::temp_directory_path() / ("quorvel-pki-" + std::to_string(rd()));
-    fs::create_directories(pki.dir);
 
     Key caKey(EVP_RSA_gen(2048));
     Key key(EVP_RSA_gen(2048));
@@ -129,15 +140,7 @@ TestPki build()
                             sanCnpj);
     Cert outra = makeCert(0x5005, "OUTRA EMPRESA SA:11222333000181", key.get(), ca.get(), caKey.get(), -1, 365,
                           "otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181");
-
-    pki.caPem = pki.dir / "ca.pem";
-    pki.empresaPem = pki.dir / "empresa.pem";
-    pki.empresaPfx = pki.dir / "empresa.pfx";
-    pki.legacyPfx = pki.dir / "empresa-legacy.pfx";
-    pki.sanPfx = pki.dir / "san.pfx";
-    pki.ecpfPfx = pki.dir / "ecpf.pfx";
-    pki.vencidoPfx = pki.dir / "vencido.pfx";
-    pki.outraPfx = pki.dir / "outra.pfx";
+    paths(pki);
     writePem(pki.caPem, ca.get());
     writePem(pki.empresaPem, empresa.get());
     writePfx(pki.empresaPfx, pki.senha, key.get(), empresa.get(), ca.get(), false);
@@ -146,24 +149,43 @@ TestPki build()
     writePfx(pki.ecpfPfx, pki.senha, key.get(), ecpf.get(), ca.get(), false);
     writePfx(pki.vencidoPfx, pki.senha, key.get(), vencido.get(), ca.get(), false);
     writePfx(pki.outraPfx, pki.senha, key.get(), outra.get(), ca.get(), false);
-    return pki;
 }
 
-struct PkiHolder {
-    TestPki pki = build();
-    ~PkiHolder()
-    {
-        std::error_code ec;
-        fs::remove_all(pki.dir, ec);
-    }
-};
+// Every test runs in its own process: the PKI of the day is made once, in a
+// private temporary folder, and moved into place whole so that parallel
+// processes never see half of it.
+TestPki build()
+{
+    TestPki pki;
+    const std::time_t now = std::time(nullptr);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y%m%d", std::gmtime(&now));
+    const fs::path final = fs::temp_directory_path() / ("quorvel-test-pki-" + std::to_string(::getuid()) + "-" + day);
+    pki.dir = final;
+    paths(pki);
+    if (fs::exists(final / "ready"))
+        return pki;
+
+    std::random_device rd;
+    TestPki fresh;
+    fresh.dir = fs::temp_directory_path() / ("quorvel-test-pki-tmp-" + std::to_string(rd()));
+    fs::create_directories(fresh.dir);
+    fs::permissions(fresh.dir, fs::perms::owner_all, fs::perm_options::replace);
+    generate(fresh);
+    std::ofstream(fresh.dir / "ready") << "ok";
+    std::error_code ec;
+    fs::rename(fresh.dir, final, ec);
+    if (ec)
+        fs::remove_all(fresh.dir, ec); // another process won the race
+    return pki;
+}
 
 } // namespace
 
 const TestPki& TestPki::get()
 {
-    static PkiHolder holder;
-    return holder.pki;
+    static const TestPki pki = build();
+    return pki;
 }
 
 std::string lerArquivo(const fs::path& p)
