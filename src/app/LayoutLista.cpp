@@ -1,20 +1,11 @@
 #include "app/LayoutLista.h"
 
+#include "data/catalog/ListGeometry.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 
 namespace qv {
-
-int larguraColuna(const CampoLista& campo) {
-    if (campo.TamanhoApresenta > 0) {
-        return std::min(campo.TamanhoApresenta, 200) * 8;
-    }
-    if (campo.FonteTamanho < 12) {
-        return std::min(campo.TamanhoCampo * 8, 240);
-    }
-    return campo.TamanhoCampo * 8;
-}
 
 std::string nomeObjetoTexto(int k) {
     return (k <= 9 ? "T0" : "T") + std::to_string(k);
@@ -30,11 +21,11 @@ struct Estado {
     bool comCabecalho = false;
 };
 
-void posicionar(Estado& e, int k, const CampoLista& f, AlinhamentoObjeto alinhamento) {
+void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamento) {
     if (k < 0 || k >= static_cast<int>(e.out.Objetos.size())) return;
-    const int w = larguraColuna(f);
+    const int w = listColumnWidthPixels(f);
     ObjetoItem& obj = e.out.Objetos[static_cast<std::size_t>(k)];
-    if (f.LinhaGrid == 2 && e.linhas > 1) {
+    if (f.LinhaGrid() == 2 && e.linhas > 1) {
         if (e.comCabecalho) {
             e.out.AlturaMinimaCabecalho = std::max(e.out.AlturaMinimaCabecalho, 55);
             if (!f.Cabecalho.empty()) {
@@ -61,25 +52,25 @@ void posicionar(Estado& e, int k, const CampoLista& f, AlinhamentoObjeto alinham
     const std::string nome = text::asciiUpper(obj.Nome);
     if (nome != "IMAGEMAUXILIAR" && nome != "CHECKITEM") {
         obj.Alinhamento = alinhamento;
-        if (f.FonteTamanho > 0) obj.FonteTamanho = f.FonteTamanho;
-        obj.FonteCor = f.FonteCor;
-        obj.FonteNegrito = f.FonteNegrito;
-        obj.FonteItalico = f.FonteItalico;
-        obj.FonteSublinhado = f.FonteSublinhado;
-        obj.FonteRiscado = f.FonteRiscado;
+        if (f.DFont.Size > 0) obj.FonteTamanho = f.DFont.Size;
+        obj.FonteCor = f.DFont.Color;
+        obj.FonteNegrito = (f.DFont.Style & FontStyleBold) != 0;
+        obj.FonteItalico = (f.DFont.Style & FontStyleItalic) != 0;
+        obj.FonteSublinhado = (f.DFont.Style & FontStyleUnderline) != 0;
+        obj.FonteRiscado = (f.DFont.Style & FontStyleStrikeOut) != 0;
     }
 }
 
 } // namespace
 
-LayoutLista calcularLayoutLista(const std::vector<CampoLista>& campos, int linhas,
+LayoutLista calcularLayoutLista(const std::vector<DefCampo>& campos, int linhas,
                                 const std::vector<std::string>& objetos, int larguraAtual,
                                 bool comCabecalho) {
     Estado e;
     e.linhas = linhas;
     e.comCabecalho = comCabecalho;
     e.out.LarguraLista = larguraAtual;
-    e.out.AlturaItem = linhas == 2 ? 60 : 30;
+    e.out.AlturaItem = listItemHeight(linhas);
     int pImg = 0;
     int pChk = 0;
     for (std::size_t i = 0; i < objetos.size(); ++i) {
@@ -94,7 +85,7 @@ LayoutLista calcularLayoutLista(const std::vector<CampoLista>& campos, int linha
     int n = 0;
     int s = 0;
     const int total = static_cast<int>(objetos.size());
-    for (const CampoLista& f : campos) {
+    for (const DefCampo& f : campos) {
         if (s == total) {
             e.out.Excedido = true;
             break;

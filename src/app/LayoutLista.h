@@ -1,28 +1,12 @@
 #pragma once
 
+#include "data/catalog/DefCampo.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qv {
-
-// What the list layout needs of one catalog field.
-struct CampoLista {
-    std::string NomeCampo;
-    std::string Cabecalho;
-    std::string NomeNaClasse;
-    std::string TipoCampo;
-    int TamanhoCampo = 10;
-    int TamanhoApresenta = 0;
-    bool ApresentaGrid = true;
-    int LinhaGrid = 1;
-    int FonteTamanho = -1;          // below 1 keeps the list's own size
-    std::uint32_t FonteCor = 0xFF000000;
-    bool FonteNegrito = false;
-    bool FonteItalico = false;
-    bool FonteSublinhado = false;
-    bool FonteRiscado = false;
-};
 
 enum class AlinhamentoObjeto { Inicio, Fim };
 
@@ -64,9 +48,6 @@ struct LayoutLista {
     bool Excedido = false;               // more fields than objects: walk stopped
 };
 
-// Width in pixels of one column.
-int larguraColuna(const CampoLista& campo);
-
 // Name of the k-th text object (1-based): T01 ... T09, T10, T11 ...
 std::string nomeObjetoTexto(int k);
 
@@ -74,7 +55,7 @@ std::string nomeObjetoTexto(int k);
 // fields' order. `objetos` are the item layout's object names in design
 // order; `linhas` is the catalog's line count; `larguraAtual` the list's
 // width before the layout; `comCabecalho` whether a header panel is given.
-LayoutLista calcularLayoutLista(const std::vector<CampoLista>& campos, int linhas,
+LayoutLista calcularLayoutLista(const std::vector<DefCampo>& campos, int linhas,
                                 const std::vector<std::string>& objetos, int larguraAtual,
                                 bool comCabecalho);
 

@@ -5,31 +5,19 @@
 namespace qv {
 namespace {
 
-CampoLista campo(std::string nome, std::string tipo, int apresenta, int tamanho = 10, int linha = 1) {
-    CampoLista c;
+DefCampo campo(std::string nome, std::string tipo, int apresenta, int tamanho = 10, int linha = 1) {
+    DefCampo c;
     c.NomeCampo = c.Cabecalho = c.NomeNaClasse = std::move(nome);
     c.TipoCampo = std::move(tipo);
     c.TamanhoApresenta = apresenta;
     c.TamanhoCampo = tamanho;
-    c.LinhaGrid = linha;
+    c.PrimeiraLinhaGrid = linha == 1;
+    c.ApresentaGrid = true;
     return c;
 }
 
-TEST(LayoutLista, LarguraDaColuna) {
-    struct Caso { int apresenta, tamanho, fonte, largura; };
-    const Caso casos[] = {
-        {40, 60, -1, 320}, {300, 10, -1, 1600}, {200, 10, -1, 1600},
-        {0, 60, -1, 240}, {0, 60, 12, 480}, {0, 20, 8, 160},
-    };
-    for (const Caso& c : casos) {
-        CampoLista f = campo("X", "String", c.apresenta, c.tamanho);
-        f.FonteTamanho = c.fonte;
-        EXPECT_EQ(larguraColuna(f), c.largura) << c.apresenta << "/" << c.tamanho << "/" << c.fonte;
-    }
-}
-
 TEST(LayoutLista, TresColunasDaPrimeiraLinha) {
-    const std::vector<CampoLista> campos{
+    const std::vector<DefCampo> campos{
         campo("Descricao", "String", 40), campo("Saldo", "Currency", 12), campo("Cidade", "String", 10)};
     const LayoutLista l = calcularLayoutLista(campos, 1, {"T01", "T02", "T03", "T04"}, 300, true);
     EXPECT_EQ(l.AlturaItem, 30);
@@ -59,7 +47,7 @@ TEST(LayoutLista, TresColunasDaPrimeiraLinha) {
 }
 
 TEST(LayoutLista, SegundaLinhaEmTabelaDeDuasLinhas) {
-    const std::vector<CampoLista> campos{campo("Nome", "String", 20), campo("Obs", "String", 10, 10, 2)};
+    const std::vector<DefCampo> campos{campo("Nome", "String", 20), campo("Obs", "String", 10, 10, 2)};
     const LayoutLista l = calcularLayoutLista(campos, 2, {"T01", "T02"}, 2000, true);
     EXPECT_EQ(l.AlturaItem, 60);
     EXPECT_EQ(l.Objetos[1].X, 0);
@@ -72,7 +60,7 @@ TEST(LayoutLista, SegundaLinhaEmTabelaDeDuasLinhas) {
 }
 
 TEST(LayoutLista, ListagemPadraoPulaImagemECheckENomeiaOnzeColunas) {
-    std::vector<CampoLista> campos;
+    std::vector<DefCampo> campos;
     campos.push_back(campo("CheckItem", "CheckItem", 3));
     campos.back().Cabecalho = "Seleção";
     for (int i = 1; i <= 21; ++i) campos.push_back(campo("C" + std::to_string(i), "String", 5));
@@ -96,7 +84,7 @@ TEST(LayoutLista, ListagemPadraoPulaImagemECheckENomeiaOnzeColunas) {
 }
 
 TEST(LayoutLista, MaisCamposQueObjetosParaOPercurso) {
-    std::vector<CampoLista> campos{campo("A", "String", 5), campo("B", "String", 5), campo("C", "String", 5)};
+    std::vector<DefCampo> campos{campo("A", "String", 5), campo("B", "String", 5), campo("C", "String", 5)};
     campos[1].ApresentaGrid = true;
     const LayoutLista l = calcularLayoutLista(campos, 1, {"T01", "T02"}, 0, false);
     EXPECT_TRUE(l.Excedido);
@@ -105,7 +93,7 @@ TEST(LayoutLista, MaisCamposQueObjetosParaOPercurso) {
 }
 
 TEST(LayoutLista, CampoOcultoNaoOcupaObjeto) {
-    std::vector<CampoLista> campos{campo("A", "String", 5), campo("B", "String", 5), campo("C", "String", 5)};
+    std::vector<DefCampo> campos{campo("A", "String", 5), campo("B", "String", 5), campo("C", "String", 5)};
     campos[1].ApresentaGrid = false;
     const LayoutLista l = calcularLayoutLista(campos, 1, {"T01", "T02"}, 0, true);
     EXPECT_FALSE(l.Excedido);
