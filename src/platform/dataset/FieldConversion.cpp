@@ -77,10 +77,33 @@ FieldValue toInteger(const FieldValue& v, const std::string& name) {
                       v);
 }
 
-FieldValue toCurrency(const FieldValue& v) {
+constexpr std::int64_t MaxCurrencyUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+// Day counts past year 9999 are no date of the platform.
+constexpr double MaxDays = 3'000'000.0;
+
+Currency currencyFromDouble(double d, const std::string& name) {
+    if (!(std::abs(d) < static_cast<double>(MaxCurrencyUnits))) {
+        throw DatasetError("Value out of range for field '" + name + "'");
+    }
+    return Currency::fromDoubleHalfEven(d);
+}
+
+DateTime dateFromDays(double d, const std::string& name) {
+    if (!(std::abs(d) < MaxDays)) {
+        throw DatasetError("Value out of range for field '" + name + "'");
+    }
+    return DateTime::fromDays(d);
+}
+
+FieldValue toCurrency(const FieldValue& v, const std::string& name) {
     return std::visit(Overload{
                           [](std::monostate) -> FieldValue { return {}; },
-                          [](std::int64_t i) -> FieldValue { return Currency::fromUnits(i); },
+                          [&](std::int64_t i) -> FieldValue {
+                              if (i > MaxCurrencyUnits || i < -MaxCurrencyUnits) {
+                                  throw DatasetError("Value out of range for field '" + name + "'");
+                              }
+                              return Currency::fromUnits(i);
+                          },
                           [](const std::string& s) -> FieldValue {
                               const auto c = Currency::parsePoint(pointDecimal(s));
                               if (!c) {
@@ -88,9 +111,9 @@ FieldValue toCurrency(const FieldValue& v) {
                               }
                               return *c;
                           },
-                          [](DateTime d) -> FieldValue { return Currency::fromDoubleHalfEven(d.toDays()); },
+                          [&](DateTime d) -> FieldValue { return currencyFromDouble(d.toDays(), name); },
                           [](Currency c) -> FieldValue { return c; },
-                          [](double d) -> FieldValue { return Currency::fromDoubleHalfEven(d); },
+                          [&](double d) -> FieldValue { return currencyFromDouble(d, name); },
                           [](bool b) -> FieldValue { return Currency::fromUnits(b ? 1 : 0); },
                       },
                       v);
@@ -109,10 +132,10 @@ FieldValue toDouble(const FieldValue& v) {
                       v);
 }
 
-FieldValue toDateTime(const FieldValue& v) {
+FieldValue toDateTime(const FieldValue& v, const std::string& name) {
     return std::visit(Overload{
                           [](std::monostate) -> FieldValue { return {}; },
-                          [](std::int64_t i) -> FieldValue { return DateTime::fromDays(static_cast<double>(i)); },
+                          [&](std::int64_t i) -> FieldValue { return dateFromDays(static_cast<double>(i), name); },
                           [](const std::string& s) -> FieldValue {
                               const std::string t = text::trim(s);
                               if (t.empty()) {
@@ -127,8 +150,8 @@ FieldValue toDateTime(const FieldValue& v) {
                               invalid(s, "date and time");
                           },
                           [](DateTime d) -> FieldValue { return d; },
-                          [](Currency c) -> FieldValue { return DateTime::fromDays(c.toDouble()); },
-                          [](double d) -> FieldValue { return DateTime::fromDays(d); },
+                          [&](Currency c) -> FieldValue { return dateFromDays(c.toDouble(), name); },
+                          [&](double d) -> FieldValue { return dateFromDays(d, name); },
                           [](bool) -> FieldValue { throw DatasetError("A boolean is not a valid date and time value"); },
                       },
                       v);
@@ -175,9 +198,9 @@ const char* fieldTypeName(FieldType type) {
 FieldValue convertForField(FieldType type, const FieldValue& value, const std::string& fieldName) {
     switch (type) {
     case FieldType::Integer: return toInteger(value, fieldName);
-    case FieldType::Currency: return toCurrency(value);
+    case FieldType::Currency: return toCurrency(value, fieldName);
     case FieldType::Double: return toDouble(value);
-    case FieldType::DateTime: return toDateTime(value);
+    case FieldType::DateTime: return toDateTime(value, fieldName);
     case FieldType::Boolean: return toBoolean(value);
     case FieldType::Text:
     case FieldType::Memo:

@@ -184,11 +184,23 @@ TEST_F(DatasetTest, ConversionsFollowTheFieldType) {
     EXPECT_EQ(table.fieldByName("venda").asString(), "1234,5678");
     table.fieldByName("descricao").setInteger(42);
     EXPECT_EQ(table.fieldByName("descricao").asString(), "42");
+    const std::pair<FieldValue, const char*> refused[] = {
+        {FieldValue(std::string("abc")), "'abc' is not a valid integer value"},
+        {FieldValue(1e300), "Value out of range for field 'referencia'"},
+    };
+    for (const auto& [value, message] : refused) {
+        try {
+            table.fieldByName("referencia").setValue(value);
+            FAIL() << message;
+        } catch (const DatasetError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
     try {
-        table.fieldByName("referencia").setString("abc");
+        table.fieldByName("venda").setDouble(1e300);
         FAIL();
     } catch (const DatasetError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+        EXPECT_STREQ(e.what(), "Value out of range for field 'venda'");
     }
 }
 

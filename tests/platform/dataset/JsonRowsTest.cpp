@@ -76,12 +76,17 @@ TEST_F(JsonRowsTest, ExactAmountsAndBigNumbersAreKept) {
 }
 
 TEST_F(JsonRowsTest, ValuesTheFieldCannotHoldLeaveItNull) {
-    ASSERT_TRUE(loadJsonRows(table, R"([{"referencia": "abc", "dataCadastro": "ontem", "venda": "12,5",
-                                         "ativo": "S", "estoque": null}])"));
+    ASSERT_TRUE(loadJsonRows(table, R"([{"referencia": "abc", "dataCadastro": 1e300, "venda": "12,5", "estoque": 1e300,
+                                         "ativo": "S", "descricao": null}])"));
     EXPECT_TRUE(table.fieldByName("referencia").isNull());
     EXPECT_TRUE(table.fieldByName("dataCadastro").isNull());
     EXPECT_EQ(table.fieldByName("venda").asCurrency(), Currency::fromRaw(125000));
     EXPECT_TRUE(table.fieldByName("ativo").asBoolean());
+    EXPECT_EQ(table.fieldByName("estoque").asDouble(), 1e300);
+    EXPECT_TRUE(table.fieldByName("descricao").isNull());
+    ASSERT_TRUE(loadJsonRows(table, R"([{"venda": 1e300, "dataCadastro": "ontem"}])"));
+    EXPECT_TRUE(table.fieldByName("venda").isNull());
+    EXPECT_TRUE(table.fieldByName("dataCadastro").isNull());
 }
 
 TEST_F(JsonRowsTest, TextThatIsNotRowsLeavesTheTableAlone) {
