@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/catalog/DefBancoDados.h"
 #include "data/classes/DataObjectRow.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/JsonRows.h"
@@ -165,6 +166,26 @@ TEST(DefinirCampoMemTableTest, ImageTableGetsABlobThatDecodes) {
     ASSERT_TRUE(loadJsonRows(table, R"({"referencia": 1, "imagem": "Zm9vYmFy", "refProduto": 15})"));
     AjusteTabelaBuscar(table);
     EXPECT_EQ(table.fieldByName("imagem").asBytes(), "foobar");
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DefinirCampoMemTableTest, EveryCatalogTableBuildsOneFieldPerStoredOrMarkField) {
+    for (const DefTabela& t : DefBancoDados::ListaTabelas()) {
+        Dataset table;
+        const auto built = DefinirCampoMemTable(t.DefDbTabela, table);
+        EXPECT_TRUE(built.ok) << t.NomeTabela;
+        EXPECT_TRUE(built.messages.empty()) << t.NomeTabela;
+        int expected = 0;
+        for (const DefCampo& c : DefBancoDados(t.DefDbTabela).ListaCampos()) {
+            expected += hasDatasetField(c.Tipo) ? 1 : 0;
+        }
+        EXPECT_EQ(table.fieldCount(), expected) << t.NomeTabela;
+    }
 }
 
 } // namespace
