@@ -226,8 +226,9 @@ TEST_F(DatasetTest, ObserversFollowChangesAndCanBeHeld) {
     table.addObserver([&](const DatasetEvent& e) { rows.emplace_back(e.change, e.row); });
     table.moveTo(1);
     table.deleteRecord();
-    EXPECT_EQ(rows, (std::vector<std::pair<DatasetChange, int>>{
-                        {DatasetChange::Scrolled, 1}, {DatasetChange::Deleted, 1}, {DatasetChange::Scrolled, 1}}));
+    EXPECT_EQ(rows,
+              (std::vector<std::pair<DatasetChange, int>>{
+                  {DatasetChange::Scrolled, 1}, {DatasetChange::Deleted, 1}, {DatasetChange::Scrolled, 1}}));
 }
 
 TEST_F(DatasetTest, FieldsAddedLaterGiveExistingRowsANull) {
