@@ -114,7 +114,8 @@ protected:
 
 TEST_F(UnZipTest, ExtractsStoredAndDeflatedEntriesWithTheirPaths) {
     const std::string schema(5000, 'x');
-    const auto zip = writeZip({{"Schemas/", ""},
+    const auto zip = writeZip({{"./", ""},
+                               {"Schemas/", ""},
                                {"Schemas\\xsd_nfe\\nfe_v4.00.xsd", schema, true},
                                {"leia-me.txt", "olá", false}});
     EXPECT_TRUE(TFuncoesApoio::UnZip(zip, destination));
