@@ -31,7 +31,8 @@ bool TFuncoesApoio::UnZip(const std::filesystem::path& ZipName, const std::files
     std::vector<std::filesystem::path> targets;
     for (const ZipArchive::Entry& entry : archive.entries()) {
         // A folder entry that names the destination itself ("./") adds nothing.
-        const bool selfFolder = entry.directory && entry.name.find_first_not_of("./") == std::string::npos;
+        const bool selfFolder = entry.directory && entry.name.find("..") == std::string::npos &&
+                                entry.name.find_first_not_of("./") == std::string::npos;
         targets.push_back(selfFolder ? root : root / ZipArchive::safeRelativePath(entry.name));
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -124,7 +124,7 @@ TEST_F(UnZipTest, ExtractsStoredAndDeflatedEntriesWithTheirPaths) {
 }
 
 TEST_F(UnZipTest, RefusesEntriesThatLeaveTheDestination) {
-    for (const char* name : {"../fora.txt", "a/../../fora.txt", "/etc/fora.txt", "C:/fora.txt", "..\\fora.txt"}) {
+    for (const char* name : {"../", "../fora.txt", "a/../../fora.txt", "/etc/fora.txt", "C:/fora.txt", "..\\fora.txt"}) {
         SCOPED_TRACE(name);
         const auto zip = writeZip({{"bom.txt", "1"}, {name, "2"}});
         EXPECT_THROW(TFuncoesApoio::UnZip(zip, destination), std::runtime_error);
