@@ -31,7 +31,9 @@ std::string sectionName(std::string_view group) {
     return g.empty() ? std::string("CONFIG") : g;
 }
 
-std::filesystem::path settingsPath() { return userFolder() / SettingsFileName; }
+std::filesystem::path settingsPath() {
+    return userFolder() / SettingsFileName;
+}
 
 std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,7 +88,8 @@ std::string TFuncoesApoio::ResgatarConfiguracao(std::string_view Grupo, std::str
     }
 }
 
-void TFuncoesApoio::GravarConfiguracao(std::string_view Grupo, std::string_view Texto, std::string_view Valor) {
+void TFuncoesApoio::GravarConfiguracao(std::string_view Grupo, std::string_view Texto,
+                                       std::string_view Valor) {
     std::lock_guard lock(filesMutex());
     const std::filesystem::path path = settingsPath();
     std::filesystem::create_directories(path.parent_path());
@@ -143,7 +146,8 @@ void TFuncoesApoio::GravaArquivoLMIni(std::string_view Str) {
 void TFuncoesApoio::GravarLogSt(std::string_view St) {
     try {
         const DateTime now = currentClock().now();
-        const std::filesystem::path path = std::filesystem::current_path() / ("LogAPICnn_" + now.format("dd_mm_yy") + ".log");
+        const std::filesystem::path path =
+            std::filesystem::current_path() / ("LogAPICnn_" + now.format("dd_mm_yy") + ".log");
         const std::string line = now.format("hh:nn:ss:zzz") + " - " + text::utf8ToLatin1(St) + "\r\n";
         std::lock_guard lock(filesMutex());
         std::ofstream out(path, std::ios::binary | std::ios::app);
