@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -43,6 +44,16 @@ TEST(ArquivosUsuario, SettingsReadBackInAnotherCase) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u); // the file holds the device token
+}
+
+TEST(ArquivosUsuario, ASettingThatCannotBeStoredRaises) {
+    const test::TempDir dir;
+    const std::filesystem::path notAFolder = dir.path() / "arquivo";
+    std::ofstream(notAFolder) << "x";
+    ::setenv("QUORVEL_USER_FOLDER", notAFolder.c_str(), 1);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "TOKEN", "abc"), std::runtime_error);
+    EXPECT_EQ(TFuncoesApoio::ResgatarConfiguracao("EQUIPAMENTO", "TOKEN"), "");
+    ::unsetenv("QUORVEL_USER_FOLDER");
 }
 
 TEST(ArquivosUsuario, RememberedLoginsMostRecentFirst) {

@@ -55,10 +55,16 @@ TEST(Validacao, Cpf) {
 
 TEST(Validacao, Email) {
     const ValidationCase cases[] = {
-        {"", true},           {"   ", true},           {"ana@loja.com.br", true}, {"a@bc.com", true},
-        {"@loja.com", false}, {"ana@", false},         {"ana@b.com", false}, // one character before the
-                                                                             // domain's first dot
-        {"ana@loja", false},  {"ana@lo@ja.com", true},                       // a second "@" is not looked at
+        {"", true},
+        {"   ", true},
+        {"ana@loja.com.br", true},
+        {"a@bc.com", true},
+        {"@loja.com", false},
+        {"ana@", false},
+        {"ana@b.com", false}, // one character before the
+                              // domain's first dot
+        {"ana@loja", false},
+        {"ana@lo@ja.com", true}, // a second "@" is not looked at
     };
     for (const ValidationCase& c : cases) {
         SCOPED_TRACE(c.text);
