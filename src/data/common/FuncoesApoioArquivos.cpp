@@ -90,6 +90,13 @@ std::string TFuncoesApoio::ResgatarConfiguracao(std::string_view Grupo, std::str
 
 void TFuncoesApoio::GravarConfiguracao(std::string_view Grupo, std::string_view Texto,
                                        std::string_view Valor) {
+    // A line break (or a bracket, an equals sign in a name) would write
+    // other keys than the one asked for, e.g. from a token sent by a server.
+    const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    if (breaks(Grupo) || breaks(Texto) || breaks(Valor) || Grupo.find(']') != std::string_view::npos ||
+        Texto.find('=') != std::string_view::npos || text::trim(Texto).empty()) {
+        throw std::runtime_error("Configuração inválida: " + sectionName(Grupo) + "/" + std::string(Texto));
+    }
     std::lock_guard lock(filesMutex());
     const std::filesystem::path path = settingsPath();
     std::filesystem::create_directories(path.parent_path());

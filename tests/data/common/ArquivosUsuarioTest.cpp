@@ -56,6 +56,17 @@ TEST(ArquivosUsuario, ASettingThatCannotBeStoredRaises) {
     ::unsetenv("QUORVEL_USER_FOLDER");
 }
 
+TEST(ArquivosUsuario, ASettingCannotWriteOtherKeys) {
+    test::ScopedUserFolder folder;
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "TOKEN", "x\r\n[OUTRA]\r\nCHAVE=1"),
+                 std::runtime_error);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("A]B", "TOKEN", "x"), std::runtime_error);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "A=B", "x"), std::runtime_error);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", " ", "x"), std::runtime_error);
+    EXPECT_TRUE(TFuncoesApoio::ResgatarGrupoConfiguracao("OUTRA").empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Configuracao.ini"));
+}
+
 TEST(ArquivosUsuario, RememberedLoginsMostRecentFirst) {
     test::ScopedUserFolder folder;
     std::filesystem::remove_all(folder.path());
