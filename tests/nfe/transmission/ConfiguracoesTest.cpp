@@ -86,6 +86,14 @@ TEST(ConfiguracoesTest, BackEndTrioAndForwarding)
     g.setSSLXmlSignLib(xsLibXml2);
     EXPECT_EQ(g.SSLLib(), libWinCrypt);
     EXPECT_EQ(ssl.SSLCryptClass().ClassName(), "TDFeOpenSSL");
+    try {
+        g.setSSLLib(libCapicom);
+        FAIL();
+    } catch (const EQvDFeException& e) {
+        EXPECT_STREQ(e.what(), "Suporte a libCapicom não disponível");
+    }
+    EXPECT_EQ(ssl.SSLCryptLib(), cryWinCrypt);
+    EXPECT_EQ(g.SSLLib(), libWinCrypt);
 
     cfg.WebServices().setTimeOut(1500);
     cfg.WebServices().setProxyHost("proxy");
