@@ -17,8 +17,11 @@ std::int64_t insertedRef(const HttpReply& r)
 TEST_F(EntityTest, PagingGivesThreePagesThenSemRegistros)
 {
     auto ana = login("ana@loja.com.br");
+    // Filled through the store: the reads are what is shown here.
+    const auto* produto = service->registry().byTable("produto");
+    auto& store = service->stores().open(ana.refCliente);
     for (int i = 1; i <= 450; ++i)
-        ASSERT_GT(insertedRef(put(ana, "Produto", product(ana, "Item " + std::to_string(i)))), 0);
+        store.insert(*produto, nlohmann::json{{"descricao", "Item " + std::to_string(i)}}.dump(), 0, 0, service->now());
     std::vector<std::size_t> sizes;
     for (int page = 1; page <= 4; ++page) {
         auto r = get(ana, "Produto/excluido=false&&databasecliente=1&&PaginacaoPaginaAtual=" + std::to_string(page) +
