@@ -48,6 +48,7 @@ HttpReply BackendFixture::request(const std::string& method, const std::string& 
     client.set_ca_cert_path(tls.caCertificate.c_str());
     client.enable_server_certificate_verification(true);
     client.set_url_encode(false);
+    client.set_tcp_nodelay(true);
     client.set_basic_auth(user.c_str(), password.c_str());
     std::string full = service->settings().basePath + path;
     client.set_read_timeout(readTimeoutMs / 1000, (readTimeoutMs % 1000) * 1000);
