@@ -9,7 +9,7 @@ void BackendFixture::SetUp()
     ServerSettings settings;
     settings.dataFolder = dir.path();
     settings.ports = {0, 0, 0, 0};
-    settings.threads = 4;
+    settings.threads = 2;
     settings.testMode = true;
     settings.passwordIterations = 1000;
     settings.jobStepMs = 1;
