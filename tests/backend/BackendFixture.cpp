@@ -14,7 +14,8 @@ void BackendFixture::SetUp()
     settings.passwordIterations = 1000;
     settings.jobStepMs = 1;
     auto directory = std::make_shared<SqliteDirectory>(settings.directoryFile());
-    service = std::make_unique<BackendService>(settings, builtinEntities(), directory);
+    clock = std::make_shared<FixedClock>(SystemClock().now());
+    service = std::make_unique<BackendService>(settings, builtinEntities(), directory, clock);
     tls = ensureTlsMaterial(settings.tlsFolder());
     log = std::make_unique<RequestLog>(settings.logFolder() / "requisicoes.log", false);
     server = std::make_unique<HttpServer>(*service, tls, *log);

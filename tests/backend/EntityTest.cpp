@@ -1,7 +1,9 @@
 #include "backend/ResourcePath.h"
 #include "tests/backend/BackendFixture.h"
 
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace qv::backend::test {
 namespace {
@@ -77,7 +79,7 @@ TEST_F(EntityTest, UpdateDeleteAndIncrementalRead)
     auto ana = login("ana@loja.com.br");
     auto keep = insertedRef(put(ana, "Produto", product(ana, "Sal")));
     auto gone = insertedRef(put(ana, "Produto", product(ana, "Açúcar")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    clock->advanceMs(2000);
     auto stamp = service->now().toSqlDateTime();
 
     auto upd = product(ana, "Sal grosso");
@@ -99,6 +101,29 @@ TEST_F(EntityTest, UpdateDeleteAndIncrementalRead)
     EXPECT_EQ(changed[1]["status"], "Excluido");
     EXPECT_GE(changed[1]["ultimaAlteracao"].get<std::string>(), stamp);
     EXPECT_EQ(get(ana, "Produto/&dataa=" + encodeFilterValue("2999-01-01 00:00:00") + "&databasecliente=1&").body, "\"Sem registros!\"");
+}
+
+TEST_F(EntityTest, ConcurrentInsertsGetDistinctReferences)
+{
+    auto ana = login("ana@loja.com.br");
+    std::vector<std::vector<std::int64_t>> refs(4);
+    std::vector<std::thread> writers;
+    for (std::size_t t = 0; t < refs.size(); ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                auto r = put(ana, "Produto", product(ana, "Lote " + std::to_string(t)));
+                refs[t].push_back(r.status == 200 ? r.json()["referencia"].get<std::int64_t>() : 0);
+            }
+        });
+    for (auto& w : writers)
+        w.join();
+    std::set<std::int64_t> all;
+    for (const auto& list : refs)
+        for (auto r : list) {
+            EXPECT_GT(r, 0);
+            all.insert(r);
+        }
+    EXPECT_EQ(all.size(), 40u);
 }
 
 TEST_F(EntityTest, FiltersOrderAndBadInput)
