@@ -1,7 +1,10 @@
 #include "app/Controles.h"
 #include "app/ServicosTela.h"
 #include "app/TfrmPadrao.h"
+#include "data/common/Config.h"
+#include "data/common/FuncoesApoio.h"
 #include "tests/app/QtApp.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,10 +41,16 @@ protected:
     void SetUp() override {
         test::garantirAplicacao();
         servicos = std::make_shared<ServicosTelaRoteiro>();
-        servicos->refUsuario = 15;
         setServicosTela(servicos);
+        antes = *config();
+        updateConfig([](TConfig& c) { c.RefUsuario = "15"; });
     }
-    void TearDown() override { setServicosTela(nullptr); }
+    void TearDown() override {
+        setServicosTela(nullptr);
+        publishConfig(antes);
+        TFuncoesApoio::setConnectionProbe(nullptr);
+    }
+    TConfig antes;
     std::shared_ptr<ServicosTelaRoteiro> servicos;
     test::MensagensRoteiro mensagens;
 };
@@ -70,7 +79,7 @@ TEST_F(TfrmPadraoTest, ConstrutoresEFlags) {
 }
 
 TEST_F(TfrmPadraoTest, PermissaoAcessoLeOsDireitosDoUsuario) {
-    servicos->permissoes = [](const QString&, int) { return TPermissoes{true, false, true, false}; };
+    servicos->permissoes = [](const QString&, const QString&) { return TPermissoes{true, false, true, false}; };
     std::unique_ptr<TfrmOrdem> f(CriarFormulario<TfrmOrdem>(nullptr, ModoCriacao::CreateConsulta));
     EXPECT_EQ(servicos->perguntasPermissao, QStringList{"Banco/15"});
     EXPECT_FALSE(f->cmdPadrao()->GetIsIncluir());
@@ -205,9 +214,10 @@ TEST_F(TfrmPadraoTest, ComponentesSeguemOLytPrincipalReHospedado) {
 
 TEST_F(TfrmPadraoTest, VerificarComunicacaoMostraOErroESegue) {
     TfrmPadrao f(nullptr);
-    servicos->falhaComunicacao = QString("sem rota");
+    test::ScopedUserFolder pasta;
+    TFuncoesApoio::setConnectionProbe([](const std::string&) { return false; });
     f.VerificarComunicacao();
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Opa!! não consigo acessar a internet. : sem rota"});
+    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Opa!! não consigo acessar a internet. : Sem acesso a Internet!"});
     EXPECT_EQ(mensagens->shown()[0].kind, DialogKind::Error);
 }
 
