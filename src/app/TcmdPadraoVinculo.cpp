@@ -211,7 +211,7 @@ void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao) {
         }
         if (d.Campo == QLatin1String("inscEstadual")) {
             if (valor == QLatin1String("Isento") || valor == QString::fromUtf8("Não Contribuinte")) {
-                cbxRetornoItemIndex(cbx, valor);
+                cbx->setCurrentIndex(cbxRetornoItemIndex(cbx, valor));
             } else {
                 const QSignalBlocker b(cbx);
                 cbx->setCurrentIndex(-1);

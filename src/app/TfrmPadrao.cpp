@@ -112,6 +112,12 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, ModoCriacao modo)
 
 TfrmPadrao::~TfrmPadrao() = default;
 
+void TfrmPadrao::DesligarTabelas() {
+    for (TBindSource* b : {bdsPadrao, bdsPadraoAux, bdsPadraoA, bdsPadraoB, bdsPadraoC, bdsPadraoD}) {
+        if (b != nullptr) b->setDataSet(nullptr);
+    }
+}
+
 QString TfrmPadrao::NomeJanela() const {
     QString n = QString::fromLatin1(metaObject()->className());
     const int i = n.lastIndexOf(QLatin1String("::"));

@@ -81,6 +81,10 @@ public:
                          const QString& ResourceBusca, bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir,
                          bool ForcarTabControl);
 
+    // Detaches the bind sources from their tables. A screen that owns its
+    // tables calls it in its destructor, before they go.
+    void DesligarTabelas();
+
     // Binding by name, lists, object copies.
     void VincularCamposEdicao(int DefDBTabela, const QString& infix, TBindSource* bds);
     void PreencherListView(TListView* lvw, TBindSource* bds);

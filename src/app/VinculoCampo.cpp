@@ -31,8 +31,22 @@ void VinculoCampo::ativar() {
     if (ativo_) return;
     ativo_ = true;
     if (bds_ != nullptr) {
-        connect(bds_, &TBindSource::alterado, this, [this](int mudanca, int) {
-            if (mudanca != static_cast<int>(DatasetChange::Structure)) mostrar();
+        connect(bds_, &TBindSource::alterado, this, [this](int mudanca, int campo) {
+            // Another field's change must not overwrite what is being typed here.
+            Dataset* ds = bds_->DataSet();
+            switch (static_cast<DatasetChange>(mudanca)) {
+            case DatasetChange::Structure:
+                return;
+            case DatasetChange::FieldChanged:
+                if (ds && campo >= 0 && campo != ds->fieldIndex(campo_.toStdString())) return;
+                break;
+            case DatasetChange::State:
+                if (ds && ds->state() != DatasetState::Browse) return;
+                break;
+            default:
+                break;
+            }
+            mostrar();
         });
     }
     if (tipo_ != Tipo::Check) {
@@ -103,10 +117,7 @@ bool VinculoCampo::gravar() {
     if (texto == atual) return true;
     // Only a screen that edits writes into a record it is not already changing.
     const TDefinicaoFuncao* d = cmd_.RetornarDefinicaoFuncao(controle_->objectName());
-    if (ds->state() == DatasetState::Browse && d != nullptr && !d->ativo) {
-        mostrar();
-        return false;
-    }
+    if (ds->state() == DatasetState::Browse && d != nullptr && !d->ativo) return false;
     try {
         if (ds->state() == DatasetState::Browse) ds->edit();
         auto campo = ds->fieldByName(campo_.toStdString());

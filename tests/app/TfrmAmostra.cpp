@@ -112,6 +112,8 @@ TfrmAmostra::TfrmAmostra(QWidget* owner, ModoCriacao modo) : TfrmPadrao(owner, m
     layoutPrincipal()->addWidget(scrLista, 1);
 }
 
+TfrmAmostra::~TfrmAmostra() { DesligarTabelas(); }
+
 void TfrmAmostra::FormCreate() {
     PermissaoAcesso("Empresa", nullptr, 7, 1, "Cliente/excluido=false&", true, true, true, false);
     TfrmPadrao::FormCreate();

@@ -23,6 +23,7 @@ class TfrmAmostra : public TfrmPadrao {
     Q_OBJECT
 public:
     TfrmAmostra(QWidget* owner, ModoCriacao modo);
+    ~TfrmAmostra() override;
 
     void FormCreate() override;
     void VincularTabelas() override;
