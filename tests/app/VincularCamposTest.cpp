@@ -135,3 +135,49 @@ TEST_F(VincularCamposTest, GradeComAsColunasDoCatalogo) {
 
 } // namespace
 } // namespace qv
+
+#include "app/TListView.h"
+
+namespace qv {
+namespace {
+
+TEST_F(VincularCamposTest, TabelaDeDuasLinhasENovoLayout) {
+    Dataset registro;
+    abrirTabela(registro, 18);
+    registro.post();
+    auto* lvw = new TListView(form->lytPrincipal);
+    lvw->setObjectName("lvwListagem");
+    QStringList objetos;
+    for (const std::string& n : objetosListagemPadrao()) objetos << QString::fromStdString(n);
+    lvw->setObjetosAparencia(objetos);
+    auto* cabecalho = new QWidget(form->lytPrincipal);
+    cabecalho->resize(800, 30);
+    form->bdsPadrao->setDataSet(&registro);
+    form->definirGridPadrao(18, lvw, form->bdsPadrao, cabecalho, true, true, true, true);
+    EXPECT_EQ(lvw->layoutAtual().AlturaItem, 60);
+    EXPECT_GE(cabecalho->height(), 55);
+    // Referencia is the first second-line field: at the left of line two.
+    const ObjetoItem* ref = nullptr;
+    for (const ObjetoItem& o : lvw->layoutAtual().Objetos) {
+        if (o.Campo == "Referencia") ref = &o;
+    }
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->X, 0);
+    EXPECT_EQ(ref->Y, 30);
+    bool rotuloDaSegundaLinha = false;
+    for (QLabel* l : cabecalho->findChildren<QLabel*>()) {
+        if (l->text() == "Referencia") rotuloDaSegundaLinha = l->pos() == QPoint(10, 25);
+    }
+    EXPECT_TRUE(rotuloDaSegundaLinha);
+
+    // A new layout hides the old labels and keeps the old "Seleção" box.
+    const auto rotulosAntes = cabecalho->findChildren<QLabel*>();
+    form->definirGridPadrao(18, lvw, form->bdsPadrao, cabecalho, true, true, true, true);
+    for (QLabel* l : rotulosAntes) EXPECT_TRUE(l->isHidden());
+    EXPECT_EQ(cabecalho->findChildren<QCheckBox*>().size(), 2);
+    for (QCheckBox* c : cabecalho->findChildren<QCheckBox*>()) EXPECT_FALSE(c->isHidden());
+    EXPECT_EQ(form->RetornarCampoGrid("referencia", "lvwListagem"), form->RetornarCampoGrid("Referencia", "lvwListagem"));
+}
+
+} // namespace
+} // namespace qv
