@@ -5,6 +5,7 @@
 #include "data/common/FuncoesApoio.h"
 #include "tests/app/QtApp.h"
 #include "tests/support/TempDir.h"
+#include <QWidget>
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,3 +226,33 @@ TEST_F(TfrmPadraoTest, VerificarComunicacaoMostraOErroESegue) {
 } // namespace qv
 
 #include "TfrmPadraoTest.moc"
+
+namespace qv {
+namespace {
+
+TEST_F(TfrmPadraoTest, ValidaCamposTagCompOlhaSoOsFilhosEOsDocumentos) {
+    TfrmPadrao f(nullptr);
+    f.FormCreate();
+    auto* fora = new QLineEdit(f.lytPrincipal);
+    SetTag(fora, 1);
+    auto* painel = new QWidget(f.lytPrincipal);
+    auto* cnpj = new QLineEdit(painel);
+    SetHint(cnpj, "CNPJ");
+    auto* lista = new QComboBox(painel);
+    lista->addItems({"A", "B"});
+    lista->setCurrentIndex(-1);
+    SetTag(lista, 1);
+    SetHint(lista, "Tipo");
+    cnpj->setText("11.222.333/0001-82");
+    EXPECT_FALSE(f.ValidaCamposTagComp(painel));
+    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"CNPJ inválido! Verifique a digitação."});
+    cnpj->setText("11.222.333/0001-81");
+    mensagens->clear();
+    EXPECT_FALSE(f.ValidaCamposTagComp(painel));
+    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Tipo\" é obrigatório e deve ser selecionado."});
+    lista->setCurrentIndex(0);
+    EXPECT_TRUE(f.ValidaCamposTagComp(painel)); // the empty edit outside the panel is not looked at
+}
+
+} // namespace
+} // namespace qv
