@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Validation of a written document against the official schemas with
+// xmllint: an empty result means valid, else xmllint's messages.
+namespace qv::test {
+
+std::string ValidarContraEsquema(std::string_view xml, std::string_view esquema = "nfe_v4.00.xsd");
+
+}  // namespace qv::test
