@@ -144,11 +144,10 @@ void TNFeW::GerarGrupoICMS(int i) {
         req(ic::pICMS, t.pICMS);
         req(ic::vICMS, t.vICMS);
     };
+    // The layout makes pBCOp and UFST mandatory in ICMSPart.
     const auto partilha = [&] {
-        if (!t.UFST.empty() || !t.pBCOp.isZero()) {
-            req(ic::pBCOp, t.pBCOp);
-            campo(ic::UFST, t.UFST);
-        }
+        req(ic::pBCOp, t.pBCOp);
+        campo(ic::UFST, t.UFST);
     };
 
     grupo("ICMS", "N01");
@@ -284,8 +283,9 @@ void TNFeW::GerarGrupoICMS(int i) {
         case C::cst90:
         case C::cstPart90: {
             const bool part = t.CST == C::cstPart90;
-            // The FCP blocks belong inside their own parent sequences.
-            if (algumPositivo(t.vBC, t.vICMS)) {
+            // The FCP blocks belong inside their own parent sequences; in
+            // ICMSPart the layout requires the own tax and the ST block.
+            if (part || algumPositivo(t.vBC, t.vICMS)) {
                 proprio(false, false, ic::pRedBC);
                 if (!part && v4 && algumPositivo(t.vBCFCP, t.pFCP, t.vFCP)) {
                     req(ic::vBCFCP, t.vBCFCP);
@@ -293,7 +293,7 @@ void TNFeW::GerarGrupoICMS(int i) {
                     req(ic::vFCP, t.vFCP);
                 }
             }
-            if (algumPositivo(t.vBCST, t.vICMSST)) {
+            if (part || algumPositivo(t.vBCST, t.vICMSST)) {
                 blocoST(ic::pMVAST.comTipo(TfisTipoCampo::tcDe2).comTamanho(1, 5));
                 blocoFCPST();
             }
