@@ -143,7 +143,9 @@ void TNFeW::GerarGrupoContribuicaoST(const c::CamposContribuicao& t, const Valor
         if (versao() >= 4.0 && !v.indSoma.empty()) campo(t.indSoma, v.indSoma);
         grupo(std::string("/") + t.grupoST);
     };
-    if (porValor) {
+    // The layout admits one substitution group: with both forms given the
+    // quantity form is written, as in the "Outr" groups.
+    if (porValor && !porQuantidade) {
         grupo(t.grupoST, t.idST);
         campo(t.vBCST, v.vBC);
         campo(t.pAliqST, v.aliquota);
