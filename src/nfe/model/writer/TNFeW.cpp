@@ -43,9 +43,27 @@ Campo TNFeW::ajustar(const Campo& c) const {
 
 void TNFeW::grupo(std::string_view tag, std::string_view id, bool identar) { Gerador.wGrupo(tag, id, identar); }
 
+namespace {
+// True when the text preparation would change the value: anything but
+// printable ASCII, a character that needs an entity, or a run of blanks.
+// Most values (codes, numbers, plain names) are left as they are, so the
+// preparation is skipped for them; the bytes written are the same.
+bool precisaPreparar(std::string_view valor) {
+    char anterior = 'x';
+    for (char ch : valor) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 || u > 0x7e || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'') return true;
+        if (ch == ' ' && anterior == ' ') return true;
+        anterior = ch;
+    }
+    return false;
+}
+}  // namespace
+
 void TNFeW::campo(const Campo& c, std::string_view valor, bool parse) {
     const Campo a = ajustar(c);
-    Gerador.wCampo(a.tipo, a.id, a.tag, a.min, a.max, a.ocorrencias, TGeradorValor(std::string(valor)), a.descricao, parse);
+    Gerador.wCampo(a.tipo, a.id, a.tag, a.min, a.max, a.ocorrencias, TGeradorValor(valor), a.descricao,
+                   parse && precisaPreparar(valor));
 }
 void TNFeW::campo(const Campo& c, int valor) {
     const Campo a = ajustar(c);
