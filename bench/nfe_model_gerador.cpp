@@ -37,7 +37,8 @@ static void BM_GeradorItens(benchmark::State& state) {
     for (auto _ : state) {
         TGerador g;
         g.wGrupo("infNFe versao=\"4.00\" Id=\"NFe\"", "A01");
-        for (int i = 1; i <= itens; ++i) escreverItem(g, i);
+        for (int i = 1; i <= itens; ++i)
+            escreverItem(g, i);
         g.wGrupo("/infNFe");
         benchmark::DoNotOptimize(g.ArquivoFormatoXML.data());
     }
