@@ -15,7 +15,9 @@ namespace {
 using namespace qv;
 using namespace qv::nfe;
 
-Currency v(const char* t) { return *Currency::parsePoint(t); }
+Currency v(const char* t) {
+    return *Currency::parsePoint(t);
+}
 
 TNFe documento100Itens() {
     TNFe n;
@@ -118,6 +120,6 @@ void BM_LibXml2_ParseSerialise100Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_LibXml2_ParseSerialise100Itens);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -13,8 +13,8 @@ namespace qv::nfe {
 // How a field's type and maximum follow the layout version.
 enum class AjusteCampo : std::uint8_t {
     Nenhum,
-    Percentual,  // tcDe4 with maximum 7 from 3.10, tcDe2 with maximum 5 before
-    Unitario     // tcDe10 from 2.00, tcDe4 before
+    Percentual, // tcDe4 with maximum 7 from 3.10, tcDe2 with maximum 5 before
+    Unitario    // tcDe10 from 2.00, tcDe4 before
 };
 
 struct Campo {
@@ -23,7 +23,7 @@ struct Campo {
     TfisTipoCampo tipo;
     short min;
     short max;
-    short ocorrencias;  // 1 mandatory, 0 optional
+    short ocorrencias; // 1 mandatory, 0 optional
     const char* descricao;
     AjusteCampo ajuste = AjusteCampo::Nenhum;
 
@@ -64,23 +64,45 @@ using T = TfisTipoCampo;
 constexpr Campo texto(const char* tag, const char* id, short min, short max, short occ, const char* d) {
     return {tag, id, T::tcStr, min, max, occ, d};
 }
-constexpr Campo C1(const char* tag, const char* id, short occ, const char* d) { return texto(tag, id, 1, 1, occ, d); }
-constexpr Campo C2(const char* tag, const char* id, short occ, const char* d) { return texto(tag, id, 2, 2, occ, d); }
-constexpr Campo C3(const char* tag, const char* id, short occ, const char* d) { return texto(tag, id, 3, 3, occ, d); }
-constexpr Campo M(const char* tag, const char* id, short occ, const char* d) { return texto(tag, id, 1, 2, occ, d); }
-constexpr Campo V(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDe2, 1, 15, occ, d}; }
-constexpr Campo V5(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDe2, 1, 5, occ, d}; }
-constexpr Campo D3(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDe3, 1, 15, occ, d}; }
-constexpr Campo Q(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDe4, 1, 15, occ, d}; }
-constexpr Campo Q5(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDe4, 1, 5, occ, d}; }
-constexpr Campo Q16(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDe4, 1, 16, occ, d}; }
+constexpr Campo C1(const char* tag, const char* id, short occ, const char* d) {
+    return texto(tag, id, 1, 1, occ, d);
+}
+constexpr Campo C2(const char* tag, const char* id, short occ, const char* d) {
+    return texto(tag, id, 2, 2, occ, d);
+}
+constexpr Campo C3(const char* tag, const char* id, short occ, const char* d) {
+    return texto(tag, id, 3, 3, occ, d);
+}
+constexpr Campo M(const char* tag, const char* id, short occ, const char* d) {
+    return texto(tag, id, 1, 2, occ, d);
+}
+constexpr Campo V(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDe2, 1, 15, occ, d};
+}
+constexpr Campo V5(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDe2, 1, 5, occ, d};
+}
+constexpr Campo D3(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDe3, 1, 15, occ, d};
+}
+constexpr Campo Q(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDe4, 1, 15, occ, d};
+}
+constexpr Campo Q5(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDe4, 1, 5, occ, d};
+}
+constexpr Campo Q16(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDe4, 1, 16, occ, d};
+}
 constexpr Campo P(const char* tag, const char* id, short occ, const char* d) {
     return {tag, id, T::tcDe4, 1, 7, occ, d, AjusteCampo::Percentual};
 }
 constexpr Campo inteiro(const char* tag, const char* id, short min, short max, short occ, const char* d) {
     return {tag, id, T::tcInt, min, max, occ, d};
 }
-constexpr Campo data(const char* tag, const char* id, short occ, const char* d) { return {tag, id, T::tcDat, 10, 10, occ, d}; }
-}  // namespace formato
+constexpr Campo data(const char* tag, const char* id, short occ, const char* d) {
+    return {tag, id, T::tcDat, 10, 10, occ, d};
+}
+} // namespace formato
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -19,7 +19,7 @@ std::string versaoComDuasCasas(double versao) {
     auto r = std::to_chars(buf, buf + sizeof buf, versao, std::chars_format::fixed, 2);
     return std::string(buf, r.ptr);
 }
-}  // namespace
+} // namespace
 
 TNFeW::TNFeW(TNFe& documento) : NFe(documento) {
     Gerador.IgnorarTagNivel = "|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|";
@@ -35,13 +35,18 @@ Campo TNFeW::ajustar(const Campo& c) const {
         r.tipo = formatoValor4ou2_;
         r.max = usarDe4_ ? 7 : 5;
         break;
-    case AjusteCampo::Unitario: r.tipo = formatoValor10ou4_; break;
-    case AjusteCampo::Nenhum: break;
+    case AjusteCampo::Unitario:
+        r.tipo = formatoValor10ou4_;
+        break;
+    case AjusteCampo::Nenhum:
+        break;
     }
     return r;
 }
 
-void TNFeW::grupo(std::string_view tag, std::string_view id, bool identar) { Gerador.wGrupo(tag, id, identar); }
+void TNFeW::grupo(std::string_view tag, std::string_view id, bool identar) {
+    Gerador.wGrupo(tag, id, identar);
+}
 
 namespace {
 // True when the text preparation would change the value: anything but
@@ -52,13 +57,15 @@ bool precisaPreparar(std::string_view valor) {
     char anterior = 'x';
     for (char ch : valor) {
         const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u > 0x7e || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'') return true;
-        if (ch == ' ' && anterior == ' ') return true;
+        if (u < 0x20 || u > 0x7e || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'')
+            return true;
+        if (ch == ' ' && anterior == ' ')
+            return true;
         anterior = ch;
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 void TNFeW::campo(const Campo& c, std::string_view valor, bool parse) {
     const Campo a = ajustar(c);
@@ -82,12 +89,15 @@ void TNFeW::campo(const Campo& c, DateTime valor) {
     Gerador.wCampo(a.tipo, a.id, a.tag, a.min, a.max, a.ocorrencias, TGeradorValor(valor), a.descricao);
 }
 
-void TNFeW::alerta(std::string_view id, std::string_view tag, std::string_view descricao, std::string_view msg) {
+void TNFeW::alerta(std::string_view id, std::string_view tag, std::string_view descricao,
+                   std::string_view msg) {
     Gerador.wAlerta(id, tag, descricao, msg);
 }
 
-void TNFeW::alertaOcorrencias(std::string_view id, std::string_view tag, std::string_view descricao, int maximo) {
-    alerta(id, tag, descricao, "Número de ocorrências maior que o máximo permitido - Máximo " + std::to_string(maximo));
+void TNFeW::alertaOcorrencias(std::string_view id, std::string_view tag, std::string_view descricao,
+                              int maximo) {
+    alerta(id, tag, descricao,
+           "Número de ocorrências maior que o máximo permitido - Máximo " + std::to_string(maximo));
 }
 
 void TNFeW::cnpjCpf(std::string_view id1, std::string_view id2, std::string_view valor, bool obrigatorio,
@@ -96,18 +106,22 @@ void TNFeW::cnpjCpf(std::string_view id1, std::string_view id2, std::string_view
 }
 
 int TNFeW::anoAtual() const {
-    if (AnoAtual > 0) return AnoAtual;
+    if (AnoAtual > 0)
+        return AnoAtual;
     return currentClock().now().parts().year;
 }
 
 std::string TNFeW::dataHora(DateTime quando) const {
-    if (versao() < 3.0) return quando.format("yyyy-mm-dd") + "T" + quando.format("hh:nn:ss");
+    if (versao() < 3.0)
+        return quando.format("yyyy-mm-dd") + "T" + quando.format("hh:nn:ss");
     return DataHoraComOffset(quando, UFDoCodigo(NFe.Ide.cUF), TimeZoneConf);
 }
 
 // ---- envelope ----------------------------------------------------------------
 
-std::string TNFeW::ObterNomeArquivo() const { return text::digitsOnly(NFe.infNFe.ID) + "-nfe.xml"; }
+std::string TNFeW::ObterNomeArquivo() const {
+    return text::digitsOnly(NFe.infNFe.ID) + "-nfe.xml";
+}
 
 bool TNFeW::GerarXml() {
     Gerador.ListaDeAlertas.clear();
@@ -122,26 +136,30 @@ bool TNFeW::GerarXml() {
     const std::string dono = text::trim(NFe.Avulsa.CNPJ).empty() ? NFe.Emit.CNPJCPF : NFe.Avulsa.CNPJ;
     int tpEmis = 0;
     std::from_chars(TipoEmissaoToStr(NFe.Ide.tpEmis).data(),
-                    TipoEmissaoToStr(NFe.Ide.tpEmis).data() + TipoEmissaoToStr(NFe.Ide.tpEmis).size(), tpEmis);
-    chaveNFe_ = MontarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, dono, NFe.Ide.serie, NFe.Ide.nNF, tpEmis, NFe.Ide.cNF,
-                                  NFe.Ide.modelo);
+                    TipoEmissaoToStr(NFe.Ide.tpEmis).data() + TipoEmissaoToStr(NFe.Ide.tpEmis).size(),
+                    tpEmis);
+    chaveNFe_ = MontarChaveAcesso(NFe.Ide.cUF, NFe.Ide.dEmi, dono, NFe.Ide.serie, NFe.Ide.nNF, tpEmis,
+                                  NFe.Ide.cNF, NFe.Ide.modelo);
     NFe.infNFe.ID = "NFe" + chaveNFe_;
     NFe.Ide.cDV = ExtrairDigitoChave(chaveNFe_);
     const int codigo = ExtrairCodigoNumericoChave(chaveNFe_);
-    if (!(NFe.Ide.cNF < -1 && codigo == 0)) NFe.Ide.cNF = codigo;
+    if (!(NFe.Ide.cNF < -1 && codigo == 0))
+        NFe.Ide.cNF = codigo;
 
     // A signed document is never indented: the signature covers the bytes.
     const TSignature& s = NFe.signature;
     const bool assinado = !s.DigestValue.empty() || !s.SignatureValue.empty() || !s.X509Certificate.empty();
     const bool identar = Gerador.Opcoes.IdentarXML;
-    if (assinado) Gerador.Opcoes.IdentarXML = false;
+    if (assinado)
+        Gerador.Opcoes.IdentarXML = false;
 
     Gerador.LayoutArquivoTXT.clear();
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ArquivoFormatoTXT.clear();
 
     const bool comProtocolo = !NFe.procNFe.nProt.empty();
-    if (comProtocolo) grupo("nfeProc " + NFe.infNFe.VersaoStr() + " xmlns=\"" + NamespaceNFe + "\"");
+    if (comProtocolo)
+        grupo("nfeProc " + NFe.infNFe.VersaoStr() + " xmlns=\"" + NamespaceNFe + "\"");
     grupo(std::string("NFe xmlns=\"") + NamespaceNFe + "\"");
     grupo("infNFe " + NFe.infNFe.VersaoStr() + " Id=\"" + NFe.infNFe.ID + "\"");
     GerarInfNFe();
@@ -164,7 +182,8 @@ void TNFeW::GerarInfNFe() {
     GerarGrupoAvulsa();
     const bool comDest = !NFe.Dest.CNPJCPF.empty() || !NFe.Dest.idEstrangeiro.empty() ||
                          NFe.Dest.EnderDest.UF == "EX" || NFe.Ide.modelo != 65;
-    if (comDest) GerarGrupoDest();
+    if (comDest)
+        GerarGrupoDest();
     GerarGrupoRetirada();
     GerarGrupoEntrega();
     GerarGrupoAutXML();
@@ -172,21 +191,30 @@ void TNFeW::GerarInfNFe() {
     GerarGrupoTotal();
     GerarGrupoTransp();
     GerarGrupoCobr();
-    if ((versao() >= 3.0 && NFe.Ide.modelo != 55) || versao() >= 4.0) GerarGrupoPag();
-    if (versao() >= 4.0) GerarGrupoInfIntermed();
+    if ((versao() >= 3.0 && NFe.Ide.modelo != 55) || versao() >= 4.0)
+        GerarGrupoPag();
+    if (versao() >= 4.0)
+        GerarGrupoInfIntermed();
     GerarGrupoInfAdic();
     GerarGrupoExporta();
     GerarGrupoCompra();
     GerarGrupoCana();
-    if (versao() >= 4.0) GerarGrupoInfRespTec();
+    if (versao() >= 4.0)
+        GerarGrupoInfRespTec();
 }
 
 void TNFeW::GerarInfNFeSupl() {
     const std::string& qr = NFe.infNFeSupl.qrCode;
-    if (qr.empty()) return;
-    static constexpr Campo qrCode{"qrCode", "ZX02", TfisTipoCampo::tcStr, 100, 600, 1,
-                                  "Texto com o QR-Code impresso no DANFE NFC-e."};
-    static constexpr Campo urlChave{"urlChave", "ZX03", TfisTipoCampo::tcStr, 21, 85, 1,
+    if (qr.empty())
+        return;
+    static constexpr Campo qrCode{
+        "qrCode", "ZX02", TfisTipoCampo::tcStr, 100, 600, 1, "Texto com o QR-Code impresso no DANFE NFC-e."};
+    static constexpr Campo urlChave{"urlChave",
+                                    "ZX03",
+                                    TfisTipoCampo::tcStr,
+                                    21,
+                                    85,
+                                    1,
                                     "URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"};
     grupo("infNFeSupl");
     // The sizes are checked on the text itself; it is then always written in
@@ -196,7 +224,8 @@ void TNFeW::GerarInfNFeSupl() {
     campo(qrCode, qr, false);
     Gerador.Opcoes.SomenteValidar = false;
     Gerador.wTexto("<qrCode><![CDATA[" + text::replaceAll(qr, "]]>", "]]]]><![CDATA[>") + "]]></qrCode>");
-    if (versao() >= 4.0) campo(urlChave, NFe.infNFeSupl.urlChave, false);
+    if (versao() >= 4.0)
+        campo(urlChave, NFe.infNFeSupl.urlChave, false);
     grupo("/infNFeSupl");
 }
 
@@ -206,12 +235,21 @@ void TNFeW::GerarSignature() {
     const bool todos = !s.DigestValue.empty() && !s.SignatureValue.empty() && !s.X509Certificate.empty();
     bool gerar = false;
     switch (Opcoes.GerarTagAssinatura) {
-    case TfisTagAssinatura::taSempre: gerar = true; break;
-    case TfisTagAssinatura::taNunca: gerar = false; break;
-    case TfisTagAssinatura::taSomenteSeAssinada: gerar = todos; break;
-    case TfisTagAssinatura::taSomenteParaNaoAssinada: gerar = !algum; break;
+    case TfisTagAssinatura::taSempre:
+        gerar = true;
+        break;
+    case TfisTagAssinatura::taNunca:
+        gerar = false;
+        break;
+    case TfisTagAssinatura::taSomenteSeAssinada:
+        gerar = todos;
+        break;
+    case TfisTagAssinatura::taSomenteParaNaoAssinada:
+        gerar = !algum;
+        break;
     }
-    if (!gerar) return;
+    if (!gerar)
+        return;
     NFe.signature.URI = "#NFe" + text::digitsOnly(NFe.infNFe.ID);
     TSignatureW assinatura;
     static_cast<TSignature&>(assinatura) = NFe.signature;
@@ -219,7 +257,8 @@ void TNFeW::GerarSignature() {
     // unindented template.
     assinatura.GerarXML();
     Gerador.wTexto(assinatura.Gerador.ArquivoFormatoXML);
-    for (const auto& a : assinatura.Gerador.ListaDeAlertas) Gerador.ListaDeAlertas.push_back(a);
+    for (const auto& a : assinatura.Gerador.ListaDeAlertas)
+        Gerador.ListaDeAlertas.push_back(a);
 }
 
 std::string TNFeW::TextoProtocolo() const {
@@ -230,12 +269,12 @@ std::string TNFeW::TextoProtocolo() const {
                          : p.dhRecbto.format("yyyy-mm-dd") + "T" + p.dhRecbto.format("hh:nn:ss");
     std::string t = "<protNFe " + NFe.infNFe.VersaoStr() + "><infProt><tpAmb>" + TipoAmbienteToStr(p.tpAmb) +
                     "</tpAmb><verAplic>" + esc(p.verAplic) + "</verAplic><chNFe>" + esc(p.chNFe) +
-                    "</chNFe><dhRecbto>" + recebimento + "</dhRecbto><nProt>" + esc(p.nProt) + "</nProt><digVal>" +
-                    esc(p.digVal) + "</digVal><cStat>" + std::to_string(p.cStat) + "</cStat><xMotivo>" +
-                    esc(p.xMotivo) + "</xMotivo>";
+                    "</chNFe><dhRecbto>" + recebimento + "</dhRecbto><nProt>" + esc(p.nProt) +
+                    "</nProt><digVal>" + esc(p.digVal) + "</digVal><cStat>" + std::to_string(p.cStat) +
+                    "</cStat><xMotivo>" + esc(p.xMotivo) + "</xMotivo>";
     if (p.cMsg > 0 || !p.xMsg.empty())
         t += "<cMsg>" + std::to_string(p.cMsg) + "</cMsg><xMsg>" + esc(p.xMsg) + "</xMsg>";
     return t + "</infProt></protNFe>";
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -59,8 +59,12 @@ private:
     // Generator calls: every field goes through one of these.
     void grupo(std::string_view tag, std::string_view id = {}, bool identar = true);
     void campo(const Campo& c, std::string_view valor, bool parse = true);
-    void campo(const Campo& c, const std::string& valor, bool parse = true) { campo(c, std::string_view(valor), parse); }
-    void campo(const Campo& c, const char* valor, bool parse = true) { campo(c, std::string_view(valor), parse); }
+    void campo(const Campo& c, const std::string& valor, bool parse = true) {
+        campo(c, std::string_view(valor), parse);
+    }
+    void campo(const Campo& c, const char* valor, bool parse = true) {
+        campo(c, std::string_view(valor), parse);
+    }
     void campo(const Campo& c, int valor);
     void campo(const Campo& c, Currency valor);
     void campo(const Campo& c, double valor);
@@ -73,7 +77,7 @@ private:
     Campo ajustar(const Campo& c) const;
     double versao() const { return versaoNumero_; }
     int anoAtual() const;
-    std::string dataHora(DateTime quando) const;  // with the offset of the issuer's state from 3.00
+    std::string dataHora(DateTime quando) const; // with the offset of the issuer's state from 3.00
 
     void GerarInfNFe();
     // Header (identification, parties, places, downloaders).
@@ -93,8 +97,8 @@ private:
     void GerarGrupoEntrega();
     void GerarGrupoLocal(const TLocal& local, char letra, bool ajustar);
     void GerarGrupoAutXML();
-    void AjustarMunicipioUF(std::string& uf, std::string& xMun, int& cMun, int cMunOrig, std::string_view xMunOrig,
-                            std::string_view ufOrig, int cPais) const;
+    void AjustarMunicipioUF(std::string& uf, std::string& xMun, int& cMun, int cMunOrig,
+                            std::string_view xMunOrig, std::string_view ufOrig, int cPais) const;
     // Items and products.
     void GerarGrupoDet();
     void GerarGrupoProd(int i);
@@ -181,4 +185,4 @@ private:
     std::string chaveNFe_;
 };
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -12,12 +12,15 @@ namespace qv::nfe {
 namespace a = campos::adicionais;
 
 namespace {
-bool preenchido(const std::string& s) { return !text::trim(s).empty(); }
-}  // namespace
+bool preenchido(const std::string& s) {
+    return !text::trim(s).empty();
+}
+} // namespace
 
 void TNFeW::GerarGrupoInfIntermed() {
     const TinfIntermed& i = NFe.infIntermed;
-    if (text::trim(i.CNPJ).empty() && text::trim(i.idCadIntTran).empty()) return;
+    if (text::trim(i.CNPJ).empty() && text::trim(i.idCadIntTran).empty())
+        return;
     grupo("infIntermed", "YB01");
     campo(a::intermedCNPJ, i.CNPJ);
     campo(a::idCadIntTran, i.idCadIntTran);
@@ -26,8 +29,8 @@ void TNFeW::GerarGrupoInfIntermed() {
 
 void TNFeW::GerarGrupoInfAdic() {
     const TInfAdic& i = NFe.InfAdic;
-    if (!preenchido(i.infAdFisco) && !preenchido(i.infCpl) && i.obsCont.Count() == 0 && i.obsFisco.Count() == 0 &&
-        i.procRef.Count() == 0)
+    if (!preenchido(i.infAdFisco) && !preenchido(i.infCpl) && i.obsCont.Count() == 0 &&
+        i.obsFisco.Count() == 0 && i.procRef.Count() == 0)
         return;
     grupo("infAdic", "Z01");
     campo(a::infAdFisco, i.infAdFisco);
@@ -38,15 +41,17 @@ void TNFeW::GerarGrupoInfAdic() {
     grupo("/infAdic");
 }
 
-
 void TNFeW::GerarGrupoObsCont() {
     const TobsContCollection& lista = NFe.InfAdic.obsCont;
-    if (lista.Count() > 10) alertaOcorrencias("Z04", "obsCont", "Observações de interesse do Contribuite", 10);
+    if (lista.Count() > 10)
+        alertaOcorrencias("Z04", "obsCont", "Observações de interesse do Contribuite", 10);
     for (const auto& o : lista) {
         grupo("obsCont xCampo=\"" + EscaparXML(o.xCampo) + "\"", "Z04");
         const std::size_t tamanho = text::length(text::trim(o.xCampo));
-        if (tamanho > 20) alerta("ZO5", "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
-        if (tamanho == 0) alerta("ZO5", "xCampo", "Identificação do Campo", "Nenhum valor informado");
+        if (tamanho > 20)
+            alerta("ZO5", "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
+        if (tamanho == 0)
+            alerta("ZO5", "xCampo", "Identificação do Campo", "Nenhum valor informado");
         campo(a::obsContTexto, o.xTexto);
         grupo("/obsCont");
     }
@@ -54,12 +59,15 @@ void TNFeW::GerarGrupoObsCont() {
 
 void TNFeW::GerarGrupoObsFisco() {
     const TobsFiscoCollection& lista = NFe.InfAdic.obsFisco;
-    if (lista.Count() > 10) alertaOcorrencias("Z07", "obsFisco", "Observações de interesse do Fisco", 10);
+    if (lista.Count() > 10)
+        alertaOcorrencias("Z07", "obsFisco", "Observações de interesse do Fisco", 10);
     for (const auto& o : lista) {
         grupo("obsFisco xCampo=\"" + EscaparXML(text::trim(o.xCampo)) + "\"", "Z07");
         const std::size_t tamanho = text::length(text::trim(o.xCampo));
-        if (tamanho > 20) alerta("ZO8", "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
-        if (tamanho == 0) alerta("ZO8", "xCampo", "Identificação do Campo", "Nenhum valor informado");
+        if (tamanho > 20)
+            alerta("ZO8", "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
+        if (tamanho == 0)
+            alerta("ZO8", "xCampo", "Identificação do Campo", "Nenhum valor informado");
         campo(a::obsFiscoTexto, o.xTexto);
         grupo("/obsFisco");
     }
@@ -71,25 +79,31 @@ void TNFeW::GerarGrupoProcRef() {
         grupo("procRef", "Z10");
         campo(a::nProc, p.nProc);
         campo(a::indProc, IndicadorProcessoToStr(p.indProc));
-        if (p.indProc == TfisIndicadorProcesso::ipSEFAZ) campo(a::tpAto, tpAtoToStr(p.tpAto));
+        if (p.indProc == TfisIndicadorProcesso::ipSEFAZ)
+            campo(a::tpAto, tpAtoToStr(p.tpAto));
         grupo("/procRef");
     }
-    if (lista.Count() > 100) alertaOcorrencias("Z10", "procRef", "", 100);
+    if (lista.Count() > 100)
+        alertaOcorrencias("Z10", "procRef", "", 100);
 }
 
 void TNFeW::GerarGrupoExporta() {
     const TExporta& e = NFe.exporta;
     if (versao() < 3.10) {
-        if (text::trim(e.UFembarq).empty() && text::trim(e.xLocEmbarq).empty()) return;
+        if (text::trim(e.UFembarq).empty() && text::trim(e.xLocEmbarq).empty())
+            return;
         grupo("exporta", "ZA01");
         campo(a::UFEmbarq, e.UFembarq);
-        if (!ValidarUF(e.UFembarq)) invalido(a::UFEmbarq);
+        if (!ValidarUF(e.UFembarq))
+            invalido(a::UFEmbarq);
         campo(a::xLocEmbarq, e.xLocEmbarq);
     } else {
-        if (text::trim(e.UFSaidaPais).empty() && text::trim(e.xLocExporta).empty()) return;
+        if (text::trim(e.UFSaidaPais).empty() && text::trim(e.xLocExporta).empty())
+            return;
         grupo("exporta", "ZA01");
         campo(a::UFSaidaPais, e.UFSaidaPais);
-        if (!ValidarUF(e.UFSaidaPais)) invalido(a::UFSaidaPais);
+        if (!ValidarUF(e.UFSaidaPais))
+            invalido(a::UFSaidaPais);
         campo(a::xLocExporta, e.xLocExporta);
         campo(a::xLocDespacho, e.xLocDespacho);
     }
@@ -98,7 +112,8 @@ void TNFeW::GerarGrupoExporta() {
 
 void TNFeW::GerarGrupoCompra() {
     const TCompra& c = NFe.compra;
-    if (!preenchido(c.xNEmp) && !preenchido(c.xPed) && !preenchido(c.xCont)) return;
+    if (!preenchido(c.xNEmp) && !preenchido(c.xPed) && !preenchido(c.xCont))
+        return;
     grupo("compra", "ZB01");
     campo(a::xNEmp, c.xNEmp);
     campo(a::xPed, c.xPed);
@@ -108,7 +123,8 @@ void TNFeW::GerarGrupoCompra() {
 
 void TNFeW::GerarGrupoCana() {
     const TCana& c = NFe.cana;
-    if (!preenchido(c.safra) && !preenchido(c.ref) && c.fordia.Count() == 0 && c.deduc.Count() == 0) return;
+    if (!preenchido(c.safra) && !preenchido(c.ref) && c.fordia.Count() == 0 && c.deduc.Count() == 0)
+        return;
     grupo("cana", "ZC01");
     campo(a::safra, c.safra);
     campo(a::ref, c.ref);
@@ -125,7 +141,8 @@ void TNFeW::GerarGrupoCana() {
 
 void TNFeW::GerarGrupoForDia() {
     const TForDiaCollection& lista = NFe.cana.fordia;
-    if (lista.Count() >= 32) alertaOcorrencias("ZC04", "forDia", "Grupo de Fornecimento diário de cana", 31);
+    if (lista.Count() >= 32)
+        alertaOcorrencias("ZC04", "forDia", "Grupo de Fornecimento diário de cana", 31);
     for (const auto& f : lista) {
         grupo("forDia dia=\"" + std::to_string(f.dia) + "\"", "ZC04");
         campo(a::qtde, f.qtde);
@@ -135,7 +152,8 @@ void TNFeW::GerarGrupoForDia() {
 
 void TNFeW::GerarGrupoDeduc() {
     const TDeducCollection& lista = NFe.cana.deduc;
-    if (lista.Count() > 10) alertaOcorrencias("ZC10", "deduc", "Grupo de Deduções – Taxas e Contribuições", 10);
+    if (lista.Count() > 10)
+        alertaOcorrencias("ZC10", "deduc", "Grupo de Deduções – Taxas e Contribuições", 10);
     for (const auto& d : lista) {
         grupo("deduc", "ZC10");
         campo(a::xDed, d.xDed);
@@ -146,7 +164,8 @@ void TNFeW::GerarGrupoDeduc() {
 
 void TNFeW::GerarGrupoInfRespTec() {
     TinfRespTec& r = NFe.infRespTec;
-    if (r.CNPJ.empty()) return;
+    if (r.CNPJ.empty())
+        return;
     grupo("infRespTec", "#081");
     Gerador.wCampoCNPJ("#82", r.CNPJ, 1058, true);
     campo(a::xContato, r.xContato);
@@ -162,4 +181,4 @@ void TNFeW::GerarGrupoInfRespTec() {
     grupo("/infRespTec");
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -11,8 +11,8 @@ namespace qv::nfe {
 
 namespace c = campos;
 
-void TNFeW::AjustarMunicipioUF(std::string& uf, std::string& xMun, int& cMun, int cMunOrig, std::string_view xMunOrig,
-                               std::string_view ufOrig, int cPais) const {
+void TNFeW::AjustarMunicipioUF(std::string& uf, std::string& xMun, int& cMun, int cMunOrig,
+                               std::string_view xMunOrig, std::string_view ufOrig, int cPais) const {
     if (cPais == 1058) {
         cMun = cMunOrig;
         xMun = std::string(xMunOrig);
@@ -30,26 +30,34 @@ void TNFeW::GerarGrupoIde() {
     const TIde& ide = NFe.Ide;
     grupo("ide", "B01");
     campo(c::ide::cUF, ide.cUF);
-    if (!ValidarCUF(ide.cUF)) invalido(c::ide::cUF);
-    campo(c::ide::cNF, chaveNFe_.size() >= 43 ? chaveNFe_.substr(35, 8) : FormatarInteiroComZeros(ide.cNF, 8));
+    if (!ValidarCUF(ide.cUF))
+        invalido(c::ide::cUF);
+    campo(c::ide::cNF,
+          chaveNFe_.size() >= 43 ? chaveNFe_.substr(35, 8) : FormatarInteiroComZeros(ide.cNF, 8));
     campo(c::ide::natOp, ide.natOp);
-    if (versao() < 4.0) campo(c::ide::indPag, IndicadorPagamentoToStr(ide.indPag));
+    if (versao() < 4.0)
+        campo(c::ide::indPag, IndicadorPagamentoToStr(ide.indPag));
     campo(c::ide::mod, ide.modelo);
     campo(c::ide::serie, ide.serie);
     campo(c::ide::nNF, ide.nNF);
     if (versao() < 3.0) {
         campo(c::ide::dEmi, ide.dEmi);
         campo(c::ide::dSaiEnt, ide.dSaiEnt);
-        if (!ide.dSaiEnt.isZero()) campo(c::ide::hSaiEnt, ide.hSaiEnt);
+        if (!ide.dSaiEnt.isZero())
+            campo(c::ide::hSaiEnt, ide.hSaiEnt);
     } else {
         campo(c::ide::dhEmi, dataHora(ide.dEmi));
-        if (ide.modelo == 55 && !ide.dSaiEnt.isZero()) campo(c::ide::dhSaiEnt, dataHora(ide.dSaiEnt));
+        if (ide.modelo == 55 && !ide.dSaiEnt.isZero())
+            campo(c::ide::dhSaiEnt, dataHora(ide.dSaiEnt));
     }
     campo(c::ide::tpNF, TipoNFeToStr(ide.tpNF));
-    if (versao() >= 3.0) campo(c::ide::idDest, DestinoOperacaoToStr(ide.idDest));
+    if (versao() >= 3.0)
+        campo(c::ide::idDest, DestinoOperacaoToStr(ide.idDest));
     campo(c::ide::cMunFG, ide.cMunFG);
-    if (!ValidarCodigoMunicipio(ide.cMunFG)) invalido(c::ide::cMunFG);
-    if (versao() < 3.0) GerarGrupoNFref();
+    if (!ValidarCodigoMunicipio(ide.cMunFG))
+        invalido(c::ide::cMunFG);
+    if (versao() < 3.0)
+        GerarGrupoNFref();
     campo(c::ide::tpImp, TipoImpressaoToStr(ide.tpImp));
     campo(c::ide::tpEmis, TipoEmissaoToStr(ide.tpEmis));
     campo(c::ide::cDV, ide.cDV);
@@ -59,7 +67,8 @@ void TNFeW::GerarGrupoIde() {
         campo(c::ide::indFinal, ConsumidorFinalToStr(ide.indFinal));
         campo(c::ide::indPres, PresencaCompradorToStr(ide.indPres));
     }
-    if (versao() >= 4.0) campo(c::ide::indIntermed, indIntermedToStr(ide.indIntermed));
+    if (versao() >= 4.0)
+        campo(c::ide::indIntermed, indIntermedToStr(ide.indIntermed));
     campo(c::ide::procEmi, ProcessoEmissaoToStr(ide.procEmi));
     campo(c::ide::verProc, ide.verProc);
     if (!ide.dhCont.isZero() || !ide.xJust.empty()) {
@@ -69,7 +78,8 @@ void TNFeW::GerarGrupoIde() {
             campo(c::ide::dhCont, dataHora(ide.dhCont));
         campo(c::ide::xJust, ide.xJust);
     }
-    if (versao() >= 3.0) GerarGrupoNFref();
+    if (versao() >= 3.0)
+        GerarGrupoNFref();
     grupo("/ide");
 }
 
@@ -84,7 +94,8 @@ void TNFeW::GerarGrupoNFref() {
         GerarGrupoRefECF(i);
         grupo("/NFref");
     }
-    if (n >= 1000) alertaOcorrencias("B12a", "NFref", "Quantidade de Documento Fiscal", 999);
+    if (n >= 1000)
+        alertaOcorrencias("B12a", "NFref", "Quantidade de Documento Fiscal", 999);
     Gerador.IDNivel = "B01";
 }
 
@@ -92,7 +103,8 @@ void TNFeW::GerarGrupoRefNFe(int i) {
     const auto& r = NFe.Ide.NFref[i];
     if (!r.refNFe.empty()) {
         campo(c::nfref::refNFe, text::digitsOnly(r.refNFe));
-        if (!ValidarChave(r.refNFe)) invalido(c::nfref::refNFe);
+        if (!ValidarChave(r.refNFe))
+            invalido(c::nfref::refNFe);
     } else if (!r.refNFeSig.empty()) {
         campo(c::nfref::refNFeSig, text::digitsOnly(r.refNFeSig));
     }
@@ -100,12 +112,15 @@ void TNFeW::GerarGrupoRefNFe(int i) {
 
 void TNFeW::GerarGrupoRefNF(int i) {
     const TRefNF& r = NFe.Ide.NFref[i].RefNF;
-    if (r.nNF <= 0) return;
+    if (r.nNF <= 0)
+        return;
     grupo("refNF", "B14");
     campo(c::nfref::refNF_cUF, r.cUF);
-    if (!ValidarCUF(r.cUF)) invalido(c::nfref::refNF_cUF);
+    if (!ValidarCUF(r.cUF))
+        invalido(c::nfref::refNF_cUF);
     campo(c::nfref::refNF_AAMM, r.AAMM);
-    if (!ValidarAAMM(r.AAMM)) alerta("B16", "AAMM", "Ano e Mês", "Periodo inválido");
+    if (!ValidarAAMM(r.AAMM))
+        alerta("B16", "AAMM", "Ano e Mês", "Periodo inválido");
     Gerador.wCampoCNPJ("B17", r.CNPJ, 1058, true);
     campo(c::nfref::refNF_mod, r.modelo);
     if (!ValidarModeloNFReferenciada(r.modelo, versao()))
@@ -117,12 +132,15 @@ void TNFeW::GerarGrupoRefNF(int i) {
 
 void TNFeW::GerarGrupoRefNFP(int i) {
     const TRefNFP& r = NFe.Ide.NFref[i].RefNFP;
-    if (r.nNF <= 0) return;
+    if (r.nNF <= 0)
+        return;
     grupo("refNFP", "B20a");
     campo(c::nfref::refNFP_cUF, r.cUF);
-    if (!ValidarCUF(r.cUF)) invalido(c::nfref::refNFP_cUF);
+    if (!ValidarCUF(r.cUF))
+        invalido(c::nfref::refNFP_cUF);
     campo(c::nfref::refNFP_AAMM, r.AAMM);
-    if (!ValidarAAMM(r.AAMM)) alerta("B20c", "AAMM", "Ano e Mês", "Periodo inválido");
+    if (!ValidarAAMM(r.AAMM))
+        alerta("B20c", "AAMM", "Ano e Mês", "Periodo inválido");
     cnpjCpf("B20d", "B20e", r.CNPJCPF);
     campo(c::nfref::refNFP_IE, r.IE);
     int modelo = 0;
@@ -139,14 +157,17 @@ void TNFeW::GerarGrupoRefNFP(int i) {
 
 void TNFeW::GerarGrupoRefCTe(int i) {
     const auto& r = NFe.Ide.NFref[i];
-    if (r.refCTe.empty()) return;
+    if (r.refCTe.empty())
+        return;
     campo(c::nfref::refCTe, text::digitsOnly(r.refCTe));
-    if (!ValidarChave(r.refCTe)) invalido(c::nfref::refCTe);
+    if (!ValidarChave(r.refCTe))
+        invalido(c::nfref::refCTe);
 }
 
 void TNFeW::GerarGrupoRefECF(int i) {
     const TRefECF& r = NFe.Ide.NFref[i].RefECF;
-    if (r.nCOO.empty()) return;
+    if (r.nCOO.empty())
+        return;
     grupo("refECF", "B20j");
     campo(c::nfref::refECF_mod, ECFModRefToStr(r.modelo));
     campo(c::nfref::refECF_nECF, r.nECF);
@@ -160,7 +181,7 @@ std::string textoIE(const std::string& ie) {
     const std::string t = text::trim(ie);
     return t == "ISENTO" ? t : text::digitsOnly(t);
 }
-}  // namespace
+} // namespace
 
 void TNFeW::GerarGrupoEmit() {
     const TEmit& e = NFe.Emit;
@@ -174,8 +195,10 @@ void TNFeW::GerarGrupoEmit() {
     campo(c::emit::IE.comTamanho(2, 14), textoIE(e.IE));
     campo(c::emit::IEST, e.IEST);
     campo(c::emit::IM, e.IM);
-    if (!e.IM.empty()) campo(c::emit::CNAE, e.CNAE);
-    if (versao() >= 2.0) campo(c::emit::CRT, CRTToStr(e.CRT));
+    if (!e.IM.empty())
+        campo(c::emit::CNAE, e.CNAE);
+    if (versao() >= 2.0)
+        campo(c::emit::CRT, CRTToStr(e.CRT));
     grupo("/emit");
 }
 
@@ -190,10 +213,12 @@ void TNFeW::GerarGrupoEnderEmit() {
     campo(c::enderEmit::xCpl, en.xCpl);
     campo(c::enderEmit::xBairro, en.xBairro);
     campo(c::enderEmit::cMun, cMun);
-    if (!ValidarCodigoMunicipio(cMun)) invalido(c::enderEmit::cMun);
+    if (!ValidarCodigoMunicipio(cMun))
+        invalido(c::enderEmit::cMun);
     campo(c::enderEmit::xMun, xMun);
     campo(c::enderEmit::UF, uf);
-    if (!ValidarUF(uf)) invalido(c::enderEmit::UF);
+    if (!ValidarUF(uf))
+        invalido(c::enderEmit::UF);
     campo(c::enderEmit::CEP, en.CEP);
     campo(c::enderEmit::cPais, 1058);
     campo(c::enderEmit::xPais, en.xPais);
@@ -203,7 +228,8 @@ void TNFeW::GerarGrupoEnderEmit() {
 
 void TNFeW::GerarGrupoAvulsa() {
     const TAvulsa& a = NFe.Avulsa;
-    if (text::trim(a.CNPJ).empty()) return;
+    if (text::trim(a.CNPJ).empty())
+        return;
     grupo("avulsa", "D01");
     campo(c::avulsa::CNPJ, a.CNPJ);
     campo(c::avulsa::xOrgao, a.xOrgao);
@@ -211,7 +237,8 @@ void TNFeW::GerarGrupoAvulsa() {
     campo(c::avulsa::xAgente, a.xAgente);
     campo(c::avulsa::fone, text::digitsOnly(a.fone));
     campo(c::avulsa::UF, a.UF);
-    if (!ValidarUF(a.UF)) invalido(c::avulsa::UF);
+    if (!ValidarUF(a.UF))
+        invalido(c::avulsa::UF);
     campo(c::avulsa::nDAR, a.nDAR);
     campo(c::avulsa::dEmi, a.dEmi);
     campo(c::avulsa::vDAR, a.vDAR);
@@ -266,23 +293,31 @@ void TNFeW::GerarGrupoEnderDest() {
     campo(c::enderDest::xCpl, en.xCpl);
     campo(c::enderDest::xBairro, en.xBairro);
     campo(c::enderDest::cMun, cMun);
-    if (!ValidarCodigoMunicipio(cMun)) invalido(c::enderDest::cMun);
+    if (!ValidarCodigoMunicipio(cMun))
+        invalido(c::enderDest::cMun);
     campo(c::enderDest::xMun, xMun);
     campo(c::enderDest::UF, uf);
-    if (!ValidarUF(uf)) invalido(c::enderDest::UF);
+    if (!ValidarUF(uf))
+        invalido(c::enderDest::UF);
     campo(c::enderDest::CEP, en.CEP);
     campo(c::enderDest::cPais, en.cPais);
-    if (en.cPais > 0 && ValidarCodigoPais(en.cPais) != 1) invalido(c::enderDest::cPais);
+    if (en.cPais > 0 && ValidarCodigoPais(en.cPais) != 1)
+        invalido(c::enderDest::cPais);
     campo(c::enderDest::xPais, en.xPais);
     campo(c::enderDest::fone, text::digitsOnly(en.fone));
     grupo("/enderDest");
 }
 
-void TNFeW::GerarGrupoRetirada() { GerarGrupoLocal(NFe.Retirada, 'F', true); }
-void TNFeW::GerarGrupoEntrega() { GerarGrupoLocal(NFe.Entrega, 'G', false); }
+void TNFeW::GerarGrupoRetirada() {
+    GerarGrupoLocal(NFe.Retirada, 'F', true);
+}
+void TNFeW::GerarGrupoEntrega() {
+    GerarGrupoLocal(NFe.Entrega, 'G', false);
+}
 
 void TNFeW::GerarGrupoLocal(const TLocal& l, char letra, bool ajustarMunicipio) {
-    if (text::trim(l.xLgr).empty()) return;
+    if (text::trim(l.xLgr).empty())
+        return;
     const std::string prefixo(1, letra);
     const auto w = [&](const c::CampoLocal& cl, const auto& valor) {
         const std::string id = prefixo + cl.numero;
@@ -293,7 +328,8 @@ void TNFeW::GerarGrupoLocal(const TLocal& l, char letra, bool ajustarMunicipio) 
     };
     std::string uf = l.UF, xMun = l.xMun;
     int cMun = l.cMun;
-    if (ajustarMunicipio) AjustarMunicipioUF(uf, xMun, cMun, l.cMun, l.xMun, l.UF, NFe.Emit.EnderEmit.cPais);
+    if (ajustarMunicipio)
+        AjustarMunicipioUF(uf, xMun, cMun, l.cMun, l.xMun, l.UF, NFe.Emit.EnderEmit.cPais);
     grupo(letra == 'F' ? "retirada" : "entrega", prefixo + "01");
     cnpjCpf(prefixo + "02", prefixo + "02a", l.CNPJCPF, true, false);
     w(c::local::xNome, l.xNome);
@@ -306,7 +342,8 @@ void TNFeW::GerarGrupoLocal(const TLocal& l, char letra, bool ajustarMunicipio) 
         alerta(prefixo + "07", "cMun", c::local::cMun.campo.descricao, "Conteúdo inválido");
     w(c::local::xMun, xMun);
     w(c::local::UF, uf);
-    if (!ValidarUF(uf)) alerta(prefixo + "09", "UF", c::local::UF.campo.descricao, "Conteúdo inválido");
+    if (!ValidarUF(uf))
+        alerta(prefixo + "09", "UF", c::local::UF.campo.descricao, "Conteúdo inválido");
     w(c::local::CEP, l.CEP);
     w(c::local::cPais, l.cPais);
     if (l.cPais > 0 && ValidarCodigoPais(l.cPais) != 1)
@@ -333,7 +370,8 @@ void TNFeW::GerarGrupoAutXML() {
         cnpjCpf("G51", "G52", NFe.autXML[i].CNPJCPF);
         grupo("/autXML");
     }
-    if (n > 10) alertaOcorrencias("G50", "autXML", "", 10);
+    if (n > 10)
+        alertaOcorrencias("G50", "autXML", "", 10);
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

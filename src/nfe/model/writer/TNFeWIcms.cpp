@@ -11,25 +11,32 @@ namespace ic = campos::icms;
 
 namespace {
 
-bool positivo(Currency v) { return v > Currency(); }
-template <typename... C>
-bool algumPositivo(C... v) {
+bool positivo(Currency v) {
+    return v > Currency();
+}
+template <typename... C> bool algumPositivo(C... v) {
     return (positivo(v) || ...);
 }
 
 bool forcar(TForcarGeracaoTag opcao, TfisTipoAmbiente ambiente) {
     switch (opcao) {
-    case TForcarGeracaoTag::fgtSempre: return true;
-    case TForcarGeracaoTag::fgtSomenteProducao: return ambiente == TfisTipoAmbiente::taProducao;
-    case TForcarGeracaoTag::fgtSomenteHomologacao: return ambiente == TfisTipoAmbiente::taHomologacao;
-    case TForcarGeracaoTag::fgtNunca: break;
+    case TForcarGeracaoTag::fgtSempre:
+        return true;
+    case TForcarGeracaoTag::fgtSomenteProducao:
+        return ambiente == TfisTipoAmbiente::taProducao;
+    case TForcarGeracaoTag::fgtSomenteHomologacao:
+        return ambiente == TfisTipoAmbiente::taHomologacao;
+    case TForcarGeracaoTag::fgtNunca:
+        break;
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
-bool TNFeW::GerarTag938() const { return forcar(Opcoes.ForcarGerarTagRejeicao938, NFe.Ide.tpAmb); }
+bool TNFeW::GerarTag938() const {
+    return forcar(Opcoes.ForcarGerarTagRejeicao938, NFe.Ide.tpAmb);
+}
 
 bool TNFeW::GerarTag906() const {
     return forcar(Opcoes.ForcarGerarTagRejeicao906, NFe.Ide.tpAmb) &&
@@ -39,28 +46,47 @@ bool TNFeW::GerarTag906() const {
 std::string TNFeW::SufixoGrupoICMS(TfisCSTIcms cst) const {
     using C = TfisCSTIcms;
     switch (cst) {
-    case C::cst00: return "00";
-    case C::cst10: return "10";
-    case C::cst20: return "20";
-    case C::cst30: return "30";
+    case C::cst00:
+        return "00";
+    case C::cst10:
+        return "10";
+    case C::cst20:
+        return "20";
+    case C::cst30:
+        return "30";
     case C::cst40:
     case C::cst41:
-    case C::cst50: return "40";
-    case C::cst51: return "51";
-    case C::cst60: return "60";
-    case C::cst70: return "70";
-    case C::cst80: return "80";
-    case C::cst81: return "81";
-    case C::cst90: return "90";
+    case C::cst50:
+        return "40";
+    case C::cst51:
+        return "51";
+    case C::cst60:
+        return "60";
+    case C::cst70:
+        return "70";
+    case C::cst80:
+        return "80";
+    case C::cst81:
+        return "81";
+    case C::cst90:
+        return "90";
     case C::cstPart10:
-    case C::cstPart90: return "Part";
-    case C::cstRep41: return "ST";
-    case C::cstRep60: return versao() >= 4.0 ? "ST" : "60";
-    case C::cst02: return "02";
-    case C::cst15: return "15";
-    case C::cst53: return "53";
-    case C::cst61: return "61";
-    default: return "";
+    case C::cstPart90:
+        return "Part";
+    case C::cstRep41:
+        return "ST";
+    case C::cstRep60:
+        return versao() >= 4.0 ? "ST" : "60";
+    case C::cst02:
+        return "02";
+    case C::cst15:
+        return "15";
+    case C::cst53:
+        return "53";
+    case C::cst61:
+        return "61";
+    default:
+        return "";
     }
 }
 
@@ -96,7 +122,8 @@ void TNFeW::GerarGrupoICMS(int i) {
         }
     };
     const auto deduzDeson = [&] {
-        if (v4 && t.indDeduzDeson == TIndicador::tiSim) campo(ic::indDeduzDeson, "1");
+        if (v4 && t.indDeduzDeson == TIndicador::tiSim)
+            campo(ic::indDeduzDeson, "1");
     };
     const auto blocoDeson = [&](const Campo& cValor, const Campo& cMotivo) {
         if (v310 && positivo(t.vICMSDeson)) {
@@ -138,9 +165,11 @@ void TNFeW::GerarGrupoICMS(int i) {
     };
     const auto proprio = [&](bool reducaoAntes, bool reducaoObrigatoria, const Campo& campoReducao) {
         campo(ic::modBC, DeterminacaoBaseIcmsToStr(t.modBC));
-        if (reducaoAntes) campo(campoReducao.obrigatorio(reducaoObrigatoria), t.pRedBC);
+        if (reducaoAntes)
+            campo(campoReducao.obrigatorio(reducaoObrigatoria), t.pRedBC);
         req(ic::vBC, t.vBC);
-        if (!reducaoAntes) campo(campoReducao.obrigatorio(reducaoObrigatoria), t.pRedBC);
+        if (!reducaoAntes)
+            campo(campoReducao.obrigatorio(reducaoObrigatoria), t.pRedBC);
         req(ic::pICMS, t.pICMS);
         req(ic::vICMS, t.vICMS);
     };
@@ -233,7 +262,8 @@ void TNFeW::GerarGrupoICMS(int i) {
             if (!v310) {
                 opt(ic::vICMS, t.vICMS);
                 if (positivo(t.vICMS))
-                    campo(ic::motDesICMS.comTamanho(1, 1).opcional(), MotivoDesoneracaoICMSToStr(t.motDesICMS));
+                    campo(ic::motDesICMS.comTamanho(1, 1).opcional(),
+                          MotivoDesoneracaoICMSToStr(t.motDesICMS));
             } else {
                 blocoDeson(ic::vICMSDeson.comId("N13a"), ic::motDesICMS.comId("N13b"));
             }
@@ -315,7 +345,8 @@ void TNFeW::GerarGrupoICMS(int i) {
             req(ic::vICMSSTRet, t.vICMSSTRet);
             if (algumPositivo(t.vBCFCPSTRet, t.pFCPSTRet, t.vFCPSTRet)) {
                 req(ic::vBCFCPSTRet.comDescricao("Valor da Base de Cálculo do FCP"), t.vBCFCPSTRet);
-                req(ic::pFCPSTRet.comDescricao("Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"),
+                req(ic::pFCPSTRet.comDescricao(
+                        "Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"),
                     t.pFCPSTRet);
                 req(ic::vFCPSTRet.comId("N27c").comDescricao(
                         "Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"),
@@ -325,7 +356,8 @@ void TNFeW::GerarGrupoICMS(int i) {
             req(ic::vICMSSTDest, t.vICMSSTDest);
             blocoEfetivo();
             break;
-        default: break;
+        default:
+            break;
         }
         grupo("/" + nome);
     } else {
@@ -338,7 +370,9 @@ void TNFeW::GerarGrupoICMS(int i) {
             req(ic::vCredICMSSN, t.vCredICMSSN);
         };
         switch (t.CSOSN) {
-        case S::csosn101: credito(); break;
+        case S::csosn101:
+            credito();
+            break;
         case S::csosn201:
             blocoST(ic::pMVAST);
             blocoFCPST();
@@ -357,19 +391,22 @@ void TNFeW::GerarGrupoICMS(int i) {
             }
             break;
         case S::csosn900:
-            if (algumPositivo(t.vBC, t.vICMS)) proprio(false, false, ic::pRedBC);
+            if (algumPositivo(t.vBC, t.vICMS))
+                proprio(false, false, ic::pRedBC);
             // FCP-ST belongs to the ST sequence.
             if (algumPositivo(t.vBCST, t.vICMSST)) {
                 blocoST(ic::pMVAST);
                 blocoFCPST();
             }
-            if (positivo(t.pCredSN)) credito();
+            if (positivo(t.pCredSN))
+                credito();
             break;
-        default: break;
+        default:
+            break;
         }
         grupo("/" + nome);
     }
     grupo("/ICMS");
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

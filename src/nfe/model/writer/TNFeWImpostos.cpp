@@ -11,8 +11,10 @@ namespace qv::nfe {
 namespace c = campos;
 
 namespace {
-bool positivo(Currency v) { return v > Currency(); }
-}  // namespace
+bool positivo(Currency v) {
+    return v > Currency();
+}
+} // namespace
 
 void TNFeW::GerarGrupoImposto(int i) {
     const TImposto& imp = NFe.Det[i].Imposto;
@@ -21,7 +23,8 @@ void TNFeW::GerarGrupoImposto(int i) {
     const bool servico = imp.ISSQN.cSitTrib != TfisISSQNcSitTrib::ISSQNcSitTribVazio ||
                          (versao() > 3.0 && !imp.ISSQN.cListServ.empty());
     if (servico) {
-        if (versao() >= 3.0) GerarGrupoIPI(i);
+        if (versao() >= 3.0)
+            GerarGrupoIPI(i);
         GerarGrupoISSQN(i);
     } else {
         GerarGrupoICMS(i);
@@ -32,22 +35,29 @@ void TNFeW::GerarGrupoImposto(int i) {
     GerarGrupoPISST(i);
     GerarGrupoCOFINS(i);
     GerarGrupoCOFINSST(i);
-    if (positivo(imp.ICMSUFDest.pICMSInterPart)) GerarGrupoICMSUFDest(i);
+    if (positivo(imp.ICMSUFDest.pICMSInterPart))
+        GerarGrupoICMSUFDest(i);
     grupo("/imposto");
 }
 
 void TNFeW::GerarGrupoIPI(int i) {
-    if (NFe.Ide.modelo != 55) return;
+    if (NFe.Ide.modelo != 55)
+        return;
     TIPI& ipi = NFe.Det[i].Imposto.IPI;
     using C = TfisCstIpi;
-    const bool tributado = ipi.CST == C::ipi00 || ipi.CST == C::ipi49 || ipi.CST == C::ipi50 || ipi.CST == C::ipi99;
-    const bool semValores = ipi.vBC.isZero() && ipi.qUnid.isZero() && ipi.vUnid.isZero() && ipi.pIPI.isZero() &&
-                            ipi.vIPI.isZero();
-    if (ipi.cEnq.empty() && ipi.CST == C::ipi00 && semValores) return;
-    if (!tributado && !Opcoes.GerarTagIPIparaNaoTributado()) return;
-    if (ipi.cEnq.empty()) ipi.cEnq = "999";
+    const bool tributado =
+        ipi.CST == C::ipi00 || ipi.CST == C::ipi49 || ipi.CST == C::ipi50 || ipi.CST == C::ipi99;
+    const bool semValores = ipi.vBC.isZero() && ipi.qUnid.isZero() && ipi.vUnid.isZero() &&
+                            ipi.pIPI.isZero() && ipi.vIPI.isZero();
+    if (ipi.cEnq.empty() && ipi.CST == C::ipi00 && semValores)
+        return;
+    if (!tributado && !Opcoes.GerarTagIPIparaNaoTributado())
+        return;
+    if (ipi.cEnq.empty())
+        ipi.cEnq = "999";
     grupo("IPI", "O01");
-    if (versao() < 4.0) campo(c::ipi::clEnq, ipi.clEnq);
+    if (versao() < 4.0)
+        campo(c::ipi::clEnq, ipi.clEnq);
     campo(c::ipi::CNPJProd, ipi.CNPJProd);
     campo(c::ipi::cSelo, ipi.cSelo);
     campo(c::ipi::qSelo, ipi.qSelo);
@@ -80,7 +90,8 @@ void TNFeW::GerarGrupoIPI(int i) {
 void TNFeW::GerarGrupoII(int i) {
     const TII& ii = NFe.Det[i].Imposto.II;
     const bool importacao = text::trim(NFe.Det[i].Prod.CFOP).rfind('3', 0) == 0;
-    if (!importacao && !positivo(ii.vBc) && !positivo(ii.vDespAdu) && !positivo(ii.vII) && !positivo(ii.vIOF)) return;
+    if (!importacao && !positivo(ii.vBc) && !positivo(ii.vDespAdu) && !positivo(ii.vII) && !positivo(ii.vIOF))
+        return;
     grupo("II", "P01");
     campo(c::ii::vBC, ii.vBc);
     campo(c::ii::vDespAdu, ii.vDespAdu);
@@ -92,8 +103,8 @@ void TNFeW::GerarGrupoII(int i) {
 void TNFeW::GerarGrupoContribuicao(const c::CamposContribuicao& t, const ValoresContribuicao& v) {
     const int cst = v.CST.empty() ? 0 : std::atoi(v.CST.c_str());
     const bool naoTributado = (cst >= 4 && cst <= 9);
-    if (NFe.Ide.modelo == 65 && v.vBC.isZero() && v.aliquota.isZero() && v.valor.isZero() && v.qBCProd.isZero() &&
-        v.vAliqProd.isZero() && !naoTributado && cst != 49 && cst != 99)
+    if (NFe.Ide.modelo == 65 && v.vBC.isZero() && v.aliquota.isZero() && v.valor.isZero() &&
+        v.qBCProd.isZero() && v.vAliqProd.isZero() && !naoTributado && cst != 49 && cst != 99)
         return;
     grupo(t.grupo, t.idGrupo);
     if (cst == 1 || cst == 2) {
@@ -116,7 +127,8 @@ void TNFeW::GerarGrupoContribuicao(const c::CamposContribuicao& t, const Valores
         grupo(std::string("/") + t.nt);
     } else if (cst >= 49) {
         const bool porQuantidade = positivo(v.qBCProd + v.vAliqProd);
-        if (positivo(v.vBC + v.aliquota) && porQuantidade) alerta(t.idOutr, t.outr, t.descOutr, t.msgConjunto);
+        if (positivo(v.vBC + v.aliquota) && porQuantidade)
+            alerta(t.idOutr, t.outr, t.descOutr, t.msgConjunto);
         grupo(t.outr, t.idOutr);
         campo(t.CST, v.CST);
         if (!porQuantidade) {
@@ -138,9 +150,11 @@ void TNFeW::GerarGrupoContribuicaoST(const c::CamposContribuicao& t, const Valor
         return;
     const bool porValor = positivo(v.aliquota + v.vBC);
     const bool porQuantidade = positivo(v.vAliqProd + v.qBCProd);
-    if (porValor && porQuantidade) alerta(t.idST, t.grupoST, t.descST, t.msgConjunto);
+    if (porValor && porQuantidade)
+        alerta(t.idST, t.grupoST, t.descST, t.msgConjunto);
     const auto fecha = [&] {
-        if (versao() >= 4.0 && !v.indSoma.empty()) campo(t.indSoma, v.indSoma);
+        if (versao() >= 4.0 && !v.indSoma.empty())
+            campo(t.indSoma, v.indSoma);
         grupo(std::string("/") + t.grupoST);
     };
     // The layout admits one substitution group: with both forms given the
@@ -168,12 +182,14 @@ void TNFeW::GerarGrupoPIS(int i) {
 
 void TNFeW::GerarGrupoPISST(int i) {
     const TPISST& p = NFe.Det[i].Imposto.PISST;
-    GerarGrupoContribuicaoST(c::pis, {p.vBc, p.pPis, p.qBCProd, p.vAliqProd, p.vPIS, IndSomaPISSTToStr(p.indSomaPISST)});
+    GerarGrupoContribuicaoST(
+        c::pis, {p.vBc, p.pPis, p.qBCProd, p.vAliqProd, p.vPIS, IndSomaPISSTToStr(p.indSomaPISST)});
 }
 
 void TNFeW::GerarGrupoCOFINS(int i) {
     const TCOFINS& p = NFe.Det[i].Imposto.COFINS;
-    GerarGrupoContribuicao(c::cofins, {CstCofinsToStr(p.CST), p.vBC, p.pCOFINS, p.vCOFINS, p.qBCProd, p.vAliqProd});
+    GerarGrupoContribuicao(c::cofins,
+                           {CstCofinsToStr(p.CST), p.vBC, p.pCOFINS, p.vCOFINS, p.qBCProd, p.vAliqProd});
 }
 
 void TNFeW::GerarGrupoCOFINSST(int i) {
@@ -184,15 +200,18 @@ void TNFeW::GerarGrupoCOFINSST(int i) {
 
 void TNFeW::GerarGrupoISSQN(int i) {
     const TISSQN& s = NFe.Det[i].Imposto.ISSQN;
-    if (!positivo(s.vBC) && !positivo(s.vAliq) && !positivo(s.vISSQN) && s.cMunFG <= 0 && s.cListServ.empty()) return;
+    if (!positivo(s.vBC) && !positivo(s.vAliq) && !positivo(s.vISSQN) && s.cMunFG <= 0 && s.cListServ.empty())
+        return;
     grupo("ISSQN", "U01");
     campo(c::issqn::vBC, s.vBC);
     campo(c::issqn::vAliq, s.vAliq);
     campo(c::issqn::vISSQN, s.vISSQN);
     campo(c::issqn::cMunFG, s.cMunFG);
-    if (!ValidarCodigoMunicipio(s.cMunFG)) alerta("U05", "cMunFG", "Código do Município FG", "Conteúdo inválido");
+    if (!ValidarCodigoMunicipio(s.cMunFG))
+        alerta("U05", "cMunFG", "Código do Município FG", "Conteúdo inválido");
     campo(versao() < 3.10 ? c::issqn::cListServ.comTamanho(3, 4) : c::issqn::cListServ, s.cListServ);
-    if (versao() >= 2.0 && versao() < 3.0) campo(c::issqn::cSitTrib, ISSQNcSitTribToStr(s.cSitTrib));
+    if (versao() >= 2.0 && versao() < 3.0)
+        campo(c::issqn::cSitTrib, ISSQNcSitTribToStr(s.cSitTrib));
     if (versao() >= 3.10) {
         campo(c::issqn::vDeducao, s.vDeducao);
         campo(c::issqn::vOutro, s.vOutro);
@@ -214,7 +233,8 @@ void TNFeW::GerarGrupoICMSUFDest(int i) {
     namespace d = c::icmsUFDest;
     grupo("ICMSUFDest", "NA01");
     campo(d::vBCUFDest, u.vBCUFDest);
-    if (versao() >= 4.0) campo(d::vBCFCPUFDest, u.vBCFCPUFDest);
+    if (versao() >= 4.0)
+        campo(d::vBCFCPUFDest, u.vBCFCPUFDest);
     campo(d::pFCPUFDest, u.pFCPUFDest);
     campo(d::pICMSUFDest, u.pICMSUFDest);
     campo(d::pICMSInter, u.pICMSInter);
@@ -237,11 +257,13 @@ void TNFeW::GerarGrupoImpostoDevol(int i) {
 
 void TNFeW::GerarGrupoObsItem(int i) {
     const TDetCollectionItem& item = NFe.Det[i];
-    if (item.obsCont.xTexto.empty() && item.obsFisco.xTexto.empty()) return;
+    if (item.obsCont.xTexto.empty() && item.obsFisco.xTexto.empty())
+        return;
     grupo("obsItem", "VA01");
     const auto obs = [this](const TobsItem& o, const char* tag, const char* idGrupo, const char* idCampo,
                             const char* idTexto) {
-        if (o.xTexto.empty()) return;
+        if (o.xTexto.empty())
+            return;
         grupo(std::string(tag) + " xCampo=\"" + EscaparXML(o.xCampo) + "\"", idGrupo);
         const std::size_t tamanho = text::length(text::trim(o.xCampo));
         if (tamanho > 20)
@@ -256,4 +278,4 @@ void TNFeW::GerarGrupoObsItem(int i) {
     grupo("/obsItem");
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -13,9 +13,11 @@ namespace qv::nfe {
 namespace c = campos;
 
 namespace {
-bool ValidarCProdANVISA(std::string_view texto) { return !(texto.size() == 6 && texto != "ISENTO"); }
+bool ValidarCProdANVISA(std::string_view texto) {
+    return !(texto.size() == 6 && texto != "ISENTO");
+}
 const Currency Cem = Currency::fromUnits(100);
-}  // namespace
+} // namespace
 
 void TNFeW::GerarGrupoDet() {
     const int n = NFe.Det.Count();
@@ -24,25 +26,30 @@ void TNFeW::GerarGrupoDet() {
         grupo("det nItem=\"" + std::to_string(item.Prod.nItem) + "\"", "H01");
         GerarGrupoProd(i);
         GerarGrupoImposto(i);
-        if (item.pDevol > Currency()) GerarGrupoImpostoDevol(i);
+        if (item.pDevol > Currency())
+            GerarGrupoImpostoDevol(i);
         Gerador.IDNivel = "H01";
         campo(c::prod::infAdProd, item.infAdProd);
         GerarGrupoObsItem(i);
         grupo("/det");
     }
-    if (n > 990) alertaOcorrencias("H02", "nItem", "Numero do item", 990);
+    if (n > 990)
+        alertaOcorrencias("H02", "nItem", "Numero do item", 990);
 }
 
 void TNFeW::GerarGrupoProd(int i) {
     TProd& p = NFe.Det[i].Prod;
     if (versao() >= 4.0) {
-        if (text::trim(p.cEAN).empty()) p.cEAN = "SEM GTIN";
-        if (text::trim(p.cEANTrib).empty()) p.cEANTrib = "SEM GTIN";
+        if (text::trim(p.cEAN).empty())
+            p.cEAN = "SEM GTIN";
+        if (text::trim(p.cEANTrib).empty())
+            p.cEANTrib = "SEM GTIN";
     }
     const auto gtin = [this](const Campo& campoGtin, const std::string& valor) {
         campo(campoGtin, valor);
         const std::string t = text::trim(valor);
-        if (!t.empty() && t != "SEM GTIN") alerta(campoGtin.id, campoGtin.tag, campoGtin.descricao, ValidarGTIN(t));
+        if (!t.empty() && t != "SEM GTIN")
+            alerta(campoGtin.id, campoGtin.tag, campoGtin.descricao, ValidarGTIN(t));
     };
     grupo("prod", "I01");
     campo(c::prod::cProd, p.cProd);
@@ -51,10 +58,12 @@ void TNFeW::GerarGrupoProd(int i) {
     const bool homologacaoNFCe =
         p.nItem == 1 && NFe.Ide.modelo == 65 && NFe.Ide.tpAmb == TfisTipoAmbiente::taHomologacao;
     campo(c::prod::xProd,
-          homologacaoNFCe ? std::string("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : p.xProd);
+          homologacaoNFCe ? std::string("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
+                          : p.xProd);
     campo(c::prod::NCM.obrigatorio(versao() >= 2.0), p.NCM);
     const std::size_t digitosNCM = text::digitsOnly(p.NCM).size();
-    if (digitosNCM != 2 && digitosNCM != 8) invalido(c::prod::NCM);
+    if (digitosNCM != 2 && digitosNCM != 8)
+        invalido(c::prod::NCM);
     GerarGrupoNVE(i);
     if (versao() < 4.0) {
         campo(c::prod::CESTAntigo, text::digitsOnly(p.CEST));
@@ -82,20 +91,23 @@ void TNFeW::GerarGrupoProd(int i) {
     campo(c::prod::vSeg, p.vSeg);
     campo(c::prod::vDesc, p.vDesc);
     campo(c::prod::vOutro, p.vOutro);
-    if (versao() >= 2.0) campo(c::prod::indTot, IndicadorTotalToStr(p.IndTot));
+    if (versao() >= 2.0)
+        campo(c::prod::indTot, IndicadorTotalToStr(p.IndTot));
     GerarGrupoDI(i);
     GerarGrupoDetExport(i);
     campo(c::prod::xPed, p.xPed);
     campo(c::prod::nItemPed, text::digitsOnly(p.nItemPed));
     campo(c::prod::nFCI, p.nFCI);
-    if (versao() >= 4.0) GerarGrupoRastro(i);
+    if (versao() >= 4.0)
+        GerarGrupoRastro(i);
     GerarGrupoVeicProd(i);
     GerarGrupoMed(i);
     GerarGrupoArma(i);
     GerarGrupoComb(i);
     if (!text::trim(p.nRECOPI).empty()) {
         campo(c::prod::nRECOPI, p.nRECOPI);
-        if (!ValidarNumeroRECOPI(p.nRECOPI)) invalido(c::prod::nRECOPI);
+        if (!ValidarNumeroRECOPI(p.nRECOPI))
+            invalido(c::prod::nRECOPI);
     }
     grupo("/prod");
 }
@@ -104,9 +116,11 @@ void TNFeW::GerarGrupoNVE(int i) {
     const TNVECollection& nve = NFe.Det[i].Prod.NVE;
     for (const auto& e : nve) {
         campo(c::prod::NVE, e.NVE);
-        if (!ValidarCodigoNVE(e.NVE)) invalido(c::prod::NVE);
+        if (!ValidarCodigoNVE(e.NVE))
+            invalido(c::prod::NVE);
     }
-    if (nve.Count() > 8) alertaOcorrencias("I05a", "NVE", "Numero do item", 8);
+    if (nve.Count() > 8)
+        alertaOcorrencias("I05a", "NVE", "Numero do item", 8);
 }
 
 void TNFeW::GerarGrupoDI(int i) {
@@ -118,7 +132,8 @@ void TNFeW::GerarGrupoDI(int i) {
         campo(c::di::dDI, d.dDi);
         campo(c::di::xLocDesemb, d.xLocDesemb);
         campo(c::di::UFDesemb, d.UFDesemb);
-        if (!ValidarUF(d.UFDesemb)) invalido(c::di::UFDesemb);
+        if (!ValidarUF(d.UFDesemb))
+            invalido(c::di::UFDesemb);
         campo(c::di::dDesemb, d.dDesemb);
         if (versao() >= 3.0) {
             campo(c::di::tpViaTransp, TipoViaTranspToStr(d.tpViaTransp));
@@ -127,31 +142,35 @@ void TNFeW::GerarGrupoDI(int i) {
             cnpjCpf("I23d", "I23d1", d.CNPJ, false);
             if (!d.UFTerceiro.empty()) {
                 campo(c::di::UFTerceiro, d.UFTerceiro);
-                if (!ValidarUF(d.UFTerceiro)) invalido(c::di::UFTerceiro);
+                if (!ValidarUF(d.UFTerceiro))
+                    invalido(c::di::UFTerceiro);
             }
         }
         campo(c::di::cExportador, d.cExportador);
         GerarGrupoAdi(i, j);
         grupo("/DI");
     }
-    if (dis.Count() > 100) alertaOcorrencias("I18", "DI", "Numero do item", 100);
+    if (dis.Count() > 100)
+        alertaOcorrencias("I18", "DI", "Numero do item", 100);
 }
 
 void TNFeW::GerarGrupoAdi(int i, int j) {
     const TAdiCollection& lista = NFe.Det[i].Prod.DI[j].adi;
     for (const auto& a : lista) {
-    grupo("adi", "I25");
-    campo(c::di::nAdicao, a.nAdicao);
-    campo(c::di::nSeqAdic, a.nSeqAdi);
-    campo(c::di::cFabricante, a.cFabricante);
-    campo(c::di::vDescDI, a.vDescDI);
-    if (!text::trim(a.nDraw).empty()) {
-        campo(c::di::nDraw, a.nDraw);
-        if (!ValidarNumeroDrawback(a.nDraw, anoAtual())) invalido(c::di::nDraw);
+        grupo("adi", "I25");
+        campo(c::di::nAdicao, a.nAdicao);
+        campo(c::di::nSeqAdic, a.nSeqAdi);
+        campo(c::di::cFabricante, a.cFabricante);
+        campo(c::di::vDescDI, a.vDescDI);
+        if (!text::trim(a.nDraw).empty()) {
+            campo(c::di::nDraw, a.nDraw);
+            if (!ValidarNumeroDrawback(a.nDraw, anoAtual()))
+                invalido(c::di::nDraw);
+        }
+        grupo("/adi");
     }
-    grupo("/adi");
-    }
-    if (lista.Count() >= 1000) alertaOcorrencias("I25", "adi", "Numero do item", 999);
+    if (lista.Count() >= 1000)
+        alertaOcorrencias("I25", "adi", "Numero do item", 999);
 }
 
 void TNFeW::GerarGrupoDetExport(int i) {
@@ -160,20 +179,24 @@ void TNFeW::GerarGrupoDetExport(int i) {
         grupo("detExport", "I50");
         if (!text::trim(e.nDraw).empty()) {
             campo(c::detExport::nDraw, e.nDraw);
-            if (!ValidarNumeroDrawback(e.nDraw, anoAtual())) invalido(c::detExport::nDraw);
+            if (!ValidarNumeroDrawback(e.nDraw, anoAtual()))
+                invalido(c::detExport::nDraw);
         }
         if (!e.nRE.empty() || !e.chNFe.empty()) {
             grupo("exportInd", "I52");
             campo(c::detExport::nRE, e.nRE);
-            if (!ValidarNumeroRE(e.nRE, anoAtual())) invalido(c::detExport::nRE);
+            if (!ValidarNumeroRE(e.nRE, anoAtual()))
+                invalido(c::detExport::nRE);
             campo(c::detExport::chNFe, text::digitsOnly(e.chNFe));
-            if (!ValidarChave(e.chNFe)) invalido(c::detExport::chNFe);
+            if (!ValidarChave(e.chNFe))
+                invalido(c::detExport::chNFe);
             campo(c::detExport::qExport, e.qExport);
             grupo("/exportInd");
         }
         grupo("/detExport");
     }
-    if (lista.Count() > 500) alertaOcorrencias("I50", "detExport", "Numero do item", 500);
+    if (lista.Count() > 500)
+        alertaOcorrencias("I50", "detExport", "Numero do item", 500);
 }
 
 void TNFeW::GerarGrupoRastro(int i) {
@@ -187,12 +210,14 @@ void TNFeW::GerarGrupoRastro(int i) {
         campo(c::rastro::cAgreg, r.cAgreg);
         grupo("/rastro");
     }
-    if (lista.Count() > 500) alertaOcorrencias("I80", "rastro", "Numero do item", 500);
+    if (lista.Count() > 500)
+        alertaOcorrencias("I80", "rastro", "Numero do item", 500);
 }
 
 void TNFeW::GerarGrupoVeicProd(int i) {
     const TveicProd& v = NFe.Det[i].Prod.veicProd;
-    if (text::trim(v.chassi).empty()) return;
+    if (text::trim(v.chassi).empty())
+        return;
     const bool v2 = versao() >= 2.0;
     grupo("veicProd", "J01");
     campo(c::veic::tpOp, TipoOperacaoToStr(v.tpOP));
@@ -231,7 +256,8 @@ void TNFeW::GerarGrupoMed(int i) {
         if (versao() >= 4.0) {
             campo(c::med::cProdANVISA, m.cProdANVISA);
             if (!ValidarCProdANVISA(m.cProdANVISA))
-                alerta(c::med::cProdANVISA.id, c::med::cProdANVISA.tag, c::med::cProdANVISA.descricao, "Valor inválido.");
+                alerta(c::med::cProdANVISA.id, c::med::cProdANVISA.tag, c::med::cProdANVISA.descricao,
+                       "Valor inválido.");
             campo(c::med::xMotivoIsencao, m.xMotivoIsencao);
         } else {
             campo(c::med::nLote, m.nLote);
@@ -243,7 +269,8 @@ void TNFeW::GerarGrupoMed(int i) {
         grupo("/med");
     }
     const int maximo = versao() >= 4.0 ? 1 : 500;
-    if (lista.Count() > maximo) alertaOcorrencias("K01", "med", "Numero do item", maximo);
+    if (lista.Count() > maximo)
+        alertaOcorrencias("K01", "med", "Numero do item", maximo);
 }
 
 void TNFeW::GerarGrupoArma(int i) {
@@ -256,12 +283,14 @@ void TNFeW::GerarGrupoArma(int i) {
         campo(c::arma::descr, a.descr);
         grupo("/arma");
     }
-    if (lista.Count() > 500) alertaOcorrencias("L01", "arma", "Numero do item", 500);
+    if (lista.Count() > 500)
+        alertaOcorrencias("L01", "arma", "Numero do item", 500);
 }
 
 void TNFeW::GerarGrupoComb(int i) {
     const TComb& cb = NFe.Det[i].Prod.comb;
-    if (cb.cProdANP <= 0) return;
+    if (cb.cProdANP <= 0)
+        return;
     grupo("comb", "L01");
     campo(c::comb::cProdANP, cb.cProdANP);
     if (versao() < 4.0) {
@@ -281,8 +310,10 @@ void TNFeW::GerarGrupoComb(int i) {
             campo(c::comb::vPart, cb.vPart);
         }
     }
-    if (!text::trim(cb.CODIF).empty()) campo(c::comb::CODIF, cb.CODIF);
-    if (!cb.qTemp.isZero()) campo(c::comb::qTemp, cb.qTemp);
+    if (!text::trim(cb.CODIF).empty())
+        campo(c::comb::CODIF, cb.CODIF);
+    if (!cb.qTemp.isZero())
+        campo(c::comb::qTemp, cb.qTemp);
     const TICMSComb& ic = cb.ICMS;
     const bool antigoComValor = !ic.vBCICMS.isZero() || !ic.vICMS.isZero() || !ic.vBCICMSST.isZero() ||
                                 !ic.vICMSST.isZero() || !cb.ICMSInter.vBCICMSSTDest.isZero() ||
@@ -290,9 +321,11 @@ void TNFeW::GerarGrupoComb(int i) {
                                 !cb.ICMSCons.vICMSSTCons.isZero();
     if (versao() >= 2.0 || !antigoComValor) {
         campo(c::comb::UFCons, cb.UFcons);
-        if (!ValidarUF(cb.UFcons)) alerta(c::comb::UFCons.id, "UFcons", c::comb::UFCons.descricao, "Conteúdo inválido");
+        if (!ValidarUF(cb.UFcons))
+            alerta(c::comb::UFCons.id, "UFcons", c::comb::UFCons.descricao, "Conteúdo inválido");
         GerarGrupoCIDE(i);
-        if (cb.encerrante.nBico > 0) GerarGrupoEncerrante(i);
+        if (cb.encerrante.nBico > 0)
+            GerarGrupoEncerrante(i);
         campo(c::comb::pBio, cb.pBio);
         GerarGrupoOrigComb(i);
     } else {
@@ -306,7 +339,8 @@ void TNFeW::GerarGrupoComb(int i) {
 
 void TNFeW::GerarGrupoCIDE(int i) {
     const TCIDE& cide = NFe.Det[i].Prod.comb.CIDE;
-    if (cide.qBCProd <= Currency() && cide.vAliqProd <= Currency() && cide.vCIDE <= Currency()) return;
+    if (cide.qBCProd <= Currency() && cide.vAliqProd <= Currency() && cide.vCIDE <= Currency())
+        return;
     grupo("CIDE", "L105");
     campo(c::comb::qBCProd, cide.qBCProd);
     campo(c::comb::vAliqProd, cide.vAliqProd);
@@ -334,7 +368,8 @@ void TNFeW::GerarGrupoOrigComb(int i) {
         campo(c::comb::pOrig, o.pOrig);
         grupo("/origComb");
     }
-    if (lista.Count() > 30) alertaOcorrencias("LA18", "origComb", "Numero do item", 30);
+    if (lista.Count() > 30)
+        alertaOcorrencias("LA18", "origComb", "Numero do item", 30);
 }
 
 void TNFeW::GerarGrupoICMSComb(int i) {
@@ -349,7 +384,8 @@ void TNFeW::GerarGrupoICMSComb(int i) {
 
 void TNFeW::GerarGrupoICMSInter(int i) {
     const TICMSInter& ic = NFe.Det[i].Prod.comb.ICMSInter;
-    if (ic.vBCICMSSTDest <= Currency() && ic.vICMSSTDest <= Currency()) return;
+    if (ic.vBCICMSSTDest <= Currency() && ic.vICMSSTDest <= Currency())
+        return;
     grupo("ICMSInter", "L114");
     campo(c::comb::vBCICMSSTDest, ic.vBCICMSSTDest);
     campo(c::comb::vICMSSTDest, ic.vICMSSTDest);
@@ -358,13 +394,15 @@ void TNFeW::GerarGrupoICMSInter(int i) {
 
 void TNFeW::GerarGrupoICMSCons(int i) {
     const TICMSCons& ic = NFe.Det[i].Prod.comb.ICMSCons;
-    if (ic.vBCICMSSTCons <= Currency() && ic.vICMSSTCons <= Currency() && text::trim(ic.UFcons).empty()) return;
+    if (ic.vBCICMSSTCons <= Currency() && ic.vICMSSTCons <= Currency() && text::trim(ic.UFcons).empty())
+        return;
     grupo("ICMSCons", "L117");
     campo(c::comb::vBCICMSSTCons, ic.vBCICMSSTCons);
     campo(c::comb::vICMSSTCons, ic.vICMSSTCons);
     campo(c::comb::UFCons, ic.UFcons);
-    if (!ValidarUF(ic.UFcons)) invalido(c::comb::UFCons);
+    if (!ValidarUF(ic.UFcons))
+        invalido(c::comb::UFCons);
     grupo("/ICMSCons");
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

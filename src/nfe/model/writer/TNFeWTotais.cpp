@@ -11,9 +11,13 @@ namespace qv::nfe {
 namespace c = campos;
 
 namespace {
-bool positivo(Currency v) { return v > Currency(); }
-bool preenchido(const std::string& s) { return !text::trim(s).empty(); }
-}  // namespace
+bool positivo(Currency v) {
+    return v > Currency();
+}
+bool preenchido(const std::string& s) {
+    return !text::trim(s).empty();
+}
+} // namespace
 
 void TNFeW::GerarGrupoTotal() {
     grupo("total", "W01");
@@ -35,7 +39,8 @@ void TNFeW::GerarGrupoICMSTot() {
         campo(w::vICMSUFDest, t.vICMSUFDest);
         campo(w::vICMSUFRemet, t.vICMSUFRemet);
     }
-    if (versao() >= 4.0) campo(w::vFCP, t.vFCP);
+    if (versao() >= 4.0)
+        campo(w::vFCP, t.vFCP);
     campo(w::vBCST, t.vBCST);
     campo(w::vST, t.vST);
     if (versao() >= 4.0) {
@@ -54,7 +59,8 @@ void TNFeW::GerarGrupoICMSTot() {
     campo(w::vDesc, t.vDesc);
     campo(w::vII, t.vII);
     campo(w::vIPI, t.vIPI);
-    if (versao() >= 4.0) campo(w::vIPIDevol, t.vIPIDevol);
+    if (versao() >= 4.0)
+        campo(w::vIPIDevol, t.vIPIDevol);
     campo(w::vPIS, t.vPIS);
     campo(w::vCOFINS, t.vCOFINS);
     campo(w::vOutro, t.vOutro);
@@ -66,7 +72,8 @@ void TNFeW::GerarGrupoICMSTot() {
 void TNFeW::GerarGrupoISSQNtot() {
     const TISSQNtot& t = NFe.Total.ISSQNtot;
     namespace w = c::issqnTot;
-    if (!positivo(t.vServ) && !positivo(t.vBC) && !positivo(t.vISS) && !positivo(t.vPIS) && !positivo(t.vCOFINS))
+    if (!positivo(t.vServ) && !positivo(t.vBC) && !positivo(t.vISS) && !positivo(t.vPIS) &&
+        !positivo(t.vCOFINS))
         return;
     grupo("ISSQNtot", "W17");
     campo(w::vServ, t.vServ);
@@ -81,7 +88,8 @@ void TNFeW::GerarGrupoISSQNtot() {
         campo(w::vDescIncond, t.vDescIncond);
         campo(w::vDescCond, t.vDescCond);
         campo(w::vISSRet, t.vISSRet);
-        if (t.cRegTrib != TfisRegTribISSQN::RTISSNenhum) campo(w::cRegTrib, RegTribISSQNToStr(t.cRegTrib));
+        if (t.cRegTrib != TfisRegTribISSQN::RTISSNenhum)
+            campo(w::cRegTrib, RegTribISSQNToStr(t.cRegTrib));
     }
     grupo("/ISSQNtot");
 }
@@ -124,7 +132,8 @@ void TNFeW::GerarGrupoTransporta() {
         return;
     grupo("transporta", "X03");
     const std::string doc = text::trim(t.CNPJCPF);
-    if (!doc.empty()) cnpjCpf("X04", "X05", doc, true, true);
+    if (!doc.empty())
+        cnpjCpf("X04", "X05", doc, true, true);
     campo(c::transp::xNome, t.xNome);
     const std::string ie = text::trim(t.IE);
     campo(c::transp::IE, ie == "ISENTO" ? ie : text::digitsOnly(ie));
@@ -133,7 +142,8 @@ void TNFeW::GerarGrupoTransporta() {
     const std::string uf = text::trim(t.UF);
     if (!uf.empty()) {
         campo(c::transp::UF, uf);
-        if (!ValidarUF(uf)) invalido(c::transp::UF);
+        if (!ValidarUF(uf))
+            invalido(c::transp::UF);
     }
     grupo("/transporta");
 }
@@ -150,33 +160,40 @@ void TNFeW::GerarGrupoRetTransp() {
     campo(c::transp::vICMSRet, r.vICMSRet);
     campo(c::transp::CFOP, text::digitsOnly(r.CFOP));
     campo(c::transp::cMunFG, r.cMunFG > 0 ? std::to_string(r.cMunFG) : std::string());
-    if (!ValidarCodigoMunicipio(r.cMunFG)) invalido(c::transp::cMunFG);
+    if (!ValidarCodigoMunicipio(r.cMunFG))
+        invalido(c::transp::cMunFG);
     grupo("/retTransp");
 }
 
 namespace {
-bool veiculoPreenchido(const TVeiculo& v) { return preenchido(v.placa) || preenchido(v.UF) || preenchido(v.RNTC); }
-}  // namespace
+bool veiculoPreenchido(const TVeiculo& v) {
+    return preenchido(v.placa) || preenchido(v.UF) || preenchido(v.RNTC);
+}
+} // namespace
 
 void TNFeW::GerarGrupoVeicTransp() {
     const TveicTransp& v = NFe.Transp.veicTransp;
-    if (!veiculoPreenchido(v)) return;
+    if (!veiculoPreenchido(v))
+        return;
     grupo("veicTransp", "X18");
     campo(c::transp::placa, v.placa);
     campo(c::transp::UFVeic, v.UF);
-    if (!v.UF.empty() && !ValidarUF(v.UF)) invalido(c::transp::UFVeic);
+    if (!v.UF.empty() && !ValidarUF(v.UF))
+        invalido(c::transp::UFVeic);
     campo(c::transp::RNTC, v.RNTC);
     grupo("/veicTransp");
 }
 
 void TNFeW::GerarGrupoReboque() {
     const TreboqueCollection& lista = NFe.Transp.Reboque;
-    if (lista.Count() > 5) alertaOcorrencias("X22", "reboque", "Reboque", 5);
+    if (lista.Count() > 5)
+        alertaOcorrencias("X22", "reboque", "Reboque", 5);
     for (const auto& r : lista) {
         grupo("reboque", "X22");
         campo(c::transp::placa.comId("X23"), r.placa);
         campo(c::transp::UFVeic.comId("X24"), r.UF);
-        if (!r.UF.empty() && !ValidarUF(r.UF)) invalido(c::transp::UFVeic.comId("X24"));
+        if (!r.UF.empty() && !ValidarUF(r.UF))
+            invalido(c::transp::UFVeic.comId("X24"));
         campo(c::transp::RNTC.comId("X25"), r.RNTC);
         grupo("/reboque");
     }
@@ -209,7 +226,8 @@ void TNFeW::GerarGrupoLacres(int i) {
 void TNFeW::GerarGrupoCobr() {
     const TCobr& cb = NFe.Cobr;
     const TFat& f = cb.Fat;
-    if (!preenchido(f.nFat) && !positivo(f.vOrig) && !positivo(f.vDesc) && !positivo(f.vLiq) && cb.Dup.Count() == 0)
+    if (!preenchido(f.nFat) && !positivo(f.vOrig) && !positivo(f.vDesc) && !positivo(f.vLiq) &&
+        cb.Dup.Count() == 0)
         return;
     grupo("cobr", "Y01");
     GerarGrupoFat();
@@ -219,7 +237,8 @@ void TNFeW::GerarGrupoCobr() {
 
 void TNFeW::GerarGrupoFat() {
     const TFat& f = NFe.Cobr.Fat;
-    if (!preenchido(f.nFat) && !positivo(f.vOrig) && !positivo(f.vDesc) && !positivo(f.vLiq)) return;
+    if (!preenchido(f.nFat) && !positivo(f.vOrig) && !positivo(f.vDesc) && !positivo(f.vLiq))
+        return;
     const bool obrig = Opcoes.CamposFatObrigatorios && versao() >= 4.0;
     grupo("fat", "Y02");
     campo(c::cobr::nFat.obrigatorio(obrig), f.nFat);
@@ -239,16 +258,19 @@ void TNFeW::GerarGrupoDup() {
         campo(c::cobr::vDup, d.vDup);
         grupo("/dup");
     }
-    if (lista.Count() > 120) alertaOcorrencias("Y07", "dup", "Numero do item", 120);
+    if (lista.Count() > 120)
+        alertaOcorrencias("Y07", "dup", "Numero do item", 120);
 }
 
 void TNFeW::GerarGrupoPag() {
     const TpagCollection& lista = NFe.pag;
     const bool v4 = versao() >= 4.0;
-    if (v4) grupo("pag", "YA01");
+    if (v4)
+        grupo("pag", "YA01");
     for (const auto& p : lista) {
         grupo(v4 ? "detPag" : "pag", v4 ? "YA01a" : "YA01");
-        if (v4) campo(c::pag::indPag, IndicadorPagamentoToStr(p.indPag));
+        if (v4)
+            campo(c::pag::indPag, IndicadorPagamentoToStr(p.indPag));
         campo(c::pag::tPag, FormaPagamentoToStr(p.tPag));
         campo(c::pag::xPag, p.xPag);
         campo(c::pag::vPag, p.vPag);
@@ -273,7 +295,8 @@ void TNFeW::GerarGrupoPag() {
         campo(c::pag::vTroco, lista.vTroco);
         grupo("/pag");
     }
-    if (lista.Count() > 100) alertaOcorrencias("YA01", "pag", "", 100);
+    if (lista.Count() > 100)
+        alertaOcorrencias("YA01", "pag", "", 100);
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -15,7 +15,8 @@ constexpr const char* NamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
 
 bool lerArquivo(const std::string& caminho, std::string& texto) {
     std::ifstream f(caminho, std::ios::binary);
-    if (!f) return false;
+    if (!f)
+        return false;
     std::ostringstream s;
     s << f.rdbuf();
     texto = s.str();
@@ -33,9 +34,11 @@ std::string entre(const std::string& texto, const std::string& tag) {
             break;
         }
     }
-    if (ini == std::string::npos) return {};
+    if (ini == std::string::npos)
+        return {};
     const auto fim = texto.find("</" + tag + ">", ini);
-    if (fim == std::string::npos) return {};
+    if (fim == std::string::npos)
+        return {};
     return texto.substr(ini + 1, fim - ini - 1);
 }
 
@@ -43,7 +46,7 @@ std::string elemento(const std::string& tag, const std::string& conteudo) {
     return "<" + tag + ">" + conteudo + "</" + tag + ">";
 }
 
-}  // namespace
+} // namespace
 
 std::string TProcNFeW::protocoloDasPropriedades() const {
     const std::string id = nProt.find("ID") != std::string::npos ? nProt : "ID" + nProt;
@@ -62,7 +65,8 @@ std::string TProcNFeW::protocoloDasPropriedades() const {
                     elemento("nProt", EscaparXML(nProt)) + elemento("digVal", EscaparXML(digVal)) +
                     elemento("cStat", std::to_string(cStat)) + elemento("xMotivo", EscaparXML(xMotivo));
     // The layout admits cMsg and xMsg only together and xMsg never empty.
-    if (cMsg > 0 || !xMsg.empty()) t += elemento("cMsg", std::to_string(cMsg)) + elemento("xMsg", EscaparXML(xMsg));
+    if (cMsg > 0 || !xMsg.empty())
+        t += elemento("cMsg", std::to_string(cMsg)) + elemento("xMsg", EscaparXML(xMsg));
     return t + "</infProt></protNFe>";
 }
 
@@ -70,7 +74,8 @@ std::string TProcNFeW::protocoloDaSituacao(const std::string& resposta) const {
     const std::string stat = entre(resposta, "cStat");
     const bool cancelamento = stat == "101" || stat == "151" || stat == "155";
     const std::string bloco = cancelamento ? entre(resposta, "infCanc") : entre(resposta, "infProt");
-    std::string t = "<protNFe versao=\"" + EscaparXML(Versao) + "\"><infProt Id=\"ID" + entre(bloco, "nProt") + "\">";
+    std::string t =
+        "<protNFe versao=\"" + EscaparXML(Versao) + "\"><infProt Id=\"ID" + entre(bloco, "nProt") + "\">";
     t += elemento("tpAmb", entre(resposta, "tpAmb")) + elemento("verAplic", entre(resposta, "verAplic")) +
          elemento("chNFe", entre(resposta, "chNFe")) + elemento("dhRecbto", entre(bloco, "dhRecbto")) +
          elemento("nProt", entre(bloco, "nProt")) + elemento("digVal", entre(resposta, "digVal")) +
@@ -103,9 +108,11 @@ void TProcNFeW::protocoloDosArquivos(const std::string& textoNFe) {
             return;
         }
         // Only the occurrence of this document's key is taken.
-        for (std::size_t p = resposta.find("<protNFe"); p != std::string::npos; p = resposta.find("<protNFe", p + 1)) {
+        for (std::size_t p = resposta.find("<protNFe"); p != std::string::npos;
+             p = resposta.find("<protNFe", p + 1)) {
             const auto fim = resposta.find("</protNFe>", p);
-            if (fim == std::string::npos) break;
+            if (fim == std::string::npos)
+                break;
             const std::string ocorrencia = resposta.substr(p, fim + 10 - p);
             if (entre(ocorrencia, "chNFe") == chNFe) {
                 nProt = entre(ocorrencia, "nProt");
@@ -139,7 +146,8 @@ bool TProcNFeW::GerarXML() {
         Gerador.wAlerta("XR01", XML_NFe.empty() ? "NFE" : "PROTOCOLO", XML_NFe.empty() ? "NFE" : "PROTOCOLO",
                         "Nenhum valor informado");
     }
-    if (!Gerador.ListaDeAlertas.empty() || XML_NFe.empty() || XML_prot.empty()) return false;
+    if (!Gerador.ListaDeAlertas.empty() || XML_NFe.empty() || XML_prot.empty())
+        return false;
 
     const auto ini = XML_NFe.find("<NFe xmlns");
     const auto fim = ini == std::string::npos ? ini : XML_NFe.find("</NFe>", ini);
@@ -155,4 +163,4 @@ bool TProcNFeW::GerarXML() {
     return Gerador.ListaDeAlertas.empty();
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

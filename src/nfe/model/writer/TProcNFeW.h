@@ -24,4 +24,4 @@ private:
     std::string protocoloDaSituacao(const std::string& resposta) const;
 };
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

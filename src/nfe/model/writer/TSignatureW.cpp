@@ -6,9 +6,11 @@ namespace qv::nfe {
 
 namespace {
 constexpr Campo DigestValueCampo{"DigestValue", "XS17", TfisTipoCampo::tcStr, 0, 999, 1, "Digest Value"};
-constexpr Campo SignatureValueCampo{"SignatureValue", "XS18", TfisTipoCampo::tcStr, 0, 999, 1, "Signature Value"};
-constexpr Campo X509CertificateCampo{"X509Certificate", "XS21", TfisTipoCampo::tcStr, 0, 999, 1, "X509 Certificate"};
-}  // namespace
+constexpr Campo SignatureValueCampo{"SignatureValue", "XS18", TfisTipoCampo::tcStr, 0, 999, 1,
+                                    "Signature Value"};
+constexpr Campo X509CertificateCampo{"X509Certificate", "XS21", TfisTipoCampo::tcStr, 0, 999, 1,
+                                     "X509 Certificate"};
+} // namespace
 
 bool TSignatureW::GerarXML() {
     Gerador.ArquivoFormatoXML.clear();
@@ -16,15 +18,19 @@ bool TSignatureW::GerarXML() {
     Gerador.Opcoes.TagVaziaNoFormatoResumido = false;
     Gerador.Opcoes.IdentarXML = false;
     const auto campo = [this](const Campo& c, const std::string& valor) {
-        Gerador.wCampo(c.tipo, c.id, c.tag, c.min, c.max, c.ocorrencias, TGeradorValor(valor), c.descricao, false);
+        Gerador.wCampo(c.tipo, c.id, c.tag, c.min, c.max, c.ocorrencias, TGeradorValor(valor), c.descricao,
+                       false);
     };
     Gerador.wGrupo("Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"", "XS01");
     Gerador.wGrupo("SignedInfo", "XS02");
-    Gerador.wGrupo("CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/", "XS03", false);
-    Gerador.wGrupo("SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/", "XS05", false);
+    Gerador.wGrupo("CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/",
+                   "XS03", false);
+    Gerador.wGrupo("SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/", "XS05",
+                   false);
     Gerador.wGrupo("Reference URI=\"" + URI + "\"", "XS07");
     Gerador.wGrupo("Transforms", "XS10");
-    Gerador.wGrupo("Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/", "SX12", false);
+    Gerador.wGrupo("Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/", "SX12",
+                   false);
     Gerador.wGrupo("Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/", "SX12", false);
     Gerador.wGrupo("/Transforms");
     Gerador.wGrupo("DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/", "XS15", false);
@@ -41,4 +47,4 @@ bool TSignatureW::GerarXML() {
     return Gerador.ListaDeAlertas.empty();
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

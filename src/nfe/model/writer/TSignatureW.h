@@ -19,4 +19,4 @@ public:
     bool GerarXML();
 };
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

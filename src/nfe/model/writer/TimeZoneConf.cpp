@@ -6,18 +6,24 @@
 namespace qv::nfe {
 
 std::string UFDoCodigo(int cUF) {
-    static constexpr std::string_view codigos = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
-    static constexpr std::string_view ufs = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
-    if (cUF < 10 || cUF > 99) return "DF";
+    static constexpr std::string_view codigos =
+        ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
+    static constexpr std::string_view ufs =
+        ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
+    if (cUF < 10 || cUF > 99)
+        return "DF";
     const std::string alvo = "." + std::to_string(cUF) + ".";
     const auto pos = codigos.find(alvo);
-    if (pos == std::string_view::npos) return "DF";
+    if (pos == std::string_view::npos)
+        return "DF";
     return std::string(ufs.substr(pos + 1, 2));
 }
 
 std::string OffsetDaUF(std::string_view uf) {
-    if (uf == "AC") return "-05:00";
-    if (uf == "AM" || uf == "RR" || uf == "RO" || uf == "MT" || uf == "MS") return "-04:00";
+    if (uf == "AC")
+        return "-05:00";
+    if (uf == "AM" || uf == "RR" || uf == "RO" || uf == "MT" || uf == "MS")
+        return "-04:00";
     return "-03:00";
 }
 
@@ -39,19 +45,23 @@ std::string offsetDoSistema(DateTime quando) {
     localtime_r(&t, &convertido);
     long segundos = convertido.tm_gmtoff;
     const char sinal = segundos < 0 ? '-' : '+';
-    if (segundos < 0) segundos = -segundos;
+    if (segundos < 0)
+        segundos = -segundos;
     char buf[8];
     std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sinal, segundos / 3600, (segundos % 3600) / 60);
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 std::string OffsetUTC(DateTime quando, std::string_view uf, const TTimeZoneConf& conf) {
     switch (conf.ModoDeteccao) {
-    case TTimeZoneModoDeteccao::tzSistema: return offsetDoSistema(quando);
-    case TTimeZoneModoDeteccao::tzManual: return conf.TimeZoneStr;
-    case TTimeZoneModoDeteccao::tzFIS: break;
+    case TTimeZoneModoDeteccao::tzSistema:
+        return offsetDoSistema(quando);
+    case TTimeZoneModoDeteccao::tzManual:
+        return conf.TimeZoneStr;
+    case TTimeZoneModoDeteccao::tzFIS:
+        break;
     }
     return OffsetDaUF(uf);
 }
@@ -60,4 +70,4 @@ std::string DataHoraComOffset(DateTime quando, std::string_view uf, const TTimeZ
     return quando.format("yyyy-mm-dd") + "T" + quando.format("hh:nn:ss") + OffsetUTC(quando, uf, conf);
 }
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -15,7 +15,7 @@ enum class TTimeZoneModoDeteccao : std::uint8_t { tzSistema, tzFIS, tzManual };
 
 struct TTimeZoneConf {
     TTimeZoneModoDeteccao ModoDeteccao = TTimeZoneModoDeteccao::tzFIS;
-    std::string TimeZoneStr = "-03:00";  // used by tzManual, as "+hh:mm" or "-hh:mm"
+    std::string TimeZoneStr = "-03:00"; // used by tzManual, as "+hh:mm" or "-hh:mm"
 };
 
 // The state's abbreviation for an IBGE state code; codes 90, 91 and unknown
@@ -28,4 +28,4 @@ std::string OffsetUTC(DateTime quando, std::string_view uf, const TTimeZoneConf&
 // YYYY-MM-DDThh:mm:ss followed by the offset.
 std::string DataHoraComOffset(DateTime quando, std::string_view uf, const TTimeZoneConf& conf);
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

@@ -35,4 +35,4 @@ std::string ValidarGTIN(std::string_view gtin);
 // Base64 of SHA-1 over the CSRT followed by the key (28 characters).
 std::string GerarHashCSRT(std::string_view csrt, std::string_view chave);
 
-}  // namespace qv::nfe
+} // namespace qv::nfe

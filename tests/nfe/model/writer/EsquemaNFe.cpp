@@ -19,12 +19,15 @@ std::string ValidarContraEsquema(std::string_view xml, std::string_view esquema)
                                 std::string(esquema) + "' '" + arquivo.string() + "' 2>&1";
     std::string saida;
     FILE* p = popen(comando.c_str(), "r");
-    if (!p) return "xmllint não pôde ser executado";
+    if (!p)
+        return "xmllint não pôde ser executado";
     std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) saida += buf.data();
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p))
+        saida += buf.data();
     const int rc = pclose(p);
-    if (rc == 0) return {};
+    if (rc == 0)
+        return {};
     return saida.empty() ? "xmllint falhou" : saida;
 }
 
-}  // namespace qv::test
+} // namespace qv::test

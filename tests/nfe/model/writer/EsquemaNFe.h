@@ -9,4 +9,4 @@ namespace qv::test {
 
 std::string ValidarContraEsquema(std::string_view xml, std::string_view esquema = "nfe_v4.00.xsd");
 
-}  // namespace qv::test
+} // namespace qv::test

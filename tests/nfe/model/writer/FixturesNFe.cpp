@@ -6,7 +6,9 @@ using namespace nfe;
 
 namespace {
 
-Currency valor(const char* texto) { return *Currency::parsePoint(texto); }
+Currency valor(const char* texto) {
+    return *Currency::parsePoint(texto);
+}
 DateTime quando(int a, int m, int d, int h, int mi, int s) {
     DateParts p;
     p.year = a;
@@ -80,7 +82,7 @@ void totais(TNFe& n) {
     t.vNF = vProd;
 }
 
-}  // namespace
+} // namespace
 
 void AdicionarItem(TNFe& n, int nItem) {
     auto& d = n.Det.New();
@@ -191,7 +193,8 @@ TNFe NFeEmpresaComTransporte() {
     AdicionarItem(n, 1);
     AdicionarItem(n, 2);
     AdicionarItem(n, 3);
-    for (auto& item : n.Det) item.Prod.CFOP = "6102";
+    for (auto& item : n.Det)
+        item.Prod.CFOP = "6102";
     totais(n);
     TTransp& t = n.Transp;
     t.modFrete = TfisModalidadeFrete::mfContaEmitente;
@@ -235,8 +238,9 @@ TNFe NFeEmpresaComTransporte() {
 }
 
 std::string QrCodeV2(const std::string& chave) {
-    return "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p=" +
+    return "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+           "ConsultaQRCode.aspx?p=" +
            chave + "|2|2|1|0123456789abcdef0123456789abcdef01234567";
 }
 
-}  // namespace qv::test
+} // namespace qv::test

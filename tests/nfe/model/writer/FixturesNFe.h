@@ -19,4 +19,4 @@ void AdicionarItem(nfe::TNFe& nfe, int nItem);
 // A QR text of version 2 (online) for the given key, valid for the schema.
 std::string QrCodeV2(const std::string& chave);
 
-}  // namespace qv::test
+} // namespace qv::test

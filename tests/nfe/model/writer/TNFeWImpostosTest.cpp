@@ -9,7 +9,9 @@
 namespace qv::nfe {
 namespace {
 
-Currency v(const char* t) { return *Currency::parsePoint(t); }
+Currency v(const char* t) {
+    return *Currency::parsePoint(t);
+}
 
 struct Resultado {
     std::string xml;
@@ -19,7 +21,8 @@ struct Resultado {
 Resultado gerar(TNFe& nfe, const std::function<void(TNFeW&)>& opcoes = {}) {
     TNFeW w(nfe);
     w.Opcoes.GerarTagAssinatura = TfisTagAssinatura::taSempre;
-    if (opcoes) opcoes(w);
+    if (opcoes)
+        opcoes(w);
     w.GerarXml();
     return {w.Gerador.ArquivoFormatoXML, w.Gerador.ListaDeAlertas};
 }
@@ -42,11 +45,15 @@ const auto NFCe = test::NFCeComCPFCartao;
 
 std::vector<Caso> casos() {
     return {
-        {"IPINaoTributadoGravaEnquadramento", NFe55,
+        {"IPINaoTributadoGravaEnquadramento",
+         NFe55,
          [](TNFe& n) { n.Det[0].Imposto.IPI.CST = TfisCstIpi::ipi53; },
-         {"<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"}, {}, {}},
+         {"<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"},
+         {},
+         {}},
         {"IPI00SemValoresNaoEscreve", NFe55, [](TNFe&) {}, {}, {"<IPI>"}, {}},
-        {"IPITributado", NFe55,
+        {"IPITributado",
+         NFe55,
          [](TNFe& n) {
              auto& ipi = n.Det[0].Imposto.IPI;
              ipi.CST = TfisCstIpi::ipi50;
@@ -54,10 +61,13 @@ std::vector<Caso> casos() {
              ipi.pIPI = v("10");
              ipi.vIPI = v("2.5");
          },
-         {"<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>25.00</vBC><pIPI>10.0000</pIPI><vIPI>2.50</vIPI></IPITrib>"
+         {"<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>25.00</vBC><pIPI>10.0000</pIPI><vIPI>2.50</vIPI></"
+          "IPITrib>"
           "</IPI>"},
-         {}, {}},
-        {"IPIComAsDuasFormas", NFe55,
+         {},
+         {}},
+        {"IPIComAsDuasFormas",
+         NFe55,
          [](TNFe& n) {
              auto& ipi = n.Det[0].Imposto.IPI;
              ipi.CST = TfisCstIpi::ipi50;
@@ -66,26 +76,43 @@ std::vector<Caso> casos() {
              ipi.vUnid = v("1.5");
              ipi.vIPI = v("3");
          },
-         {"<IPITrib><CST>50</CST><qUnid>2.0000</qUnid><vUnid>1.5000</vUnid><vIPI>3.00</vIPI></IPITrib>"}, {},
-         {"TAG:<det nItem=\"1\"><imposto><IPI> ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem ser "
+         {"<IPITrib><CST>50</CST><qUnid>2.0000</qUnid><vUnid>1.5000</vUnid><vIPI>3.00</vIPI></IPITrib>"},
+         {},
+         {"TAG:<det nItem=\"1\"><imposto><IPI> ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não "
+          "podem ser "
           "informadas em conjunto com as TAG <qUnid> e <vUnid>."}},
-        {"ImportacaoSempreTemII", NFe55, [](TNFe& n) { n.Det[0].Prod.CFOP = "3102"; },
-         {"<II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>0.00</vIOF></II>"}, {}, {}},
-        {"NFCePISNaoTributadoEscreveNT", NFCe,
+        {"ImportacaoSempreTemII",
+         NFe55,
+         [](TNFe& n) { n.Det[0].Prod.CFOP = "3102"; },
+         {"<II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>0.00</vIOF></II>"},
+         {},
+         {}},
+        {"NFCePISNaoTributadoEscreveNT",
+         NFCe,
          [](TNFe& n) {
              n.Det[0].Imposto.PIS = TPIS{};
              n.Det[0].Imposto.PIS.CST = TfisCstPis::pis07;
          },
-         {"<PIS><PISNT><CST>07</CST></PISNT></PIS>"}, {}, {}},
-        {"NFCePIS01SemValoresOmitido", NFCe,
+         {"<PIS><PISNT><CST>07</CST></PISNT></PIS>"},
+         {},
+         {}},
+        {"NFCePIS01SemValoresOmitido",
+         NFCe,
          [](TNFe& n) {
-             for (auto& d : n.Det) d.Imposto.PIS = TPIS{};
+             for (auto& d : n.Det)
+                 d.Imposto.PIS = TPIS{};
          },
-         {}, {"<PIS>"}, {}},
-        {"NFePIS01SemValoresEscreveZeros", NFe55,
+         {},
+         {"<PIS>"},
+         {}},
+        {"NFePIS01SemValoresEscreveZeros",
+         NFe55,
          [](TNFe& n) { n.Det[0].Imposto.PIS = TPIS{}; },
-         {"<PIS><PISAliq><CST>01</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS><vPIS>0.00</vPIS></PISAliq></PIS>"}, {}, {}},
-        {"PISOutrComAsDuasFormas", NFe55,
+         {"<PIS><PISAliq><CST>01</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS><vPIS>0.00</vPIS></PISAliq></PIS>"},
+         {},
+         {}},
+        {"PISOutrComAsDuasFormas",
+         NFe55,
          [](TNFe& n) {
              auto& p = n.Det[0].Imposto.PIS;
              p.CST = TfisCstPis::pis99;
@@ -93,10 +120,13 @@ std::vector<Caso> casos() {
              p.vAliqProd = v("0.5");
              p.vPIS = v("5");
          },
-         {"<PISOutr><CST>99</CST><qBCProd>10.0000</qBCProd><vAliqProd>0.5000</vAliqProd><vPIS>5.00</vPIS></PISOutr>"},
-         {}, {"TAG:<det nItem=\"1\"><imposto><PIS> ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e "
-              "<pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
-        {"PISSTEIndicadorDeSoma", NFe55,
+         {"<PISOutr><CST>99</CST><qBCProd>10.0000</qBCProd><vAliqProd>0.5000</vAliqProd><vPIS>5.00</vPIS></"
+          "PISOutr>"},
+         {},
+         {"TAG:<det nItem=\"1\"><imposto><PIS> ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e "
+          "<pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
+        {"PISSTEIndicadorDeSoma",
+         NFe55,
          [](TNFe& n) {
              auto& p = n.Det[0].Imposto.PISST;
              p.vBc = v("25");
@@ -104,11 +134,18 @@ std::vector<Caso> casos() {
              p.vPIS = v("0.41");
              p.indSomaPISST = TIndSomaPISST::ispPISSTCompoe;
          },
-         {"<PISST><vBC>25.00</vBC><pPIS>1.6500</pPIS><vPIS>0.41</vPIS><indSomaPISST>1</indSomaPISST></PISST>"}, {},
+         {"<PISST><vBC>25.00</vBC><pPIS>1.6500</pPIS><vPIS>0.41</vPIS><indSomaPISST>1</indSomaPISST></"
+          "PISST>"},
+         {},
          {}},
-        {"COFINSSTSoComValor", NFe55,
-         [](TNFe& n) { n.Det[0].Imposto.COFINSST.vCOFINS = v("3"); }, {}, {"<COFINSST>"}, {}},
-        {"PartilhaParaConsumidorFinal", NFe55,
+        {"COFINSSTSoComValor",
+         NFe55,
+         [](TNFe& n) { n.Det[0].Imposto.COFINSST.vCOFINS = v("3"); },
+         {},
+         {"<COFINSST>"},
+         {}},
+        {"PartilhaParaConsumidorFinal",
+         NFe55,
          [](TNFe& n) {
              auto& u = n.Det[0].Imposto.ICMSUFDest;
              u.vBCUFDest = v("25");
@@ -121,11 +158,14 @@ std::vector<Caso> casos() {
              u.vICMSUFDest = v("2");
          },
          {"<ICMSUFDest><vBCUFDest>25.00</vBCUFDest><vBCFCPUFDest>25.00</vBCFCPUFDest><pFCPUFDest>2.0000"
-          "</pFCPUFDest><pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000"
+          "</pFCPUFDest><pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</"
+          "pICMSInter><pICMSInterPart>100.0000"
           "</pICMSInterPart><vFCPUFDest>0.50</vFCPUFDest><vICMSUFDest>2.00</vICMSUFDest><vICMSUFRemet>0.00"
           "</vICMSUFRemet></ICMSUFDest>"},
-         {}, {}},
-        {"DevolucaoEObservacoesDoItem", NFe55,
+         {},
+         {}},
+        {"DevolucaoEObservacoesDoItem",
+         NFe55,
          [](TNFe& n) {
              auto& d = n.Det[0];
              d.pDevol = v("50");
@@ -135,15 +175,21 @@ std::vector<Caso> casos() {
              d.obsCont.xTexto = "Azul";
              d.obsFisco.xCampo = "Ignorado";
          },
-         {"<impostoDevol><pDevol>50.00</pDevol><IPI><vIPIDevol>1.25</vIPIDevol></IPI></impostoDevol><infAdProd>Lote 7"
+         {"<impostoDevol><pDevol>50.00</pDevol><IPI><vIPIDevol>1.25</vIPIDevol></IPI></"
+          "impostoDevol><infAdProd>Lote 7"
           "</infAdProd><obsItem><obsCont xCampo=\"Cor\"><xTexto>Azul</xTexto></obsCont></obsItem></det>"},
-         {"<obsFisco"}, {}},
-        {"ObservacaoDoItemSemCampo", NFe55, [](TNFe& n) { n.Det[0].obsCont.xTexto = "Azul"; },
-         {"<obsCont xCampo=\"\"><xTexto>Azul</xTexto></obsCont>"}, {},
+         {"<obsFisco"},
+         {}},
+        {"ObservacaoDoItemSemCampo",
+         NFe55,
+         [](TNFe& n) { n.Det[0].obsCont.xTexto = "Azul"; },
+         {"<obsCont xCampo=\"\"><xTexto>Azul</xTexto></obsCont>"},
+         {},
          {"TAG:<det nItem=\"1\"><obsItem> ID:VA03/xCampo(Identificação do Campo) - Nenhum valor "
           "informado."},
          false},
-        {"ServicoComISSQN", NFe55,
+        {"ServicoComISSQN",
+         NFe55,
          [](TNFe& n) {
              auto& s = n.Det[0].Imposto.ISSQN;
              s.vBC = v("25");
@@ -156,8 +202,10 @@ std::vector<Caso> casos() {
          },
          {"<imposto><ISSQN><vBC>25.00</vBC><vAliq>5.0000</vAliq><vISSQN>1.25</vISSQN><cMunFG>3550308</cMunFG>"
           "<cListServ>14.01</cListServ><indISS>1</indISS><indIncentivo>2</indIncentivo></ISSQN><PIS>"},
-         {}, {}},
-        {"DuasFormasDePagamentoSemTroco", NFCe,
+         {},
+         {}},
+        {"DuasFormasDePagamentoSemTroco",
+         NFCe,
          [](TNFe& n) {
              n.pag.vTroco = Currency();
              n.pag[0].vPag = v("30");
@@ -165,33 +213,59 @@ std::vector<Caso> casos() {
              p.tPag = TfisFormaPagamento::fpPagamentoInstantaneo;
              p.vPag = v("20");
          },
-         {"</detPag><detPag><tPag>17</tPag><vPag>20.00</vPag></detPag></pag>"}, {"<vTroco>"}, {}},
-        {"PagamentoNaoIntegradoSemCartao", NFCe,
-         [](TNFe& n) { n.pag[0].tpIntegra = TtpIntegra::tiNaoInformado; }, {}, {"<card>"}, {}},
-        {"TransportadoraSoComUF", NFe55,
+         {"</detPag><detPag><tPag>17</tPag><vPag>20.00</vPag></detPag></pag>"},
+         {"<vTroco>"},
+         {}},
+        {"PagamentoNaoIntegradoSemCartao",
+         NFCe,
+         [](TNFe& n) { n.pag[0].tpIntegra = TtpIntegra::tiNaoInformado; },
+         {},
+         {"<card>"},
+         {}},
+        {"TransportadoraSoComUF",
+         NFe55,
          [](TNFe& n) {
              n.Transp.Transporta = TTransporta{};
              n.Transp.Transporta.UF = "SP";
          },
-         {"<transporta><UF>SP</UF></transporta>"}, {}, {}},
-        {"SeisReboquesUmAlerta", NFe55,
+         {"<transporta><UF>SP</UF></transporta>"},
+         {},
+         {}},
+        {"SeisReboquesUmAlerta",
+         NFe55,
          [](TNFe& n) {
              n.Transp.veicTransp = TveicTransp{};
-             for (int k = 0; k < 6; ++k) n.Transp.Reboque.New().placa = "XYZ1A2" + std::to_string(k);
+             for (int k = 0; k < 6; ++k)
+                 n.Transp.Reboque.New().placa = "XYZ1A2" + std::to_string(k);
          },
-         {}, {},
-         {"TAG:<transp> ID:X22/reboque(Reboque) - Número de ocorrências maior que o máximo permitido - Máximo 5."},
+         {},
+         {},
+         {"TAG:<transp> ID:X22/reboque(Reboque) - Número de ocorrências maior que o máximo permitido - "
+          "Máximo 5."},
          false},
-        {"FaturaSemNumeroComCamposObrigatorios", NFe55,
+        {"FaturaSemNumeroComCamposObrigatorios",
+         NFe55,
          [](TNFe& n) { n.Cobr.Fat.nFat.clear(); },
-         {"<fat><nFat/><vOrig>75.00</vOrig><vDesc>0.00</vDesc><vLiq>75.00</vLiq></fat>"}, {},
-         {"TAG:<cobr><fat> ID:Y03/nFat(Número da fatura) - Nenhum valor informado."}, false},
-        {"FaturaSemCamposObrigatorios", NFe55,
-         [](TNFe& n) { n.Cobr.Fat.nFat.clear(); }, {"<fat><vOrig>75.00</vOrig><vLiq>75.00</vLiq></fat>"}, {}, {},
-         true, [](TNFeW& w) { w.Opcoes.CamposFatObrigatorios = false; }},
-        {"InformacoesAdicionaisEmBrancoOmitidas", NFe55, [](TNFe& n) { n.InfAdic.infCpl = "   "; }, {}, {"<infAdic>"},
+         {"<fat><nFat/><vOrig>75.00</vOrig><vDesc>0.00</vDesc><vLiq>75.00</vLiq></fat>"},
+         {},
+         {"TAG:<cobr><fat> ID:Y03/nFat(Número da fatura) - Nenhum valor informado."},
+         false},
+        {"FaturaSemCamposObrigatorios",
+         NFe55,
+         [](TNFe& n) { n.Cobr.Fat.nFat.clear(); },
+         {"<fat><vOrig>75.00</vOrig><vLiq>75.00</vLiq></fat>"},
+         {},
+         {},
+         true,
+         [](TNFeW& w) { w.Opcoes.CamposFatObrigatorios = false; }},
+        {"InformacoesAdicionaisEmBrancoOmitidas",
+         NFe55,
+         [](TNFe& n) { n.InfAdic.infCpl = "   "; },
+         {},
+         {"<infAdic>"},
          {}},
-        {"OnzeObservacoesDoContribuinte", NFe55,
+        {"OnzeObservacoesDoContribuinte",
+         NFe55,
          [](TNFe& n) {
              for (int k = 0; k < 11; ++k) {
                  auto& o = n.InfAdic.obsCont.New();
@@ -199,21 +273,31 @@ std::vector<Caso> casos() {
                  o.xTexto = "Texto";
              }
          },
-         {"<obsCont xCampo=\"Campo10\"><xTexto>Texto</xTexto></obsCont></infAdic>"}, {},
-         {"TAG:<infAdic> ID:Z04/obsCont(Observações de interesse do Contribuite) - Número de ocorrências maior que o "
+         {"<obsCont xCampo=\"Campo10\"><xTexto>Texto</xTexto></obsCont></infAdic>"},
+         {},
+         {"TAG:<infAdic> ID:Z04/obsCont(Observações de interesse do Contribuite) - Número de ocorrências "
+          "maior que o "
           "máximo permitido - Máximo 10."},
          false},
-        {"ProcessoReferenciadoForaDaSefazSemTipoDeAto", NFe55,
+        {"ProcessoReferenciadoForaDaSefazSemTipoDeAto",
+         NFe55,
          [](TNFe& n) {
              auto& p = n.InfAdic.procRef.New();
              p.nProc = "123";
              p.indProc = TfisIndicadorProcesso::ipJusticaFederal;
              p.tpAto = TtpAto::taTermoAcordo;
          },
-         {"<procRef><nProc>123</nProc><indProc>1</indProc></procRef>"}, {"<tpAto>"}, {}},
-        {"ExportacaoSoComLocalDeDespachoNaoEscreve", NFe55,
-         [](TNFe& n) { n.exporta.xLocDespacho = "Santos"; }, {}, {"<exporta>"}, {}},
-        {"CompraEIntermediador", NFe55,
+         {"<procRef><nProc>123</nProc><indProc>1</indProc></procRef>"},
+         {"<tpAto>"},
+         {}},
+        {"ExportacaoSoComLocalDeDespachoNaoEscreve",
+         NFe55,
+         [](TNFe& n) { n.exporta.xLocDespacho = "Santos"; },
+         {},
+         {"<exporta>"},
+         {}},
+        {"CompraEIntermediador",
+         NFe55,
          [](TNFe& n) {
              n.compra.xPed = "PED-77";
              n.Ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
@@ -222,7 +306,8 @@ std::vector<Caso> casos() {
          },
          {"<infIntermed><CNPJ>11444777000161</CNPJ><idCadIntTran>loja-boa</idCadIntTran></infIntermed>",
           "<compra><xPed>PED-77</xPed></compra>"},
-         {}, {}},
+         {},
+         {}},
     };
 }
 
@@ -233,10 +318,13 @@ TEST_P(Grupos, FragmentosAlertasEEsquema) {
     TNFe nfe = c.base();
     c.mudar(nfe);
     const Resultado r = gerar(nfe, c.opcoes);
-    for (const auto& f : c.presentes) EXPECT_NE(r.xml.find(f), std::string::npos) << f << "\n" << r.xml;
-    for (const auto& f : c.ausentes) EXPECT_EQ(r.xml.find(f), std::string::npos) << f;
+    for (const auto& f : c.presentes)
+        EXPECT_NE(r.xml.find(f), std::string::npos) << f << "\n" << r.xml;
+    for (const auto& f : c.ausentes)
+        EXPECT_EQ(r.xml.find(f), std::string::npos) << f;
     EXPECT_EQ(r.alertas, c.alertas);
-    if (c.valida) EXPECT_EQ(test::ValidarContraEsquema(r.xml), "");
+    if (c.valida)
+        EXPECT_EQ(test::ValidarContraEsquema(r.xml), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(NFe, Grupos, ::testing::ValuesIn(casos()),
@@ -261,5 +349,5 @@ TEST(TNFeWPagamento, Layout310NFeSemPagENFCeUmPagPorPagamento) {
     EXPECT_EQ(xml.find("<pag>"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace qv::nfe
+} // namespace
+} // namespace qv::nfe

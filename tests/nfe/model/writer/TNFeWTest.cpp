@@ -1,5 +1,5 @@
-#include "nfe/model/ChaveAcesso.h"
 #include "nfe/model/writer/TNFeW.h"
+#include "nfe/model/ChaveAcesso.h"
 #include "nfe/model/writer/TProcNFeW.h"
 #include "platform/Text.h"
 #include "tests/nfe/model/writer/EsquemaNFe.h"
@@ -19,14 +19,17 @@ std::string gerar(TNFe& nfe, TfisTagAssinatura assinatura = TfisTagAssinatura::t
     TNFeW w(nfe);
     w.Opcoes.GerarTagAssinatura = assinatura;
     const bool r = w.GerarXml();
-    if (ok) *ok = r;
-    if (alertas) *alertas = w.Gerador.ListaDeAlertas;
+    if (ok)
+        *ok = r;
+    if (alertas)
+        *alertas = w.Gerador.ListaDeAlertas;
     return w.Gerador.ArquivoFormatoXML;
 }
 
 std::string juntar(const std::vector<std::string>& linhas) {
     std::string r;
-    for (const auto& l : linhas) r += l + "\n";
+    for (const auto& l : linhas)
+        r += l + "\n";
     return r;
 }
 
@@ -61,7 +64,8 @@ TEST_P(FixturesValidam, ValidaContraNFeEProcNFeSemAlertas) {
     nfe.procNFe.cStat = 100;
     nfe.procNFe.xMotivo = "Autorizado o uso da NF-e";
     const std::string proc = gerar(nfe);
-    EXPECT_EQ(proc.rfind("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe", 0), 0u);
+    EXPECT_EQ(proc.rfind("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe", 0),
+              0u);
     EXPECT_EQ(ValidarContraEsquema(proc, "procNFe_v4.00.xsd"), "") << proc;
 }
 
@@ -73,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Documentos, FixturesValidam,
 
 TEST(TNFeW, GerarDuasVezesDaOsMesmosBytesEAChaveConfereComIdECdv) {
     TNFe nfe = test::NFeEmpresaComTransporte();
-    nfe.Ide.cNF = 0;  // drawn on the first call, kept afterwards
+    nfe.Ide.cNF = 0; // drawn on the first call, kept afterwards
     const std::string primeiro = gerar(nfe);
     const int codigo = nfe.Ide.cNF;
     EXPECT_GT(codigo, 0);
@@ -140,10 +144,12 @@ TEST(TNFeW, NFCeSemConsumidorNaoTemDestEComoModelo55Tem) {
 TEST(TNFeW, HomologacaoTrocaNomeDoDestinatarioEOPrimeiroProdutoDaNFCe) {
     TNFe nfe = test::NFCeComCPFCartao();
     const std::string xml = gerar(nfe);
-    EXPECT_NE(xml.find("<dest><CPF>12345678909</CPF><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR "
-                       "FISCAL</xNome>"),
-              std::string::npos);
-    const auto primeiro = xml.find("<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>");
+    EXPECT_NE(
+        xml.find("<dest><CPF>12345678909</CPF><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR "
+                 "FISCAL</xNome>"),
+        std::string::npos);
+    const auto primeiro =
+        xml.find("<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>");
     EXPECT_NE(primeiro, std::string::npos);
     EXPECT_NE(xml.find("<xProd>Cafe torrado &amp; moido 500g</xProd>", primeiro), std::string::npos);
 }
@@ -153,7 +159,8 @@ TEST(TNFeW, FormatosDeDataHoraQuantidadeEValores) {
     const std::string xml = gerar(nfe);
     EXPECT_NE(xml.find("<dhEmi>2026-03-10T14:30:05-03:00</dhEmi>"), std::string::npos);
     EXPECT_NE(xml.find("<dhSaiEnt>2026-03-10T16:00:00-03:00</dhSaiEnt>"), std::string::npos);
-    EXPECT_NE(xml.find("<qCom>2.0000</qCom><vUnCom>12.5000000000</vUnCom><vProd>25.00</vProd>"), std::string::npos);
+    EXPECT_NE(xml.find("<qCom>2.0000</qCom><vUnCom>12.5000000000</vUnCom><vProd>25.00</vProd>"),
+              std::string::npos);
     EXPECT_NE(xml.find("<pICMS>18.0000</pICMS>"), std::string::npos);
     EXPECT_NE(xml.find("<IE>ISENTO</IE>"), std::string::npos);
     EXPECT_EQ(xml.find("<indPag>"), xml.find("<detPag><indPag>1</indPag>") + 8);
@@ -193,7 +200,8 @@ TEST(TNFeW, QrCodeVaiEmCdataComTamanhoVerificado) {
     nfe.infNFeSupl.urlChave = "https://www.fazenda.sp.gov.br/nfce";
     std::vector<std::string> alertas;
     const std::string xml = gerar(nfe, TfisTagAssinatura::taSempre, nullptr, &alertas);
-    EXPECT_NE(xml.find("<infNFeSupl><qrCode><![CDATA[https://x/q?p=1&b=2]]></qrCode><urlChave>"), std::string::npos);
+    EXPECT_NE(xml.find("<infNFeSupl><qrCode><![CDATA[https://x/q?p=1&b=2]]></qrCode><urlChave>"),
+              std::string::npos);
     ASSERT_EQ(alertas.size(), 1u);
     EXPECT_EQ(alertas[0], "TAG:<infNFeSupl> ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - "
                           "Tamanho menor que o mínimo permitido [https://x/q?p=1&b=2].");
@@ -209,7 +217,8 @@ TEST(TNFeW, HashCSRTSoComIdentificadorECodigo) {
     w.CSRT = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
     EXPECT_TRUE(w.GerarXml());
     const std::string& xml = w.Gerador.ArquivoFormatoXML;
-    EXPECT_NE(xml.find("<idCSRT>01</idCSRT><hashCSRT>" + nfe.infRespTec.hashCSRT + "</hashCSRT>"), std::string::npos);
+    EXPECT_NE(xml.find("<idCSRT>01</idCSRT><hashCSRT>" + nfe.infRespTec.hashCSRT + "</hashCSRT>"),
+              std::string::npos);
     EXPECT_EQ(nfe.infRespTec.hashCSRT.size(), 28u);
     EXPECT_EQ(xml.find(w.CSRT), std::string::npos);
     EXPECT_EQ(ValidarContraEsquema(xml), "");
@@ -228,10 +237,11 @@ TEST(TProcNFeW, ModoTextoCortaONFeEAnexaOProtocolo) {
     p.XML_NFe = "<?xml version=\"1.0\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe/></NFe>";
     p.XML_prot = "<protNFe versao=\"4.00\"/>";
     EXPECT_TRUE(p.GerarXML());
-    EXPECT_EQ(p.Gerador.ArquivoFormatoXML,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
-              "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-              "<infNFe/></NFe><protNFe versao=\"4.00\"/></nfeProc>");
+    EXPECT_EQ(
+        p.Gerador.ArquivoFormatoXML,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+        "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+        "<infNFe/></NFe><protNFe versao=\"4.00\"/></nfeProc>");
 }
 
 TEST(TProcNFeW, UmTextoSemOOutroFalhaEmVezDeFingirSucesso) {
@@ -259,5 +269,5 @@ TEST(TProcNFeW, ProtocoloDasPropriedadesEscapaOsTextos) {
     EXPECT_EQ(p.XML_prot.find("<xMsg>"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace qv::nfe
+} // namespace
+} // namespace qv::nfe
