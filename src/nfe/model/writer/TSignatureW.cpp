@@ -8,7 +8,9 @@ namespace {
 constexpr Campo DigestValueCampo{"DigestValue", "XS17", TfisTipoCampo::tcStr, 0, 999, 1, "Digest Value"};
 constexpr Campo SignatureValueCampo{"SignatureValue", "XS18", TfisTipoCampo::tcStr, 0, 999, 1,
                                     "Signature Value"};
-constexpr Campo X509CertificateCampo{"X509Certificate", "XS21", TfisTipoCampo::tcStr, 0, 999, 1,
+// A certificate's Base64 text runs to two thousand characters and more; the
+// layout sets no limit, so none short of absurd is applied.
+constexpr Campo X509CertificateCampo{"X509Certificate", "XS21", TfisTipoCampo::tcStr, 0, 20000, 1,
                                      "X509 Certificate"};
 } // namespace
 
@@ -17,6 +19,8 @@ bool TSignatureW::GerarXML() {
     Gerador.ListaDeAlertas.clear();
     Gerador.Opcoes.TagVaziaNoFormatoResumido = false;
     Gerador.Opcoes.IdentarXML = false;
+    // Self-closing elements never close, so they stay out of the alert path.
+    Gerador.IgnorarTagNivel = "|CanonicalizationMethod|SignatureMethod|Transform Algorithm|DigestMethod|";
     const auto campo = [this](const Campo& c, const std::string& valor) {
         Gerador.wCampo(c.tipo, c.id, c.tag, c.min, c.max, c.ocorrencias, TGeradorValor(valor), c.descricao,
                        false);

@@ -8,6 +8,17 @@
 
 namespace qv::test {
 
+int Executar(const std::string& comando, std::string& saida) {
+    saida.clear();
+    FILE* p = popen((comando + " 2>&1").c_str(), "r");
+    if (!p)
+        return -1;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p))
+        saida += buf.data();
+    return pclose(p);
+}
+
 std::string ValidarContraEsquema(std::string_view xml, std::string_view esquema) {
     TempDir dir;
     const auto arquivo = dir.path() / "doc.xml";
@@ -16,16 +27,9 @@ std::string ValidarContraEsquema(std::string_view xml, std::string_view esquema)
         f << xml;
     }
     const std::string comando = "xmllint --noout --nonet --schema '" + std::string(QUORVEL_SCHEMA_DIR) + "/" +
-                                std::string(esquema) + "' '" + arquivo.string() + "' 2>&1";
+                                std::string(esquema) + "' '" + arquivo.string() + "'";
     std::string saida;
-    FILE* p = popen(comando.c_str(), "r");
-    if (!p)
-        return "xmllint não pôde ser executado";
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p))
-        saida += buf.data();
-    const int rc = pclose(p);
-    if (rc == 0)
+    if (Executar(comando, saida) == 0)
         return {};
     return saida.empty() ? "xmllint falhou" : saida;
 }

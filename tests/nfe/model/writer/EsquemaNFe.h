@@ -7,6 +7,9 @@
 // xmllint: an empty result means valid, else xmllint's messages.
 namespace qv::test {
 
+// Runs a shell command; returns its exit status and fills its output.
+int Executar(const std::string& comando, std::string& saida);
+
 std::string ValidarContraEsquema(std::string_view xml, std::string_view esquema = "nfe_v4.00.xsd");
 
 } // namespace qv::test
