@@ -7,6 +7,7 @@ target_compile_options(project_options INTERFACE
 target_include_directories(project_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
 target_compile_definitions(project_options INTERFACE
   QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  QUORVEL_VERSION="${PROJECT_VERSION}"
   QUORVEL_SCHEMA_DIR="${CMAKE_SOURCE_DIR}/../shared/schemas/PL_009_V4")
 
 if(QUORVEL_SANITIZE)

@@ -177,6 +177,35 @@ Currency Currency::mulDivHalfAwayFromZero(Currency a, std::int64_t numerator, st
     return Currency(static_cast<std::int64_t>(divideHalfAway(static_cast<__int128>(a.raw_) * numerator, denominator)));
 }
 
+__extension__ Currency Currency::fractionHalfEven(__int128 numerator, __int128 denominator) {
+    if (denominator == 0) {
+        return Currency();
+    }
+    return Currency(static_cast<std::int64_t>(divideHalfEven(numerator, denominator)));
+}
+
+__extension__ Currency Currency::fractionCutThenHalfAwayFromZero(__int128 numerator, __int128 denominator,
+                                                                 int decimals) {
+    if (denominator == 0) {
+        return Currency();
+    }
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    decimals = std::clamp(decimals, 0, 3);
+    // In millionths of a unit the value is numerator * 100 / denominator; the
+    // tolerance is one millionth towards the sign.
+    __extension__ const __int128 sign = numerator > 0 ? 1 : (numerator < 0 ? -1 : 0);
+    __extension__ const __int128 cutUnit = pow10(5 - decimals);
+    __extension__ const __int128 cut = (numerator * 100 + sign * denominator) / (denominator * cutUnit);
+    return Currency(static_cast<std::int64_t>(divideHalfAway(cut, 10)) * pow10(4 - decimals));
+}
+
+Currency Currency::cutThenHalfAwayFromZero(int decimals) const {
+    return fractionCutThenHalfAwayFromZero(raw_, 1, decimals);
+}
+
 double Currency::ratio(Currency a, Currency b) {
     if (b.raw_ == 0) {
         return 0.0;

@@ -42,6 +42,15 @@ public:
     // a * numerator / denominator computed exactly, then rounded to four decimals.
     static Currency mulDivHalfEven(Currency a, std::int64_t numerator, std::int64_t denominator);
     static Currency mulDivHalfAwayFromZero(Currency a, std::int64_t numerator, std::int64_t denominator);
+    // The two-step rounding of the original's number-to-text conversion (tax
+    // amounts): the exact value numerator / denominator (in raw units, 1/10 000)
+    // is cut to decimals + 1 places after adding 0.000001 towards its sign, then
+    // rounded half away from zero to `decimals` (0 to 3). A zero denominator gives 0.
+    __extension__ static Currency fractionCutThenHalfAwayFromZero(__int128 numerator, __int128 denominator,
+                                                                  int decimals);
+    Currency cutThenHalfAwayFromZero(int decimals) const;
+    // numerator / denominator raw units to the nearest raw unit, ties to even.
+    __extension__ static Currency fractionHalfEven(__int128 numerator, __int128 denominator);
     // a / b as a ratio of two amounts (for proportions); b zero gives 0.
     static double ratio(Currency a, Currency b);
 

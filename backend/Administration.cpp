@@ -1,0 +1,79 @@
+#include "backend/Administration.h"
+
+#include "backend/JsonValues.h"
+#include "backend/UserCredentials.h"
+#include "platform/Text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qv::backend {
+
+const std::vector<std::pair<std::string, std::string>>& defaultSettings()
+{
+    static const std::vector<std::pair<std::string, std::string>> keys = {
+        {"FormaCampo", "0"},
+        {"TipoBalanca", ""},
+        {"CasasEtiqueta", "2"},
+        {"TipoImpressaoPDV", "T"},
+        {"TipoImpressaoDesktop", ""},
+        {"TipoImpressaoOrcamento", ""},
+        {"PrioridadeCodigoProduto", ""},
+        {"NaoPreencherDataSaida", "N"},
+        {"PermitirEmpresaSemRestricao", "N"},
+        {"PermitirEmpresaDuplicada", "N"},
+        {"LiberarCasasValorUnitario", "N"},
+        {"PermitirProdutoSemDadosFiscais", "N"},
+        {"BloquearVendaEstoqueNegativo", "N"},
+        {"NaoPreencherFormaPagamentoOBS", "N"},
+        {"EnviarEmailNFCe", "N"},
+        {"PlanoFidelidade", "N"},
+        {"PlanoFidelidadeValor", "0"},
+        {"OrigemIntegracaoBaseProduto", ""},
+        {"OrigemIntegracaoBaseEmpresa", ""},
+        {"TipoMercadoriaPadraoNF", ""},
+        {"ExibirPrecoSugerido", "N"},
+    };
+    return keys;
+}
+
+Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& request)
+{
+    std::string login = text::trim(request.adminLogin);
+    if (login.empty() || !text::contains(login, "@"))
+        return Error{1, "O login do primeiro usuário deve ser um e-mail"};
+    if (request.adminPassword.size() < 6)
+        return Error{1, "A senha do primeiro usuário deve ter ao menos 6 caracteres"};
+    if (text::digitsOnly(request.company.cnpjCpf).size() != 11 && text::digitsOnly(request.company.cnpjCpf).size() != 14)
+        return Error{1, "Informe o CNPJ ou CPF da empresa (11 ou 14 dígitos)"};
+    auto& dir = service.directory();
+    if (!dir.accesses(login).empty())
+        return Error{1, "Este login já pertence a outra empresa"};
+
+    Company company = request.company;
+    company.cnpjCpf = text::digitsOnly(company.cnpjCpf);
+    CreatedCompany created;
+    created.refCliente = dir.createCompany(company);
+    auto& store = service.stores().open(created.refCliente);
+    DateTime now = service.now();
+
+    const EntityDescriptor* config = service.registry().byTable("config");
+    const EntityDescriptor* usuario = service.registry().byTable("usuario");
+    if (!config || !usuario)
+        return Error{1, "Tabelas de configuração e usuários ausentes"};
+    for (const auto& [key, value] : defaultSettings()) {
+        Json doc = {{"descricao", key}, {"conteudo", value}, {"ultimaAlteracao", isoDateTime(now)}};
+        store.insert(*config, doc.dump(), 0, 0, now);
+    }
+    Json user = {{"dataCadastro", isoDateTime(now)}, {"status", "Ativo"},
+                 {"nome", request.adminName},        {"sobrenome", ""},
+                 {"senha", clientPasswordDigest(request.adminPassword)},
+                 {"administrador", true},            {"login", login},
+                 {"master", true},                   {"operador_NFCe", "Master"},
+                 {"ultimaAlteracao", isoDateTime(now)}};
+    created.usuarioRef = store.insert(*usuario, documentFrom(*usuario, user).dump(), 0, 0, now).referencia;
+    dir.grantAccess(login, created.refCliente, created.usuarioRef);
+    dir.setPasswordHash(login, credentialFromPassword(request.adminPassword, service.settings().passwordIterations));
+    return created;
+}
+
+} // namespace qv::backend

@@ -1,0 +1,167 @@
+#include "backend/BackendService.h"
+
+#include "backend/Crypto.h"
+#include "backend/Resources.h"
+#include "backend/UserCredentials.h"
+#include "platform/Text.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace qv::backend {
+namespace {
+
+enum class RouteAccess { Anyone, Password, Session };
+
+struct Route {
+    const char* name;
+    const char* method; // nullptr: any method
+    RouteAccess access;
+    Reply (*handler)(BackendService&, Call&);
+    bool testOnly = false;
+};
+
+const Route kRoutes[] = {
+    {"Token", "GET", RouteAccess::Password, resources::token},
+    {"getDateServer", "GET", RouteAccess::Anyone, resources::serverDate},
+    {"VersaoSistema", "GET", RouteAccess::Anyone, resources::systemVersion},
+    {"ResetarSenha", "POST", RouteAccess::Anyone, resources::resetPassword},
+    {"ControleTeste", "POST", RouteAccess::Anyone, resources::testControl, true},
+    {"LiberarRegistro", "GET", RouteAccess::Session, resources::releaseLock},
+    {"LiberarRegistroTodos", "GET", RouteAccess::Session, resources::releaseAllLocks},
+    {"SetarLogin", "GET", RouteAccess::Session, resources::registerLogin},
+    {"AtualizaArquivo", "GET", RouteAccess::Session, resources::supportFile},
+    {"AtualizaTabelas", "GET", RouteAccess::Session, resources::startTableUpdate},
+    {"RecalcularEstoqueProcesso", "GET", RouteAccess::Session, resources::startStockRecalculation},
+    {"Filtro", "GET", RouteAccess::Session, resources::filterDefinitions},
+    {"funcaoOpcaoFiltro", "GET", RouteAccess::Session, resources::filterFunctionOptions},
+    {"opcaoFiltro", "GET", RouteAccess::Session, resources::filterOptions},
+};
+
+struct BasicCredential {
+    std::string user;
+    std::string password;
+};
+
+std::optional<BasicCredential> parseBasic(std::string_view header)
+{
+    header = std::string_view(header).substr(0, 4096);
+    if (header.size() < 6 || !text::iequals(header.substr(0, 6), "Basic "))
+        return std::nullopt;
+    auto decoded = crypto::base64Decode(text::trim(header.substr(6)));
+    if (!decoded)
+        return std::nullopt;
+    auto colon = decoded->find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    return BasicCredential{text::trim(decoded->substr(0, colon)), decoded->substr(colon + 1)};
+}
+
+Reply unauthorized(std::string_view method, std::string_view message) { return Reply::refusal(method, 401, message); }
+
+} // namespace
+
+BackendService::BackendService(ServerSettings settings, EntityRegistry registry, std::shared_ptr<Directory> directory,
+                               std::shared_ptr<Clock> clock)
+    : settings_(std::move(settings)), registry_(std::move(registry)), directory_(std::move(directory)),
+      clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()), stores_(settings_.companiesFolder())
+{
+}
+
+BackendService::~BackendService() { stop(); }
+
+void BackendService::stop() { jobs_.stop(); }
+
+bool BackendService::isLive(std::int64_t referenciaLogin)
+{
+    auto s = directory_->session(referenciaLogin);
+    if (!s || s->ended)
+        return false;
+    return now().milliseconds() - s->lastSeen.milliseconds() <= std::int64_t(settings_.sessionIdleMinutes) * 60'000;
+}
+
+std::string BackendService::loginOf(const ServiceRequest& request) const
+{
+    auto cred = parseBasic(request.authorization);
+    return cred ? cred->user : std::string("-");
+}
+
+Reply BackendService::handle(const ServiceRequest& request)
+{
+    auto parsed = ResourcePath::parse(request.target, settings_.basePath);
+    if (!parsed)
+        return Reply::refusal(request.method, parsed.error().code, parsed.error().message);
+    Call call{request, std::move(*parsed), {}};
+
+    int delayMs = 0;
+    if (settings_.testMode && !text::iequals(call.path.entity(), "ControleTeste")) {
+        if (auto fault = faults_.take(request.kind, request.method, call.path.entity())) {
+            if (fault->delayMs > 0 && fault->body.empty() && !fault->dropConnection)
+                delayMs = fault->delayMs;
+            else
+                return *fault;
+        }
+    }
+    Reply reply;
+    try {
+        reply = dispatch(call);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "falha ao atender %s %s: %s\n", request.method.c_str(),
+                     call.path.entity().c_str(), e.what());
+        reply = Reply::refusal(request.method, 500, "Falha interna do servidor");
+    }
+    reply.delayMs = delayMs;
+    return reply;
+}
+
+Reply BackendService::dispatch(Call& call)
+{
+    const auto& method = call.request.method;
+    const Route* route = nullptr;
+    for (const auto& r : kRoutes) {
+        if (!text::iequals(r.name, call.path.entity()) || (r.testOnly && !settings_.testMode))
+            continue;
+        if (r.method && method != r.method) {
+            if (!registry_.byResource(call.path.entity()))
+                return Reply::refusal(method, 405, "Método não permitido");
+            continue;
+        }
+        route = &r;
+        break;
+    }
+    const EntityDescriptor* entity = route ? nullptr : registry_.byResource(call.path.entity());
+    if (!route && !entity)
+        return Reply::refusal(method, 404, "Recurso desconhecido");
+    RouteAccess access = route ? route->access : RouteAccess::Session;
+
+    auto cred = parseBasic(call.request.authorization);
+    if (!cred)
+        return unauthorized(method, "Autenticação necessária");
+    if (text::iequals(cred->user, settings_.fallbackUser) &&
+        crypto::constantTimeEquals(cred->password, settings_.fallbackToken)) {
+        if (access != RouteAccess::Anyone)
+            return unauthorized(method, "Acesso não permitido antes do login");
+        call.principal.kind = Principal::Kind::Fallback;
+    } else if (access == RouteAccess::Password) {
+        auto credential = directory_->passwordHash(cred->user);
+        if (!credential || !passwordMatches(cred->password, *credential))
+            return unauthorized(method, "Usuário ou senha inválidos");
+        call.principal.kind = Principal::Kind::Password;
+        call.principal.login = cred->user;
+    } else {
+        auto session = directory_->sessionByToken(cred->user, crypto::sha256Hex(cred->password));
+        if (!session || !isLive(session->referenciaLogin))
+            return unauthorized(method, "Sessão inválida ou expirada");
+        if (now().milliseconds() - session->lastSeen.milliseconds() > 60'000)
+            directory_->touchSession(session->referenciaLogin, now());
+        call.principal.kind = Principal::Kind::Session;
+        call.principal.login = session->login;
+        call.principal.session = *session;
+        if (auto db = call.path.filters.get("databasecliente"))
+            if (auto refused = resources::checkCompanyRef(call, *db))
+                return *refused;
+    }
+    return route ? route->handler(*this, call) : resources::entity(*this, call, *entity);
+}
+
+} // namespace qv::backend

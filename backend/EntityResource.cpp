@@ -1,0 +1,274 @@
+#include "backend/JsonValues.h"
+#include "backend/Resources.h"
+#include "backend/UserCredentials.h"
+#include "platform/Text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qv::backend::resources {
+namespace {
+
+// Pairs that steer a read instead of naming a member.
+bool isControlPair(std::string_view name)
+{
+    static const char* const names[] = {"id", "excluido", "databasecliente", "bloqueioregistro", "referencialogin",
+                                        "paginacaopaginaatual", "paginacaonumeroregistros", "order", "dataa",
+                                        "ultalteracao"};
+    for (const char* n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
+std::optional<int> parsePositive(std::string_view text)
+{
+    auto v = parseId(text);
+    if (!v || *v < 1 || *v > 1'000'000'000)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<FieldCondition> conditionFor(const FieldDescriptor& field, const std::string& value)
+{
+    FieldCondition c;
+    c.field = field.name;
+    switch (field.type) {
+    case FieldType::Integer: {
+        auto n = parseId(value);
+        if (!n)
+            return std::nullopt;
+        c.numeric = true;
+        c.number = *n;
+        break;
+    }
+    case FieldType::Boolean:
+    case FieldType::CheckItem: {
+        std::string v = text::asciiUpper(text::trim(value));
+        c.numeric = true;
+        c.number = (v == "S" || v == "TRUE" || v == "1" || v == "T") ? 1 : 0;
+        break;
+    }
+    default:
+        c.text = value;
+    }
+    return c;
+}
+
+std::optional<Reply> lockedByOther(BackendService& service, const Call& call, const EntityDescriptor& entity,
+                                   std::int64_t id)
+{
+    auto holder = service.stores().open(call.principal.session.refCliente).lockHolder(entity.table, id);
+    if (holder && holder->referenciaLogin != call.principal.session.referenciaLogin &&
+        service.isLive(holder->referenciaLogin))
+        return Reply::writeRefusal(409, "Registro sendo alterado por outro usuário");
+    return std::nullopt;
+}
+
+Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
+{
+    const auto& f = call.path.filters;
+    EntityQuery q;
+    if (auto id = f.get("id")) {
+        q.id = parseId(*id);
+        if (!q.id)
+            return Reply::readRefusal(400, "Identificador inválido");
+    }
+    if (auto ex = f.get("excluido"))
+        q.excludeDeleted = text::iequals(text::trim(*ex), "false");
+    for (const char* name : {"dataa", "ultalteracao"}) {
+        if (auto stamp = f.get(name); stamp && !text::trim(*stamp).empty()) {
+            q.changedSince = parseDateTime(text::trim(*stamp));
+            if (!q.changedSince)
+                return Reply::readRefusal(400, "Data de sincronização inválida");
+        }
+    }
+    auto page = f.get("paginacaopaginaatual");
+    auto size = f.get("paginacaonumeroregistros");
+    if (page || size) {
+        auto p = parsePositive(page.value_or(""));
+        auto n = parsePositive(size.value_or(""));
+        if (!p || !n)
+            return Reply::readRefusal(400, "Paginação inválida");
+        q.page = *p;
+        q.pageSize = std::min(*n, service.settings().maxPageSize);
+    }
+    if (auto order = f.get("order"))
+        for (const auto& part : text::split(*order, ","))
+            if (const auto* field = entity.field(text::trim(part)))
+                q.orderBy.push_back(field->name);
+    for (const auto& pair : f.pairs()) {
+        if (isControlPair(pair.name))
+            continue;
+        const auto* field = entity.field(pair.name);
+        if (!field)
+            continue; // meanings of other pairs belong to the entity's own rules
+        auto c = conditionFor(*field, pair.value);
+        if (!c)
+            return Reply::readRefusal(400, "Filtro inválido");
+        q.conditions.push_back(std::move(*c));
+    }
+
+    auto& store = service.stores().open(call.principal.session.refCliente);
+    auto rows = store.query(entity, q);
+
+    if (auto locker = f.get("bloqueioregistro")) {
+        if (!q.id)
+            return Reply::readRefusal(400, "Bloqueio sem identificador");
+        if (auto refused = checkUserRef(call, *locker))
+            return *refused;
+        if (auto rl = f.get("referencialogin");
+            rl && parseId(*rl).value_or(-1) != call.principal.session.referenciaLogin)
+            return Reply::readRefusal(403, "Acesso negado");
+        if (!rows.empty() && !rows.front().deleted) {
+            LockHolder owner{std::to_string(call.principal.session.usuarioRef),
+                             call.principal.session.referenciaLogin};
+            if (store.acquireLock(entity.table, *q.id, owner, service.now(),
+                                  [&](std::int64_t s) { return service.isLive(s); }))
+                return Reply::lockRefused();
+        }
+    }
+    if (rows.empty())
+        return Reply::emptyResult();
+    Json out = Json::array();
+    for (const auto& r : rows)
+        out.push_back(replyRow(entity, r.referencia, Json::parse(r.document)));
+    return Reply::data(out.dump());
+}
+
+// A user saved through the users screen may log in with the password whose
+// digest it carries; a login shared with another company keeps its own.
+void syncUserCredential(BackendService& service, const Call& call, const Json& doc, std::int64_t usuarioRef)
+{
+    const Json* login = findMember(doc, "login");
+    const Json* senha = findMember(doc, "senha");
+    if (!login || !login->is_string() || text::trim(login->get<std::string>()).empty())
+        return;
+    std::string name = text::trim(login->get<std::string>());
+    auto& dir = service.directory();
+    for (const auto& a : dir.accesses(name))
+        if (a.refCliente != call.principal.session.refCliente)
+            return;
+    dir.grantAccess(name, call.principal.session.refCliente, usuarioRef);
+    if (senha && senha->is_string() && !senha->get<std::string>().empty())
+        dir.setPasswordHash(name, credentialFromDigest(senha->get<std::string>(),
+                                                       service.settings().passwordIterations));
+}
+
+Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
+{
+    const auto& method = call.request.method;
+    Json body = Json::parse(call.request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return Reply::writeRefusal(400, "Corpo da requisição inválido");
+    if (const Json* db = findMember(body, "baseDadosCliente"))
+        if (auto refused = checkCompanyRef(call, db->is_string() ? db->get<std::string>() : db->dump()))
+            return *refused;
+
+    DateTime now = service.now();
+    Json doc = documentFrom(entity, body);
+    if (const auto* f = entity.field("ultimaAlteracao"))
+        doc[f->name] = isoDateTime(now);
+    bool isLog = text::iequals(entity.table, "Log");
+    if (isLog) {
+        const auto* when = entity.field("dataHora");
+        if (when && (!doc.contains(when->name) || doc[when->name] == isoDateTime(DateTime())))
+            doc[when->name] = isoDateTime(now);
+        if (const auto* user = entity.field("usuario_Ref"))
+            doc[user->name] = call.principal.session.usuarioRef;
+    }
+
+    auto& store = service.stores().open(call.principal.session.refCliente);
+    std::int64_t ref = memberInt(body, "referencia");
+    bool isConfig = text::iequals(entity.table, "config");
+    if (isConfig && ref == 0 && doc.contains("descricao")) {
+        // A setting posted without its reference is the creation of a key;
+        // a key that exists already is changed in place.
+        FieldCondition c{"descricao", false, 0, doc["descricao"].get<std::string>()};
+        EntityQuery q;
+        q.excludeDeleted = true;
+        q.conditions.push_back(c);
+        if (auto rows = store.query(entity, q); !rows.empty())
+            ref = rows.front().referencia;
+    }
+    std::int64_t result = 0;
+    if (ref > 0) {
+        if (auto refused = lockedByOther(service, call, entity, ref))
+            return *refused;
+        if (!store.update(entity, ref, doc.dump(), now))
+            return Reply::writeRefusal(404, "Registro não encontrado");
+        result = ref;
+    } else if (method == "PUT" || method == "POST") {
+        auto outcome = store.insert(entity, doc.dump(), memberInt(body, "referenciaLocal"),
+                                    call.principal.session.referenciaLogin, now);
+        result = outcome.referencia;
+        if (outcome.repeated)
+            return Reply::inserted(result);
+    }
+    if (text::iequals(entity.table, "usuario"))
+        syncUserCredential(service, call, doc, result);
+    return Reply::inserted(result);
+}
+
+Reply remove(BackendService& service, Call& call, const EntityDescriptor& entity)
+{
+    auto id = parseId(call.path.arg(0));
+    if (!id || *id <= 0)
+        return Reply::writeRefusal(400, "Identificador inválido");
+    if (call.path.segments.size() < 3)
+        return Reply::writeRefusal(400, "Base de dados não informada");
+    if (auto refused = checkCompanyRef(call, call.path.arg(1)))
+        return *refused;
+    if (auto refused = lockedByOther(service, call, entity, *id))
+        return *refused;
+    auto& store = service.stores().open(call.principal.session.refCliente);
+    if (!store.softDelete(entity, *id, service.now()))
+        return Reply::writeRefusal(404, "Registro não encontrado");
+    return Reply::done();
+}
+
+} // namespace
+
+std::optional<std::int64_t> parseId(std::string_view s)
+{
+    std::string t = text::trim(s);
+    if (t.empty() || t.size() > 18)
+        return std::nullopt;
+    std::int64_t v = 0;
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    if (i == t.size())
+        return std::nullopt;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    return t[0] == '-' ? -v : v;
+}
+
+std::optional<Reply> checkCompanyRef(const Call& call, std::string_view refCliente)
+{
+    if (parseId(refCliente).value_or(-1) != call.principal.session.refCliente)
+        return Reply::refusal(call.request.method, 403, "Acesso negado a esta base de dados");
+    return std::nullopt;
+}
+
+std::optional<Reply> checkUserRef(const Call& call, std::string_view refUsuario)
+{
+    if (parseId(refUsuario).value_or(-1) != call.principal.session.usuarioRef)
+        return Reply::refusal(call.request.method, 403, "Acesso negado a este usuário");
+    return std::nullopt;
+}
+
+Reply entity(BackendService& service, Call& call, const EntityDescriptor& descriptor)
+{
+    const auto& m = call.request.method;
+    if (m == "GET")
+        return read(service, call, descriptor);
+    if (m == "PUT" || m == "POST")
+        return write(service, call, descriptor);
+    if (m == "DELETE")
+        return remove(service, call, descriptor);
+    return Reply::refusal(m, 405, "Método não permitido");
+}
+
+} // namespace qv::backend::resources

@@ -1,0 +1,59 @@
+#include "backend/JsonValues.h"
+#include "backend/Resources.h"
+#include "platform/Text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qv::backend::resources {
+namespace {
+
+Reply rowsOf(BackendService& service, Call& call, const char* table, std::vector<FieldCondition> conditions)
+{
+    const EntityDescriptor* e = service.registry().byTable(table);
+    if (!e)
+        return Reply::readRefusal(500, "Tabela de filtros ausente");
+    EntityQuery q;
+    q.excludeDeleted = true;
+    q.conditions = std::move(conditions);
+    auto rows = service.stores().open(call.principal.session.refCliente).query(*e, q);
+    if (rows.empty())
+        return Reply::emptyResult();
+    Json out = Json::array();
+    for (const auto& r : rows)
+        out.push_back(replyRow(*e, r.referencia, Json::parse(r.document)));
+    return Reply::data(out.dump());
+}
+
+FieldCondition textIs(const char* field, std::string value) { return {field, false, 0, std::move(value)}; }
+
+} // namespace
+
+// Filtro/tabela=<name>&… or, from the entity modules, Filtro/<name>&…
+Reply filterDefinitions(BackendService& service, Call& call)
+{
+    std::string table = call.path.filters.get("tabela").value_or("");
+    if (table.empty())
+        for (const auto& p : call.path.filters.pairs())
+            if (p.value.empty() && p.name != "databasecliente") {
+                table = p.name;
+                break;
+            }
+    if (table.empty())
+        return Reply::emptyResult();
+    return rowsOf(service, call, "Filtro", {textIs("tabela", table)});
+}
+
+Reply filterFunctionOptions(BackendService& service, Call& call)
+{
+    return rowsOf(service, call, "OpcaoFiltro", {textIs("funcao", call.path.filters.get("funcaoopcao").value_or(""))});
+}
+
+Reply filterOptions(BackendService& service, Call& call)
+{
+    std::vector<FieldCondition> c{textIs("funcao", call.path.filters.get("funcao").value_or(""))};
+    if (auto r = call.path.filters.get("restricao"); r && !r->empty())
+        c.push_back(textIs("restricao", *r));
+    return rowsOf(service, call, "OpcaoFiltro", std::move(c));
+}
+
+} // namespace qv::backend::resources

@@ -1,0 +1,190 @@
+#include "backend/JsonValues.h"
+
+#include "platform/Currency.h"
+#include "platform/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdio>
+
+namespace qv::backend {
+namespace {
+
+bool readInt(std::string_view s, int& out)
+{
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::optional<std::int64_t> toInt(const Json& v)
+{
+    if (v.is_number_integer())
+        return v.get<std::int64_t>();
+    if (v.is_number_float())
+        return static_cast<std::int64_t>(v.get<double>());
+    if (v.is_boolean())
+        return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        std::string s = text::trim(v.get<std::string>());
+        std::int64_t out = 0;
+        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+        if (r.ec == std::errc() && r.ptr == s.data() + s.size())
+            return out;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string isoDateTime(DateTime value)
+{
+    auto p = value.parts();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second, p.millisecond);
+    return buf;
+}
+
+std::optional<DateTime> parseDateTime(std::string_view s)
+{
+    if (s.size() < 10 || s[4] != '-' || s[7] != '-')
+        return std::nullopt;
+    DateParts p;
+    if (!readInt(s.substr(0, 4), p.year) || !readInt(s.substr(5, 2), p.month) || !readInt(s.substr(8, 2), p.day))
+        return std::nullopt;
+    std::string_view rest = s.substr(10);
+    if (!rest.empty()) {
+        if ((rest[0] != 'T' && rest[0] != ' ') || rest.size() < 9 || rest[3] != ':' || rest[6] != ':')
+            return std::nullopt;
+        if (!readInt(rest.substr(1, 2), p.hour) || !readInt(rest.substr(4, 2), p.minute) ||
+            !readInt(rest.substr(7, 2), p.second))
+            return std::nullopt;
+        rest.remove_prefix(9);
+        if (!rest.empty() && rest[0] == '.') {
+            std::size_t n = 1;
+            while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9')
+                ++n;
+            std::string ms(rest.substr(1, n - 1));
+            ms = (ms + "000").substr(0, 3);
+            if (!readInt(ms, p.millisecond))
+                return std::nullopt;
+            rest.remove_prefix(n);
+        }
+        if (rest == "Z")
+            rest.remove_prefix(1);
+        if (!rest.empty())
+            return std::nullopt;
+    }
+    return DateTime::fromParts(p);
+}
+
+Json defaultValue(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return 0;
+    case FieldType::Currency:
+    case FieldType::Double:
+        return 0.0;
+    case FieldType::Boolean:
+    case FieldType::CheckItem:
+        return false;
+    case FieldType::DateTime:
+        return isoDateTime(DateTime());
+    default:
+        return "";
+    }
+}
+
+Json normalizeValue(FieldType type, const Json& v)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return toInt(v).value_or(0);
+    case FieldType::Currency: {
+        std::string textForm = v.is_string() ? text::trim(v.get<std::string>()) : v.is_number() ? v.dump() : "0";
+        auto c = Currency::parsePoint(textForm);
+        if (!c && v.is_number_float())
+            c = Currency::fromDoubleHalfEven(v.get<double>());
+        return c ? c->toDouble() : 0.0;
+    }
+    case FieldType::Double:
+        if (v.is_number())
+            return v.get<double>();
+        if (v.is_string()) {
+            try {
+                return std::stod(v.get<std::string>());
+            } catch (...) {
+            }
+        }
+        return 0.0;
+    case FieldType::Boolean:
+    case FieldType::CheckItem:
+        if (v.is_boolean())
+            return v.get<bool>();
+        if (v.is_number())
+            return v.get<double>() != 0;
+        if (v.is_string()) {
+            std::string s = text::asciiUpper(text::trim(v.get<std::string>()));
+            return s == "S" || s == "TRUE" || s == "1" || s == "T";
+        }
+        return false;
+    case FieldType::DateTime:
+        if (v.is_string())
+            if (auto d = parseDateTime(v.get<std::string>()))
+                return isoDateTime(*d);
+        return isoDateTime(DateTime());
+    case FieldType::ImagemAuxiliar:
+        return "";
+    default:
+        if (v.is_string())
+            return v;
+        if (v.is_null())
+            return "";
+        return v.dump();
+    }
+}
+
+const Json* findMember(const Json& object, std::string_view name)
+{
+    if (!object.is_object())
+        return nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (text::iequals(it.key(), name))
+            return &it.value();
+    return nullptr;
+}
+
+std::int64_t memberInt(const Json& object, std::string_view name)
+{
+    const Json* v = findMember(object, name);
+    return v ? toInt(*v).value_or(0) : 0;
+}
+
+Json documentFrom(const EntityDescriptor& entity, const Json& body)
+{
+    Json doc = Json::object();
+    for (const auto& f : entity.fields) {
+        if (text::iequals(f.name, "referencia") || f.type == FieldType::ImagemAuxiliar)
+            continue;
+        if (const Json* v = findMember(body, f.name))
+            doc[f.name] = normalizeValue(f.type, *v);
+    }
+    return doc;
+}
+
+Json replyRow(const EntityDescriptor& entity, std::int64_t referencia, const Json& document)
+{
+    Json row = Json::object();
+    row["referencia"] = referencia;
+    for (const auto& f : entity.fields) {
+        if (text::iequals(f.name, "referencia") || f.type == FieldType::ImagemAuxiliar)
+            continue;
+        auto it = document.find(f.name);
+        row[f.name] = it != document.end() ? *it : defaultValue(f.type);
+    }
+    return row;
+}
+
+} // namespace qv::backend

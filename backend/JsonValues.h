@@ -1,0 +1,36 @@
+#pragma once
+#include "backend/EntityDescriptor.h"
+#include "platform/DateTime.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv::backend {
+
+using Json = nlohmann::ordered_json;
+
+// "yyyy-mm-ddThh:nn:ss.zzzZ" of the value as held (no zone conversion).
+std::string isoDateTime(DateTime value);
+// Reads the ISO form (milliseconds and "Z" optional) and "yyyy-mm-dd[ hh:nn:ss]".
+std::optional<DateTime> parseDateTime(std::string_view text);
+
+// The value a member takes when a record does not carry it.
+Json defaultValue(FieldType type);
+// A received member brought to the field's type; money is rounded to four
+// decimals through Currency, never kept as an arbitrary double.
+Json normalizeValue(FieldType type, const Json& value);
+
+// The stored document of a record: the descriptor's fields found in `body`
+// (matched without regard to case), normalised; other members are dropped.
+Json documentFrom(const EntityDescriptor& entity, const Json& body);
+// A reply row: "referencia" first, then every field in descriptor order.
+Json replyRow(const EntityDescriptor& entity, std::int64_t referencia, const Json& document);
+
+// Member lookup without regard to case; nullptr when absent.
+const Json* findMember(const Json& object, std::string_view name);
+std::int64_t memberInt(const Json& object, std::string_view name);
+
+} // namespace qv::backend

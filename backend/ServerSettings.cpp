@@ -1,0 +1,42 @@
+#include "backend/ServerSettings.h"
+
+#include "platform/IniFile.h"
+
+namespace qv::backend {
+
+const char* serviceKindName(ServiceKind kind)
+{
+    switch (kind) {
+    case ServiceKind::Rel: return "Rel";
+    case ServiceKind::Int: return "Int";
+    case ServiceKind::Cnf: return "Cnf";
+    default: return "Adm";
+    }
+}
+
+Result<ServerSettings> ServerSettings::load(const std::filesystem::path& dataFolder)
+{
+    ServerSettings s;
+    s.dataFolder = dataFolder;
+    auto file = dataFolder / "servidor.ini";
+    if (!std::filesystem::exists(file))
+        return s;
+    IniFile ini = IniFile::load(file);
+    const std::string sec = "SERVIDOR";
+    s.host = ini.readString(sec, "Host", s.host);
+    s.ports[0] = ini.readInteger(sec, "PortaAdm", s.ports[0]);
+    s.ports[1] = ini.readInteger(sec, "PortaRel", s.ports[1]);
+    s.ports[2] = ini.readInteger(sec, "PortaInt", s.ports[2]);
+    s.ports[3] = ini.readInteger(sec, "PortaCnf", s.ports[3]);
+    s.threads = ini.readInteger(sec, "Threads", s.threads);
+    s.fallbackUser = ini.readString(sec, "UsuarioServico", s.fallbackUser);
+    s.fallbackToken = ini.readString(sec, "TokenServico", s.fallbackToken);
+    s.sessionIdleMinutes = ini.readInteger(sec, "MinutosSessao", s.sessionIdleMinutes);
+    s.versaoSistema = ini.readString(sec, "VersaoSistema", s.versaoSistema);
+    s.prerequisito = ini.readString(sec, "Prerequisito", s.prerequisito);
+    if (s.threads < 1 || s.sessionIdleMinutes < 1)
+        return Error{1, "servidor.ini: Threads e MinutosSessao devem ser positivos"};
+    return s;
+}
+
+} // namespace qv::backend

@@ -1,0 +1,224 @@
+#include "backend/SqliteCompanyStore.h"
+
+#include "backend/JsonValues.h"
+#include "backend/SqliteDatabase.h"
+#include "platform/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace qv::backend {
+namespace {
+
+// Table names come from the catalog, but are still checked before they
+// become identifiers.
+std::string tableIdentifier(const std::string& table)
+{
+    if (table.empty())
+        throw std::invalid_argument("entity without a table name");
+    for (char c : table)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            throw std::invalid_argument("unusable table name: " + table);
+    return "\"e_" + text::asciiLower(table) + "\"";
+}
+
+std::string jsonPath(const std::string& field) { return "$.\"" + field + "\""; }
+
+} // namespace
+
+SqliteCompanyStore::SqliteCompanyStore(const std::filesystem::path& file)
+    : db_(std::make_unique<SqliteDatabase>(file))
+{
+    db_->exec("CREATE TABLE IF NOT EXISTS bloqueio ("
+              " tabela TEXT NOT NULL, registro INTEGER NOT NULL, usuario TEXT NOT NULL,"
+              " referencia_login INTEGER NOT NULL, momento INTEGER NOT NULL,"
+              " PRIMARY KEY (tabela, registro))");
+    db_->exec("CREATE INDEX IF NOT EXISTS bloqueio_usuario ON bloqueio (usuario)");
+}
+
+SqliteCompanyStore::~SqliteCompanyStore() = default;
+
+std::string SqliteCompanyStore::ensureTable(const EntityDescriptor& entity)
+{
+    std::string id = tableIdentifier(entity.table);
+    if (tables_.insert(id).second) {
+        std::string bare = "e_" + text::asciiLower(entity.table);
+        db_->exec("CREATE TABLE IF NOT EXISTS " + id +
+                  " (referencia INTEGER PRIMARY KEY AUTOINCREMENT, documento TEXT NOT NULL,"
+                  " excluido INTEGER NOT NULL DEFAULT 0, alterado INTEGER NOT NULL,"
+                  " referencia_local INTEGER NOT NULL DEFAULT 0, referencia_login INTEGER NOT NULL DEFAULT 0)");
+        db_->exec("CREATE INDEX IF NOT EXISTS \"" + bare + "_alterado\" ON " + id + " (alterado, referencia)");
+        db_->exec("CREATE UNIQUE INDEX IF NOT EXISTS \"" + bare + "_tentativa\" ON " + id +
+                  " (referencia_local, referencia_login) WHERE referencia_local > 0");
+    }
+    return id;
+}
+
+InsertOutcome SqliteCompanyStore::insert(const EntityDescriptor& entity, const std::string& document,
+                                         std::int64_t referenciaLocal, std::int64_t referenciaLogin, DateTime now)
+{
+    std::lock_guard lock(mutex_);
+    std::string id = ensureTable(entity);
+    SqliteTransaction tx(*db_);
+    if (referenciaLocal > 0) {
+        auto find = db_->prepare("SELECT referencia FROM " + id +
+                                 " WHERE referencia_local = ? AND referencia_login = ?");
+        find.bind(1, referenciaLocal).bind(2, referenciaLogin);
+        if (find.step())
+            return {find.columnInt(0), true};
+    }
+    auto ins = db_->prepare("INSERT INTO " + id +
+                            " (documento, alterado, referencia_local, referencia_login) VALUES (json(?), ?, ?, ?)");
+    ins.bind(1, document).bind(2, now.milliseconds()).bind(3, referenciaLocal).bind(4, referenciaLogin).run();
+    std::int64_t ref = db_->lastInsertId();
+    tx.commit();
+    return {ref, false};
+}
+
+bool SqliteCompanyStore::update(const EntityDescriptor& entity, std::int64_t referencia, const std::string& document,
+                                DateTime now)
+{
+    std::lock_guard lock(mutex_);
+    std::string id = ensureTable(entity);
+    auto upd = db_->prepare("UPDATE " + id +
+                            " SET documento = json_patch(documento, json(?)), alterado = ? WHERE referencia = ?");
+    upd.bind(1, document).bind(2, now.milliseconds()).bind(3, referencia).run();
+    return db_->changes() > 0;
+}
+
+bool SqliteCompanyStore::softDelete(const EntityDescriptor& entity, std::int64_t referencia, DateTime now)
+{
+    std::lock_guard lock(mutex_);
+    std::string id = ensureTable(entity);
+    Json mark = Json::object();
+    if (const auto* f = entity.field("status"))
+        mark[f->name] = "Excluido";
+    if (const auto* f = entity.field("ultimaAlteracao"))
+        mark[f->name] = isoDateTime(now);
+    auto upd = db_->prepare("UPDATE " + id +
+                            " SET excluido = 1, alterado = ?, documento = json_patch(documento, json(?))"
+                            " WHERE referencia = ? AND excluido = 0");
+    upd.bind(1, now.milliseconds()).bind(2, mark.dump()).bind(3, referencia).run();
+    return db_->changes() > 0;
+}
+
+std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity, const EntityQuery& q)
+{
+    std::lock_guard lock(mutex_);
+    std::string id = ensureTable(entity);
+    std::string sql = "SELECT referencia, documento, excluido FROM " + id + " WHERE 1 = 1";
+    if (q.id)
+        sql += " AND referencia = ?";
+    if (q.excludeDeleted)
+        sql += " AND excluido = 0";
+    if (q.changedSince)
+        sql += " AND alterado >= ?";
+    for (const auto& c : q.conditions)
+        sql += c.numeric ? " AND CAST(json_extract(documento, ?) AS INTEGER) = ?"
+                         : " AND json_extract(documento, ?) = ? COLLATE NOCASE";
+    sql += " ORDER BY ";
+    if (q.changedSince)
+        sql += "alterado, ";
+    for (std::size_t i = 0; i < q.orderBy.size(); ++i)
+        sql += "json_extract(documento, ?), ";
+    sql += "referencia";
+    if (q.page > 0 && q.pageSize > 0)
+        sql += " LIMIT ? OFFSET ?";
+
+    auto st = db_->prepare(sql);
+    int n = 1;
+    if (q.id)
+        st.bind(n++, *q.id);
+    if (q.changedSince)
+        st.bind(n++, q.changedSince->milliseconds());
+    for (const auto& c : q.conditions) {
+        st.bind(n++, jsonPath(c.field));
+        if (c.numeric)
+            st.bind(n++, c.number);
+        else
+            st.bind(n++, c.text);
+    }
+    for (const auto& f : q.orderBy)
+        st.bind(n++, jsonPath(f));
+    if (q.page > 0 && q.pageSize > 0) {
+        st.bind(n++, static_cast<std::int64_t>(q.pageSize));
+        st.bind(n++, static_cast<std::int64_t>(q.page - 1) * q.pageSize);
+    }
+    std::vector<StoredRow> rows;
+    while (st.step())
+        rows.push_back({st.columnInt(0), st.columnText(1), st.columnInt(2) != 0});
+    return rows;
+}
+
+std::optional<LockHolder> SqliteCompanyStore::acquireLock(const std::string& table, std::int64_t id,
+                                                          const LockHolder& owner, DateTime now,
+                                                          const std::function<bool(std::int64_t)>& isLive)
+{
+    std::lock_guard lock(mutex_);
+    std::string key = text::asciiLower(table);
+    SqliteTransaction tx(*db_);
+    auto find = db_->prepare("SELECT usuario, referencia_login FROM bloqueio WHERE tabela = ? AND registro = ?");
+    find.bind(1, key).bind(2, id);
+    if (find.step()) {
+        LockHolder holder{find.columnText(0), find.columnInt(1)};
+        if (holder.referenciaLogin != owner.referenciaLogin && isLive(holder.referenciaLogin))
+            return holder;
+    }
+    auto put = db_->prepare("INSERT OR REPLACE INTO bloqueio (tabela, registro, usuario, referencia_login, momento)"
+                            " VALUES (?, ?, ?, ?, ?)");
+    put.bind(1, key).bind(2, id).bind(3, owner.usuario).bind(4, owner.referenciaLogin).bind(5, now.milliseconds());
+    put.run();
+    tx.commit();
+    return std::nullopt;
+}
+
+int SqliteCompanyStore::releaseLock(const std::string& table, std::int64_t id, std::int64_t referenciaLogin,
+                                    bool anyTable)
+{
+    std::lock_guard lock(mutex_);
+    auto del = db_->prepare(anyTable ? "DELETE FROM bloqueio WHERE registro = ? AND referencia_login = ?"
+                                     : "DELETE FROM bloqueio WHERE registro = ? AND referencia_login = ? AND tabela = ?");
+    del.bind(1, id).bind(2, referenciaLogin);
+    if (!anyTable)
+        del.bind(3, text::asciiLower(table));
+    del.run();
+    return db_->changes();
+}
+
+int SqliteCompanyStore::releaseUserLocks(const std::string& usuario, std::int64_t referenciaLogin,
+                                         const std::function<bool(std::int64_t)>& isLive)
+{
+    std::lock_guard lock(mutex_);
+    SqliteTransaction tx(*db_);
+    std::vector<std::int64_t> sessions;
+    {
+        auto st = db_->prepare("SELECT DISTINCT referencia_login FROM bloqueio WHERE usuario = ?");
+        st.bind(1, usuario);
+        while (st.step())
+            sessions.push_back(st.columnInt(0));
+    }
+    int released = 0;
+    auto del = db_->prepare("DELETE FROM bloqueio WHERE usuario = ? AND referencia_login = ?");
+    for (auto s : sessions) {
+        if (s != referenciaLogin && isLive(s))
+            continue;
+        del.reset();
+        del.bind(1, usuario).bind(2, s).run();
+        released += db_->changes();
+    }
+    tx.commit();
+    return released;
+}
+
+std::optional<LockHolder> SqliteCompanyStore::lockHolder(const std::string& table, std::int64_t id)
+{
+    std::lock_guard lock(mutex_);
+    auto find = db_->prepare("SELECT usuario, referencia_login FROM bloqueio WHERE tabela = ? AND registro = ?");
+    find.bind(1, text::asciiLower(table)).bind(2, id);
+    if (!find.step())
+        return std::nullopt;
+    return LockHolder{find.columnText(0), find.columnInt(1)};
+}
+
+} // namespace qv::backend

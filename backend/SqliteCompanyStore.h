@@ -1,0 +1,42 @@
+#pragma once
+#include "backend/Storage.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace qv::backend {
+
+class SqliteDatabase;
+
+// A company's data in one SQLite file: one table per entity holding each
+// record as a JSON document beside its id, change time and delete mark.
+class SqliteCompanyStore final : public CompanyStore {
+public:
+    explicit SqliteCompanyStore(const std::filesystem::path& file);
+    ~SqliteCompanyStore() override;
+
+    InsertOutcome insert(const EntityDescriptor& entity, const std::string& document, std::int64_t referenciaLocal,
+                         std::int64_t referenciaLogin, DateTime now) override;
+    bool update(const EntityDescriptor& entity, std::int64_t referencia, const std::string& document,
+                DateTime now) override;
+    bool softDelete(const EntityDescriptor& entity, std::int64_t referencia, DateTime now) override;
+    std::vector<StoredRow> query(const EntityDescriptor& entity, const EntityQuery& query) override;
+
+    std::optional<LockHolder> acquireLock(const std::string& table, std::int64_t id, const LockHolder& owner,
+                                          DateTime now, const std::function<bool(std::int64_t)>& isLive) override;
+    int releaseLock(const std::string& table, std::int64_t id, std::int64_t referenciaLogin, bool anyTable) override;
+    int releaseUserLocks(const std::string& usuario, std::int64_t referenciaLogin,
+                         const std::function<bool(std::int64_t)>& isLive) override;
+    std::optional<LockHolder> lockHolder(const std::string& table, std::int64_t id) override;
+
+private:
+    std::string ensureTable(const EntityDescriptor& entity);
+
+    std::mutex mutex_;
+    std::unique_ptr<SqliteDatabase> db_;
+    std::set<std::string> tables_;
+};
+
+} // namespace qv::backend

@@ -1,0 +1,131 @@
+#include "backend/TlsMaterial.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace qv::backend {
+namespace {
+
+struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
+struct CertFree { void operator()(X509* c) const { X509_free(c); } };
+struct FileClose { void operator()(FILE* f) const { std::fclose(f); } };
+using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+using CertPtr = std::unique_ptr<X509, CertFree>;
+using FilePtr = std::unique_ptr<FILE, FileClose>;
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error("TLS material: " + what); }
+
+KeyPtr newKey()
+{
+    KeyPtr key(EVP_EC_gen("P-256"));
+    if (!key)
+        fail("key generation failed");
+    return key;
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const char* value)
+{
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext)
+        fail("extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+CertPtr newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long days)
+{
+    CertPtr cert(X509_new());
+    X509_set_version(cert.get(), 2);
+    unsigned char serial[16];
+    RAND_bytes(serial, sizeof serial);
+    serial[0] &= 0x7F;
+    BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get()));
+    BN_free(bn);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * 86400L);
+    X509_set_pubkey(cert.get(), key);
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Quorvel"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                               0);
+    X509* signer = issuer ? issuer : cert.get();
+    X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
+    if (!issuer) {
+        addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
+        addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+        addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
+    } else {
+        addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
+        addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
+        addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
+        addExtension(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1");
+        addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
+    }
+    if (X509_sign(cert.get(), issuerKey, EVP_sha256()) == 0)
+        fail("signing failed");
+    return cert;
+}
+
+FilePtr openForWrite(const std::filesystem::path& file, bool secret)
+{
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, secret ? 0600 : 0644);
+    if (fd < 0)
+        fail("cannot write " + file.string());
+    if (secret)
+        ::fchmod(fd, 0600);
+    FilePtr f(::fdopen(fd, "w"));
+    if (!f)
+        fail("cannot write " + file.string());
+    return f;
+}
+
+void writeKey(const std::filesystem::path& file, EVP_PKEY* key)
+{
+    auto f = openForWrite(file, true);
+    if (PEM_write_PrivateKey(f.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        fail("cannot write key");
+}
+
+void writeCert(const std::filesystem::path& file, X509* cert)
+{
+    auto f = openForWrite(file, false);
+    if (PEM_write_X509(f.get(), cert) != 1)
+        fail("cannot write certificate");
+}
+
+} // namespace
+
+TlsFiles ensureTlsMaterial(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    TlsFiles files{folder / "ca.pem", folder / "servidor.pem", folder / "servidor.key"};
+    if (std::filesystem::exists(files.caCertificate) && std::filesystem::exists(files.serverCertificate) &&
+        std::filesystem::exists(files.serverKey))
+        return files;
+
+    auto caKey = newKey();
+    auto ca = newCertificate(caKey.get(), "Quorvel CA local", nullptr, caKey.get(), 3650);
+    auto serverKey = newKey();
+    auto server = newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get(), 825);
+    // The CA key is not kept: a new server certificate means a new CA.
+    writeKey(files.serverKey, serverKey.get());
+    writeCert(files.serverCertificate, server.get());
+    writeCert(files.caCertificate, ca.get());
+    return files;
+}
+
+} // namespace qv::backend

@@ -1,0 +1,31 @@
+#include "backend/UserCredentials.h"
+
+#include "backend/Crypto.h"
+#include "platform/Text.h"
+
+namespace qv::backend {
+
+std::string clientPasswordDigest(std::string_view password)
+{
+    std::string ascii;
+    for (char32_t c : text::toUtf32(password))
+        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return crypto::md5UpperHex(ascii);
+}
+
+std::string credentialFromPassword(std::string_view password, int iterations)
+{
+    return credentialFromDigest(clientPasswordDigest(password), iterations);
+}
+
+std::string credentialFromDigest(std::string_view digest, int iterations)
+{
+    return crypto::hashPassword(text::asciiUpper(digest), iterations);
+}
+
+bool passwordMatches(std::string_view password, std::string_view credential)
+{
+    return crypto::verifyPassword(clientPasswordDigest(password), credential);
+}
+
+} // namespace qv::backend

@@ -1,0 +1,204 @@
+// quorvel-backend: the stand-in back end.
+//   quorvel-backend [--dados DIR] [--demo] [--teste] [--porta-base N]
+//   quorvel-backend criar-empresa [--dados DIR] --cnpj N --nome TEXTO --login EMAIL
+// The first user's password comes from QUORVEL_SENHA_INICIAL or is asked for.
+#include "backend/Administration.h"
+#include "backend/BackendService.h"
+#include "backend/Crypto.h"
+#include "backend/HttpServer.h"
+#include "backend/RequestLog.h"
+#include "backend/SqliteDirectory.h"
+#include "backend/TlsMaterial.h"
+#include "platform/IniFile.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include <pthread.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace qv;
+using namespace qv::backend;
+
+namespace {
+
+struct Options {
+    std::string command;
+    std::map<std::string, std::string> values;
+    bool demo = false;
+    bool test = false;
+};
+
+Options parseArgs(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--demo")
+            o.demo = true;
+        else if (a == "--teste")
+            o.test = true;
+        else if (a.rfind("--", 0) == 0 && i + 1 < argc)
+            o.values[a.substr(2)] = argv[++i];
+        else if (o.command.empty() && a.rfind("--", 0) != 0)
+            o.command = a;
+        else
+            throw std::runtime_error("argumento desconhecido: " + a);
+    }
+    return o;
+}
+
+std::filesystem::path dataFolder(const Options& o)
+{
+    if (auto it = o.values.find("dados"); it != o.values.end())
+        return it->second;
+    if (const char* env = std::getenv("QUORVEL_BACKEND_DADOS"); env && *env)
+        return env;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".quorvel-backend";
+}
+
+std::string askPassword()
+{
+    if (const char* env = std::getenv("QUORVEL_SENHA_INICIAL"); env && *env)
+        return env;
+    std::cerr << "Senha do primeiro usuário: " << std::flush;
+    termios old{};
+    bool tty = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios silent = old;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty)
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::cerr << "\n";
+    return line;
+}
+
+std::unique_ptr<BackendService> openService(const Options& o, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    auto settings = ServerSettings::load(folder);
+    if (!settings)
+        throw std::runtime_error(settings.error().message);
+    settings->testMode = o.test;
+    if (auto it = o.values.find("porta-base"); it != o.values.end()) {
+        int base = std::stoi(it->second);
+        for (int i = 0; i < 4; ++i)
+            settings->ports[static_cast<std::size_t>(i)] = base == 0 ? 0 : base + i;
+    }
+    auto directory = std::make_shared<SqliteDirectory>(settings->directoryFile());
+    return std::make_unique<BackendService>(*settings, builtinEntities(), directory);
+}
+
+int createCompanyCommand(const Options& o)
+{
+    auto service = openService(o, dataFolder(o));
+    auto get = [&](const char* k) {
+        auto it = o.values.find(k);
+        return it == o.values.end() ? std::string() : it->second;
+    };
+    NewCompany req;
+    req.company.cnpjCpf = get("cnpj");
+    req.company.nome = get("nome");
+    req.company.cidade = get("cidade");
+    req.company.uf = get("uf");
+    req.adminLogin = get("login");
+    if (req.company.nome.empty() || req.adminLogin.empty()) {
+        std::cerr << "Uso: quorvel-backend criar-empresa --cnpj N --nome TEXTO --login EMAIL [--dados DIR]\n";
+        return 2;
+    }
+    req.adminPassword = askPassword();
+    auto created = createCompany(*service, req);
+    if (!created) {
+        std::cerr << created.error().message << "\n";
+        return 1;
+    }
+    std::cout << "Empresa " << created->refCliente << " criada; primeiro usuário " << req.adminLogin << "\n";
+    return 0;
+}
+
+// The demo company is made once; its password is drawn at random and kept,
+// readable by the owner only, so later starts can show it again.
+void ensureDemo(BackendService& service)
+{
+    auto file = service.settings().dataFolder / "demo.ini";
+    IniFile ini = IniFile::load(file);
+    if (service.directory().companies().empty()) {
+        NewCompany req;
+        req.company = {0, "11222333000181", "Empresa Demonstração", "(48)3333-0000", "88000-000", "Rua Exemplo",
+                       "100", "Centro", "Florianópolis", "SC", true};
+        req.adminLogin = "demo@quorvel.com.br";
+        req.adminPassword = crypto::randomHex(6);
+        auto created = createCompany(service, req);
+        if (!created)
+            throw std::runtime_error(created.error().message);
+        ini.writeString("DEMO", "Login", req.adminLogin);
+        ini.writeString("DEMO", "Senha", req.adminPassword);
+        ini.save(file, true);
+    }
+    std::cout << "Login de demonstração: " << ini.readString("DEMO", "Login") << "  senha: "
+              << ini.readString("DEMO", "Senha") << "\n";
+}
+
+int serve(const Options& o)
+{
+    auto folder = dataFolder(o);
+    auto service = openService(o, folder);
+    auto tls = ensureTlsMaterial(service->settings().tlsFolder());
+    if (o.demo)
+        ensureDemo(*service);
+    RequestLog log(service->settings().logFolder() / "requisicoes.log", o.test);
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    HttpServer server(*service, tls, log);
+    if (auto started = server.start(); !started) {
+        std::cerr << started.error().message << "\n";
+        return 1;
+    }
+    for (auto kind : kServiceKinds)
+        std::cout << serviceKindName(kind) << ": " << server.baseAddress(kind) << "\n";
+    std::cout << "Certificado da CA local: " << tls.caCertificate.string() << "\n"
+              << "Dados: " << folder.string() << "\n"
+              << "Ctrl+C encerra." << std::endl;
+
+    int sig = 0;
+    sigwait(&signals, &sig);
+    std::cout << "Encerrando..." << std::endl;
+    server.stop();
+    service->stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        Options o = parseArgs(argc, argv);
+        if (o.command == "criar-empresa")
+            return createCompanyCommand(o);
+        if (!o.command.empty()) {
+            std::cerr << "comando desconhecido: " << o.command << "\n";
+            return 2;
+        }
+        return serve(o);
+    } catch (const std::exception& e) {
+        std::cerr << "quorvel-backend: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,111 @@
+// Signing a 100-item NF-e against the bare RSA signature it contains.
+// Run: build/bench/bench_AssinaturaNFeBench
+
+#include "nfe/transmission/ssl/DFeSSL.h"
+#include "tests/nfe/transmission/NFeFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A throw-away certificate made with the openssl command line; the key file
+// is removed as soon as the PKCS#12 exists.
+struct Certificado {
+    fs::path dir;
+    std::string pfx;
+    Certificado()
+    {
+        dir = fs::temp_directory_path() / ("quorvel-bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        const std::string d = dir.string();
+        const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/k.pem -out " + d +
+                                "/c.pem -days 30 -subj '/C=BR/CN=EMPRESA TESTE LTDA:12345678000195' 2>/dev/null && "
+                                "openssl pkcs12 -export -inkey " + d + "/k.pem -in " + d + "/c.pem -out " + d +
+                                "/c.pfx -passout pass:bench 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+            throw std::runtime_error("openssl failed");
+        fs::remove(dir / "k.pem");
+        std::ifstream in(dir / "c.pfx", std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        pfx = ss.str();
+    }
+    ~Certificado()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+qv::TDFeSSL& facade()
+{
+    static Certificado cert;
+    static qv::TDFeSSL ssl;
+    static bool pronto = [] {
+        ssl.setSSLCryptLib(qv::cryOpenSSL);
+        ssl.setSSLXmlSignLib(qv::xsLibXml2);
+        ssl.setDadosPFX(cert.pfx);
+        ssl.setSenha("bench");
+        ssl.CarregarCertificado();
+        return true;
+    }();
+    (void)pronto;
+    return ssl;
+}
+
+void BM_AssinarNFe100Itens(benchmark::State& state)
+{
+    auto& ssl = facade();
+    const std::string xml = qv::test::nfeFixture(100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl.Assinar(xml, "NFe", "infNFe"));
+    state.counters["docs/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_AssinarNFe100Itens)->Unit(benchmark::kMicrosecond);
+
+// The RSA-SHA1 signature of a canonical SignedInfo-sized text alone.
+void BM_AssinaturaRSA(benchmark::State& state)
+{
+    auto& ssl = facade();
+    const std::string signedInfo(620, 'x');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl.CalcHash(signedInfo, qv::dgstSHA1, qv::outBinary, true));
+    state.counters["sigs/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AssinaturaRSA)->Unit(benchmark::kMicrosecond);
+
+void BM_VerificarNFe100Itens(benchmark::State& state)
+{
+    auto& ssl = facade();
+    const std::string assinado = ssl.Assinar(qv::test::nfeFixture(100), "NFe", "infNFe");
+    std::string msg;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl.VerificarAssinatura(assinado, msg, "infNFe"));
+    ssl.CarregarCertificado();
+}
+BENCHMARK(BM_VerificarNFe100Itens)->Unit(benchmark::kMicrosecond);
+
+void BM_ValidarSchemaNFe100Itens(benchmark::State& state)
+{
+    auto& ssl = facade();
+    const std::string assinado = ssl.Assinar(qv::test::nfeFixture(100), "NFe", "infNFe");
+    const std::string schema = std::string(QUORVEL_SCHEMA_DIR) + "/nfe_v4.00.xsd";
+    std::string msg;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl.Validar(assinado, schema, msg));
+}
+BENCHMARK(BM_ValidarSchemaNFe100Itens)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

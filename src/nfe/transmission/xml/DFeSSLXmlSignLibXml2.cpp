@@ -1,0 +1,315 @@
+#include "nfe/transmission/xml/DFeSSLXmlSignLibXml2.h"
+
+#include "nfe/transmission/DFeException.h"
+#include "nfe/transmission/ssl/DFeSSL.h"
+#include "nfe/transmission/util/AssinaturaUtil.h"
+#include "nfe/transmission/util/Codificacao.h"
+#include "nfe/transmission/xml/LibXml2Doc.h"
+#include "platform/Text.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <cstdio>
+
+namespace qv {
+
+using namespace libxml;
+
+namespace {
+
+const std::string ErroParse = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+const std::string ErroRaiz = "Erro: Falha ao localizar o nó Raiz";
+const std::string ErroAssinatura = "Erro: Falha ao localizar o nó de Assinatura";
+
+bool declaracaoNomeiaUtf8(const std::string& xml)
+{
+    const std::string head = text::asciiLower(xml.substr(0, 50));
+    const auto enc = head.find("encoding");
+    return enc != std::string::npos && head.find("utf-8", enc) != std::string::npos;
+}
+
+std::string semDeclaracao(const std::string& xml)
+{
+    if (!text::startsWith(xml, "<?"))
+        return xml;
+    const auto end = xml.find("?>");
+    return end == std::string::npos ? xml : xml.substr(end + 2);
+}
+
+// Line breaks go before anything is digested, so removing them can never
+// break the signature.
+std::string semQuebras(const std::string& s)
+{
+    if (s.find_first_of("\r\n") == std::string::npos)
+        return s;
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s)
+        if (c != '\r' && c != '\n')
+            out += c;
+    return out;
+}
+
+// The serialiser ends the declaration and the document with a line break;
+// those lie outside the root element and carry nothing signed.
+std::string semQuebrasForaDaRaiz(std::string s)
+{
+    const auto root = [&] {
+        for (auto p = s.find('<'); p != std::string::npos; p = s.find('<', p + 1))
+            if (p + 1 < s.size() && s[p + 1] != '?' && s[p + 1] != '!')
+                return p;
+        return std::string::npos;
+    }();
+    if (root == std::string::npos)
+        return s;
+    std::string head = s.substr(0, root);
+    std::string body = s.substr(root);
+    std::erase(head, '\n');
+    std::erase(head, '\r');
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r'))
+        body.pop_back();
+    return head + body;
+}
+
+// Existing signature near the signed element, else at the end of the root.
+xmlNode* localizarAssinatura(xmlDoc* doc, const std::string& infElement)
+{
+    xmlNode* root = xmlDocGetRootElement(doc);
+    if (!root)
+        return nullptr;
+    auto ehAssinatura = [](const xmlNode* n) {
+        return n && n->type == XML_ELEMENT_NODE && std::string_view(reinterpret_cast<const char*>(n->name)) == "Signature" &&
+               n->ns && n->ns->href && std::string_view(reinterpret_cast<const char*>(n->ns->href)) == NamespaceXmlDSig;
+    };
+    const std::string_view nome = std::string_view(infElement).substr(
+        infElement.find(':') == std::string::npos ? 0 : infElement.find(':') + 1);
+    if (!nome.empty()) {
+        if (xmlNode* inf = localizarNo(root, nome)) {
+            if (inf->parent && inf->parent->type == XML_ELEMENT_NODE) {
+                for (xmlNode* c = inf->parent->last; c && c != inf; c = c->prev)
+                    if (ehAssinatura(c))
+                        return c;
+            }
+            for (xmlNode* c = inf->next; c; c = c->next)
+                if (ehAssinatura(c))
+                    return c;
+        }
+    }
+    if (ehAssinatura(root->last))
+        return root->last;
+    for (xmlNode* c = root->next; c; c = c->next)
+        if (ehAssinatura(c))
+            return c;
+    return nullptr;
+}
+
+struct SchemaParserFree { void operator()(xmlSchemaParserCtxt* c) const { xmlSchemaFreeParserCtxt(c); } };
+struct SchemaFree { void operator()(xmlSchema* s) const { xmlSchemaFree(s); } };
+struct SchemaValidFree { void operator()(xmlSchemaValidCtxt* c) const { xmlSchemaFreeValidCtxt(c); } };
+
+} // namespace
+
+TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL& ssl) : TDFeSSLXmlSignClass(ssl) {}
+
+void TDFeSSLXmlSignLibXml2::AplicarPadroesAssinatura(std::string& SignatureNode, std::string& SelectionNamespaces) const
+{
+    SignatureNode = "Signature";
+    SelectionNamespaces = NamespaceXmlDSig;
+}
+
+std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string& docElement,
+                                           const std::string& infElement, const std::string& SignatureNode,
+                                           const std::string& SelectionNamespaces, const std::string& IdSignature,
+                                           const std::string& IdAttr, const std::string& IdSignatureValue)
+{
+    iniciar();
+    std::string sigNode = SignatureNode, selNs = SelectionNamespaces;
+    AplicarPadroesAssinatura(sigNode, selNs);
+
+    const bool utf8 = declaracaoNomeiaUtf8(ConteudoXML);
+    std::string xml = semQuebras(utf8 ? ConteudoXML
+                                      : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + semDeclaracao(ConteudoXML));
+    const std::string uri = ExtrairURIAssinatura(xml, docElement, IdAttr);
+
+    DocPtr doc = parse(xml);
+    if (!doc)
+        throw EQvDFeException(detalheErro(ErroParse));
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root)
+        throw EQvDFeException(ErroRaiz);
+
+    if (xmlNode* antiga = localizarAssinatura(doc.get(), infElement)) {
+        xmlUnlinkNode(antiga);
+        xmlFreeNode(antiga);
+    }
+
+    std::string entradaDigest;
+    if (!uri.empty()) {
+        xmlNode* inf = localizarNo(root, infElement);
+        if (!inf)
+            throw EQvDFeException(ErroAssinatura);
+        entradaDigest = canonizar(doc.get(), inf);
+    } else {
+        entradaDigest = canonizar(doc.get(), nullptr);
+    }
+    if (entradaDigest.empty())
+        throw EQvDFeException("Erro ao aplicar transformação C14N");
+
+    xmlNode* alvo = localizarNo(root, docElement);
+    if (!alvo)
+        throw EQvDFeException("Nenhum elemento encontrado");
+    const std::string modelo = MontarAssinaturaModelo(uri, true, IdSignature, ssl_.SSLDgst(), IdSignatureValue);
+    xmlNode* lista = nullptr;
+    if (xmlParseInNodeContext(alvo, modelo.data(), static_cast<int>(modelo.size()), XML_PARSE_NONET, &lista) !=
+            XML_ERR_OK ||
+        !lista) {
+        xmlFreeNodeList(lista);
+        throw EQvDFeException(detalheErro("Erro ao selecionar os elementos do XML."));
+    }
+    xmlAddChildList(alvo, lista);
+    xmlNode* assinatura = lista;
+
+    xmlNode* digestValue = filhoDSig(assinatura, "DigestValue");
+    if (!digestValue)
+        throw EQvDFeException("Node DigestValue não encontrado");
+    const std::string digest = ssl_.CalcHash(entradaDigest, ssl_.SSLDgst(), outBase64, false);
+    xmlNodeSetContent(digestValue, reinterpret_cast<const xmlChar*>(digest.c_str()));
+
+    xmlNode* signedInfo = filhoDSig(assinatura, "SignedInfo");
+    if (!signedInfo)
+        throw EQvDFeException("Node SignedInfo não encontrado");
+    const std::string c14nSignedInfo = canonizar(doc.get(), signedInfo);
+    if (c14nSignedInfo.empty())
+        throw EQvDFeException("Erro ao aplicar transformação C14N");
+
+    xmlNode* signatureValue = filhoDSig(assinatura, "SignatureValue");
+    if (!signatureValue)
+        throw EQvDFeException("Node SignatureValue não encontrado");
+    const std::string valor = ssl_.CalcHash(c14nSignedInfo, ssl_.SSLDgst(), outBase64, true);
+    xmlNodeSetContent(signatureValue, reinterpret_cast<const xmlChar*>(valor.c_str()));
+
+    xmlNode* x509 = filhoDSig(assinatura, "X509Certificate");
+    if (!x509)
+        throw EQvDFeException("Node X509Certificate não encontrado");
+    xmlNodeSetContent(x509, reinterpret_cast<const xmlChar*>(ssl_.DadosCertificado().DERBase64().c_str()));
+
+    std::string result = semQuebrasForaDaRaiz(serializar(doc.get()));
+    if (!utf8)
+        result = semDeclaracao(result);
+    return result;
+}
+
+bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema, std::string& MsgErro)
+{
+    iniciar();
+    MsgErro.clear();
+    DocPtr doc = parse(ConteudoXML);
+    if (!doc || !xmlDocGetRootElement(doc.get())) {
+        MsgErro = detalheErro(ErroParse);
+        return false;
+    }
+    xmlResetLastError();
+    std::unique_ptr<xmlSchemaParserCtxt, SchemaParserFree> parser(xmlSchemaNewParserCtxt(ArqSchema.c_str()));
+    if (!parser) {
+        MsgErro = detalheErro("Error: não foi possivel criar um contexto de validação para o Schema");
+        return false;
+    }
+    std::unique_ptr<xmlSchema, SchemaFree> schema(xmlSchemaParse(parser.get()));
+    if (!schema) {
+        MsgErro = detalheErro("Erro: Schema inválido");
+        return false;
+    }
+    std::unique_ptr<xmlSchemaValidCtxt, SchemaValidFree> valid(xmlSchemaNewValidCtxt(schema.get()));
+    if (!valid) {
+        MsgErro = detalheErro("Erro: Não foi possivel criar um contexto para o Schema");
+        return false;
+    }
+    xmlResetLastError();
+    if (xmlSchemaValidateDoc(valid.get(), doc.get()) == 0)
+        return true;
+    MsgErro = detalheErro("");
+    if (MsgErro.empty())
+        MsgErro = "Erro indefinido, ao validar o Documento com o Schema";
+    return false;
+}
+
+bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
+                                                const std::string& infElement, const std::string& SignatureNode,
+                                                const std::string& SelectionNamespaces, const std::string&,
+                                                const std::string& IdAttr)
+{
+    iniciar();
+    MsgErro.clear();
+    std::string sigNode = SignatureNode, selNs = SelectionNamespaces;
+    AplicarPadroesAssinatura(sigNode, selNs);
+
+    struct Descarregar {
+        TDFeSSL& ssl;
+        ~Descarregar() { ssl.DescarregarCertificado(); }
+    } descarregar{ssl_};
+
+    DocPtr doc = parse(ConteudoXML);
+    if (!doc) {
+        MsgErro = detalheErro(ErroParse);
+        return false;
+    }
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root) {
+        MsgErro = ErroRaiz;
+        return false;
+    }
+    xmlNode* assinatura = localizarAssinatura(doc.get(), infElement);
+    if (!assinatura) {
+        MsgErro = ErroAssinatura;
+        return false;
+    }
+
+    xmlNode* reference = filhoDSig(assinatura, "Reference");
+    std::string uri = atributo(reference, "URI");
+    if (!uri.empty() && uri.front() == '#')
+        uri.erase(0, 1);
+    const std::string esperado = codificacao::base64Decode(conteudo(filhoDSig(assinatura, "DigestValue")));
+    TSSLDgst algoritmo;
+    try {
+        const xmlNode* metodo = filhoDSig(assinatura, "SignatureMethod");
+        algoritmo = ObterDigestAssinatura("<SignatureMethod Algorithm=\"" + atributo(metodo, "Algorithm") + "\"");
+    } catch (const EQvDFeException& e) {
+        MsgErro = e.what();
+        return false;
+    }
+
+    // The digest is taken over the element the reference names, and only
+    // when that is the element expected to be signed.
+    std::string entradaDigest;
+    if (!uri.empty()) {
+        xmlNode* inf = localizarNo(root, infElement);
+        const std::string idAttr = IdAttr.empty() ? "Id" : IdAttr;
+        if (inf && atributo(inf, idAttr.c_str()) == uri)
+            entradaDigest = canonizar(doc.get(), inf, assinatura);
+    } else {
+        entradaDigest = canonizar(doc.get(), nullptr, assinatura);
+    }
+    char mensagem[512];
+    std::snprintf(mensagem, sizeof mensagem, "DigestValue não confere. Conteúdo de \"%s\" foi alterado",
+                  infElement.c_str());
+    try {
+        if (entradaDigest.empty() || esperado.empty() ||
+            !ssl_.ValidarHash(entradaDigest, algoritmo, esperado, false)) {
+            MsgErro = mensagem;
+            return false;
+        }
+        if (!ssl_.CarregarCertificadoPublico(conteudo(filhoDSig(assinatura, "X509Certificate"))))
+            return false;
+        const std::string c14nSignedInfo = canonizar(doc.get(), filhoDSig(assinatura, "SignedInfo"));
+        const std::string valor = codificacao::base64Decode(conteudo(filhoDSig(assinatura, "SignatureValue")));
+        if (c14nSignedInfo.empty() || valor.empty())
+            return false;
+        return ssl_.ValidarHash(c14nSignedInfo, algoritmo, valor, true);
+    } catch (const EQvDFeException& e) {
+        MsgErro = e.what();
+        return false;
+    }
+}
+
+} // namespace qv
