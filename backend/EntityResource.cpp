@@ -75,6 +75,9 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
     }
     if (auto ex = f.get("excluido"))
         q.excludeDeleted = text::iequals(text::trim(*ex), "false");
+    // A record deleted elsewhere cannot be locked: its lock read answers empty.
+    if (f.has("bloqueioregistro"))
+        q.excludeDeleted = true;
     for (const char* name : {"dataa", "ultalteracao"}) {
         if (auto stamp = f.get(name); stamp && !text::trim(*stamp).empty()) {
             q.changedSince = parseDateTime(text::trim(*stamp));
@@ -187,8 +190,10 @@ Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
         EntityQuery q;
         q.excludeDeleted = true;
         q.conditions.push_back(c);
-        if (auto rows = store.query(entity, q); !rows.empty())
+        if (auto rows = store.query(entity, q); !rows.empty()) {
             ref = rows.front().referencia;
+            doc.erase("descricao"); // the key keeps its stored spelling
+        }
     }
     std::int64_t result = 0;
     if (ref > 0) {
