@@ -3,8 +3,8 @@
 #include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/ssl/DFeSSL.h"
 #include "nfe/transmission/util/AssinaturaUtil.h"
-#include "nfe/transmission/util/Codificacao.h"
 #include "nfe/transmission/xml/LibXml2Doc.h"
+#include "platform/Base64.h"
 #include "platform/Text.h"
 
 #include <libxml/parser.h>
@@ -269,7 +269,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
     std::string uri = atributo(reference, "URI");
     if (!uri.empty() && uri.front() == '#')
         uri.erase(0, 1);
-    const std::string esperado = codificacao::base64Decode(conteudo(filhoDSig(assinatura, "DigestValue")));
+    const std::string esperado = base64::decodeLeading(conteudo(filhoDSig(assinatura, "DigestValue")));
     TSSLDgst algoritmo;
     try {
         const xmlNode* metodo = filhoDSig(assinatura, "SignatureMethod");
@@ -302,7 +302,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
         if (!ssl_.CarregarCertificadoPublico(conteudo(filhoDSig(assinatura, "X509Certificate"))))
             return false;
         const std::string c14nSignedInfo = canonizar(doc.get(), filhoDSig(assinatura, "SignedInfo"));
-        const std::string valor = codificacao::base64Decode(conteudo(filhoDSig(assinatura, "SignatureValue")));
+        const std::string valor = base64::decodeLeading(conteudo(filhoDSig(assinatura, "SignatureValue")));
         if (c14nSignedInfo.empty() || valor.empty())
             return false;
         return ssl_.ValidarHash(c14nSignedInfo, algoritmo, valor, true);
