@@ -1,23 +1,10 @@
 #include "data/common/FuncoesApoio.h"
 
+#include "data/common/RemoveEach.h"
 #include "platform/DocumentNumbers.h"
 #include "platform/Text.h"
 
-#include <initializer_list>
-
 namespace qv {
-
-namespace {
-
-std::string removeEach(std::string_view s, std::initializer_list<const char*> characters) {
-    std::string out(s);
-    for (const char* c : characters) {
-        out = text::trim(text::replaceAll(out, c, ""));
-    }
-    return out;
-}
-
-} // namespace
 
 // An empty text passes: the field is optional where these run.
 bool TFuncoesApoio::ValidaCNPJ(std::string_view CNPJ) {
