@@ -171,7 +171,10 @@ char32_t lowerChar(char32_t c) {
     return c;
 }
 
-std::string upper(std::string_view s) {
+namespace {
+
+// Maps each code point; bytes that are not valid UTF-8 are kept as they are.
+std::string mapCodePoints(std::string_view s, char32_t (*map)(char32_t)) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -180,26 +183,17 @@ std::string upper(std::string_view s) {
         if (cp == 0xFFFD) {
             out.append(s.substr(b, i - b));
         } else {
-            appendUtf8(out, upperChar(cp));
+            appendUtf8(out, map(cp));
         }
     }
     return out;
 }
 
-std::string lower(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t b = i;
-        const char32_t cp = decode(s, i);
-        if (cp == 0xFFFD) {
-            out.append(s.substr(b, i - b));
-        } else {
-            appendUtf8(out, lowerChar(cp));
-        }
-    }
-    return out;
-}
+} // namespace
+
+std::string upper(std::string_view s) { return mapCodePoints(s, upperChar); }
+
+std::string lower(std::string_view s) { return mapCodePoints(s, lowerChar); }
 
 std::string asciiUpper(std::string_view s) {
     std::string out(s);
