@@ -241,14 +241,19 @@ std::string padRight(std::string_view s, std::size_t width, char fill) {
     return n >= width ? std::string(s) : std::string(s) + std::string(width - n, fill);
 }
 
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+namespace {
+
+// Replaces every match that `find` reports, left to right, without rescanning
+// the replacement.
+template <typename Find>
+std::string replaceMatches(std::string_view s, std::string_view from, std::string_view to, Find find) {
     if (from.empty()) {
         return std::string(s);
     }
     std::string out;
     std::size_t pos = 0;
     while (true) {
-        const std::size_t hit = s.find(from, pos);
+        const std::size_t hit = find(s, from, pos);
         if (hit == std::string_view::npos) {
             out.append(s.substr(pos));
             return out;
@@ -259,22 +264,16 @@ std::string replaceAll(std::string_view s, std::string_view from, std::string_vi
     }
 }
 
+} // namespace
+
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    return replaceMatches(s, from, to,
+                          [](std::string_view t, std::string_view f, std::size_t p) { return t.find(f, p); });
+}
+
 std::string replaceAllIgnoreCase(std::string_view s, std::string_view from, std::string_view to) {
-    if (from.empty()) {
-        return std::string(s);
-    }
-    std::string out;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = ifind(s, from, pos);
-        if (hit == std::string_view::npos) {
-            out.append(s.substr(pos));
-            return out;
-        }
-        out.append(s.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
+    return replaceMatches(s, from, to,
+                          [](std::string_view t, std::string_view f, std::size_t p) { return ifind(t, f, p); });
 }
 
 std::vector<std::string> split(std::string_view s, std::string_view separator) {
