@@ -236,6 +236,22 @@ MdCtxPtr iniciarDigest(TSSLDgst digest)
     return ctx;
 }
 
+// A digest context that has read the data.
+MdCtxPtr digestDosDados(std::string_view dados, TSSLDgst digest)
+{
+    MdCtxPtr ctx = iniciarDigest(digest);
+    EVP_DigestUpdate(ctx.get(), dados.data(), dados.size());
+    return ctx;
+}
+
+std::string resumoFinal(EVP_MD_CTX* ctx)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx, md, &len);
+    return std::string(reinterpret_cast<const char*>(md), len);
+}
+
 } // namespace
 
 std::string TDFeOpenSSL::CalcHash(std::string_view dados, TSSLDgst digest, bool assina)
@@ -243,14 +259,9 @@ std::string TDFeOpenSSL::CalcHash(std::string_view dados, TSSLDgst digest, bool 
     if (assina && !d_->key)
         CarregarCertificado();
     openssl::carregarBibliotecas();
-    MdCtxPtr ctx = iniciarDigest(digest);
-    EVP_DigestUpdate(ctx.get(), dados.data(), dados.size());
-    if (!assina) {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(ctx.get(), md, &len);
-        return std::string(reinterpret_cast<const char*>(md), len);
-    }
+    MdCtxPtr ctx = digestDosDados(dados, digest);
+    if (!assina)
+        return resumoFinal(ctx.get());
     std::string sig(static_cast<std::size_t>(EVP_PKEY_get_size(d_->key.get())), '\0');
     unsigned int len = 0;
     if (EVP_SignFinal(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, d_->key.get()) != 1)
@@ -264,14 +275,9 @@ bool TDFeOpenSSL::ValidarHash(std::string_view dados, TSSLDgst digest, std::stri
     if (assinado && !d_->cert)
         CarregarCertificado();
     openssl::carregarBibliotecas();
-    MdCtxPtr ctx = iniciarDigest(digest);
-    EVP_DigestUpdate(ctx.get(), dados.data(), dados.size());
-    if (!assinado) {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(ctx.get(), md, &len);
-        return hash.find(std::string_view(reinterpret_cast<const char*>(md), len)) != std::string_view::npos;
-    }
+    MdCtxPtr ctx = digestDosDados(dados, digest);
+    if (!assinado)
+        return hash.find(resumoFinal(ctx.get())) != std::string_view::npos;
     PkeyPtr pub(X509_get_pubkey(d_->cert.get()));
     if (!pub)
         return false;
