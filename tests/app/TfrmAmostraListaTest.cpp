@@ -199,6 +199,26 @@ TEST_F(TfrmAmostraListaTest, ListaVinculadaGuardaAMarcaNaTabela) {
     EXPECT_EQ(f.vendas.state(), DatasetState::Browse);
 }
 
+TEST_F(TfrmAmostraListaTest, MarcasNaoFuncionamComTabelaLocal) {
+    TfrmAmostra& f = abrir(ModoCriacao::Create);
+    f.cmdPadrao()->IsTabelaLocal = [] { return true; };
+    f.vendas.first();
+    f.PreencherListViewItem(&lista(), f.bdsPadraoA, lista().Items()->Add());
+    EXPECT_EQ(
+        mensagens->texts(),
+        std::vector<std::string>{"Msg Interna (ucmdPadrao) : em ufrmPadrao lvwUpdateObjects : CheckItem não "
+                                 "funciona com tabela local."});
+}
+
+TEST_F(TfrmAmostraListaTest, CliqueNaListaSelecionaOPrimeiroItem) {
+    TfrmAmostra& f = abrir(ModoCriacao::Create);
+    f.empresa.first();
+    f.PreencherListView(&lista(), f.bdsPadraoA);
+    lista().setItemIndex(-1);
+    f.cmdPadrao()->lvwMouseDown(&lista());
+    EXPECT_EQ(lista().itemIndex(), 0);
+}
+
 TEST_F(TfrmAmostraListaTest, SoConsultaDesligaAsOpcoesDaLista) {
     TfrmAmostra& f = abrir(ModoCriacao::CreateConsulta);
     EXPECT_FALSE(f.cmdPadrao()->GetOpcaoVisualizar());

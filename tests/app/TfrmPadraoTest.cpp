@@ -132,6 +132,17 @@ TEST(AjusteTamanhoJanela, Casos) {
         EXPECT_EQ(AjusteTamanhoJanela(c.principal, c.form), c.esperado);
 }
 
+TEST_F(TfrmPadraoTest, AoMostrarSeAjustaAJanelaPrincipal) {
+    QWidget principal;
+    principal.setGeometry(0, 0, 1024, 700);
+    servicos->janelaPrincipal = &principal;
+    TfrmPadrao f(nullptr);
+    f.FormCreate();
+    f.resize(500, 400);
+    f.show();
+    EXPECT_EQ(f.geometry(), QRect(262, 150, 500, 400));
+}
+
 TEST(TratarStringFiltro, Casos) {
     EXPECT_EQ(TfrmPadrao::TratarStringFiltro("Caixa/Banco & Cia"), "Caixa!@Banco !~ Cia");
     EXPECT_EQ(TfrmPadrao::TratarStringFiltro("Sem escapes"), "Sem escapes");
