@@ -8,7 +8,7 @@
 #include "data/common/Config.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/common/FuncoesApoio.h"
-#include "platform/dataset/Base64.h"
+#include "platform/Base64.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetError.h"
 
