@@ -15,10 +15,20 @@ namespace qv {
 
 class TClassBase;
 class ObjectListBase;
-template <class T>
-class ObjectList;
+template <class T> class ObjectList;
 
-enum class PropertyKind { Text, Integer, Int64, Currency, Double, Boolean, DateTime, Enumeration, Object, List };
+enum class PropertyKind {
+    Text,
+    Integer,
+    Int64,
+    Currency,
+    Double,
+    Boolean,
+    DateTime,
+    Enumeration,
+    Object,
+    List
+};
 
 // One published property of a data class, with type-erased access to it in
 // any object of the class.
@@ -40,10 +50,8 @@ struct PropertyInfo {
     // List: the owning list.
     std::function<ObjectListBase&(TClassBase&)> list;
 
-    template <class T>
-    T& value(TClassBase& object) const { return *static_cast<T*>(address(object)); }
-    template <class T>
-    const T& value(const TClassBase& object) const {
+    template <class T> T& value(TClassBase& object) const { return *static_cast<T*>(address(object)); }
+    template <class T> const T& value(const TClassBase& object) const {
         return *static_cast<const T*>(address(const_cast<TClassBase&>(object)));
     }
 };
@@ -63,22 +71,35 @@ std::string memberName(std::string_view propertyName);
 
 // Declares the published properties of data class C once:
 //   Describe<TClassX>("TClassX").property("Nome", &TClassX::Nome)…inherit(TClassCadastro::classDescriptor())
-template <class C>
-class Describe {
+template <class C> class Describe {
 public:
     explicit Describe(std::string className) { d_.className = std::move(className); }
 
-    Describe& property(std::string name, std::string C::*m) { return scalar(std::move(name), PropertyKind::Text, m); }
-    Describe& property(std::string name, std::int32_t C::*m) { return scalar(std::move(name), PropertyKind::Integer, m); }
-    Describe& property(std::string name, std::int64_t C::*m) { return scalar(std::move(name), PropertyKind::Int64, m); }
-    Describe& property(std::string name, Currency C::*m) { return scalar(std::move(name), PropertyKind::Currency, m); }
-    Describe& property(std::string name, double C::*m) { return scalar(std::move(name), PropertyKind::Double, m); }
-    Describe& property(std::string name, bool C::*m) { return scalar(std::move(name), PropertyKind::Boolean, m); }
-    Describe& property(std::string name, DateTime C::*m) { return scalar(std::move(name), PropertyKind::DateTime, m); }
+    Describe& property(std::string name, std::string C::*m) {
+        return scalar(std::move(name), PropertyKind::Text, m);
+    }
+    Describe& property(std::string name, std::int32_t C::*m) {
+        return scalar(std::move(name), PropertyKind::Integer, m);
+    }
+    Describe& property(std::string name, std::int64_t C::*m) {
+        return scalar(std::move(name), PropertyKind::Int64, m);
+    }
+    Describe& property(std::string name, Currency C::*m) {
+        return scalar(std::move(name), PropertyKind::Currency, m);
+    }
+    Describe& property(std::string name, double C::*m) {
+        return scalar(std::move(name), PropertyKind::Double, m);
+    }
+    Describe& property(std::string name, bool C::*m) {
+        return scalar(std::move(name), PropertyKind::Boolean, m);
+    }
+    Describe& property(std::string name, DateTime C::*m) {
+        return scalar(std::move(name), PropertyKind::DateTime, m);
+    }
 
     template <class E>
-        requires std::is_enum_v<E>
-    Describe& property(std::string name, E C::*m, std::vector<std::string> valueNames) {
+    requires std::is_enum_v<E> Describe& property(std::string name, E C::*m,
+                                                  std::vector<std::string> valueNames) {
         PropertyInfo p = start(std::move(name), PropertyKind::Enumeration);
         p.enumNames = std::move(valueNames);
         p.getEnum = [m](const TClassBase& o) { return static_cast<int>(static_cast<const C&>(o).*m); };
@@ -87,10 +108,11 @@ public:
         return *this;
     }
 
-    template <class T>
-    Describe& property(std::string name, std::unique_ptr<T> C::*m) {
+    template <class T> Describe& property(std::string name, std::unique_ptr<T> C::*m) {
         PropertyInfo p = start(std::move(name), PropertyKind::Object);
-        p.getObject = [m](const TClassBase& o) -> const TClassBase* { return (static_cast<const C&>(o).*m).get(); };
+        p.getObject = [m](const TClassBase& o) -> const TClassBase* {
+            return (static_cast<const C&>(o).*m).get();
+        };
         p.createObject = [m](TClassBase& o) -> TClassBase& {
             auto& slot = static_cast<C&>(o).*m;
             slot = std::make_unique<T>();
@@ -101,8 +123,7 @@ public:
         return *this;
     }
 
-    template <class T>
-    Describe& property(std::string name, ObjectList<T> C::*m) {
+    template <class T> Describe& property(std::string name, ObjectList<T> C::*m) {
         PropertyInfo p = start(std::move(name), PropertyKind::List);
         p.list = [m](TClassBase& o) -> ObjectListBase& { return static_cast<C&>(o).*m; };
         d_.properties.push_back(std::move(p));
@@ -126,8 +147,7 @@ private:
         return p;
     }
 
-    template <class T>
-    Describe& scalar(std::string name, PropertyKind kind, T C::*m) {
+    template <class T> Describe& scalar(std::string name, PropertyKind kind, T C::*m) {
         PropertyInfo p = start(std::move(name), kind);
         p.address = [m](TClassBase& o) -> void* { return &(static_cast<C&>(o).*m); };
         d_.properties.push_back(std::move(p));
@@ -141,7 +161,9 @@ private:
 
 // Inside a data class: declares its descriptor (defined with Describe in the
 // class's .cpp) and the override that finds it from any object.
-#define QV_DATA_CLASS()                                                                                              \
-public:                                                                                                              \
-    static const ::qv::ClassDescriptor& classDescriptor();                                                           \
-    const ::qv::ClassDescriptor& descriptor() const override { return classDescriptor(); }
+#define QV_DATA_CLASS()                                                                                      \
+public:                                                                                                      \
+    static const ::qv::ClassDescriptor& classDescriptor();                                                   \
+    const ::qv::ClassDescriptor& descriptor() const override {                                               \
+        return classDescriptor();                                                                            \
+    }

@@ -147,7 +147,8 @@ Result<void> readProperty(const PropertyInfo& p, const Node& n, TClassBase& o, c
         }
         if (p.kind == PropertyKind::Int64) {
             p.value<std::int64_t>(o) = v;
-        } else if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        } else if (v < std::numeric_limits<std::int32_t>::min() ||
+                   v > std::numeric_limits<std::int32_t>::max()) {
             return invalidMember(path);
         } else {
             p.value<std::int32_t>(o) = static_cast<std::int32_t>(v);

@@ -12,13 +12,27 @@ void copyObjectToRow(const TClassBase& object, Dataset& dataset) {
             continue;
         }
         switch (p.kind) {
-        case PropertyKind::Text: field->setString(p.value<std::string>(object)); break;
-        case PropertyKind::Integer: field->setInteger(p.value<std::int32_t>(object)); break;
-        case PropertyKind::Int64: field->setInteger(p.value<std::int64_t>(object)); break;
-        case PropertyKind::Currency: field->setCurrency(p.value<Currency>(object)); break;
-        case PropertyKind::Double: field->setDouble(p.value<double>(object)); break;
-        case PropertyKind::Boolean: field->setBoolean(p.value<bool>(object)); break;
-        case PropertyKind::DateTime: field->setDateTime(p.value<DateTime>(object)); break;
+        case PropertyKind::Text:
+            field->setString(p.value<std::string>(object));
+            break;
+        case PropertyKind::Integer:
+            field->setInteger(p.value<std::int32_t>(object));
+            break;
+        case PropertyKind::Int64:
+            field->setInteger(p.value<std::int64_t>(object));
+            break;
+        case PropertyKind::Currency:
+            field->setCurrency(p.value<Currency>(object));
+            break;
+        case PropertyKind::Double:
+            field->setDouble(p.value<double>(object));
+            break;
+        case PropertyKind::Boolean:
+            field->setBoolean(p.value<bool>(object));
+            break;
+        case PropertyKind::DateTime:
+            field->setDateTime(p.value<DateTime>(object));
+            break;
         case PropertyKind::Enumeration: {
             const int v = p.getEnum(object);
             if (v >= 0 && static_cast<std::size_t>(v) < p.enumNames.size()) {
@@ -27,7 +41,8 @@ void copyObjectToRow(const TClassBase& object, Dataset& dataset) {
             break;
         }
         case PropertyKind::Object:
-        case PropertyKind::List: break;
+        case PropertyKind::List:
+            break;
         }
     }
 }
@@ -39,13 +54,27 @@ void copyRowToObject(Dataset& dataset, TClassBase& object) {
             continue;
         }
         switch (p.kind) {
-        case PropertyKind::Text: p.value<std::string>(object) = field->asString(); break;
-        case PropertyKind::Integer: p.value<std::int32_t>(object) = field->asInteger(); break;
-        case PropertyKind::Int64: p.value<std::int64_t>(object) = field->asLargeInt(); break;
-        case PropertyKind::Currency: p.value<Currency>(object) = field->asCurrency(); break;
-        case PropertyKind::Double: p.value<double>(object) = field->asDouble(); break;
-        case PropertyKind::Boolean: p.value<bool>(object) = field->asBoolean(); break;
-        case PropertyKind::DateTime: p.value<DateTime>(object) = field->asDateTime(); break;
+        case PropertyKind::Text:
+            p.value<std::string>(object) = field->asString();
+            break;
+        case PropertyKind::Integer:
+            p.value<std::int32_t>(object) = field->asInteger();
+            break;
+        case PropertyKind::Int64:
+            p.value<std::int64_t>(object) = field->asLargeInt();
+            break;
+        case PropertyKind::Currency:
+            p.value<Currency>(object) = field->asCurrency();
+            break;
+        case PropertyKind::Double:
+            p.value<double>(object) = field->asDouble();
+            break;
+        case PropertyKind::Boolean:
+            p.value<bool>(object) = field->asBoolean();
+            break;
+        case PropertyKind::DateTime:
+            p.value<DateTime>(object) = field->asDateTime();
+            break;
         case PropertyKind::Enumeration: {
             const std::string name = field->asString();
             for (std::size_t i = 0; i < p.enumNames.size(); ++i) {
@@ -56,7 +85,8 @@ void copyRowToObject(Dataset& dataset, TClassBase& object) {
             break;
         }
         case PropertyKind::Object:
-        case PropertyKind::List: break;
+        case PropertyKind::List:
+            break;
         }
     }
 }

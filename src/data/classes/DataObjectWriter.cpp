@@ -18,13 +18,27 @@ void writeString(std::string& out, std::string_view s) {
     out += '"';
     for (const char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char buf[8];
@@ -68,13 +82,27 @@ void writeList(std::string& out, const ObjectListBase& list, int level) {
 
 void writeValue(std::string& out, const PropertyInfo& p, const TClassBase& o, int level) {
     switch (p.kind) {
-    case PropertyKind::Text: writeString(out, p.value<std::string>(o)); break;
-    case PropertyKind::Integer: out += std::to_string(p.value<std::int32_t>(o)); break;
-    case PropertyKind::Int64: out += std::to_string(p.value<std::int64_t>(o)); break;
-    case PropertyKind::Currency: out += shortestDecimal(p.value<Currency>(o)); break;
-    case PropertyKind::Double: out += shortestDecimal(p.value<double>(o)); break;
-    case PropertyKind::Boolean: out += p.value<bool>(o) ? "true" : "false"; break;
-    case PropertyKind::DateTime: writeString(out, toJsonDate(p.value<DateTime>(o))); break;
+    case PropertyKind::Text:
+        writeString(out, p.value<std::string>(o));
+        break;
+    case PropertyKind::Integer:
+        out += std::to_string(p.value<std::int32_t>(o));
+        break;
+    case PropertyKind::Int64:
+        out += std::to_string(p.value<std::int64_t>(o));
+        break;
+    case PropertyKind::Currency:
+        out += shortestDecimal(p.value<Currency>(o));
+        break;
+    case PropertyKind::Double:
+        out += shortestDecimal(p.value<double>(o));
+        break;
+    case PropertyKind::Boolean:
+        out += p.value<bool>(o) ? "true" : "false";
+        break;
+    case PropertyKind::DateTime:
+        writeString(out, toJsonDate(p.value<DateTime>(o)));
+        break;
     case PropertyKind::Enumeration: {
         const int v = p.getEnum(o);
         if (v >= 0 && static_cast<std::size_t>(v) < p.enumNames.size()) {

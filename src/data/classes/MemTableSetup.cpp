@@ -23,9 +23,9 @@ struct TypeEntry {
 };
 
 constexpr TypeEntry TypeTable[] = {
-    {"Integer", FieldType::Integer}, {"String", FieldType::Text},       {"DateTime", FieldType::DateTime},
-    {"Currency", FieldType::Currency}, {"Double", FieldType::Double},   {"Memo", FieldType::Memo},
-    {"Boolean", FieldType::Boolean}, {"CheckItem", FieldType::Boolean}, {"Blob", FieldType::Blob},
+    {"Integer", FieldType::Integer},   {"String", FieldType::Text},       {"DateTime", FieldType::DateTime},
+    {"Currency", FieldType::Currency}, {"Double", FieldType::Double},     {"Memo", FieldType::Memo},
+    {"Boolean", FieldType::Boolean},   {"CheckItem", FieldType::Boolean}, {"Blob", FieldType::Blob},
     {"ImagemAuxiliar", std::nullopt},
 };
 
@@ -45,8 +45,8 @@ FieldBuildResult definirCampos(const std::vector<CatalogFieldSpec>& campos, Data
             }
         }
         if (entry == nullptr) {
-            result.messages.push_back("DefinirCampoMemTable em DmBase não definido : Tipo = " + campo.tipoCampo +
-                                      "   Campo : " + campo.nomeNaClasse);
+            result.messages.push_back("DefinirCampoMemTable em DmBase não definido : Tipo = " +
+                                      campo.tipoCampo + "   Campo : " + campo.nomeNaClasse);
             continue;
         }
         if (!entry->type) {
@@ -56,7 +56,8 @@ FieldBuildResult definirCampos(const std::vector<CatalogFieldSpec>& campos, Data
         if (table.fieldIndex(name) >= 0) {
             continue; // already there (a table rebuilt with the same catalog)
         }
-        table.addField(FieldDef{name, *entry->type, *entry->type == FieldType::Text ? campo.tamanhoDado : 0, {}});
+        table.addField(
+            FieldDef{name, *entry->type, *entry->type == FieldType::Text ? campo.tamanhoDado : 0, {}});
     }
     result.ok = true;
     return result;

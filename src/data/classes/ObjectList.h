@@ -22,8 +22,7 @@ public:
     virtual TClassBase& addNew() = 0;
 };
 
-template <class T>
-class ObjectList final : public ObjectListBase {
+template <class T> class ObjectList final : public ObjectListBase {
 public:
     bool isCreated() const override { return created_; }
     void create() override { created_ = true; }

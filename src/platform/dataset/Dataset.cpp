@@ -419,7 +419,8 @@ void Dataset::applyIndex() {
     }
     std::stable_sort(rows_.begin(), rows_.end(), [&cols](const Row& a, const Row& b) {
         for (int col : cols) {
-            const int c = compareFieldValues(a[static_cast<std::size_t>(col)], b[static_cast<std::size_t>(col)]);
+            const int c =
+                compareFieldValues(a[static_cast<std::size_t>(col)], b[static_cast<std::size_t>(col)]);
             if (c != 0) {
                 return c < 0;
             }

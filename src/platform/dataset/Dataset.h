@@ -15,13 +15,13 @@ namespace qv {
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 enum class DatasetChange {
-    Structure,  // fields added or removed
-    Reloaded,   // rows replaced or changed in bulk
-    Scrolled,   // another row became current
-    State,      // browse / edit / insert changed
+    Structure,    // fields added or removed
+    Reloaded,     // rows replaced or changed in bulk
+    Scrolled,     // another row became current
+    State,        // browse / edit / insert changed
     FieldChanged, // a field of the current row changed (DatasetEvent::field)
-    Posted,     // the current row was written
-    Deleted,    // a row was removed
+    Posted,       // the current row was written
+    Deleted,      // a row was removed
 };
 
 struct DatasetEvent {
@@ -88,7 +88,7 @@ public:
     bool moveTo(int index);
     const FieldValue& valueAt(int row, int field) const;
 
-    void edit(); // on an empty table: insert
+    void edit();   // on an empty table: insert
     void insert(); // a new row before the current one
     void append(); // a new row after the last one
     void post();

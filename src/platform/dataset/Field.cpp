@@ -10,8 +10,7 @@ namespace qv {
 
 namespace {
 
-template <class T>
-T readAs(const FieldValue& stored, FieldType type, const std::string& name) {
+template <class T> T readAs(const FieldValue& stored, FieldType type, const std::string& name) {
     if (std::holds_alternative<std::monostate>(stored)) {
         return T{};
     }

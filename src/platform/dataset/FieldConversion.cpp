@@ -13,12 +13,8 @@ namespace qv {
 
 namespace {
 
-template <class... F>
-struct Overload : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
+template <class... F> struct Overload : F... { using F::operator()...; };
+template <class... F> Overload(F...) -> Overload<F...>;
 
 [[noreturn]] void invalid(const std::string& textValue, const char* what) {
     throw DatasetError("'" + textValue + "' is not a valid " + what + " value");
@@ -77,10 +73,33 @@ FieldValue toInteger(const FieldValue& v, const std::string& name) {
                       v);
 }
 
-FieldValue toCurrency(const FieldValue& v) {
+constexpr std::int64_t MaxCurrencyUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+// Day counts past year 9999 are no date of the platform.
+constexpr double MaxDays = 3'000'000.0;
+
+Currency currencyFromDouble(double d, const std::string& name) {
+    if (!(std::abs(d) < static_cast<double>(MaxCurrencyUnits))) {
+        throw DatasetError("Value out of range for field '" + name + "'");
+    }
+    return Currency::fromDoubleHalfEven(d);
+}
+
+DateTime dateFromDays(double d, const std::string& name) {
+    if (!(std::abs(d) < MaxDays)) {
+        throw DatasetError("Value out of range for field '" + name + "'");
+    }
+    return DateTime::fromDays(d);
+}
+
+FieldValue toCurrency(const FieldValue& v, const std::string& name) {
     return std::visit(Overload{
                           [](std::monostate) -> FieldValue { return {}; },
-                          [](std::int64_t i) -> FieldValue { return Currency::fromUnits(i); },
+                          [&](std::int64_t i) -> FieldValue {
+                              if (i > MaxCurrencyUnits || i < -MaxCurrencyUnits) {
+                                  throw DatasetError("Value out of range for field '" + name + "'");
+                              }
+                              return Currency::fromUnits(i);
+                          },
                           [](const std::string& s) -> FieldValue {
                               const auto c = Currency::parsePoint(pointDecimal(s));
                               if (!c) {
@@ -88,9 +107,9 @@ FieldValue toCurrency(const FieldValue& v) {
                               }
                               return *c;
                           },
-                          [](DateTime d) -> FieldValue { return Currency::fromDoubleHalfEven(d.toDays()); },
+                          [&](DateTime d) -> FieldValue { return currencyFromDouble(d.toDays(), name); },
                           [](Currency c) -> FieldValue { return c; },
-                          [](double d) -> FieldValue { return Currency::fromDoubleHalfEven(d); },
+                          [&](double d) -> FieldValue { return currencyFromDouble(d, name); },
                           [](bool b) -> FieldValue { return Currency::fromUnits(b ? 1 : 0); },
                       },
                       v);
@@ -109,76 +128,91 @@ FieldValue toDouble(const FieldValue& v) {
                       v);
 }
 
-FieldValue toDateTime(const FieldValue& v) {
-    return std::visit(Overload{
-                          [](std::monostate) -> FieldValue { return {}; },
-                          [](std::int64_t i) -> FieldValue { return DateTime::fromDays(static_cast<double>(i)); },
-                          [](const std::string& s) -> FieldValue {
-                              const std::string t = text::trim(s);
-                              if (t.empty()) {
-                                  return {};
-                              }
-                              if (auto d = parseJsonDate(t)) {
-                                  return *d;
-                              }
-                              if (auto d = DateTime::parseBrazilian(t)) {
-                                  return *d;
-                              }
-                              invalid(s, "date and time");
-                          },
-                          [](DateTime d) -> FieldValue { return d; },
-                          [](Currency c) -> FieldValue { return DateTime::fromDays(c.toDouble()); },
-                          [](double d) -> FieldValue { return DateTime::fromDays(d); },
-                          [](bool) -> FieldValue { throw DatasetError("A boolean is not a valid date and time value"); },
-                      },
-                      v);
+FieldValue toDateTime(const FieldValue& v, const std::string& name) {
+    return std::visit(
+        Overload{
+            [](std::monostate) -> FieldValue { return {}; },
+            [&](std::int64_t i) -> FieldValue { return dateFromDays(static_cast<double>(i), name); },
+            [](const std::string& s) -> FieldValue {
+                const std::string t = text::trim(s);
+                if (t.empty()) {
+                    return {};
+                }
+                if (auto d = parseJsonDate(t)) {
+                    return *d;
+                }
+                if (auto d = DateTime::parseBrazilian(t)) {
+                    return *d;
+                }
+                invalid(s, "date and time");
+            },
+            [](DateTime d) -> FieldValue { return d; },
+            [&](Currency c) -> FieldValue { return dateFromDays(c.toDouble(), name); },
+            [&](double d) -> FieldValue { return dateFromDays(d, name); },
+            [](bool) -> FieldValue { throw DatasetError("A boolean is not a valid date and time value"); },
+        },
+        v);
 }
 
 FieldValue toBoolean(const FieldValue& v) {
-    return std::visit(Overload{
-                          [](std::monostate) -> FieldValue { return {}; },
-                          [](std::int64_t i) -> FieldValue { return i != 0; },
-                          [](const std::string& s) -> FieldValue {
-                              const std::string t = text::asciiLower(text::trim(s));
-                              if (t == "true" || t == "s" || t == "1" || t == "t") {
-                                  return true;
-                              }
-                              if (t == "false" || t == "n" || t == "0" || t == "f") {
-                                  return false;
-                              }
-                              invalid(s, "boolean");
-                          },
-                          [](DateTime) -> FieldValue { throw DatasetError("A date is not a valid boolean value"); },
-                          [](Currency c) -> FieldValue { return !c.isZero(); },
-                          [](double d) -> FieldValue { return d != 0.0; },
-                          [](bool b) -> FieldValue { return b; },
-                      },
-                      v);
+    return std::visit(
+        Overload{
+            [](std::monostate) -> FieldValue { return {}; },
+            [](std::int64_t i) -> FieldValue { return i != 0; },
+            [](const std::string& s) -> FieldValue {
+                const std::string t = text::asciiLower(text::trim(s));
+                if (t == "true" || t == "s" || t == "1" || t == "t") {
+                    return true;
+                }
+                if (t == "false" || t == "n" || t == "0" || t == "f") {
+                    return false;
+                }
+                invalid(s, "boolean");
+            },
+            [](DateTime) -> FieldValue { throw DatasetError("A date is not a valid boolean value"); },
+            [](Currency c) -> FieldValue { return !c.isZero(); },
+            [](double d) -> FieldValue { return d != 0.0; },
+            [](bool b) -> FieldValue { return b; },
+        },
+        v);
 }
 
 } // namespace
 
 const char* fieldTypeName(FieldType type) {
     switch (type) {
-    case FieldType::Integer: return "Integer";
-    case FieldType::Text: return "Text";
-    case FieldType::DateTime: return "DateTime";
-    case FieldType::Currency: return "Currency";
-    case FieldType::Double: return "Double";
-    case FieldType::Memo: return "Memo";
-    case FieldType::Boolean: return "Boolean";
-    case FieldType::Blob: return "Blob";
+    case FieldType::Integer:
+        return "Integer";
+    case FieldType::Text:
+        return "Text";
+    case FieldType::DateTime:
+        return "DateTime";
+    case FieldType::Currency:
+        return "Currency";
+    case FieldType::Double:
+        return "Double";
+    case FieldType::Memo:
+        return "Memo";
+    case FieldType::Boolean:
+        return "Boolean";
+    case FieldType::Blob:
+        return "Blob";
     }
     return "?";
 }
 
 FieldValue convertForField(FieldType type, const FieldValue& value, const std::string& fieldName) {
     switch (type) {
-    case FieldType::Integer: return toInteger(value, fieldName);
-    case FieldType::Currency: return toCurrency(value);
-    case FieldType::Double: return toDouble(value);
-    case FieldType::DateTime: return toDateTime(value);
-    case FieldType::Boolean: return toBoolean(value);
+    case FieldType::Integer:
+        return toInteger(value, fieldName);
+    case FieldType::Currency:
+        return toCurrency(value, fieldName);
+    case FieldType::Double:
+        return toDouble(value);
+    case FieldType::DateTime:
+        return toDateTime(value, fieldName);
+    case FieldType::Boolean:
+        return toBoolean(value);
     case FieldType::Text:
     case FieldType::Memo:
     case FieldType::Blob:
@@ -191,18 +225,17 @@ FieldValue convertForField(FieldType type, const FieldValue& value, const std::s
 }
 
 std::string fieldValueText(const FieldValue& value) {
-    return std::visit(Overload{
-                          [](std::monostate) { return std::string(); },
-                          [](std::int64_t i) { return std::to_string(i); },
-                          [](const std::string& s) { return s; },
-                          [](DateTime d) {
-                              return d.timeOfDayMs() == 0 ? d.toBrazilianDate() : d.toBrazilianDateTime();
-                          },
-                          [](Currency c) { return text::replaceAll(shortestDecimal(c), ".", ","); },
-                          [](double d) { return text::replaceAll(shortestDecimal(d), ".", ","); },
-                          [](bool b) { return std::string(b ? "True" : "False"); },
-                      },
-                      value);
+    return std::visit(
+        Overload{
+            [](std::monostate) { return std::string(); },
+            [](std::int64_t i) { return std::to_string(i); },
+            [](const std::string& s) { return s; },
+            [](DateTime d) { return d.timeOfDayMs() == 0 ? d.toBrazilianDate() : d.toBrazilianDateTime(); },
+            [](Currency c) { return text::replaceAll(shortestDecimal(c), ".", ","); },
+            [](double d) { return text::replaceAll(shortestDecimal(d), ".", ","); },
+            [](bool b) { return std::string(b ? "True" : "False"); },
+        },
+        value);
 }
 
 int compareFieldValues(const FieldValue& a, const FieldValue& b) {

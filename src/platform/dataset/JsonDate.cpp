@@ -36,8 +36,8 @@ bool expect(std::string_view s, std::size_t& pos, char c) {
 std::string toJsonDate(DateTime value) {
     const DateParts p = value.parts();
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second, p.millisecond);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second, p.millisecond);
     return buf;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/dataset/JsonRows.h"
 
 #include <limits>
-#include <unordered_map>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
@@ -29,23 +29,29 @@ public:
     std::vector<Dataset::Row> rows;
     std::string error;
 
-    bool null() override { return scalar([](FieldType) { return FieldValue(); }); }
+    bool null() override {
+        return scalar([](FieldType) { return FieldValue(); });
+    }
 
     bool boolean(bool v) override {
-        return scalar([&](FieldType t) { return t == FieldType::Boolean ? FieldValue(v) : convert(t, FieldValue(v)); });
+        return scalar(
+            [&](FieldType t) { return t == FieldType::Boolean ? FieldValue(v) : convert(t, FieldValue(v)); });
     }
 
     bool number_integer(number_integer_t v) override {
         return scalar([&](FieldType t) -> FieldValue {
             switch (t) {
-            case FieldType::Integer: return std::int64_t{v};
+            case FieldType::Integer:
+                return std::int64_t{v};
             case FieldType::Currency:
                 if (v > MaxCurrencyUnits || v < -MaxCurrencyUnits) {
                     return {};
                 }
                 return Currency::fromUnits(v);
-            case FieldType::Double: return static_cast<double>(v);
-            default: return convert(t, FieldValue(std::int64_t{v}));
+            case FieldType::Double:
+                return static_cast<double>(v);
+            default:
+                return convert(t, FieldValue(std::int64_t{v}));
             }
         });
     }
@@ -53,7 +59,8 @@ public:
     bool number_unsigned(number_unsigned_t v) override {
         if (v > static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
             return scalar([&](FieldType t) -> FieldValue {
-                return isText(t) ? FieldValue(std::to_string(v)) : convert(t, FieldValue(static_cast<double>(v)));
+                return isText(t) ? FieldValue(std::to_string(v))
+                                 : convert(t, FieldValue(static_cast<double>(v)));
             });
         }
         return number_integer(static_cast<number_integer_t>(v));
@@ -62,7 +69,8 @@ public:
     bool number_float(number_float_t v, const string_t& raw) override {
         return scalar([&](FieldType t) -> FieldValue {
             switch (t) {
-            case FieldType::Double: return v;
+            case FieldType::Double:
+                return v;
             case FieldType::Currency:
                 if (auto c = Currency::parsePoint(raw)) {
                     return *c;
@@ -73,8 +81,10 @@ public:
                 return Currency::fromDoubleHalfEven(v);
             case FieldType::Text:
             case FieldType::Memo:
-            case FieldType::Blob: return raw;
-            default: return convert(t, FieldValue(v));
+            case FieldType::Blob:
+                return raw;
+            default:
+                return convert(t, FieldValue(v));
             }
         });
     }
@@ -93,7 +103,9 @@ public:
         });
     }
 
-    bool binary(binary_t&) override { return scalar([](FieldType) { return FieldValue(); }); }
+    bool binary(binary_t&) override {
+        return scalar([](FieldType) { return FieldValue(); });
+    }
 
     bool start_object(std::size_t) override {
         if (skip_ > 0 || inRow_) {
@@ -169,7 +181,9 @@ public:
     }
 
 private:
-    static bool isText(FieldType t) { return t == FieldType::Text || t == FieldType::Memo || t == FieldType::Blob; }
+    static bool isText(FieldType t) {
+        return t == FieldType::Text || t == FieldType::Memo || t == FieldType::Blob;
+    }
 
     FieldValue convert(FieldType t, const FieldValue& v) const {
         try {
@@ -179,8 +193,7 @@ private:
         }
     }
 
-    template <class Make>
-    bool scalar(Make make) {
+    template <class Make> bool scalar(Make make) {
         if (skip_ > 0) {
             return true;
         }

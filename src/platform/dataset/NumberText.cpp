@@ -61,7 +61,8 @@ std::string shortestDecimal(double value) {
 std::string shortestDecimal(Currency value) {
     const std::int64_t raw = value.raw();
     // Unsigned magnitude, so the most negative amount does not overflow.
-    const std::uint64_t magnitude = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t magnitude =
+        raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
     std::string out = raw < 0 ? "-" : "";
     out += std::to_string(magnitude / 10000);
     std::uint64_t frac = magnitude % 10000;

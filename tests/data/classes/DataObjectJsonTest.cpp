@@ -134,8 +134,8 @@ TEST(DataObjectJsonTest, ReadsItsOwnFormBackEqual) {
 
 TEST(DataObjectJsonTest, EdgeAmountsAndDatesKeepTheirExactValue) {
     const std::int64_t amounts[] = {INT64_MAX, INT64_MIN, -1, 1, 0, 99999999999999, 10000};
-    const DateTime dates[] = {DateTime(), at(1, 1, 1), at(9999, 12, 31, 23, 59, 59, 999), at(1899, 12, 29, 12),
-                              at(2024, 2, 29, 23, 59, 59, 1)};
+    const DateTime dates[] = {DateTime(), at(1, 1, 1), at(9999, 12, 31, 23, 59, 59, 999),
+                              at(1899, 12, 29, 12), at(2024, 2, 29, 23, 59, 59, 1)};
     for (const std::int64_t raw : amounts) {
         for (const DateTime& date : dates) {
             TClassCliente c;
@@ -184,8 +184,8 @@ TEST(DataObjectJsonTest, ReadingIsLenientOnNamesAndStrictOnValues) {
 
 TEST(DataObjectJsonTest, MemberNamesLowerOnlyTheFirstLetter) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Referencia", "referencia"}, {"Cst_Icms", "cst_Icms"},   {"ultimaAlteracao", "ultimaAlteracao"},
-        {"TEF_NSU", "tEF_NSU"},       {"CNF", "cNF"},             {"ListaClassregistro", "listaClassregistro"},
+        {"Referencia", "referencia"}, {"Cst_Icms", "cst_Icms"}, {"ultimaAlteracao", "ultimaAlteracao"},
+        {"TEF_NSU", "tEF_NSU"},       {"CNF", "cNF"},           {"ListaClassregistro", "listaClassregistro"},
     };
     for (const auto& [name, member] : cases) {
         EXPECT_EQ(memberName(name), member);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/catalog/DefBancoDados.h"
 #include "data/classes/DataObjectRow.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/JsonRows.h"
@@ -11,37 +12,46 @@ namespace qv {
 namespace {
 
 const std::vector<CatalogFieldSpec> ImagensProduto = {
-    {"Referencia", "Integer", 0}, {"Imagem", "Blob", 0}, {"RefProduto", "Integer", 0},
-    {"ImagemAuxiliar", "ImagemAuxiliar", 10}, {" CheckItem ", "CheckItem", 4},
+    {"Referencia", "Integer", 0},    {"Imagem", "Blob", 0},
+    {"RefProduto", "Integer", 0},    {"ImagemAuxiliar", "ImagemAuxiliar", 10},
+    {" CheckItem ", "CheckItem", 4},
 };
 
 TEST(MemTableSetupTest, CatalogTypesBecomeFieldsInCatalogOrder) {
     Dataset table;
-    const auto r = definirCampos(
-        {{"Referencia", "Integer", 0}, {"Descricao", "String", 100}, {"Venda", "Currency", 0},
-         {"Estoque", "Double", 0}, {"DataCadastro", "DateTime", 5}, {"Obs", "Memo", 250},
-         {"AlterouDepartamento", "Boolean", 100}, {"ImagemAuxiliar", "ImagemAuxiliar", 10},
-         {"Imagem", "Blob", 0}, {"CheckItem", "CheckItem", 4}, {"Outro", "Inteiro", 0}},
-        table);
+    const auto r = definirCampos({{"Referencia", "Integer", 0},
+                                  {"Descricao", "String", 100},
+                                  {"Venda", "Currency", 0},
+                                  {"Estoque", "Double", 0},
+                                  {"DataCadastro", "DateTime", 5},
+                                  {"Obs", "Memo", 250},
+                                  {"AlterouDepartamento", "Boolean", 100},
+                                  {"ImagemAuxiliar", "ImagemAuxiliar", 10},
+                                  {"Imagem", "Blob", 0},
+                                  {"CheckItem", "CheckItem", 4},
+                                  {"Outro", "Inteiro", 0}},
+                                 table);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.messages,
-              std::vector<std::string>{"DefinirCampoMemTable em DmBase não definido : Tipo = Inteiro   Campo : Outro"});
+              std::vector<std::string>{
+                  "DefinirCampoMemTable em DmBase não definido : Tipo = Inteiro   Campo : Outro"});
     std::vector<std::string> names;
     for (const FieldDef& f : table.fieldDefs()) {
         names.push_back(f.name + ":" + fieldTypeName(f.type) + ":" + std::to_string(f.size));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"referencia:Integer:0", "descricao:Text:100", "venda:Currency:0",
-                                               "estoque:Double:0", "dataCadastro:DateTime:0", "obs:Memo:0",
-                                               "alterouDepartamento:Boolean:0", "imagem:Blob:0",
-                                               "checkItem:Boolean:0"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "referencia:Integer:0", "descricao:Text:100", "venda:Currency:0", "estoque:Double:0",
+                         "dataCadastro:DateTime:0", "obs:Memo:0", "alterouDepartamento:Boolean:0",
+                         "imagem:Blob:0", "checkItem:Boolean:0"}));
 }
 
 TEST(MemTableSetupTest, AnEmptyDefinitionGivesFalseAndItsMessage) {
     Dataset table;
     const auto r = definirCampos({}, table);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages, std::vector<std::string>{"Definição de Tabela desativada! Definição de banco da dados em "
-                                                   "branco. O Sistema será fechado!"});
+    EXPECT_EQ(r.messages,
+              std::vector<std::string>{"Definição de Tabela desativada! Definição de banco da dados em "
+                                       "branco. O Sistema será fechado!"});
     EXPECT_EQ(table.fieldCount(), 0);
 }
 
@@ -81,9 +91,15 @@ TEST(MemTableSetupTest, ReadRowsGetTheirBlobsDecoded) {
 
 TEST(DataObjectRowTest, CopiesPropertiesByNameBothWays) {
     Dataset table;
-    definirCampos({{"Referencia", "Integer", 0}, {"Nome", "String", 60}, {"LimiteCredito", "Currency", 0},
-                   {"Estoque", "Double", 0}, {"Ativo", "Boolean", 0}, {"DataCadastro", "DateTime", 0},
-                   {"Tipo", "String", 20}, {"Status", "String", 30}, {"SoNaTabela", "String", 10}},
+    definirCampos({{"Referencia", "Integer", 0},
+                   {"Nome", "String", 60},
+                   {"LimiteCredito", "Currency", 0},
+                   {"Estoque", "Double", 0},
+                   {"Ativo", "Boolean", 0},
+                   {"DataCadastro", "DateTime", 0},
+                   {"Tipo", "String", 20},
+                   {"Status", "String", 30},
+                   {"SoNaTabela", "String", 10}},
                   table);
     table.open();
     sample::TClassCliente c;
@@ -141,7 +157,8 @@ TEST(DefinirCampoMemTableTest, SlotTableFromTheProductCatalogLoadsAReply) {
     EXPECT_EQ(table.state(), DatasetState::Browse);
     EXPECT_EQ(table.fieldByName("Descricao").asString(), "FERRO DE PASSAR");
     EXPECT_EQ(table.fieldByName("venda").asCurrency(), Currency::fromRaw(1899000));
-    EXPECT_EQ(table.fieldByName("ultimaAlteracao").asDateTime(), DateTime::fromParts({2024, 4, 10, 13, 45, 0, 0}));
+    EXPECT_EQ(table.fieldByName("ultimaAlteracao").asDateTime(),
+              DateTime::fromParts({2024, 4, 10, 13, 45, 0, 0}));
     EXPECT_TRUE(table.fieldByName("apresentaECommerce").asBoolean());
     table.next();
     EXPECT_EQ(table.fieldByName("Cst_Icms").asString(), "060");
@@ -165,6 +182,26 @@ TEST(DefinirCampoMemTableTest, ImageTableGetsABlobThatDecodes) {
     ASSERT_TRUE(loadJsonRows(table, R"({"referencia": 1, "imagem": "Zm9vYmFy", "refProduto": 15})"));
     AjusteTabelaBuscar(table);
     EXPECT_EQ(table.fieldByName("imagem").asBytes(), "foobar");
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(DefinirCampoMemTableTest, EveryCatalogTableBuildsOneFieldPerStoredOrMarkField) {
+    for (const DefTabela& t : DefBancoDados::ListaTabelas()) {
+        Dataset table;
+        const auto built = DefinirCampoMemTable(t.DefDbTabela, table);
+        EXPECT_TRUE(built.ok) << t.NomeTabela;
+        EXPECT_TRUE(built.messages.empty()) << t.NomeTabela;
+        int expected = 0;
+        for (const DefCampo& c : DefBancoDados(t.DefDbTabela).ListaCampos()) {
+            expected += hasDatasetField(c.Tipo) ? 1 : 0;
+        }
+        EXPECT_EQ(table.fieldCount(), expected) << t.NomeTabela;
+    }
 }
 
 } // namespace

@@ -21,22 +21,21 @@ const ClassDescriptor& TClassEndereco::classDescriptor() {
 }
 
 const ClassDescriptor& TClassCliente::classDescriptor() {
-    static const ClassDescriptor d =
-        Describe<TClassCliente>("TClassCliente")
-            .property("Nome", &TClassCliente::Nome)
-            .property("Cst_Icms", &TClassCliente::Cst_Icms)
-            .property("Codigo64", &TClassCliente::Codigo64)
-            .property("LimiteCredito", &TClassCliente::LimiteCredito)
-            .property("Estoque", &TClassCliente::Estoque)
-            .property("Ativo", &TClassCliente::Ativo)
-            .property("UltimaAlteracao", &TClassCliente::UltimaAlteracao)
-            .property("Tipo", &TClassCliente::Tipo, {"tpFisica", "tpJuridica"})
-            .property("Endereco", &TClassCliente::Endereco)
-            .property("EnderecoCobranca", &TClassCliente::EnderecoCobranca)
-            .property("ListaClassItem", &TClassCliente::ListaClassItem)
-            .property("ListaClassVazia", &TClassCliente::ListaClassVazia)
-            .property("ListaClassNaoCriada", &TClassCliente::ListaClassNaoCriada)
-            .inherit(TClassCadastro::classDescriptor());
+    static const ClassDescriptor d = Describe<TClassCliente>("TClassCliente")
+                                         .property("Nome", &TClassCliente::Nome)
+                                         .property("Cst_Icms", &TClassCliente::Cst_Icms)
+                                         .property("Codigo64", &TClassCliente::Codigo64)
+                                         .property("LimiteCredito", &TClassCliente::LimiteCredito)
+                                         .property("Estoque", &TClassCliente::Estoque)
+                                         .property("Ativo", &TClassCliente::Ativo)
+                                         .property("UltimaAlteracao", &TClassCliente::UltimaAlteracao)
+                                         .property("Tipo", &TClassCliente::Tipo, {"tpFisica", "tpJuridica"})
+                                         .property("Endereco", &TClassCliente::Endereco)
+                                         .property("EnderecoCobranca", &TClassCliente::EnderecoCobranca)
+                                         .property("ListaClassItem", &TClassCliente::ListaClassItem)
+                                         .property("ListaClassVazia", &TClassCliente::ListaClassVazia)
+                                         .property("ListaClassNaoCriada", &TClassCliente::ListaClassNaoCriada)
+                                         .inherit(TClassCadastro::classDescriptor());
     return d;
 }
 

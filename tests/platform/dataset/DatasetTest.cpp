@@ -184,11 +184,23 @@ TEST_F(DatasetTest, ConversionsFollowTheFieldType) {
     EXPECT_EQ(table.fieldByName("venda").asString(), "1234,5678");
     table.fieldByName("descricao").setInteger(42);
     EXPECT_EQ(table.fieldByName("descricao").asString(), "42");
+    const std::pair<FieldValue, const char*> refused[] = {
+        {FieldValue(std::string("abc")), "'abc' is not a valid integer value"},
+        {FieldValue(1e300), "Value out of range for field 'referencia'"},
+    };
+    for (const auto& [value, message] : refused) {
+        try {
+            table.fieldByName("referencia").setValue(value);
+            FAIL() << message;
+        } catch (const DatasetError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
     try {
-        table.fieldByName("referencia").setString("abc");
+        table.fieldByName("venda").setDouble(1e300);
         FAIL();
     } catch (const DatasetError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+        EXPECT_STREQ(e.what(), "Value out of range for field 'venda'");
     }
 }
 
@@ -214,8 +226,9 @@ TEST_F(DatasetTest, ObserversFollowChangesAndCanBeHeld) {
     table.addObserver([&](const DatasetEvent& e) { rows.emplace_back(e.change, e.row); });
     table.moveTo(1);
     table.deleteRecord();
-    EXPECT_EQ(rows, (std::vector<std::pair<DatasetChange, int>>{
-                        {DatasetChange::Scrolled, 1}, {DatasetChange::Deleted, 1}, {DatasetChange::Scrolled, 1}}));
+    EXPECT_EQ(rows,
+              (std::vector<std::pair<DatasetChange, int>>{
+                  {DatasetChange::Scrolled, 1}, {DatasetChange::Deleted, 1}, {DatasetChange::Scrolled, 1}}));
 }
 
 TEST_F(DatasetTest, FieldsAddedLaterGiveExistingRowsANull) {

@@ -37,7 +37,8 @@ TEST_F(JsonRowsTest, ArrayGivesOneRowPerObjectMatchedByNameWithoutCase) {
     EXPECT_EQ(table.fieldByName("descricao").asString(), "Caneta azul");
     EXPECT_EQ(table.fieldByName("venda").asCurrency(), Currency::fromRaw(25000));
     EXPECT_EQ(table.fieldByName("estoque").asDouble(), 10.25);
-    EXPECT_EQ(table.fieldByName("dataCadastro").asDateTime(), DateTime::fromParts({2024, 4, 10, 13, 45, 0, 0}));
+    EXPECT_EQ(table.fieldByName("dataCadastro").asDateTime(),
+              DateTime::fromParts({2024, 4, 10, 13, 45, 0, 0}));
     EXPECT_TRUE(table.fieldByName("ativo").asBoolean());
     EXPECT_EQ(table.fieldByName("produto_Ref").asInteger(), 7);
     table.next();
@@ -76,12 +77,18 @@ TEST_F(JsonRowsTest, ExactAmountsAndBigNumbersAreKept) {
 }
 
 TEST_F(JsonRowsTest, ValuesTheFieldCannotHoldLeaveItNull) {
-    ASSERT_TRUE(loadJsonRows(table, R"([{"referencia": "abc", "dataCadastro": "ontem", "venda": "12,5",
-                                         "ativo": "S", "estoque": null}])"));
+    ASSERT_TRUE(loadJsonRows(
+        table, R"([{"referencia": "abc", "dataCadastro": 1e300, "venda": "12,5", "estoque": 1e300,
+                                         "ativo": "S", "descricao": null}])"));
     EXPECT_TRUE(table.fieldByName("referencia").isNull());
     EXPECT_TRUE(table.fieldByName("dataCadastro").isNull());
     EXPECT_EQ(table.fieldByName("venda").asCurrency(), Currency::fromRaw(125000));
     EXPECT_TRUE(table.fieldByName("ativo").asBoolean());
+    EXPECT_EQ(table.fieldByName("estoque").asDouble(), 1e300);
+    EXPECT_TRUE(table.fieldByName("descricao").isNull());
+    ASSERT_TRUE(loadJsonRows(table, R"([{"venda": 1e300, "dataCadastro": "ontem"}])"));
+    EXPECT_TRUE(table.fieldByName("venda").isNull());
+    EXPECT_TRUE(table.fieldByName("dataCadastro").isNull());
 }
 
 TEST_F(JsonRowsTest, TextThatIsNotRowsLeavesTheTableAlone) {
