@@ -154,6 +154,20 @@ TEST_F(AssinaturaTest, DocumentWithoutIdIsSignedWhole)
     EXPECT_TRUE(ssl.VerificarAssinatura(assinado, msg, "dado"));
 }
 
+TEST_F(AssinaturaTest, EventInsideABatchVerifiesWithXmlsec1)
+{
+    const std::string lote =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><envEvento versao=\"1.00\" "
+        "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote><evento versao=\"1.00\">"
+        "<infEvento Id=\"ID1101113524031234567800019555001000000001100000001901\"><cOrgao>35</cOrgao>"
+        "<tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><tpEvento>110111</tpEvento></infEvento></evento></envEvento>";
+    const std::string assinado = ssl.Assinar(lote, "evento", "infEvento");
+    EXPECT_TRUE(assinado.ends_with("</Signature></evento></envEvento>"));
+    EXPECT_EQ(xmlsec1(gravar("evento.xml", assinado), "infEvento"), 0);
+    std::string msg;
+    EXPECT_TRUE(ssl.VerificarAssinatura(assinado, msg, "infEvento"));
+}
+
 TEST_F(AssinaturaTest, DeclarationsOfTheInput)
 {
     const std::string corpo = test::nfeFixture(1).substr(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size());
