@@ -20,11 +20,14 @@ namespace qv::test {
 
 namespace {
 
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
+struct KeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertFree {
+    void operator()(X509* c) const { X509_free(c); }
+};
 
-void addExt(X509* cert, int nid, const char* value)
-{
+void addExt(X509* cert, int nid, const char* value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
@@ -36,8 +39,7 @@ void addExt(X509* cert, int nid, const char* value)
 }
 
 // A self-signed server certificate for the loopback address.
-std::unique_ptr<X509, CertFree> certificadoServidor(EVP_PKEY* key)
-{
+std::unique_ptr<X509, CertFree> certificadoServidor(EVP_PKEY* key) {
     std::unique_ptr<X509, CertFree> c(X509_new());
     X509_set_version(c.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(c.get()), 0x5EFA2);
@@ -45,8 +47,8 @@ std::unique_ptr<X509, CertFree> certificadoServidor(EVP_PKEY* key)
     X509_gmtime_adj(X509_getm_notAfter(c.get()), 30L * 86400L);
     X509_set_pubkey(c.get(), key);
     X509_NAME* n = X509_get_subject_name(c.get());
-    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("sefaz.stand-in"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>("sefaz.stand-in"), -1, -1, 0);
     X509_set_issuer_name(c.get(), n);
     addExt(c.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExt(c.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment");
@@ -57,8 +59,7 @@ std::unique_ptr<X509, CertFree> certificadoServidor(EVP_PKEY* key)
     return c;
 }
 
-std::string conteudoElemento(const std::string& xml, const std::string& nome)
-{
+std::string conteudoElemento(const std::string& xml, const std::string& nome) {
     const auto ini = xml.find("<" + nome);
     if (ini == std::string::npos)
         return {};
@@ -69,8 +70,7 @@ std::string conteudoElemento(const std::string& xml, const std::string& nome)
     return xml.substr(abre + 1, fim - abre - 1);
 }
 
-std::string cnCliente(const SSL* ssl)
-{
+std::string cnCliente(const SSL* ssl) {
     if (!ssl)
         return {};
     X509* peer = SSL_get1_peer_certificate(ssl);
@@ -104,8 +104,7 @@ struct SefazStandIn::Impl {
     TDFeSSL ssl; // only for the schema validator
     TDFeSSLXmlSignLibXml2 validador{ssl};
 
-    void tratar(const httplib::Request& req, httplib::Response& res)
-    {
+    void tratar(const httplib::Request& req, httplib::Response& res) {
         const std::string servico = req.path.substr(std::string("/ws/").size());
         RequisicaoSefaz r;
         r.caminho = req.path;
@@ -151,12 +150,12 @@ struct SefazStandIn::Impl {
             res.status = 200;
             return;
         case FalhaSefaz::SemResultado:
-            res.set_content(envelopeResposta(std::string(), s->nomeWsdl, "<outroElemento>nada</outroElemento>"),
-                            soap);
+            res.set_content(
+                envelopeResposta(std::string(), s->nomeWsdl, "<outroElemento>nada</outroElemento>"), soap);
             return;
         case FalhaSefaz::XmlMalformado:
-            res.set_content("<soap:Envelope><soap:Body><nfeResultMsg><retConsStatServ versao=\"4.00\"><cStat>10",
-                            soap);
+            res.set_content(
+                "<soap:Envelope><soap:Body><nfeResultMsg><retConsStatServ versao=\"4.00\"><cStat>10", soap);
             return;
         default:
             break;
@@ -172,8 +171,7 @@ struct SefazStandIn::Impl {
     }
 };
 
-SefazStandIn::SefazStandIn(const std::filesystem::path& clienteCaPem) : d_(std::make_unique<Impl>())
-{
+SefazStandIn::SefazStandIn(const std::filesystem::path& clienteCaPem) : d_(std::make_unique<Impl>()) {
     std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_RSA_gen(2048));
     auto cert = certificadoServidor(key.get());
     d_->caPem = d_->dir.path() / "sefaz-ca.pem";
@@ -187,15 +185,15 @@ SefazStandIn::SefazStandIn(const std::filesystem::path& clienteCaPem) : d_(std::
     if (!d_->server->is_valid())
         throw std::runtime_error("stand-in: TLS server");
     d_->server->set_keep_alive_max_count(1);
-    d_->server->Post(R"(/ws/.*)", [this](const httplib::Request& req, httplib::Response& res) { d_->tratar(req, res); });
+    d_->server->Post(R"(/ws/.*)",
+                     [this](const httplib::Request& req, httplib::Response& res) { d_->tratar(req, res); });
     d_->porta = d_->server->bind_to_any_port("127.0.0.1");
     d_->listener = std::thread([this] { d_->server->listen_after_bind(); });
     while (!d_->server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-SefazStandIn::~SefazStandIn()
-{
+SefazStandIn::~SefazStandIn() {
     {
         std::lock_guard<std::mutex> g(d_->m);
         d_->parando = true;
@@ -206,38 +204,38 @@ SefazStandIn::~SefazStandIn()
         d_->listener.join();
 }
 
-int SefazStandIn::porta() const { return d_->porta; }
+int SefazStandIn::porta() const {
+    return d_->porta;
+}
 
-std::string SefazStandIn::url(const std::string& servico) const
-{
+std::string SefazStandIn::url(const std::string& servico) const {
     return "https://127.0.0.1:" + std::to_string(d_->porta) + "/ws/" + servico;
 }
 
-const std::filesystem::path& SefazStandIn::caServidorPem() const { return d_->caPem; }
+const std::filesystem::path& SefazStandIn::caServidorPem() const {
+    return d_->caPem;
+}
 
-void SefazStandIn::falhar(const std::string& servico, FalhaSefaz falha, int atrasoMs, std::string corpo500)
-{
+void SefazStandIn::falhar(const std::string& servico, FalhaSefaz falha, int atrasoMs, std::string corpo500) {
     std::lock_guard<std::mutex> g(d_->m);
     d_->falhas[servico] = Falha{falha, atrasoMs, std::move(corpo500)};
 }
 
-void SefazStandIn::limparFalhas()
-{
+void SefazStandIn::limparFalhas() {
     std::lock_guard<std::mutex> g(d_->m);
     d_->falhas.clear();
 }
 
-std::vector<RequisicaoSefaz> SefazStandIn::recebidas() const
-{
+std::vector<RequisicaoSefaz> SefazStandIn::recebidas() const {
     std::lock_guard<std::mutex> g(d_->m);
     return d_->log;
 }
 
-std::string SefazStandIn::textoServicos() const
-{
-    static const char* const ufs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
-                                      "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO",
-                                      "SVRS", "SVAN", "SVC-AN", "SVC-RS", "AN"};
+std::string SefazStandIn::textoServicos() const {
+    static const char* const ufs[] = {"AC", "AL", "AP", "AM",   "BA",   "CE",     "DF",     "ES",
+                                      "GO", "MA", "MT", "MS",   "MG",   "PA",     "PB",     "PR",
+                                      "PE", "PI", "RJ", "RN",   "RS",   "RO",     "RR",     "SC",
+                                      "SP", "SE", "TO", "SVRS", "SVAN", "SVC-AN", "SVC-RS", "AN"};
     std::string t = "; services of the SEFAZ stand-in\r\n";
     for (const char* modelo : {"NFe", "NFCe"})
         for (const char* uf : ufs)

@@ -21,7 +21,7 @@ enum class FalhaSefaz {
     XmlMalformado, // 200 with broken XML
     ForaServico108,
     ForaServico109,
-    Redirecao,     // 302 to the same address
+    Redirecao, // 302 to the same address
 };
 
 struct RequisicaoSefaz {

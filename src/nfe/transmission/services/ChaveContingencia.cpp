@@ -7,8 +7,7 @@
 
 namespace qv {
 
-int DigitoChaveContingencia(const std::string& chave35, bool& ok)
-{
+int DigitoChaveContingencia(const std::string& chave35, bool& ok) {
     static const char* const Pesos = "43298765432987654329876543298765432";
     const std::string digitos = text::digitsOnly(chave35);
     ok = digitos.size() == 35;
@@ -21,8 +20,7 @@ int DigitoChaveContingencia(const std::string& chave35, bool& ok)
     return r <= 1 ? 0 : 11 - r;
 }
 
-std::string GerarChaveContingencia(const nfe::TNFe& FNFe)
-{
+std::string GerarChaveContingencia(const nfe::TNFe& FNFe) {
     using nfe::TfisTipoEmissao;
     const auto& dest = FNFe.Dest;
     const bool exterior = dest.EnderDest.UF == "EX";
@@ -30,16 +28,26 @@ std::string GerarChaveContingencia(const nfe::TNFe& FNFe)
     if (exterior)
         uf = "99";
     else {
-        const int cMun = FNFe.Ide.tpNF == nfe::TfisTipoNFe::tnSaida ? dest.EnderDest.cMun : FNFe.Emit.EnderEmit.cMun;
+        const int cMun =
+            FNFe.Ide.tpNF == nfe::TfisTipoNFe::tnSaida ? dest.EnderDest.cMun : FNFe.Emit.EnderEmit.cMun;
         uf = text::left(text::padLeft(std::to_string(cMun), 7, '0'), 2);
     }
     std::string tpEmis = "0";
     switch (FNFe.Ide.tpEmis) {
-    case TfisTipoEmissao::teContingencia: tpEmis = "2"; break;
-    case TfisTipoEmissao::teFSDA: tpEmis = "5"; break;
-    case TfisTipoEmissao::teSVCAN: tpEmis = "6"; break;
-    case TfisTipoEmissao::teSVCRS: tpEmis = "7"; break;
-    default: break;
+    case TfisTipoEmissao::teContingencia:
+        tpEmis = "2";
+        break;
+    case TfisTipoEmissao::teFSDA:
+        tpEmis = "5";
+        break;
+    case TfisTipoEmissao::teSVCAN:
+        tpEmis = "6";
+        break;
+    case TfisTipoEmissao::teSVCRS:
+        tpEmis = "7";
+        break;
+    default:
+        break;
     }
     std::string doc(14, '0');
     if (!exterior)

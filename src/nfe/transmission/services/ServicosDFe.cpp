@@ -11,14 +11,17 @@ namespace qv {
 namespace {
 
 // Versions compared in hundredths, so "2.0" and "2.00" are the same.
-long centesimos(double v) { return std::lround(v * 100); }
+long centesimos(double v) {
+    return std::lround(v * 100);
+}
 
-std::string aspas(const std::string& s) { return "\"" + s + "\""; }
+std::string aspas(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 } // namespace
 
-void TServicosDFe::Carregar(const std::vector<std::string>& linhas)
-{
+void TServicosDFe::Carregar(const std::vector<std::string>& linhas) {
     std::string texto;
     for (const auto& l : linhas)
         texto += l + "\n";
@@ -27,8 +30,7 @@ void TServicosDFe::Carregar(const std::vector<std::string>& linhas)
 }
 
 void TServicosDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico,
-                                           double& Versao, std::string& URL) const
-{
+                                           double& Versao, std::string& URL) const {
     URL.clear();
     if (NomeSessao.empty() || !ini_.sectionExists(NomeSessao))
         return;
@@ -54,14 +56,14 @@ void TServicosDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const 
         }
     }
     Versao = escolhida / 100.0;
-    URL = escolhida > 0 ? ini_.readString(NomeSessao, chaveEscolhida) : ini_.readString(NomeSessao, NomeServico);
+    URL = escolhida > 0 ? ini_.readString(NomeSessao, chaveEscolhida)
+                        : ini_.readString(NomeSessao, NomeServico);
 }
 
 void TServicosDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF, bool homologacao,
                                       const std::string& NomeServico, double& Versao, std::string& URL,
                                       std::string& Servico, std::string& SoapAction,
-                                      const VersaoSchema& versaoSchema) const
-{
+                                      const VersaoSchema& versaoSchema) const {
     if (ModeloDFe.empty())
         throw EQvDFeException("ModeloDFe não pode ser vazio");
     if (UF.empty())
@@ -81,11 +83,12 @@ void TServicosDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::s
     while (URL.empty()) {
         for (const auto& v : visitadas)
             if (text::iequals(v, sessao))
-                throw EQvDFeException("Redirecionamento circular detectado: Sessão " + aspas(sessao) + " no arquivo " +
-                                      aspas(ResourceName));
+                throw EQvDFeException("Redirecionamento circular detectado: Sessão " + aspas(sessao) +
+                                      " no arquivo " + aspas(ResourceName));
         visitadas.push_back(sessao);
         if (!ini_.sectionExists(sessao))
-            throw EQvDFeException("Sessão " + aspas(sessao) + ", não encontrada no arquivo " + aspas(ResourceName));
+            throw EQvDFeException("Sessão " + aspas(sessao) + ", não encontrada no arquivo " +
+                                  aspas(ResourceName));
         const std::string usar = text::trim(ini_.readString(sessao, "Usar"));
         if (usar.empty())
             throw EQvDFeException("URL para o serviço " + aspas(NomeServico) + " não encontrada na sessão " +

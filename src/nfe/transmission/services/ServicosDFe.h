@@ -25,14 +25,15 @@ public:
 
     // One section: URL of the service at the highest version not above
     // Versao (Versao becomes that version, 0 when only the bare key is there).
-    void LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
-                                 std::string& URL) const;
+    void LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico,
+                                 double& Versao, std::string& URL) const;
 
     // The full lookup: section ModeloDFe_UF_(P|H), `Usar` redirections,
     // the WSDL and SoapAction auxiliary sections, then the schema's version.
     void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF, bool homologacao,
-                            const std::string& NomeServico, double& Versao, std::string& URL, std::string& Servico,
-                            std::string& SoapAction, const VersaoSchema& versaoSchema = {}) const;
+                            const std::string& NomeServico, double& Versao, std::string& URL,
+                            std::string& Servico, std::string& SoapAction,
+                            const VersaoSchema& versaoSchema = {}) const;
 
     const IniFile& Ini() const { return ini_; }
 

@@ -3,9 +3,9 @@
 namespace qv {
 
 // The built-in services text; a file named in the configuration replaces it.
-const std::string& TextoServicosNFe()
-{
-    static const std::string texto = R"servicos(; Addresses of the SEFAZ web services, NF-e and NFC-e layout 4.00.
+const std::string& TextoServicosNFe() {
+    static const std::string texto =
+        R"servicos(; Addresses of the SEFAZ web services, NF-e and NFC-e layout 4.00.
 ; Only addresses taken with certainty from the published service tables are here;
 ; a state without a section fails with a clear message: give the full table
 ; through the services file of the configuration (Arquivos.IniServicos).

@@ -8,10 +8,10 @@
 
 namespace qv {
 
-std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& ConteudoXML, const std::string& AURL,
-                                 const std::string& ASoapAction, const std::string& AMimeType,
-                                 const std::string& AAuthorizationHeader, bool AValidateReturnCode)
-{
+std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& ConteudoXML,
+                                 const std::string& AURL, const std::string& ASoapAction,
+                                 const std::string& AMimeType, const std::string& AAuthorizationHeader,
+                                 bool AValidateReturnCode) {
     http.DataReq.clear();
     const std::string metodo = ConteudoXML.empty() ? "GET" : "POST";
     http.DataReq = ConteudoXML;
@@ -36,16 +36,15 @@ std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& Cont
 
 std::string EnviarPelaFachada(TDFeSSL& ssl, const std::string& ConteudoXML, const std::string& AURL,
                               const std::string& ASoapAction, const std::string& AMimeType,
-                              const std::string& AAuthorizationHeader, bool AValidateReturnCode)
-{
+                              const std::string& AAuthorizationHeader, bool AValidateReturnCode) {
     if (ssl.UseCertificateHTTP())
         ssl.CarregarCertificadoSeNecessario();
     const std::string mime = AMimeType.empty() ? std::string(MimeTypePadrao) : AMimeType;
 
     if (!ssl.TimeOutPorThread()) {
         std::lock_guard<std::mutex> envio(ssl.sendLock());
-        return EnviarPeloTransporte(ssl.SSLHttpClass(), ConteudoXML, AURL, ASoapAction, mime, AAuthorizationHeader,
-                                    AValidateReturnCode);
+        return EnviarPeloTransporte(ssl.SSLHttpClass(), ConteudoXML, AURL, ASoapAction, mime,
+                                    AAuthorizationHeader, AValidateReturnCode);
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ssl.TimeOut() / 1000);

@@ -14,9 +14,10 @@ inline constexpr const char* MimeTypePadrao = "application/soap+xml; charset=utf
 // failure, or a status outside 200..202 when validated, raises one
 // EQvDFeException with the internal and HTTP codes, the address, the
 // transport's error text and the answer received.
-std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& ConteudoXML, const std::string& AURL,
-                                 const std::string& ASoapAction, const std::string& AMimeType,
-                                 const std::string& AAuthorizationHeader, bool AValidateReturnCode);
+std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& ConteudoXML,
+                                 const std::string& AURL, const std::string& ASoapAction,
+                                 const std::string& AMimeType, const std::string& AAuthorizationHeader,
+                                 bool AValidateReturnCode);
 
 // The facade's send: certificate loaded when presented, the send lock held
 // around the exchange. With TimeOutPorThread the exchange runs on a send

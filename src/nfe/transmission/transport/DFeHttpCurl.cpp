@@ -18,21 +18,31 @@ namespace qv {
 
 namespace {
 
-struct EasyFree { void operator()(CURL* c) const { curl_easy_cleanup(c); } };
-struct MultiFree { void operator()(CURLM* m) const { curl_multi_cleanup(m); } };
-struct ListFree { void operator()(curl_slist* l) const { curl_slist_free_all(l); } };
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
-struct ChainFree { void operator()(STACK_OF(X509)* s) const { sk_X509_pop_free(s, X509_free); } };
+struct EasyFree {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct MultiFree {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct ListFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct KeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertFree {
+    void operator()(X509* c) const { X509_free(c); }
+};
+struct ChainFree {
+    void operator()(STACK_OF(X509) * s) const { sk_X509_pop_free(s, X509_free); }
+};
 
-void iniciarCurl()
-{
+void iniciarCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string erroOpenSSL()
-{
+std::string erroOpenSSL() {
     const unsigned long e = ERR_get_error();
     ERR_clear_error();
     if (e == 0)
@@ -42,14 +52,12 @@ std::string erroOpenSSL()
     return buf;
 }
 
-size_t escreverCorpo(char* p, size_t size, size_t n, void* user)
-{
+size_t escreverCorpo(char* p, size_t size, size_t n, void* user) {
     static_cast<std::string*>(user)->append(p, size * n);
     return size * n;
 }
 
-size_t escreverCabecalho(char* p, size_t size, size_t n, void* user)
-{
+size_t escreverCabecalho(char* p, size_t size, size_t n, void* user) {
     std::string linha = text::trim(std::string(p, size * n));
     auto& lista = *static_cast<std::vector<std::string>*>(user);
     if (linha.rfind("HTTP/", 0) == 0)
@@ -70,11 +78,11 @@ struct TDFeHttpCurl::Impl {
     std::unique_ptr<EVP_PKEY, KeyFree> key;
     std::unique_ptr<STACK_OF(X509), ChainFree> chain;
 
-    static CURLcode configurarContexto(CURL*, void* sslctx, void* user)
-    {
+    static CURLcode configurarContexto(CURL*, void* sslctx, void* user) {
         auto* self = static_cast<Impl*>(user);
         auto* ctx = static_cast<SSL_CTX*>(sslctx);
-        if (SSL_CTX_use_certificate(ctx, self->cert.get()) != 1 || SSL_CTX_use_PrivateKey(ctx, self->key.get()) != 1)
+        if (SSL_CTX_use_certificate(ctx, self->cert.get()) != 1 ||
+            SSL_CTX_use_PrivateKey(ctx, self->key.get()) != 1)
             return CURLE_SSL_CERTPROBLEM;
         if (self->chain)
             for (int i = 0; i < sk_X509_num(self->chain.get()); ++i)
@@ -83,12 +91,13 @@ struct TDFeHttpCurl::Impl {
     }
 };
 
-TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl) : TDFeSSLHttpClass(ssl), d_(std::make_unique<Impl>()) { iniciarCurl(); }
+TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl) : TDFeSSLHttpClass(ssl), d_(std::make_unique<Impl>()) {
+    iniciarCurl();
+}
 
 TDFeHttpCurl::~TDFeHttpCurl() = default;
 
-void TDFeHttpCurl::ConfigurarConexao()
-{
+void TDFeHttpCurl::ConfigurarConexao() {
     TDFeSSLHttpClass::ConfigurarConexao();
     HeaderResp.clear();
     d_->lastError.clear();
@@ -118,18 +127,18 @@ void TDFeHttpCurl::ConfigurarConexao()
     }
 }
 
-std::string TDFeHttpCurl::LastErrorDesc() const { return d_->lastError; }
+std::string TDFeHttpCurl::LastErrorDesc() const {
+    return d_->lastError;
+}
 
-void TDFeHttpCurl::Abortar()
-{
+void TDFeHttpCurl::Abortar() {
     d_->abortado = true;
     std::lock_guard<std::mutex> g(d_->multiLock);
     if (d_->multi)
         curl_multi_wakeup(d_->multi);
 }
 
-void TDFeHttpCurl::Execute()
-{
+void TDFeHttpCurl::Execute() {
     TDFeSSLHttpClass::Execute();
 
     std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
@@ -140,7 +149,9 @@ void TDFeHttpCurl::Execute()
     char errbuf[CURL_ERROR_SIZE] = {};
 
     std::unique_ptr<curl_slist, ListFree> headers;
-    auto add = [&headers](const std::string& line) { headers.reset(curl_slist_append(headers.release(), line.c_str())); };
+    auto add = [&headers](const std::string& line) {
+        headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    };
     for (const auto& h : HeaderReq)
         add(h);
     if (!MimeType.empty())
@@ -243,8 +254,7 @@ void TDFeHttpCurl::Execute()
     }
 }
 
-void instalarTransporteCurl(TDFeSSL& ssl, const std::string& arquivoCA)
-{
+void instalarTransporteCurl(TDFeSSL& ssl, const std::string& arquivoCA) {
     auto t = std::make_unique<TDFeHttpCurl>(ssl);
     t->ArquivoCA = arquivoCA;
     ssl.setSSLHttpClass(std::move(t));

@@ -10,8 +10,7 @@ namespace qv {
 namespace {
 
 // A transport of the same kind as the facade's, for the thread alone.
-std::unique_ptr<TDFeSSLHttpClass> transporteIgual(TDFeSSL& ssl)
-{
+std::unique_ptr<TDFeSSLHttpClass> transporteIgual(TDFeSSL& ssl) {
     if (auto* curl = dynamic_cast<TDFeHttpCurl*>(&ssl.SSLHttpClass())) {
         auto t = std::make_unique<TDFeHttpCurl>(ssl);
         t->ArquivoCA = curl->ArquivoCA;
@@ -24,24 +23,21 @@ std::unique_ptr<TDFeSSLHttpClass> transporteIgual(TDFeSSL& ssl)
 
 TDFeSendThread::TDFeSendThread(TDFeSSL& ssl, std::string ConteudoXML, std::string URL, std::string SoapAction,
                                std::string MimeType)
-    : ssl_(ssl), conteudoXML_(std::move(ConteudoXML)), url_(std::move(URL)), soapAction_(std::move(SoapAction)),
-      mimeType_(std::move(MimeType))
-{
+    : ssl_(ssl), conteudoXML_(std::move(ConteudoXML)), url_(std::move(URL)),
+      soapAction_(std::move(SoapAction)), mimeType_(std::move(MimeType)) {
     if (conteudoXML_.empty() || url_.empty())
         throw EQvDFeException("TDFeSendThread, parâmetros inválidos");
     http_ = transporteIgual(ssl_);
     thread_ = std::thread([this] { executar(); });
 }
 
-TDFeSendThread::~TDFeSendThread()
-{
+TDFeSendThread::~TDFeSendThread() {
     Abort();
     if (thread_.joinable())
         thread_.join();
 }
 
-void TDFeSendThread::executar()
-{
+void TDFeSendThread::executar() {
     std::string resposta, erro;
     try {
         std::lock_guard<std::mutex> envio(ssl_.sendLock());
@@ -56,14 +52,12 @@ void TDFeSendThread::executar()
     cv_.notify_all();
 }
 
-bool TDFeSendThread::esperarAte(std::chrono::steady_clock::time_point deadline)
-{
+bool TDFeSendThread::esperarAte(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock<std::mutex> g(m_);
     return cv_.wait_until(g, deadline, [this] { return terminado_; });
 }
 
-void TDFeSendThread::Abort()
-{
+void TDFeSendThread::Abort() {
     {
         std::lock_guard<std::mutex> g(m_);
         if (terminado_)
@@ -72,20 +66,17 @@ void TDFeSendThread::Abort()
     http_->Abortar();
 }
 
-std::string TDFeSendThread::Response() const
-{
+std::string TDFeSendThread::Response() const {
     std::lock_guard<std::mutex> g(m_);
     return response_;
 }
 
-std::string TDFeSendThread::ExceptMessage() const
-{
+std::string TDFeSendThread::ExceptMessage() const {
     std::lock_guard<std::mutex> g(m_);
     return exceptMessage_;
 }
 
-bool TDFeSendThread::Done() const
-{
+bool TDFeSendThread::Done() const {
     std::lock_guard<std::mutex> g(m_);
     return terminado_ || !response_.empty() || !exceptMessage_.empty();
 }

@@ -8,14 +8,12 @@
 
 namespace qv {
 
-TConsStatServ::TConsStatServ(std::string AVersao, std::string ANameSpace, std::string ATagGrupoMsg, bool AGerarcUF)
+TConsStatServ::TConsStatServ(std::string AVersao, std::string ANameSpace, std::string ATagGrupoMsg,
+                             bool AGerarcUF)
     : versao_(std::move(AVersao)), nameSpace_(std::move(ANameSpace)), tagGrupoMsg_(std::move(ATagGrupoMsg)),
-      gerarcUF_(AGerarcUF)
-{
-}
+      gerarcUF_(AGerarcUF) {}
 
-std::string TConsStatServ::GerarXML() const
-{
+std::string TConsStatServ::GerarXML() const {
     std::string x = "<consStatServ" + tagGrupoMsg_ + " " + nameSpace_ + " versao=\"" + versao_ + "\">";
     x += "<tpAmb>" + std::string(tpAmb == conf::TfisTipoAmbiente::taProducao ? "1" : "2") + "</tpAmb>";
     if (gerarcUF_)
@@ -24,10 +22,11 @@ std::string TConsStatServ::GerarXML() const
     return x + "</consStatServ" + tagGrupoMsg_ + ">";
 }
 
-std::string TConsStatServ::ObterNomeArquivo() { return currentClock().now().format("yyyymmddhhnnss") + "-ped-sta.xml"; }
+std::string TConsStatServ::ObterNomeArquivo() {
+    return currentClock().now().format("yyyymmddhhnnss") + "-ped-sta.xml";
+}
 
-std::optional<DateTime> LerDataHoraXml(const std::string& texto)
-{
+std::optional<DateTime> LerDataHoraXml(const std::string& texto) {
     DateParts p;
     if (std::sscanf(texto.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &p.year, &p.month, &p.day, &p.hour, &p.minute,
                     &p.second) == 6)
@@ -39,8 +38,7 @@ std::optional<DateTime> LerDataHoraXml(const std::string& texto)
     return std::nullopt;
 }
 
-bool TRetConsStatServ::LerXml()
-{
+bool TRetConsStatServ::LerXml() {
     libxml::iniciar();
     auto doc = libxml::parse(XmlRetorno);
     if (!doc)
@@ -59,7 +57,8 @@ bool TRetConsStatServ::LerXml()
         return d.empty() ? 0 : std::atoi(d.substr(0, 9).c_str());
     };
     versao = libxml::atributo(raiz, "versao");
-    tpAmb = filho("tpAmb") == "2" ? conf::TfisTipoAmbiente::taHomologacao : conf::TfisTipoAmbiente::taProducao;
+    tpAmb =
+        filho("tpAmb") == "2" ? conf::TfisTipoAmbiente::taHomologacao : conf::TfisTipoAmbiente::taProducao;
     verAplic = filho("verAplic");
     cStat = inteiro("cStat");
     xMotivo = filho("xMotivo");

@@ -13,14 +13,15 @@ namespace {
 
 const char* const Declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-bool declaraUtf8(const std::string& texto)
-{
+bool declaraUtf8(const std::string& texto) {
     const std::string inicio = text::lower(texto.substr(0, 50));
     const auto enc = inicio.find("encoding");
     return enc != std::string::npos && inicio.find("utf-8", enc) != std::string::npos;
 }
 
-bool assinado(const std::string& texto) { return text::lower(texto).find("<signature") != std::string::npos; }
+bool assinado(const std::string& texto) {
+    return text::lower(texto).find("<signature") != std::string::npos;
+}
 
 } // namespace
 
@@ -29,21 +30,18 @@ TDFeWebService::TDFeWebService(TDFeWebServiceOwner& owner)
       FPSoapEnvelopeAtributtes("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                                "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\""),
-      FPHeaderElement("nfeCabecMsg"), FPBodyElement("nfeDadosMsg")
-{
+      FPHeaderElement("nfeCabecMsg"), FPBodyElement("nfeDadosMsg") {
     TDFeWebService::Clear();
 }
 
-void TDFeWebService::Clear()
-{
+void TDFeWebService::Clear() {
     FPDadosMsg.clear();
     FPRetornoWS.clear();
     FPRetWS.clear();
     FPMsg.clear();
 }
 
-void TDFeWebService::FazerLog(const std::string& Msg, bool Exibir)
-{
+void TDFeWebService::FazerLog(const std::string& Msg, bool Exibir) {
     if (Msg.empty())
         return;
     const bool tratado = FPDFeOwner.FazerLog(Msg);
@@ -51,13 +49,11 @@ void TDFeWebService::FazerLog(const std::string& Msg, bool Exibir)
         FPDFeOwner.OnVisualizar(Msg);
 }
 
-void TDFeWebService::GerarException(const std::string& Msg, const std::exception* E)
-{
+void TDFeWebService::GerarException(const std::string& Msg, const std::exception* E) {
     FPDFeOwner.GerarException(Msg, E);
 }
 
-void TDFeWebService::PrepararServico()
-{
+void TDFeWebService::PrepararServico() {
     Clear();
     DefinirURL();
     if (FPURL.empty())
@@ -71,48 +67,55 @@ void TDFeWebService::PrepararServico()
         FPSoapAction.clear();
 }
 
-void TDFeWebService::DefinirServicoEAction() { GerarException("DefinirServicoEAction não implementado para: " + ClassName()); }
-void TDFeWebService::DefinirURL() { GerarException("DefinirURL não implementado para: " + ClassName()); }
-void TDFeWebService::DefinirDadosMsg() { GerarException("DefinirDadosMsg não implementado para: " + ClassName()); }
+void TDFeWebService::DefinirServicoEAction() {
+    GerarException("DefinirServicoEAction não implementado para: " + ClassName());
+}
+void TDFeWebService::DefinirURL() {
+    GerarException("DefinirURL não implementado para: " + ClassName());
+}
+void TDFeWebService::DefinirDadosMsg() {
+    GerarException("DefinirDadosMsg não implementado para: " + ClassName());
+}
 
-bool TDFeWebService::TratarResposta()
-{
+bool TDFeWebService::TratarResposta() {
     GerarException("TratarResposta não implementado para: " + ClassName());
     return false;
 }
 
-std::string TDFeWebService::GerarVersaoDadosSoap()
-{
+std::string TDFeWebService::GerarVersaoDadosSoap() {
     GerarException("GerarVersaoDadosSoap não implementado para: " + ClassName());
     return {};
 }
 
-std::string TDFeWebService::MontarCabecalhoSoap() { return GerarVersaoDadosSoap() + MontarUFSoap(); }
+std::string TDFeWebService::MontarCabecalhoSoap() {
+    return GerarVersaoDadosSoap() + MontarUFSoap();
+}
 
-std::string TDFeWebService::MontarUFSoap()
-{
+std::string TDFeWebService::MontarUFSoap() {
     return "<cUF>" + std::to_string(FPConfiguracoes.WebServices().UFCodigo()) + "</cUF>";
 }
 
-std::string TDFeWebService::ObterURLWsdl() { return FPDFeOwner.GetNameSpaceURI() + "/wsdl/"; }
+std::string TDFeWebService::ObterURLWsdl() {
+    return FPDFeOwner.GetNameSpaceURI() + "/wsdl/";
+}
 
-std::string TDFeWebService::MontarPrefixoArquivo() { return currentClock().now().format("yyyymmddhhnnss"); }
+std::string TDFeWebService::MontarPrefixoArquivo() {
+    return currentClock().now().format("yyyymmddhhnnss");
+}
 
-void TDFeWebService::MontarEnvelopeSoap()
-{
+void TDFeWebService::MontarEnvelopeSoap() {
     const std::string& V = FPSoapVersion;
     std::string e = "<" + V + ":Envelope " + FPSoapEnvelopeAtributtes + ">";
     if (!FPHeaderElement.empty())
-        e += "<" + V + ":Header><" + FPHeaderElement + " xmlns=\"" + FPServico + "\">" + MontarCabecalhoSoap() +
-             "</" + FPHeaderElement + "></" + V + ":Header>";
-    e += "<" + V + ":Body><" + FPBodyElement + " xmlns=\"" + FPServico + "\">" + FPDadosMsg + "</" + FPBodyElement +
-         "></" + V + ":Body>";
+        e += "<" + V + ":Header><" + FPHeaderElement + " xmlns=\"" + FPServico + "\">" +
+             MontarCabecalhoSoap() + "</" + FPHeaderElement + "></" + V + ":Header>";
+    e += "<" + V + ":Body><" + FPBodyElement + " xmlns=\"" + FPServico + "\">" + FPDadosMsg + "</" +
+         FPBodyElement + "></" + V + ":Body>";
     e += "</" + V + ":Envelope>";
     FPEnvelopeSoap = std::move(e);
 }
 
-void TDFeWebService::GravarEnvio()
-{
+void TDFeWebService::GravarEnvio() {
     if (FPArqEnv.empty())
         return;
     const std::string prefixo = MontarPrefixoArquivo();
@@ -120,11 +123,11 @@ void TDFeWebService::GravarEnvio()
     if (FPConfiguracoes.Geral().Salvar)
         FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + ".xml", FPDadosMsg, pasta, assinado(FPDadosMsg));
     if (FPConfiguracoes.WebServices().Salvar)
-        FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + "-soap.xml", FPEnvelopeSoap, pasta, assinado(FPEnvelopeSoap));
+        FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + "-soap.xml", FPEnvelopeSoap, pasta,
+                          assinado(FPEnvelopeSoap));
 }
 
-void TDFeWebService::GravarResposta()
-{
+void TDFeWebService::GravarResposta() {
     if (FPArqResp.empty())
         return;
     const std::string prefixo = MontarPrefixoArquivo();
@@ -135,20 +138,21 @@ void TDFeWebService::GravarResposta()
         FPDFeOwner.Gravar(prefixo + "-" + FPArqResp + "-soap.xml", FPRetornoWS, pasta, true);
 }
 
-void TDFeWebService::TransmitirDados()
-{
+void TDFeWebService::TransmitirDados() {
     FPRetWS.clear();
     FPRetornoWS.clear();
     TDFeSSL& ssl = FPDFeOwner.SSL();
     const auto& cert = FPConfiguracoes.Certificados();
-    const bool temCertificado = !cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty();
+    const bool temCertificado =
+        !cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty();
     if (temCertificado && cert.VerificarValidade) {
         const DateTime vencimento = ssl.CertDataVenc();
         if (vencimento < currentClock().now())
-            throw EQvDFeException("Data de Validade do Certificado já expirou: " + vencimento.format("dd/mm/yyyy"));
+            throw EQvDFeException("Data de Validade do Certificado já expirou: " +
+                                  vencimento.format("dd/mm/yyyy"));
     }
-    if ((FPMimeType.empty() || text::lower(FPMimeType).find("xml") != std::string::npos) && !FPEnvelopeSoap.empty() &&
-        !assinado(FPEnvelopeSoap) && !declaraUtf8(FPEnvelopeSoap))
+    if ((FPMimeType.empty() || text::lower(FPMimeType).find("xml") != std::string::npos) &&
+        !FPEnvelopeSoap.empty() && !assinado(FPEnvelopeSoap) && !declaraUtf8(FPEnvelopeSoap))
         FPEnvelopeSoap = Declaracao + FPEnvelopeSoap;
 
     bool retentar = false;
@@ -161,7 +165,8 @@ void TDFeWebService::TransmitirDados()
         int interno = 0;
         try {
             if (FPDFeOwner.OnTransmit) {
-                FPDFeOwner.OnTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPRetornoWS, http, interno);
+                FPDFeOwner.OnTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPRetornoWS, http,
+                                      interno);
                 if (interno != 0)
                     throw EQvDFeException("Erro ao Transmitir");
             } else {
@@ -176,7 +181,8 @@ void TDFeWebService::TransmitirDados()
             }
         } catch (const std::exception&) {
             if (FPDFeOwner.OnTransmitError)
-                FPDFeOwner.OnTransmitError(http, interno, FPURL, FPEnvelopeSoap, FPSoapAction, retentar, tratado);
+                FPDFeOwner.OnTransmitError(http, interno, FPURL, FPEnvelopeSoap, FPSoapAction, retentar,
+                                           tratado);
             if (!retentar && !tratado)
                 throw;
             FPRetornoWS.clear();
@@ -184,8 +190,7 @@ void TDFeWebService::TransmitirDados()
     } while (retentar);
 }
 
-void TDFeWebService::VerificarRespostaVazia()
-{
+void TDFeWebService::VerificarRespostaVazia() {
     if (!FPRetWS.empty())
         return;
     std::string msg = "Erro ao obter resposta do webservice.";
@@ -194,10 +199,12 @@ void TDFeWebService::VerificarRespostaVazia()
     throw EQvDFeException(msg);
 }
 
-std::string TDFeWebService::RetWSDecodificado() const { return DecodificarEntidades(FPRetWS); }
+std::string TDFeWebService::RetWSDecodificado() const {
+    return DecodificarEntidades(FPRetWS);
+}
 
-std::string TDFeWebService::SepararDados(const std::string& resposta, const std::vector<std::string>& elementos)
-{
+std::string TDFeWebService::SepararDados(const std::string& resposta,
+                                         const std::vector<std::string>& elementos) {
     const std::string lower = text::lower(resposta);
     for (const auto& nome : elementos) {
         const std::string n = text::lower(nome);
@@ -228,15 +235,13 @@ std::string TDFeWebService::SepararDados(const std::string& resposta, const std:
     return {};
 }
 
-bool TDFeWebService::Executar()
-{
+bool TDFeWebService::Executar() {
     FazerLog("Inicio " + ClassName(), false);
     PrepararServico();
 
     struct Encerrar {
         TDFeWebService& ws;
-        ~Encerrar()
-        {
+        ~Encerrar() {
             try {
                 ws.EncerrarServico();
             } catch (...) {
@@ -276,17 +281,17 @@ bool TDFeWebService::Executar()
 
 // ---------------------------------------------------------------------------
 
-TNFeWebService::TNFeWebService(TDFeWebServiceOwner& owner) : TDFeWebService(owner) { TNFeWebService::Clear(); }
+TNFeWebService::TNFeWebService(TDFeWebServiceOwner& owner) : TDFeWebService(owner) {
+    TNFeWebService::Clear();
+}
 
-void TNFeWebService::Clear()
-{
+void TNFeWebService::Clear() {
     TDFeWebService::Clear();
     FPStatus = nfe::TStatusQvNFe::stIdle;
     FPDFeOwner.SSL().setUseCertificateHTTP(true);
 }
 
-void TNFeWebService::PrepararServico()
-{
+void TNFeWebService::PrepararServico() {
     TDFeWebService::PrepararServico();
     FOldSSLType = FPDFeOwner.SSL().SSLType();
     FOldHeaderElement = FPHeaderElement;
@@ -295,8 +300,7 @@ void TNFeWebService::PrepararServico()
     FPDFeOwner.SetStatus(FPStatus);
 }
 
-void TNFeWebService::DefinirURL()
-{
+void TNFeWebService::DefinirURL() {
     double versao = 0;
     FPVersaoServico.clear();
     FPURL.clear();
@@ -306,15 +310,13 @@ void TNFeWebService::DefinirURL()
     FPVersaoServico = VersaoParaTexto(versao);
 }
 
-void TNFeWebService::EncerrarServico()
-{
+void TNFeWebService::EncerrarServico() {
     FPDFeOwner.SSL().setSSLType(FOldSSLType);
     FPHeaderElement = FOldHeaderElement;
     FPDFeOwner.SetStatus(nfe::TStatusQvNFe::stIdle);
 }
 
-std::string TNFeWebService::GerarVersaoDadosSoap()
-{
+std::string TNFeWebService::GerarVersaoDadosSoap() {
     if (FPVersaoServico.empty())
         FPVersaoServico = FPDFeOwner.LerVersaoDeParams(FPLayout);
     return "<versaoDados>" + FPVersaoServico + "</versaoDados>";

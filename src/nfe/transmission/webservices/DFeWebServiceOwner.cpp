@@ -12,41 +12,40 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-double VersaoDFNumero(conf::TfisVersaoDF v)
-{
+double VersaoDFNumero(conf::TfisVersaoDF v) {
     switch (v) {
-    case conf::TfisVersaoDF::ve200: return 2.00;
-    case conf::TfisVersaoDF::ve300: return 3.00;
-    case conf::TfisVersaoDF::ve310: return 3.10;
-    default: return 4.00;
+    case conf::TfisVersaoDF::ve200:
+        return 2.00;
+    case conf::TfisVersaoDF::ve300:
+        return 3.00;
+    case conf::TfisVersaoDF::ve310:
+        return 3.10;
+    default:
+        return 4.00;
     }
 }
 
 TDFeWebServiceOwner::TDFeWebServiceOwner()
     : ssl_(std::make_unique<TDFeSSL>()), configuracoes_(std::make_unique<TConfiguracoesNFe>(ssl_.get())),
-      schemas_(configuracoes_->Arquivos())
-{
+      schemas_(configuracoes_->Arquivos()) {
     configuracoes_->WebServices().ResourceName = "QvNFeServicos";
     configuracoes_->WebServices().TextoRecurso = TextoServicosNFe();
 }
 
 TDFeWebServiceOwner::~TDFeWebServiceOwner() = default;
 
-std::string TDFeWebServiceOwner::GetNomeModeloDFe() const
-{
+std::string TDFeWebServiceOwner::GetNomeModeloDFe() const {
     return configuracoes_->Geral().ModeloDF() == conf::TfisModeloDF::moNFCe ? "NFCe" : "NFe";
 }
 
-bool TDFeWebServiceOwner::FazerLog(const std::string& Msg)
-{
+bool TDFeWebServiceOwner::FazerLog(const std::string& Msg) {
     bool tratado = false;
     if (!Msg.empty() && OnGerarLog)
         OnGerarLog(Msg, tratado);
     return tratado;
 }
 
-void TDFeWebServiceOwner::GerarException(const std::string& Msg, const std::exception* E)
-{
+void TDFeWebServiceOwner::GerarException(const std::string& Msg, const std::exception* E) {
     std::string texto = Msg;
     if (E)
         texto += "\r\n" + std::string(E->what());
@@ -54,8 +53,7 @@ void TDFeWebServiceOwner::GerarException(const std::string& Msg, const std::exce
         throw EQvDFeException(texto);
 }
 
-void TDFeWebServiceOwner::CarregarParamsServicos(bool apenasSeNaoCarregado)
-{
+void TDFeWebServiceOwner::CarregarParamsServicos(bool apenasSeNaoCarregado) {
     if (apenasSeNaoCarregado && servicos_.Carregado())
         return;
     auto& ws = configuracoes_->WebServices();
@@ -65,8 +63,7 @@ void TDFeWebServiceOwner::CarregarParamsServicos(bool apenasSeNaoCarregado)
     servicos_.Carregar(ws.Params);
 }
 
-double TDFeWebServiceOwner::versaoSchema(nfe::TLayOut layout, double pedida)
-{
+double TDFeWebServiceOwner::versaoSchema(nfe::TLayOut layout, double pedida) {
     const nfe::TSchemaNFe s = nfe::LayOutToSchema(layout);
     if (s == nfe::TSchemaNFe::schErro)
         return 0;
@@ -76,8 +73,7 @@ double TDFeWebServiceOwner::versaoSchema(nfe::TLayOut layout, double pedida)
 }
 
 void TDFeWebServiceOwner::LerServicoDeParams(nfe::TLayOut LayOutServico, double& Versao, std::string& URL,
-                                             std::string& Servico, std::string& SoapAction)
-{
+                                             std::string& Servico, std::string& SoapAction) {
     using E = conf::TfisTipoEmissao;
     auto& cfg = *configuracoes_;
     std::string uf = cfg.WebServices().UF();
@@ -96,8 +92,7 @@ void TDFeWebServiceOwner::LerServicoDeParams(nfe::TLayOut LayOutServico, double&
                                  [this, LayOutServico](double v) { return versaoSchema(LayOutServico, v); });
 }
 
-std::string TDFeWebServiceOwner::LerVersaoDeParams(nfe::TLayOut LayOutServico)
-{
+std::string TDFeWebServiceOwner::LerVersaoDeParams(nfe::TLayOut LayOutServico) {
     auto& cfg = *configuracoes_;
     double versao = VersaoDFNumero(cfg.Geral().VersaoDF);
     std::string url, servico, acao;
@@ -110,8 +105,7 @@ std::string TDFeWebServiceOwner::LerVersaoDeParams(nfe::TLayOut LayOutServico)
 }
 
 bool TDFeWebServiceOwner::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
-                                 const std::string& aPath, bool /*ConteudoEhUTF8*/)
-{
+                                 const std::string& aPath, bool /*ConteudoEhUTF8*/) {
     try {
         const fs::path nome(NomeArquivo);
         if (nome.filename().empty())
@@ -137,8 +131,7 @@ bool TDFeWebServiceOwner::Gravar(const std::string& NomeArquivo, const std::stri
     }
 }
 
-void TDFeWebServiceOwner::SetStatus(nfe::TStatusQvNFe s)
-{
+void TDFeWebServiceOwner::SetStatus(nfe::TStatusQvNFe s) {
     if (s == status_)
         return;
     status_ = s;

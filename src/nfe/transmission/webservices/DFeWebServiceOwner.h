@@ -18,13 +18,13 @@ double VersaoDFNumero(conf::TfisVersaoDF v);
 
 // Does the exchange in place of the transport: answer, HTTP code and an
 // internal error code (non-zero: the exchange failed).
-using TDFeOnTransmit = std::function<void(const std::string& envelope, const std::string& url,
-                                          const std::string& soapAction, const std::string& mimeType,
-                                          std::string& resposta, int& httpResultCode, int& internalErrorCode)>;
+using TDFeOnTransmit = std::function<void(
+    const std::string& envelope, const std::string& url, const std::string& soapAction,
+    const std::string& mimeType, std::string& resposta, int& httpResultCode, int& internalErrorCode)>;
 // Told of a failed exchange; may ask for a retry or mark the error handled.
-using TDFeOnTransmitError = std::function<void(int httpResultCode, int internalErrorCode, const std::string& url,
-                                               const std::string& envelope, const std::string& soapAction,
-                                               bool& retentar, bool& tratado)>;
+using TDFeOnTransmitError = std::function<void(int httpResultCode, int internalErrorCode,
+                                               const std::string& url, const std::string& envelope,
+                                               const std::string& soapAction, bool& retentar, bool& tratado)>;
 using TDFeOnGerarLog = std::function<void(const std::string& linha, bool& tratado)>;
 using TDFeOnStatusChange = std::function<void(nfe::TStatusQvNFe status)>;
 
@@ -54,8 +54,8 @@ public:
     void CarregarParamsServicos(bool apenasSeNaoCarregado = true);
     // NF-e form of the address lookup; the contingency authority replaces
     // the state for the SVC emission forms.
-    void LerServicoDeParams(nfe::TLayOut LayOutServico, double& Versao, std::string& URL, std::string& Servico,
-                            std::string& SoapAction);
+    void LerServicoDeParams(nfe::TLayOut LayOutServico, double& Versao, std::string& URL,
+                            std::string& Servico, std::string& SoapAction);
     std::string LerVersaoDeParams(nfe::TLayOut LayOutServico);
 
     // Saves an XML text under the folder of the name, aPath or PathSalvar.

@@ -14,18 +14,19 @@ struct Entidade {
 };
 
 constexpr std::array<Entidade, 31> Acentos = {{
-    {"aacute", 0xE1}, {"eacute", 0xE9}, {"iacute", 0xED}, {"oacute", 0xF3}, {"uacute", 0xFA}, {"Aacute", 0xC1},
-    {"Eacute", 0xC9}, {"Iacute", 0xCD}, {"Oacute", 0xD3}, {"Uacute", 0xDA}, {"atilde", 0xE3}, {"otilde", 0xF5},
-    {"Atilde", 0xC3}, {"Otilde", 0xD5}, {"acirc", 0xE2},  {"ecirc", 0xEA},  {"ocirc", 0xF4},  {"Acirc", 0xC2},
-    {"Ecirc", 0xCA},  {"Ocirc", 0xD4},  {"agrave", 0xE0}, {"Agrave", 0xC0}, {"ccedil", 0xE7}, {"Ccedil", 0xC7},
-    {"uuml", 0xFC},   {"Uuml", 0xDC},   {"ntilde", 0xF1}, {"Ntilde", 0xD1}, {"ordm", 0xBA},   {"ordf", 0xAA},
+    {"aacute", 0xE1}, {"eacute", 0xE9}, {"iacute", 0xED}, {"oacute", 0xF3}, {"uacute", 0xFA},
+    {"Aacute", 0xC1}, {"Eacute", 0xC9}, {"Iacute", 0xCD}, {"Oacute", 0xD3}, {"Uacute", 0xDA},
+    {"atilde", 0xE3}, {"otilde", 0xF5}, {"Atilde", 0xC3}, {"Otilde", 0xD5}, {"acirc", 0xE2},
+    {"ecirc", 0xEA},  {"ocirc", 0xF4},  {"Acirc", 0xC2},  {"Ecirc", 0xCA},  {"Ocirc", 0xD4},
+    {"agrave", 0xE0}, {"Agrave", 0xC0}, {"ccedil", 0xE7}, {"Ccedil", 0xC7}, {"uuml", 0xFC},
+    {"Uuml", 0xDC},   {"ntilde", 0xF1}, {"Ntilde", 0xD1}, {"ordm", 0xBA},   {"ordf", 0xAA},
     {"nbsp", 0xA0},
 }};
 
-constexpr std::array<Entidade, 5> Xml = {{{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}}};
+constexpr std::array<Entidade, 5> Xml = {
+    {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}}};
 
-void utf8(std::string& out, char32_t c)
-{
+void utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -43,12 +44,13 @@ void utf8(std::string& out, char32_t c)
     }
 }
 
-bool especial(char32_t c) { return c == '<' || c == '>' || c == '&' || c == '"' || c == '\''; }
+bool especial(char32_t c) {
+    return c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
+}
 
 } // namespace
 
-std::string DecodificarEntidades(const std::string& texto)
-{
+std::string DecodificarEntidades(const std::string& texto) {
     const bool semMarcacao = texto.find('<') == std::string::npos;
     std::string out;
     out.reserve(texto.size());

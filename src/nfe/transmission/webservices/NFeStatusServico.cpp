@@ -15,30 +15,30 @@ namespace {
 
 const char* const CRLF = "\r\n";
 
-std::string siglaEstado(int codigo)
-{
+std::string siglaEstado(int codigo) {
     for (const auto& e : Estados)
         if (e.codigo == codigo)
             return e.sigla;
     return {};
 }
 
-std::string dataHora(const std::optional<DateTime>& d) { return d ? d->format("dd/mm/yyyy hh:nn:ss") : std::string(); }
+std::string dataHora(const std::optional<DateTime>& d) {
+    return d ? d->format("dd/mm/yyyy hh:nn:ss") : std::string();
+}
 
 // Day of the month of the n-th Sunday (n = 1..3) of a month.
-int domingo(int ano, int mes, int n)
-{
+int domingo(int ano, int mes, int n) {
     const DateTime primeiro = *DateTime::fromDate(ano, mes, 1);
     // Day 0 (1899-12-30) was a Saturday.
-    const int diaSemana = static_cast<int>((static_cast<long long>(primeiro.toDays()) % 7 + 7) % 7); // 0 = Saturday
+    const int diaSemana =
+        static_cast<int>((static_cast<long long>(primeiro.toDays()) % 7 + 7) % 7); // 0 = Saturday
     const int ateDomingo = (8 - diaSemana) % 7;
     return 1 + ateDomingo + 7 * (n - 1);
 }
 
 } // namespace
 
-bool HorarioDeVerao(const std::string& uf, DateTime quando)
-{
+bool HorarioDeVerao(const std::string& uf, DateTime quando) {
     static const char* const comVerao[] = {"MT", "MS", "GO", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "DF"};
     bool estado = false;
     for (const char* s : comVerao)
@@ -58,8 +58,8 @@ bool HorarioDeVerao(const std::string& uf, DateTime quando)
     return p.year < 2019 && !(quando < inicio(p.year));
 }
 
-DateTime AjustarRecebimentoSVRS(const std::string& url, const std::string& uf, DateTime recebido, DateTime agora)
-{
+DateTime AjustarRecebimentoSVRS(const std::string& url, const std::string& uf, DateTime recebido,
+                                DateTime agora) {
     if (text::lower(url).find("svrs.rs.gov.br") == std::string::npos)
         return recebido;
     const long long minutos = std::llabs((recebido.milliseconds() - agora.milliseconds()) / 60000);
@@ -68,13 +68,11 @@ DateTime AjustarRecebimentoSVRS(const std::string& url, const std::string& uf, D
     return recebido;
 }
 
-TNFeStatusServico::TNFeStatusServico(TDFeWebServiceOwner& owner) : TNFeWebService(owner)
-{
+TNFeStatusServico::TNFeStatusServico(TDFeWebServiceOwner& owner) : TNFeWebService(owner) {
     TNFeStatusServico::Clear();
 }
 
-void TNFeStatusServico::Clear()
-{
+void TNFeStatusServico::Clear() {
     TNFeWebService::Clear();
     FPStatus = nfe::TStatusQvNFe::stNFeStatusServico;
     FPLayout = nfe::TLayOut::LayNfeStatusServico;
@@ -92,8 +90,7 @@ void TNFeStatusServico::Clear()
     cUF = FPConfiguracoes.WebServices().UFCodigo();
 }
 
-void TNFeStatusServico::DefinirServicoEAction()
-{
+void TNFeStatusServico::DefinirServicoEAction() {
     const std::string w = ObterURLWsdl();
     const auto& cfg = FPConfiguracoes;
     if (cfg.Geral().VersaoDF == conf::TfisVersaoDF::ve400) {
@@ -111,17 +108,16 @@ void TNFeStatusServico::DefinirServicoEAction()
     }
 }
 
-void TNFeStatusServico::DefinirDadosMsg()
-{
+void TNFeStatusServico::DefinirDadosMsg() {
     TConsStatServ cons(FPVersaoServico, "xmlns=\"" + FPDFeOwner.GetNameSpaceURI() + "\"", {}, true);
     cons.tpAmb = FPConfiguracoes.WebServices().Ambiente;
     cons.cUF = FPConfiguracoes.WebServices().UFCodigo();
     FPDadosMsg = cons.GerarXML();
 }
 
-bool TNFeStatusServico::TratarResposta()
-{
-    FPRetWS = SepararDados(FPRetornoWS, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
+bool TNFeStatusServico::TratarResposta() {
+    FPRetWS =
+        SepararDados(FPRetornoWS, {"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"});
     VerificarRespostaVazia();
 
     TRetConsStatServ ret;
@@ -146,8 +142,7 @@ bool TNFeStatusServico::TratarResposta()
     return cStat == 107;
 }
 
-std::string TNFeStatusServico::MontarMsgLog()
-{
+std::string TNFeStatusServico::MontarMsgLog() {
     std::string s;
     s += "Versão Layout: " + versao + " " + CRLF;
     s += "Ambiente: " + std::to_string(conf::codigoAmbiente(tpAmb)) + CRLF;
@@ -162,9 +157,9 @@ std::string TNFeStatusServico::MontarMsgLog()
     return s;
 }
 
-std::string TNFeStatusServico::MontarMsgErro(const std::exception&)
-{
-    return std::string("WebService Consulta Status serviço:") + CRLF + "- Inativo ou Inoperante tente novamente.";
+std::string TNFeStatusServico::MontarMsgErro(const std::exception&) {
+    return std::string("WebService Consulta Status serviço:") + CRLF +
+           "- Inativo ou Inoperante tente novamente.";
 }
 
 } // namespace qv

@@ -38,7 +38,8 @@ protected:
 
 // SVRS answers an hour ahead outside daylight saving: its reception time is
 // moved back when it is more than 50 minutes off the local clock.
-DateTime AjustarRecebimentoSVRS(const std::string& url, const std::string& uf, DateTime recebido, DateTime agora);
+DateTime AjustarRecebimentoSVRS(const std::string& url, const std::string& uf, DateTime recebido,
+                                DateTime agora);
 // Brazilian daylight saving of a state at a local time (none from 2020 on).
 bool HorarioDeVerao(const std::string& uf, DateTime quando);
 

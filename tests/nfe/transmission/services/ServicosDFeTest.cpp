@@ -1,5 +1,5 @@
-#include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/services/ServicosDFe.h"
+#include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/webservices/DFeWebServiceOwner.h"
 #include "platform/Text.h"
 #include "tests/support/TempDir.h"
@@ -47,8 +47,7 @@ const char* const Texto = "; test services\r\n"
                           "[WSDL_V4]\r\n"
                           "NFeStatusServico_4.00=http://wsdl/status\r\n";
 
-TServicosDFe carregado()
-{
+TServicosDFe carregado() {
     TServicosDFe s;
     s.Carregar(text::split(text::replaceAll(Texto, "\r\n", "\n"), "\n"));
     return s;
@@ -60,13 +59,12 @@ struct Caso {
     bool homologacao;
     std::string servico;
     double versao;
-    std::string url;         // expected, or empty when erro is set
+    std::string url; // expected, or empty when erro is set
     double versaoFinal;
     std::string erro;
 };
 
-TEST(ServicosDFe, FullLookupTable)
-{
+TEST(ServicosDFe, FullLookupTable) {
     const TServicosDFe s = carregado();
     const std::vector<Caso> casos = {
         {"own key", "NFe", "SP", true, "NfeStatusServico", 4.00, "https://sp/status4", 4.00, ""},
@@ -108,8 +106,7 @@ TEST(ServicosDFe, FullLookupTable)
     }
 }
 
-TEST(ServicosDFe, AuxiliarySectionsGiveNamespaceAndAction)
-{
+TEST(ServicosDFe, AuxiliarySectionsGiveNamespaceAndAction) {
     const TServicosDFe s = carregado();
     double versao = 4.00;
     std::string url, servico, acao;
@@ -119,8 +116,7 @@ TEST(ServicosDFe, AuxiliarySectionsGiveNamespaceAndAction)
     EXPECT_EQ(acao, "http://ba/acao-status");
 }
 
-TEST(ServicosDFe, SchemaFileDecidesTheVersion)
-{
+TEST(ServicosDFe, SchemaFileDecidesTheVersion) {
     const TServicosDFe s = carregado();
     double versao = 4.00;
     std::string url, servico, acao;
@@ -130,8 +126,7 @@ TEST(ServicosDFe, SchemaFileDecidesTheVersion)
     EXPECT_DOUBLE_EQ(versao, 4.00);
 }
 
-TEST(ServicosDFe, OneSectionKeepsTheVersionUnchangedWhenMissing)
-{
+TEST(ServicosDFe, OneSectionKeepsTheVersionUnchangedWhenMissing) {
     const TServicosDFe s = carregado();
     double versao = 4.00;
     std::string url = "x";
@@ -140,8 +135,7 @@ TEST(ServicosDFe, OneSectionKeepsTheVersionUnchangedWhenMissing)
     EXPECT_DOUBLE_EQ(versao, 4.00);
 }
 
-TEST(ServicosDFe, ContingencyAuthorityReplacesTheState)
-{
+TEST(ServicosDFe, ContingencyAuthorityReplacesTheState) {
     test::TempDir dir;
     const auto ini = dir.path() / "servicos.ini";
     std::ofstream(ini, std::ios::binary) << Texto;
@@ -185,8 +179,7 @@ namespace qv {
 namespace {
 
 // The built-in text: states served by SVRS redirect there; SP has its own.
-TEST(ServicosNFeTexto, BuiltInAddresses)
-{
+TEST(ServicosNFeTexto, BuiltInAddresses) {
     TDFeWebServiceOwner owner;
     auto& cfg = owner.Configuracoes();
     cfg.Arquivos().setPathSchemas(QUORVEL_SCHEMA_DIR);
@@ -198,9 +191,11 @@ TEST(ServicosNFeTexto, BuiltInAddresses)
         std::string url;
     };
     const std::vector<Caso> casos = {
-        {conf::TfisModeloDF::moNFe, "SC", conf::TfisTipoAmbiente::taProducao, nfe::TLayOut::LayNfeStatusServico,
+        {conf::TfisModeloDF::moNFe, "SC", conf::TfisTipoAmbiente::taProducao,
+         nfe::TLayOut::LayNfeStatusServico,
          "https://nfe.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx"},
-        {conf::TfisModeloDF::moNFe, "SP", conf::TfisTipoAmbiente::taHomologacao, nfe::TLayOut::LayNfeAutorizacao,
+        {conf::TfisModeloDF::moNFe, "SP", conf::TfisTipoAmbiente::taHomologacao,
+         nfe::TLayOut::LayNfeAutorizacao,
          "https://homologacao.nfe.fazenda.sp.gov.br/ws/nfeautorizacao4.asmx"},
         {conf::TfisModeloDF::moNFCe, "SP", conf::TfisTipoAmbiente::taProducao, nfe::TLayOut::LayNFeURLQRCode,
          "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx"},

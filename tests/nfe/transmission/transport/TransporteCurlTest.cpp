@@ -18,10 +18,10 @@ using test::TestPki;
 
 const char* const Acao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
 
-std::string envelopeStatus()
-{
+std::string envelopeStatus() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
            "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
            "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\"><consStatServ "
            "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
@@ -31,13 +31,11 @@ std::string envelopeStatus()
 class TransporteCurl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { sefaz_ = new SefazStandIn(TestPki::get().caPem); }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete sefaz_;
         sefaz_ = nullptr;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         sefaz_->limparFalhas();
         ssl.setSSLCryptLib(cryOpenSSL);
         ssl.setArquivoPFX(TestPki::get().empresaPfx.string());
@@ -46,8 +44,7 @@ protected:
         instalarTransporteCurl(ssl, sefaz_->caServidorPem().string());
     }
     std::string url() const { return sefaz_->url("NFeStatusServico4"); }
-    std::string erroDe(const std::function<void()>& f)
-    {
+    std::string erroDe(const std::function<void()>& f) {
         try {
             f();
         } catch (const EQvDFeException& e) {
@@ -62,8 +59,7 @@ protected:
 
 SefazStandIn* TransporteCurl::sefaz_ = nullptr;
 
-TEST_F(TransporteCurl, StatusOverMutualTlsWithTheHeadersOfTheTransport)
-{
+TEST_F(TransporteCurl, StatusOverMutualTlsWithTheHeadersOfTheTransport) {
     for (bool porThread : {false, true}) {
         SCOPED_TRACE(porThread);
         ssl.setTimeOutPorThread(porThread);
@@ -84,14 +80,13 @@ TEST_F(TransporteCurl, StatusOverMutualTlsWithTheHeadersOfTheTransport)
     }
 }
 
-TEST_F(TransporteCurl, LegacyPkcs12PresentsTheSameCertificate)
-{
+TEST_F(TransporteCurl, LegacyPkcs12PresentsTheSameCertificate) {
     ssl.setArquivoPFX(TestPki::get().legacyPfx.string());
-    EXPECT_NE(EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao).find("<cStat>107</cStat>"), std::string::npos);
+    EXPECT_NE(EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao).find("<cStat>107</cStat>"),
+              std::string::npos);
 }
 
-TEST_F(TransporteCurl, WithoutClientCertificateTheServerRefuses)
-{
+TEST_F(TransporteCurl, WithoutClientCertificateTheServerRefuses) {
     ssl.setUseCertificateHTTP(false);
     const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
     EXPECT_EQ(erro.rfind("Erro Interno: ", 0), 0u) << erro;
@@ -99,40 +94,37 @@ TEST_F(TransporteCurl, WithoutClientCertificateTheServerRefuses)
     EXPECT_NE(ssl.InternalErrorCode(), 0);
 }
 
-TEST_F(TransporteCurl, ServerOutsideTheConfiguredBundleIsRefused)
-{
+TEST_F(TransporteCurl, ServerOutsideTheConfiguredBundleIsRefused) {
     instalarTransporteCurl(ssl, TestPki::get().caPem.string()); // the client CA, not the server's
     const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
-    EXPECT_EQ(erro.rfind("Erro Interno: 60\r\nErro HTTP: 0\r\nURL: " + url() + "\r\nErro: 60 - ", 0), 0u) << erro;
+    EXPECT_EQ(erro.rfind("Erro Interno: 60\r\nErro HTTP: 0\r\nURL: " + url() + "\r\nErro: 60 - ", 0), 0u)
+        << erro;
 }
 
-TEST_F(TransporteCurl, Status500GivesTheComposedErrorEndingWithTheBody)
-{
+TEST_F(TransporteCurl, Status500GivesTheComposedErrorEndingWithTheBody) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Status500, 0, "<erro>falha interna</erro>");
     const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
-    EXPECT_EQ(erro, "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + url() + "\r\n\r\n<erro>falha interna</erro>");
+    EXPECT_EQ(erro,
+              "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + url() + "\r\n\r\n<erro>falha interna</erro>");
     ssl.setTimeOutPorThread(true);
     const std::string erroThread = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
     EXPECT_EQ(erroThread, "Erro na thread de envio: " + erro);
 }
 
-TEST_F(TransporteCurl, Status500IsAnAnswerWhenTheCodeIsNotValidated)
-{
+TEST_F(TransporteCurl, Status500IsAnAnswerWhenTheCodeIsNotValidated) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Status500, 0, "corpo");
     EXPECT_EQ(EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao, {}, {}, false), "corpo");
     EXPECT_EQ(ssl.HTTPResultCode(), 500);
 }
 
-TEST_F(TransporteCurl, GivenMimeTypeIsSentAsIs)
-{
+TEST_F(TransporteCurl, GivenMimeTypeIsSentAsIs) {
     EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao, "text/xml", "Bearer x");
     EXPECT_EQ(sefaz_->recebidas().back().contentType, "text/xml");
 }
 
 // A server that sleeps past the time-out: the call gives up near the
 // time-out in both modes (a loose bound: the point is that it never hangs).
-TEST_F(TransporteCurl, SleepingServerFailsWithinTheTimeOut)
-{
+TEST_F(TransporteCurl, SleepingServerFailsWithinTheTimeOut) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Atraso, 8000);
     struct Caso {
         bool porThread;
@@ -145,14 +137,14 @@ TEST_F(TransporteCurl, SleepingServerFailsWithinTheTimeOut)
         const auto t0 = std::chrono::steady_clock::now();
         const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
         const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                .count();
         EXPECT_EQ(erro.rfind(c.inicio, 0), 0u) << erro;
         EXPECT_LT(ms, 1000 + 2500);
     }
 }
 
-TEST_F(TransporteCurl, ThreadDeadlineIsTheWholeSecondsOfTheTimeOut)
-{
+TEST_F(TransporteCurl, ThreadDeadlineIsTheWholeSecondsOfTheTimeOut) {
     // 900 ms gives a deadline of zero seconds: the thread is aborted at once.
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Atraso, 3000);
     ssl.setTimeOut(900);
@@ -161,15 +153,15 @@ TEST_F(TransporteCurl, ThreadDeadlineIsTheWholeSecondsOfTheTimeOut)
               "Timeout - Não foi possível obter a resposta do servidor");
 }
 
-TEST_F(TransporteCurl, SendThreadRefusesAnEmptyBodyOrAddress)
-{
+TEST_F(TransporteCurl, SendThreadRefusesAnEmptyBodyOrAddress) {
     ssl.setTimeOutPorThread(true);
-    EXPECT_EQ(erroDe([&] { EnviarPelaFachada(ssl, "", url(), Acao); }), "TDFeSendThread, parâmetros inválidos");
-    EXPECT_EQ(erroDe([&] { EnviarPelaFachada(ssl, "<a/>", "", Acao); }), "TDFeSendThread, parâmetros inválidos");
+    EXPECT_EQ(erroDe([&] { EnviarPelaFachada(ssl, "", url(), Acao); }),
+              "TDFeSendThread, parâmetros inválidos");
+    EXPECT_EQ(erroDe([&] { EnviarPelaFachada(ssl, "<a/>", "", Acao); }),
+              "TDFeSendThread, parâmetros inválidos");
 }
 
-TEST_F(TransporteCurl, RedirectionIsNotFollowed)
-{
+TEST_F(TransporteCurl, RedirectionIsNotFollowed) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Redirecao);
     const auto antes = sefaz_->recebidas().size();
     const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });

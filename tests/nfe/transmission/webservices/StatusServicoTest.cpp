@@ -19,19 +19,18 @@ using test::FalhaSefaz;
 using test::SefazStandIn;
 using test::TestPki;
 
-const char* const Prefixo = "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
+const char* const Prefixo =
+    "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
 
 class StatusServico : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { sefaz_ = new SefazStandIn(TestPki::get().caPem); }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete sefaz_;
         sefaz_ = nullptr;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         sefaz_->limparFalhas();
         relogio_ = std::make_shared<FixedClock>(currentClock().now());
         setCurrentClock(relogio_);
@@ -39,8 +38,7 @@ protected:
     }
     void TearDown() override { setCurrentClock(std::make_shared<SystemClock>()); }
 
-    void configurar(TDFeWebServiceOwner& o, SefazStandIn& s)
-    {
+    void configurar(TDFeWebServiceOwner& o, SefazStandIn& s) {
         auto& cfg = o.Configuracoes();
         cfg.Geral().setSSLCryptLib(cryOpenSSL);
         cfg.Certificados().setArquivoPFX(TestPki::get().empresaPfx.string());
@@ -59,16 +57,13 @@ protected:
     }
 
     std::string prefixoArquivo() const { return relogio_->now().format("yyyymmddhhnnss"); }
-    bool salvo(const std::string& stem) const
-    {
+    bool salvo(const std::string& stem) const {
         return fs::exists(salvar.path() / (prefixoArquivo() + "-" + stem + ".xml"));
     }
-    std::string lido(const std::string& stem) const
-    {
+    std::string lido(const std::string& stem) const {
         return test::lerArquivo(salvar.path() / (prefixoArquivo() + "-" + stem + ".xml"));
     }
-    std::string erroDe(TNFeStatusServico& st)
-    {
+    std::string erroDe(TNFeStatusServico& st) {
         try {
             st.Executar();
         } catch (const EQvDFeException& e) {
@@ -86,8 +81,7 @@ protected:
 
 SefazStandIn* StatusServico::sefaz_ = nullptr;
 
-TEST_F(StatusServico, ServiceInOperationOverMutualTls)
-{
+TEST_F(StatusServico, ServiceInOperationOverMutualTls) {
     std::vector<nfe::TStatusQvNFe> estados;
     owner.OnStatusChange = [&](nfe::TStatusQvNFe s) { estados.push_back(s); };
     std::vector<std::string> log;
@@ -109,18 +103,21 @@ TEST_F(StatusServico, ServiceInOperationOverMutualTls)
     EXPECT_EQ(st.VersaoServico(), "4.00");
     EXPECT_EQ(st.URL(), sefaz_->url("NFeStatusServico4"));
 
-    const std::string msg = "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                            "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>";
+    const std::string msg =
+        "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+        "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>";
     const std::string envelope =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
         "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
         "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">" +
         msg + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
     const auto r = sefaz_->recebidas().back();
     EXPECT_EQ(r.corpo, envelope);
     EXPECT_TRUE(r.schemaValido) << r.erroSchema;
-    EXPECT_EQ(r.soapAction, "\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\"");
+    EXPECT_EQ(r.soapAction,
+              "\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\"");
     EXPECT_EQ(r.clienteCN, "EMPRESA TESTE LTDA:12345678000195");
 
     EXPECT_EQ(lido("ped-sta"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + msg);
@@ -131,15 +128,15 @@ TEST_F(StatusServico, ServiceInOperationOverMutualTls)
     EXPECT_EQ(estados, (std::vector{nfe::TStatusQvNFe::stNFeStatusServico, nfe::TStatusQvNFe::stIdle}));
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), "Inicio TNFeStatusServico");
-    EXPECT_EQ(log[1].rfind("Versão Layout: 4.00 \r\nAmbiente: 2\r\nVersão Aplicativo: SP_NFE_PL009_V4 \r\n"
-                           "Status Código: 107\r\nStatus Descrição: Serviço em Operação\r\nUF: SP\r\nRecebimento: ",
-                           0),
-              0u)
+    EXPECT_EQ(
+        log[1].rfind("Versão Layout: 4.00 \r\nAmbiente: 2\r\nVersão Aplicativo: SP_NFE_PL009_V4 \r\n"
+                     "Status Código: 107\r\nStatus Descrição: Serviço em Operação\r\nUF: SP\r\nRecebimento: ",
+                     0),
+        0u)
         << log[1];
 }
 
-TEST_F(StatusServico, ClientCertificateOutsideTheTrustedCaIsRefused)
-{
+TEST_F(StatusServico, ClientCertificateOutsideTheTrustedCaIsRefused) {
     SefazStandIn outro(sefaz_->caServidorPem()); // trusts another CA than the company's
     TDFeWebServiceOwner o;
     configurar(o, outro);
@@ -151,23 +148,24 @@ TEST_F(StatusServico, ClientCertificateOutsideTheTrustedCaIsRefused)
     EXPECT_TRUE(outro.recebidas().empty());
 }
 
-TEST_F(StatusServico, ScriptedFaultsGiveTheirErrorsAndKeepTheAnswerFile)
-{
+TEST_F(StatusServico, ScriptedFaultsGiveTheirErrorsAndKeepTheAnswerFile) {
     const std::string url = sefaz_->url("NFeStatusServico4");
     struct Caso {
         FalhaSefaz falha;
-        std::string erro;    // empty: no exception
-        bool arquivoSoap;    // raw answer saved
+        std::string erro;     // empty: no exception
+        bool arquivoSoap;     // raw answer saved
         bool arquivoResposta; // answer message saved
     };
     const std::string semResposta = std::string(Prefixo) + "Erro ao obter resposta do webservice.";
     const std::vector<Caso> casos = {
-        {FalhaSefaz::Status500, std::string(Prefixo) + "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + url +
-                                    "\r\n\r\n<erro>indisponivel</erro>",
+        {FalhaSefaz::Status500,
+         std::string(Prefixo) + "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + url +
+             "\r\n\r\n<erro>indisponivel</erro>",
          false, false},
         {FalhaSefaz::Vazio200, semResposta, false, false},
         {FalhaSefaz::SemResultado, semResposta + "\r\n<?xml", true, false},
-        {FalhaSefaz::XmlMalformado, semResposta + "\r\n<soap:Envelope><soap:Body><nfeResultMsg>", true, false},
+        {FalhaSefaz::XmlMalformado, semResposta + "\r\n<soap:Envelope><soap:Body><nfeResultMsg>", true,
+         false},
         {FalhaSefaz::ForaServico108, "", true, true},
         {FalhaSefaz::ForaServico109, "", true, true},
     };
@@ -193,8 +191,7 @@ TEST_F(StatusServico, ScriptedFaultsGiveTheirErrorsAndKeepTheAnswerFile)
     }
 }
 
-TEST_F(StatusServico, HandledErrorReturnsFalseWithoutRaising)
-{
+TEST_F(StatusServico, HandledErrorReturnsFalseWithoutRaising) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Vazio200);
     std::string erro;
     owner.OnGerarLog = [&](const std::string& l, bool& tratado) {
@@ -207,8 +204,7 @@ TEST_F(StatusServico, HandledErrorReturnsFalseWithoutRaising)
     EXPECT_EQ(erro, std::string("ERRO: ") + Prefixo + "Erro ao obter resposta do webservice.");
 }
 
-TEST_F(StatusServico, TransmitErrorHandlerMayRetry)
-{
+TEST_F(StatusServico, TransmitErrorHandlerMayRetry) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Status500, 0, "x");
     int chamadas = 0;
     owner.OnTransmitError = [&](int http, int, const std::string&, const std::string&, const std::string&,
@@ -222,8 +218,7 @@ TEST_F(StatusServico, TransmitErrorHandlerMayRetry)
     EXPECT_EQ(chamadas, 1);
 }
 
-TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes)
-{
+TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Atraso, 8000);
     for (bool porThread : {false, true}) {
         SCOPED_TRACE(porThread);
@@ -231,7 +226,8 @@ TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes)
         const auto t0 = std::chrono::steady_clock::now();
         const std::string erro = erroDe(ws.StatusServico());
         const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                .count();
         EXPECT_EQ(erro.rfind(std::string(Prefixo) +
                                  (porThread ? "Timeout - Não foi possível obter a resposta do servidor"
                                             : "Erro Interno: 28\r\n"),
@@ -242,12 +238,12 @@ TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes)
     }
 }
 
-TEST_F(StatusServico, ExpiredCertificateIsRefusedBeforeAnyTraffic)
-{
+TEST_F(StatusServico, ExpiredCertificateIsRefusedBeforeAnyTraffic) {
     owner.Configuracoes().Certificados().setArquivoPFX(TestPki::get().vencidoPfx.string());
     const auto antes = sefaz_->recebidas().size();
     const std::string erro = erroDe(ws.StatusServico());
-    EXPECT_EQ(erro.rfind(std::string(Prefixo) + "Data de Validade do Certificado já expirou: ", 0), 0u) << erro;
+    EXPECT_EQ(erro.rfind(std::string(Prefixo) + "Data de Validade do Certificado já expirou: ", 0), 0u)
+        << erro;
     EXPECT_EQ(sefaz_->recebidas().size(), antes);
 }
 
