@@ -75,6 +75,9 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
     }
     if (auto ex = f.get("excluido"))
         q.excludeDeleted = text::iequals(text::trim(*ex), "false");
+    // A record deleted elsewhere cannot be locked: its lock read answers empty.
+    if (f.has("bloqueioregistro"))
+        q.excludeDeleted = true;
     for (const char* name : {"dataa", "ultalteracao"}) {
         if (auto stamp = f.get(name); stamp && !text::trim(*stamp).empty()) {
             q.changedSince = parseDateTime(text::trim(*stamp));
@@ -129,10 +132,11 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
     }
     if (rows.empty())
         return Reply::emptyResult();
-    Json out = Json::array();
-    for (const auto& r : rows)
-        out.push_back(replyRow(entity, r.referencia, Json::parse(r.document)));
-    return Reply::data(out.dump());
+    std::vector<std::pair<std::int64_t, std::string>> docs;
+    docs.reserve(rows.size());
+    for (auto& r : rows)
+        docs.emplace_back(r.referencia, std::move(r.document));
+    return Reply::data(replyRowsText(entity, docs));
 }
 
 // A user saved through the users screen may log in with the password whose
@@ -187,8 +191,10 @@ Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
         EntityQuery q;
         q.excludeDeleted = true;
         q.conditions.push_back(c);
-        if (auto rows = store.query(entity, q); !rows.empty())
+        if (auto rows = store.query(entity, q); !rows.empty()) {
             ref = rows.front().referencia;
+            doc.erase("descricao"); // the key keeps its stored spelling
+        }
     }
     std::int64_t result = 0;
     if (ref > 0) {

@@ -54,6 +54,14 @@ TEST_F(SchemaNFeTest, BestVersionNotAboveTheWantedOne)
     }
 }
 
+TEST_F(SchemaNFeTest, SchemaOfAServiceLayout)
+{
+    double v = 4.00;
+    EXPECT_EQ(lookup.GerarNomeArqSchema("LayNfeAutorizacao", v), pasta() + "nfe_v4.00.xsd");
+    v = 4.00;
+    EXPECT_EQ(lookup.GerarNomeArqSchema("LayNFeURLQRCode", v), "");
+}
+
 TEST_F(SchemaNFeTest, FolderChangesAndEmptyFolder)
 {
     test::TempDir vazia;

@@ -68,7 +68,7 @@ std::string PastaPrograma()
     return comSeparador(exe.parent_path().string());
 }
 
-std::string TArquivosConf::PathSalvar()
+std::string TArquivosConf::PathSalvar() const
 {
     if (pathSalvar_.empty() && cfg_.ssl())
         pathSalvar_ = PastaPrograma() + "Docs";
@@ -76,7 +76,7 @@ std::string TArquivosConf::PathSalvar()
     return pathSalvar_;
 }
 
-std::string TArquivosConf::PathSchemas()
+std::string TArquivosConf::PathSchemas() const
 {
     if (pathSchemas_.empty() && cfg_.ssl())
         pathSchemas_ = PastaPrograma() + "Schemas";
@@ -84,7 +84,7 @@ std::string TArquivosConf::PathSchemas()
     return pathSchemas_;
 }
 
-std::string TArquivosConf::IniServicos()
+std::string TArquivosConf::IniServicos() const
 {
     if (iniServicos_.empty() && cfg_.ssl())
         iniServicos_ = PastaPrograma() + cfg_.WebServices().ResourceName + ".ini";
@@ -201,10 +201,9 @@ std::string TArquivosConf::GetPathDownloadEvento(const std::string& nomeEvento, 
 
 void TArquivosConf::Assign(const TArquivosConf& src)
 {
-    auto& s = const_cast<TArquivosConf&>(src);
-    pathSalvar_ = s.PathSalvar();
-    pathSchemas_ = s.PathSchemas();
-    iniServicos_ = s.IniServicos();
+    pathSalvar_ = src.PathSalvar();
+    pathSchemas_ = src.PathSchemas();
+    iniServicos_ = src.IniServicos();
     Salvar = src.Salvar;
     AdicionarLiteral = src.AdicionarLiteral;
     SepararPorCNPJ = src.SepararPorCNPJ;

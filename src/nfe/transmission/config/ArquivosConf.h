@@ -34,11 +34,11 @@ public:
 
     // Defaults under the program folder (when the configuration has an
     // owner); always end with a separator.
-    std::string PathSalvar();
+    std::string PathSalvar() const;
     void setPathSalvar(std::string v) { pathSalvar_ = std::move(v); }
-    std::string PathSchemas();
+    std::string PathSchemas() const;
     void setPathSchemas(std::string v) { pathSchemas_ = std::move(v); }
-    std::string IniServicos();
+    std::string IniServicos() const;
     void setIniServicos(std::string v) { iniServicos_ = std::move(v); }
 
     bool SepararPorMes() const { return separarPorMes_; }
@@ -70,7 +70,8 @@ protected:
     TConfiguracoes& cfg_;
 
 private:
-    std::string pathSalvar_, pathSchemas_, iniServicos_;
+    // The readers keep the computed defaults, as later readings expect.
+    mutable std::string pathSalvar_, pathSchemas_, iniServicos_;
     bool separarPorMes_ = false;
     bool separarPorDia_ = false;
 };

@@ -184,4 +184,12 @@ std::string TLocalizadorSchemas::LocalizarArquivoSchema(const std::string& NomeS
     return pasta + *escolhido;
 }
 
+std::string TLocalizadorSchemas::GerarNomeArqSchema(const std::string& nomeLayOut, double& versaoServico)
+{
+    const TSchemaNFe s = SchemaDoLayOut(nomeLayOut);
+    if (s == TSchemaNFe::schErro)
+        return {};
+    return LocalizarArquivoSchema(NomeSchema(s), versaoServico);
+}
+
 } // namespace qv

@@ -42,6 +42,9 @@ public:
 
     // Full path of the file, or empty; versao returns the version found.
     std::string LocalizarArquivoSchema(const std::string& NomeSchema, double& versao);
+    // The schema file of a service layout (by its enumeration name); empty
+    // for layouts without a schema.
+    std::string GerarNomeArqSchema(const std::string& nomeLayOut, double& versaoServico);
 
 private:
     TArquivosConf& arquivos_;

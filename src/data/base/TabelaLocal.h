@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/DateTime.h"
+
+namespace qv {
+
+class Dataset;
+
+// One local cache table kept by a data module.
+struct TTabelaLocal {
+    int DefDBTabela = 0;  // catalog table id
+    int DmTabela = 0;     // slot
+    std::string IndexadorPor;
+    Dataset* FDataSet = nullptr;
+    std::string VariavelDataSincronizacao; // name of the incremental-refresh parameter
+    bool IsDefinirTabela = true;           // fields still to build
+};
+
+// The local cache behind the modules' TabelasLocais: the version row of a
+// table, the merge of rows read from the back end, deletions seen locally.
+// Called on the thread of the read that triggers it.
+class CacheLocal {
+public:
+    virtual ~CacheLocal() = default;
+    // The table's last refresh (its version row, created when missing).
+    virtual std::optional<DateTime> UltimaAtualizacao(const TTabelaLocal& tabela) = 0;
+    // Merges rows read from the back end; `marca` is the refresh's time mark,
+    // `trabalho` the running-work entry of a paged refresh (0 otherwise).
+    virtual void Mesclar(const TTabelaLocal& tabela, Dataset& dados, DateTime marca, int trabalho) = 0;
+    virtual void MarcarExcluido(const TTabelaLocal& tabela, int referencia) = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,73 @@
+#include "data/connection/WorkerPool.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace qv {
+
+WorkerPool::WorkerPool(unsigned threads) {
+    if (threads == 0)
+        threads = 1;
+    threads_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { run(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_)
+        t.join();
+}
+
+void WorkerPool::submit(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
+}
+
+void WorkerPool::run() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty())
+                return;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+            ++running_;
+        }
+        try {
+            task();
+        } catch (const std::exception& e) {
+            // A task must report through its own callbacks; this is a bug trace.
+            std::fprintf(stderr, "tarefa em segundo plano falhou: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "tarefa em segundo plano falhou\n");
+        }
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+            if (tasks_.empty() && running_ == 0)
+                idle_.notify_all();
+        }
+    }
+}
+
+WorkerPool& workerPool() {
+    static WorkerPool pool(4);
+    return pool;
+}
+
+} // namespace qv

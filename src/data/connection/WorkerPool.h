@@ -1,0 +1,41 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qv {
+
+// Background threads for the asynchronous reads, lock requests and
+// threaded writes. Tasks run in submission order across the threads; the
+// destructor finishes what is queued, then joins.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned threads = 4);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void submit(std::function<void()> task);
+    // Blocks until every task submitted so far has finished (tests, shutdown).
+    void waitIdle();
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t running_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The process's pool, made on first use.
+WorkerPool& workerPool();
+
+} // namespace qv
