@@ -9,8 +9,10 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -104,6 +106,24 @@ struct SefazStandIn::Impl {
     TDFeSSL ssl; // only for the schema validator
     TDFeSSLXmlSignLibXml2 validador{ssl};
 
+    std::filesystem::path clienteCa;
+    std::atomic<int> sequencia{0};
+
+    bool verificar(const std::string& xml) {
+        const auto arq = dir.path() / ("assinado-" + std::to_string(++sequencia) + ".xml");
+        if (FILE* f = std::fopen(arq.c_str(), "wb")) {
+            std::fwrite(xml.data(), 1, xml.size(), f);
+            std::fclose(f);
+        }
+        const std::string cmd =
+            "xmlsec1 --verify --id-attr:Id infNFe --id-attr:Id infEvento --id-attr:Id infInut "
+            "--trusted-pem '" +
+            clienteCa.string() + "' '" + arq.string() + "' >/dev/null 2>&1";
+        const int rc = std::system(cmd.c_str());
+        std::filesystem::remove(arq);
+        return rc == 0;
+    }
+
     void tratar(const httplib::Request& req, httplib::Response& res) {
         const std::string servico = req.path.substr(std::string("/ws/").size());
         RequisicaoSefaz r;
@@ -119,6 +139,9 @@ struct SefazStandIn::Impl {
             const std::string arq = std::string(QUORVEL_SCHEMA_DIR) + "/" + s->schema;
             r.schemaValido = validador.Validar(r.mensagem, arq, r.erroSchema);
         }
+        r.assinado = r.mensagem.find("<Signature") != std::string::npos;
+        if (r.assinado)
+            r.assinaturaValida = verificar(r.mensagem);
         Falha f;
         {
             std::lock_guard<std::mutex> g(m);
@@ -175,6 +198,7 @@ SefazStandIn::SefazStandIn(const std::filesystem::path& clienteCaPem) : d_(std::
     std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_RSA_gen(2048));
     auto cert = certificadoServidor(key.get());
     d_->caPem = d_->dir.path() / "sefaz-ca.pem";
+    d_->clienteCa = clienteCaPem;
     if (FILE* f = std::fopen(d_->caPem.c_str(), "w")) {
         PEM_write_X509(f, cert.get());
         std::fclose(f);
@@ -229,6 +253,10 @@ void SefazStandIn::limparFalhas() {
 std::vector<RequisicaoSefaz> SefazStandIn::recebidas() const {
     std::lock_guard<std::mutex> g(d_->m);
     return d_->log;
+}
+
+bool SefazStandIn::verificarAssinatura(const std::string& xml) const {
+    return d_->verificar(xml);
 }
 
 std::string SefazStandIn::textoServicos() const {

@@ -34,6 +34,8 @@ struct RequisicaoSefaz {
     std::string clienteCN; // subject CN of the client certificate
     bool schemaValido = false;
     std::string erroSchema;
+    bool assinado = false;         // the message carries a Signature
+    bool assinaturaValida = false; // checked with xmlsec1 against the test CA
 };
 
 class SefazStandIn {
@@ -56,6 +58,9 @@ public:
     void falhar(const std::string& servico, FalhaSefaz falha, int atrasoMs = 0, std::string corpo500 = {});
     void limparFalhas();
     std::vector<RequisicaoSefaz> recebidas() const;
+
+    // xmlsec1 --verify of a signed message against the client CA.
+    bool verificarAssinatura(const std::string& xml) const;
 
 private:
     struct Impl;

@@ -216,6 +216,12 @@ void TDFeHttpCurl::Execute() {
     if (ssl_.TimeOut() > 0) {
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(ssl_.TimeOut()));
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ssl_.TimeOut()));
+    } else {
+        // No time-out configured: the usual platform limits (60 s to connect,
+        // 30 s without data), never an endless wait.
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
     }
 
     curl_multi_add_handle(multi.get(), c);

@@ -170,6 +170,7 @@ void TDFeWebService::TransmitirDados() {
                 if (interno != 0)
                     throw EQvDFeException("Erro ao Transmitir");
             } else {
+                FPDFeOwner.GarantirTransporte();
                 try {
                     FPRetornoWS = EnviarPelaFachada(ssl, FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType,
                                                     FPAuthorizationHeader, FPValidateReturnCode);

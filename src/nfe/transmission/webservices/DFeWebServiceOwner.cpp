@@ -3,10 +3,12 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/services/ServicosNFeTexto.h"
+#include "nfe/transmission/transport/DFeHttpCurl.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 #include <filesystem>
+#include <typeinfo>
 
 namespace qv {
 
@@ -120,7 +122,7 @@ bool TDFeWebServiceOwner::Gravar(const std::string& NomeArquivo, const std::stri
         const std::string inicio = text::lower(conteudo.substr(0, 50));
         const auto enc = inicio.find("encoding");
         if (enc == std::string::npos || inicio.find("utf-8", enc) == std::string::npos)
-            conteudo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + conteudo;
+            conteudo.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         if (!pasta.empty())
             fs::create_directories(pasta);
         writeFileAtomically(arquivo, conteudo);
@@ -129,6 +131,11 @@ bool TDFeWebServiceOwner::Gravar(const std::string& NomeArquivo, const std::stri
         GerarException("Erro ao salvar.", &e);
         return false;
     }
+}
+
+void TDFeWebServiceOwner::GarantirTransporte() {
+    if (ssl_->SSLHttpLib() != httpNone && typeid(ssl_->SSLHttpClass()) == typeid(TDFeSSLHttpClass))
+        instalarTransporteCurl(*ssl_, ArquivoCA);
 }
 
 void TDFeWebServiceOwner::SetStatus(nfe::TStatusQvNFe s) {

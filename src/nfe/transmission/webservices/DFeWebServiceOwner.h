@@ -38,6 +38,12 @@ public:
     TDFeWebServiceOwner& operator=(const TDFeWebServiceOwner&) = delete;
 
     TDFeSSL& SSL() { return *ssl_; }
+    // With an HTTP library chosen, every choice is served by the libcurl
+    // transport; installed before a send when the facade has none.
+    void GarantirTransporte();
+    // CA bundle the SEFAZ servers must chain to (the ICP-Brasil roots are not
+    // in the system store); empty: the system store.
+    std::string ArquivoCA;
     TConfiguracoesNFe& Configuracoes() { return *configuracoes_; }
     TServicosDFe& Servicos() { return servicos_; }
 

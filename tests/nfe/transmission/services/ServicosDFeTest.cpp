@@ -183,14 +183,14 @@ TEST(ServicosNFeTexto, BuiltInAddresses) {
     TDFeWebServiceOwner owner;
     auto& cfg = owner.Configuracoes();
     cfg.Arquivos().setPathSchemas(QUORVEL_SCHEMA_DIR);
-    struct Caso {
+    struct CasoTexto {
         conf::TfisModeloDF modelo;
         std::string uf;
         conf::TfisTipoAmbiente amb;
         nfe::TLayOut layout;
         std::string url;
     };
-    const std::vector<Caso> casos = {
+    const std::vector<CasoTexto> casos = {
         {conf::TfisModeloDF::moNFe, "SC", conf::TfisTipoAmbiente::taProducao,
          nfe::TLayOut::LayNfeStatusServico,
          "https://nfe.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx"},

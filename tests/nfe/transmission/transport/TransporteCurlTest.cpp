@@ -9,6 +9,10 @@
 
 #include <chrono>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace qv {
 namespace {
 
@@ -66,8 +70,9 @@ TEST_F(TransporteCurl, StatusOverMutualTlsWithTheHeadersOfTheTransport) {
         const auto antes = sefaz_->recebidas().size();
         const std::string resposta = EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao);
         EXPECT_NE(resposta.find("<cStat>107</cStat>"), std::string::npos) << resposta;
-        if (!porThread) // the thread has a transport of its own
+        if (!porThread) { // the thread has a transport of its own
             EXPECT_EQ(ssl.HTTPResultCode(), 200);
+        }
         const auto rec = sefaz_->recebidas();
         ASSERT_EQ(rec.size(), antes + 1);
         const auto& r = rec.back();
@@ -159,6 +164,29 @@ TEST_F(TransporteCurl, SendThreadRefusesAnEmptyBodyOrAddress) {
               "TDFeSendThread, parâmetros inválidos");
     EXPECT_EQ(erroDe([&] { EnviarPelaFachada(ssl, "<a/>", "", Acao); }),
               "TDFeSendThread, parâmetros inválidos");
+}
+
+// A loopback port with nobody listening.
+int portaFechada() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(TransporteCurl, ProxySettingsAreUsed) {
+    ssl.setProxyHost("127.0.0.1");
+    ssl.setProxyPort(std::to_string(portaFechada()));
+    const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
+    EXPECT_EQ(erro.rfind("Erro Interno: 7\r\nErro HTTP: 0\r\n", 0), 0u) << erro;
+    ssl.setProxyHost("");
+    EXPECT_NE(EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao).find("<cStat>107</cStat>"),
+              std::string::npos);
 }
 
 TEST_F(TransporteCurl, RedirectionIsNotFollowed) {

@@ -238,6 +238,16 @@ TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes) {
     }
 }
 
+TEST_F(StatusServico, ChosenHttpLibraryIsServedByTheCurlTransport) {
+    TDFeWebServiceOwner o;
+    configurar(o, *sefaz_);
+    o.SSL().setSSLHttpClass(nullptr); // back to the base transport
+    o.Configuracoes().Geral().setSSLHttpLib(httpWinHttp);
+    o.ArquivoCA = sefaz_->caServidorPem().string();
+    TWebServices w(o);
+    EXPECT_TRUE(w.StatusServico().Executar());
+}
+
 TEST_F(StatusServico, ExpiredCertificateIsRefusedBeforeAnyTraffic) {
     owner.Configuracoes().Certificados().setArquivoPFX(TestPki::get().vencidoPfx.string());
     const auto antes = sefaz_->recebidas().size();
