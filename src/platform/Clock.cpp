@@ -6,12 +6,12 @@
 
 namespace qv {
 
-DateTime SystemClock::now() const {
-    using namespace std::chrono;
-    const auto tp = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(tp);
+DateTime localTimeFromUnixSeconds(std::int64_t seconds, int millisecond) {
+    const auto t = static_cast<std::time_t>(seconds);
     std::tm local{};
-    localtime_r(&t, &local);
+    if (!localtime_r(&t, &local)) {
+        return {};
+    }
     DateParts p;
     p.year = local.tm_year + 1900;
     p.month = local.tm_mon + 1;
@@ -19,8 +19,15 @@ DateTime SystemClock::now() const {
     p.hour = local.tm_hour;
     p.minute = local.tm_min;
     p.second = local.tm_sec >= 60 ? 59 : local.tm_sec;
-    p.millisecond = static_cast<int>(duration_cast<milliseconds>(tp.time_since_epoch()).count() % 1000);
+    p.millisecond = millisecond;
     return DateTime::fromParts(p).value_or(DateTime());
+}
+
+DateTime SystemClock::now() const {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t floorSeconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    return localTimeFromUnixSeconds(floorSeconds, static_cast<int>(ms - floorSeconds * 1000));
 }
 
 namespace {

@@ -31,6 +31,10 @@ private:
     std::atomic<std::int64_t> at_;
 };
 
+// Local wall time, in the process's time zone, of a moment given as seconds
+// since 1970-01-01 UTC (plus milliseconds); a leap second reads as :59.
+DateTime localTimeFromUnixSeconds(std::int64_t seconds, int millisecond = 0);
+
 Clock& currentClock();
 void setCurrentClock(std::shared_ptr<Clock> clock);
 

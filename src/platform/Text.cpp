@@ -171,7 +171,10 @@ char32_t lowerChar(char32_t c) {
     return c;
 }
 
-std::string upper(std::string_view s) {
+namespace {
+
+// Maps each code point; bytes that are not valid UTF-8 are kept as they are.
+std::string mapCodePoints(std::string_view s, char32_t (*map)(char32_t)) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -180,26 +183,17 @@ std::string upper(std::string_view s) {
         if (cp == 0xFFFD) {
             out.append(s.substr(b, i - b));
         } else {
-            appendUtf8(out, upperChar(cp));
+            appendUtf8(out, map(cp));
         }
     }
     return out;
 }
 
-std::string lower(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t b = i;
-        const char32_t cp = decode(s, i);
-        if (cp == 0xFFFD) {
-            out.append(s.substr(b, i - b));
-        } else {
-            appendUtf8(out, lowerChar(cp));
-        }
-    }
-    return out;
-}
+} // namespace
+
+std::string upper(std::string_view s) { return mapCodePoints(s, upperChar); }
+
+std::string lower(std::string_view s) { return mapCodePoints(s, lowerChar); }
 
 std::string asciiUpper(std::string_view s) {
     std::string out(s);
@@ -247,14 +241,19 @@ std::string padRight(std::string_view s, std::size_t width, char fill) {
     return n >= width ? std::string(s) : std::string(s) + std::string(width - n, fill);
 }
 
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+namespace {
+
+// Replaces every match that `find` reports, left to right, without rescanning
+// the replacement.
+template <typename Find>
+std::string replaceMatches(std::string_view s, std::string_view from, std::string_view to, Find find) {
     if (from.empty()) {
         return std::string(s);
     }
     std::string out;
     std::size_t pos = 0;
     while (true) {
-        const std::size_t hit = s.find(from, pos);
+        const std::size_t hit = find(s, from, pos);
         if (hit == std::string_view::npos) {
             out.append(s.substr(pos));
             return out;
@@ -265,22 +264,16 @@ std::string replaceAll(std::string_view s, std::string_view from, std::string_vi
     }
 }
 
+} // namespace
+
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    return replaceMatches(s, from, to,
+                          [](std::string_view t, std::string_view f, std::size_t p) { return t.find(f, p); });
+}
+
 std::string replaceAllIgnoreCase(std::string_view s, std::string_view from, std::string_view to) {
-    if (from.empty()) {
-        return std::string(s);
-    }
-    std::string out;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = ifind(s, from, pos);
-        if (hit == std::string_view::npos) {
-            out.append(s.substr(pos));
-            return out;
-        }
-        out.append(s.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
+    return replaceMatches(s, from, to,
+                          [](std::string_view t, std::string_view f, std::size_t p) { return ifind(t, f, p); });
 }
 
 std::vector<std::string> split(std::string_view s, std::string_view separator) {

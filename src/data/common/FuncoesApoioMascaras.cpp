@@ -2,24 +2,14 @@
 
 #include "data/common/BrazilianNumber.h"
 #include "data/common/ConversionError.h"
+#include "data/common/RemoveEach.h"
 #include "platform/Currency.h"
 #include "platform/Dispatcher.h"
 #include "platform/Text.h"
 
-#include <initializer_list>
-
 namespace qv {
 
 namespace {
-
-// Removes each character in turn, trimming after each removal.
-std::string removeEach(std::string_view s, std::initializer_list<const char*> characters) {
-    std::string out(s);
-    for (const char* c : characters) {
-        out = text::trim(text::replaceAll(out, c, ""));
-    }
-    return out;
-}
 
 // Each "9" takes the next character; other mask characters are inserted;
 // positions without a character stay blank.

@@ -4,9 +4,8 @@
 
 #include <string>
 
-// The fields of a tax rule and of its per-state item that the tax-data check
-// reads. Kept apart in their own namespace until the fiscal table modules
-// bring the full data classes.
+// Tax-rule fields shared by the tax-data check and the fiscal tables: the
+// per-state ICMS data and the IPI/PIS/COFINS data of a rule.
 namespace qv::tributacao {
 
 struct TClassTributacao_Item {
@@ -18,7 +17,8 @@ struct TClassTributacao_Item {
     Currency Fcp_St;
 };
 
-struct TClassTributacao {
+// The same for every state of a rule.
+struct TributosFederais {
     std::string Cst_Ipi;
     Currency Ipi;
     std::string Cst_Pis_Sai;
@@ -29,6 +29,9 @@ struct TClassTributacao {
     Currency Pis_Ent;
     std::string Cst_Cofins_Ent;
     Currency Cofins_Ent;
+};
+
+struct TClassTributacao : TributosFederais {
     std::string Natureza_Receita_Pis_Cofins;
 };
 

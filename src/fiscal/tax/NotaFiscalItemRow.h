@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fiscal/tax/DadosRepassadosProduto.h"
 #include "platform/Currency.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace qv {
 
 // One item row of a record as the fiscal stages read and write it: the
 // page copies its item dataset into these and back. Rates are percentages.
-struct NotaFiscalItemRow {
+struct NotaFiscalItemRow : DadosRepassadosProduto {
     std::int64_t referencia = 0;  // the item's own key; 0 while not saved
     int ItemSequencial = 0;       // position in the tax object, set by the build
     std::int64_t Produto_Ref = 0; // 0: a row without a product
@@ -51,19 +52,6 @@ struct NotaFiscalItemRow {
     Currency AliqAproveitamento;
     Currency Aliquota_Icms_Interna;
     Currency ReducaoBase;
-    Currency BC_ST_Ret;
-    Currency ICMS_ST_Ret;
-    Currency ICMS_Substituto;
-    Currency Aliq_ST_Ret;
-    Currency BC_FCP_ST_Ret;
-    Currency Aliq_FCP_ST_Ret;
-    Currency FCP_ST_Ret;
-    Currency ICMS_Efetivo;
-    std::string codigo_ANP;
-    Currency percentual_GLP_Petroleo;
-    Currency percentual_GLP_GN_Nacional;
-    Currency percentual_GLP_GN_Importado;
-    Currency valor_KG_GLP;
     Currency FCPESTADO;
     Currency ICMSESTADO;
     Currency Diferimento;

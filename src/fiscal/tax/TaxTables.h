@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/common/Tributacao.h"
+#include "fiscal/tax/DadosRepassadosProduto.h"
 #include "platform/Currency.h"
 
 #include <cstdint>
@@ -9,56 +11,27 @@
 namespace qv {
 
 // The product's own fiscal data (products table of the local cache).
-struct ProdutoFiscal {
+struct ProdutoFiscal : DadosRepassadosProduto {
     std::int64_t referencia = 0;
     std::int64_t Tributacao_Ref = 0;
     std::string Ncm;
     std::string Cest;
     Currency PrecoSugerido;
-    Currency BC_ST_Ret;
-    Currency ICMS_ST_Ret;
-    Currency ICMS_Substituto;
-    Currency Aliq_ST_Ret;
-    Currency BC_FCP_ST_Ret;
-    Currency Aliq_FCP_ST_Ret;
-    Currency FCP_ST_Ret;
-    Currency ICMS_Efetivo;
-    std::string codigo_ANP;
-    Currency percentual_GLP_Petroleo;
-    Currency percentual_GLP_GN_Nacional;
-    Currency percentual_GLP_GN_Importado;
-    Currency valor_KG_GLP;
     std::string TipoItemSped;
     std::string Unidade;
 };
 
 // One row of a tax rule: the rule `referencia` for one state `Estado`.
-struct TributacaoItem {
+struct TributacaoItem : tributacao::TClassTributacao_Item, tributacao::TributosFederais {
     std::int64_t referencia = 0;
     std::string Estado;
-    std::string Cst_Icms;
-    Currency Icms;
-    Currency Mva;
-    Currency Icms_St;
     Currency Base_St_Pauta;
     Currency Valor_St_Pauta;
-    Currency Fcp_St;
-    Currency Fcp;
     std::string CBenef;
     std::string Cst_Icms_Nao_Contribuinte;
     Currency Icms_Nao_Contribuinte;
     std::string CBenef_Nao_Contribuinte;
-    std::string Cst_Ipi;
-    Currency Ipi;
     std::string Ex_TIpi;
-    std::string Cst_Pis_Sai;
-    Currency Pis_Sai;
-    std::string Cst_Cofins_Sai;
-    Currency Cofins_Sai;
-    std::string Cst_Pis_Ent;
-    Currency Pis_Ent;
-    std::string Cst_Cofins_Ent;
-    Currency Cofins_Ent;
     Currency Aliquota_Aproveitamento;
     Currency Aliquota_Icms_Interna;
     Currency ReducaoBase;

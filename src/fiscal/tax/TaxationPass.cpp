@@ -22,22 +22,6 @@ bool colunasContribuinte(const FiscalContext& ctx) {
     return ctx.modeloNF == "55" && ctx.tipoConsumidor == "0";
 }
 
-void copiarProduto(NotaFiscalItemRow& row, const ProdutoFiscal& p) {
-    row.BC_ST_Ret = p.BC_ST_Ret;
-    row.ICMS_ST_Ret = p.ICMS_ST_Ret;
-    row.ICMS_Substituto = p.ICMS_Substituto;
-    row.Aliq_ST_Ret = p.Aliq_ST_Ret;
-    row.BC_FCP_ST_Ret = p.BC_FCP_ST_Ret;
-    row.Aliq_FCP_ST_Ret = p.Aliq_FCP_ST_Ret;
-    row.FCP_ST_Ret = p.FCP_ST_Ret;
-    row.ICMS_Efetivo = p.ICMS_Efetivo;
-    row.codigo_ANP = p.codigo_ANP;
-    row.percentual_GLP_Petroleo = p.percentual_GLP_Petroleo;
-    row.percentual_GLP_GN_Nacional = p.percentual_GLP_GN_Nacional;
-    row.percentual_GLP_GN_Importado = p.percentual_GLP_GN_Importado;
-    row.valor_KG_GLP = p.valor_KG_GLP;
-}
-
 } // namespace
 
 std::string mensagemTributacaoSemEstado(const NotaFiscalItemRow& row, std::int64_t tributacao,
@@ -102,7 +86,7 @@ Result<void> AjustarDadosTributariosItem(NotaFiscalItemRow& row, const FiscalCon
     row.AliqAproveitamento = regra.Aliquota_Aproveitamento;
     row.Aliquota_Icms_Interna = regra.Aliquota_Icms_Interna;
     row.ReducaoBase = regra.ReducaoBase;
-    copiarProduto(row, produto);
+    static_cast<DadosRepassadosProduto&>(row) = produto;
     row.FCPESTADO = regra.Aliquota_Fcp_Interna;
     row.ICMSESTADO = regra.Aliquota_Icms_Interna;
     row.Diferimento = regra.Diferimento;

@@ -1,5 +1,6 @@
 #include "nfe/model/Auxiliar.h"
 
+#include "platform/DocumentNumbers.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -251,16 +252,11 @@ bool TextoNumerico(std::string_view texto) {
 }
 
 bool CalcularDigitoChave(int& digito, std::string_view texto) {
-    static constexpr std::string_view pesos = "4329876543298765432987654329876543298765432";
     const std::string d = text::digitsOnly(texto);
     digito = 0;
     if (d.size() < 43)
         return false;
-    int soma = 0;
-    for (std::size_t i = 0; i < 43; ++i)
-        soma += (d[i] - '0') * (pesos[i] - '0');
-    const int resto = soma % 11;
-    digito = resto <= 1 ? 0 : 11 - resto;
+    digito = documents::mod11CheckDigit(std::string_view(d).substr(0, 43));
     return d.size() == 43;
 }
 
@@ -291,10 +287,6 @@ int numero(std::string_view s) {
 
 std::string trecho(std::string_view s, std::size_t posicao, std::size_t tamanho) {
     return text::copy(s, posicao, tamanho);
-}
-
-bool digitosRepetidos(std::string_view d) {
-    return std::all_of(d.begin(), d.end(), [&](char c) { return c == d.front(); });
 }
 
 } // namespace
@@ -352,35 +344,11 @@ bool ValidarChave(std::string_view chave) {
 }
 
 bool CNPJValido(std::string_view cnpj) {
-    const std::string d = text::digitsOnly(cnpj);
-    if (d.size() != 14 || digitosRepetidos(d))
-        return false;
-    // Weights 5..2 then 9..2 for the first digit, 6..2 then 9..2 for the second.
-    auto confere = [&](std::size_t n) {
-        int soma = 0;
-        int peso = static_cast<int>(n) - 7;
-        for (std::size_t i = 0; i < n; ++i) {
-            soma += (d[i] - '0') * peso;
-            peso = peso == 2 ? 9 : peso - 1;
-        }
-        const int resto = soma % 11;
-        return d[n] - '0' == (resto < 2 ? 0 : 11 - resto);
-    };
-    return confere(12) && confere(13);
+    return documents::isValidCnpj(text::digitsOnly(cnpj));
 }
 
 bool CPFValido(std::string_view cpf) {
-    const std::string d = text::digitsOnly(cpf);
-    if (d.size() != 11 || digitosRepetidos(d))
-        return false;
-    auto confere = [&](std::size_t n) {
-        int soma = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            soma += (d[i] - '0') * static_cast<int>(n + 1 - i);
-        const int resto = soma % 11;
-        return d[n] - '0' == (resto < 2 ? 0 : 11 - resto);
-    };
-    return confere(9) && confere(10);
+    return documents::isValidCpf(text::digitsOnly(cpf));
 }
 
 } // namespace qv::nfe

@@ -1,7 +1,7 @@
 #include "platform/dataset/BlobFields.h"
 
 #include "platform/Text.h"
-#include "platform/dataset/Base64.h"
+#include "platform/Base64.h"
 #include "platform/dataset/Dataset.h"
 
 namespace qv {

@@ -3,6 +3,7 @@
 #include "nfe/transmission/ssl/DFeSSL.h"
 #include "nfe/transmission/ssl/ValidadeCertificado.h"
 #include "nfe/transmission/util/Codificacao.h"
+#include "platform/Base64.h"
 #include "platform/Text.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/support/TempDir.h"
@@ -71,7 +72,7 @@ TEST_F(CertificadoTest, DataEqualsWhatOpensslPrints)
     EXPECT_EQ(d.DataVenc(), dataOpenSSL(depoisDoIgual(x509("-enddate"))));
     EXPECT_EQ(d.DataInicioValidade(), dataOpenSSL(depoisDoIgual(x509("-startdate"))));
     const std::string der = test::executar("openssl x509 -outform DER -in " + TestPki::get().empresaPem.string());
-    EXPECT_EQ(d.DERBase64(), codificacao::base64Encode(der));
+    EXPECT_EQ(d.DERBase64(), base64::encode(der));
 
     EXPECT_EQ(d.RazaoSocial(), "EMPRESA TESTE LTDA");
     EXPECT_EQ(d.CNPJ(), "12345678000195");

@@ -1,11 +1,16 @@
 #include "nfe/transmission/config/ConfigEnums.h"
 
+#include "nfe/model/Conversao.h"
+#include "nfe/model/ConversaoNFe.h"
+
+#include <string>
+
 namespace qv::conf {
 
-int codigoTipoEmissao(TfisTipoEmissao t) { return static_cast<int>(t) + 1; }
+int codigoTipoEmissao(TfisTipoEmissao t) { return std::stoi(nfe::TipoEmissaoToStr(t)); }
 
-int codigoModelo(TfisModeloDF m) { return m == TfisModeloDF::moNFCe ? 65 : 55; }
+int codigoModelo(TfisModeloDF m) { return std::stoi(nfe::ModeloDFToStr(m)); }
 
-int codigoAmbiente(TfisTipoAmbiente a) { return a == TfisTipoAmbiente::taProducao ? 1 : 2; }
+int codigoAmbiente(TfisTipoAmbiente a) { return std::stoi(nfe::TipoAmbienteToStr(a)); }
 
 } // namespace qv::conf

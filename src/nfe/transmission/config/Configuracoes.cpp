@@ -1,5 +1,6 @@
 #include "nfe/transmission/config/Configuracoes.h"
 
+#include "nfe/model/ConversaoNFe.h"
 #include "nfe/transmission/DFeException.h"
 #include "platform/Text.h"
 
@@ -59,7 +60,7 @@ void TConfiguracoesNFe::Assign(const TConfiguracoesNFe& src)
 
 std::string TConfiguracoesNFe::nomeModelo() const
 {
-    return Geral().ModeloDF() == conf::TfisModeloDF::moNFCe ? "NFCe" : "NFe";
+    return nfe::ModeloDFToPrefixo(Geral().ModeloDF());
 }
 
 } // namespace qv

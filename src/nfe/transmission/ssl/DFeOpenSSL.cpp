@@ -4,6 +4,8 @@
 #include "nfe/transmission/ssl/DFeSSL.h"
 #include "nfe/transmission/ssl/OpenSSLLoader.h"
 #include "nfe/transmission/util/Codificacao.h"
+#include "platform/Base64.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
 
 #include <openssl/bio.h>
@@ -64,17 +66,7 @@ DateTime horaLocal(const ASN1_TIME* t)
     std::tm tm{};
     if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
         return {};
-    const std::time_t utc = timegm(&tm);
-    std::tm local{};
-    localtime_r(&utc, &local);
-    DateParts p;
-    p.year = local.tm_year + 1900;
-    p.month = local.tm_mon + 1;
-    p.day = local.tm_mday;
-    p.hour = local.tm_hour;
-    p.minute = local.tm_min;
-    p.second = local.tm_sec;
-    return DateTime::fromParts(p).value_or(DateTime());
+    return localTimeFromUnixSeconds(timegm(&tm));
 }
 
 // Content of an ICP-Brasil other name (an OCTET STRING or any string type).
@@ -202,7 +194,7 @@ void TDFeOpenSSL::preencherDados()
     unsigned char* der = nullptr;
     const int derLen = i2d_X509(cert, &der);
     if (derLen > 0) {
-        dados_.setDERBase64(codificacao::base64Encode(std::string_view(reinterpret_cast<const char*>(der),
+        dados_.setDERBase64(base64::encode(std::string_view(reinterpret_cast<const char*>(der),
                                                                        static_cast<std::size_t>(derLen))));
         OPENSSL_free(der);
     }
@@ -244,6 +236,22 @@ MdCtxPtr iniciarDigest(TSSLDgst digest)
     return ctx;
 }
 
+// A digest context that has read the data.
+MdCtxPtr digestDosDados(std::string_view dados, TSSLDgst digest)
+{
+    MdCtxPtr ctx = iniciarDigest(digest);
+    EVP_DigestUpdate(ctx.get(), dados.data(), dados.size());
+    return ctx;
+}
+
+std::string resumoFinal(EVP_MD_CTX* ctx)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx, md, &len);
+    return std::string(reinterpret_cast<const char*>(md), len);
+}
+
 } // namespace
 
 std::string TDFeOpenSSL::CalcHash(std::string_view dados, TSSLDgst digest, bool assina)
@@ -251,14 +259,9 @@ std::string TDFeOpenSSL::CalcHash(std::string_view dados, TSSLDgst digest, bool 
     if (assina && !d_->key)
         CarregarCertificado();
     openssl::carregarBibliotecas();
-    MdCtxPtr ctx = iniciarDigest(digest);
-    EVP_DigestUpdate(ctx.get(), dados.data(), dados.size());
-    if (!assina) {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(ctx.get(), md, &len);
-        return std::string(reinterpret_cast<const char*>(md), len);
-    }
+    MdCtxPtr ctx = digestDosDados(dados, digest);
+    if (!assina)
+        return resumoFinal(ctx.get());
     std::string sig(static_cast<std::size_t>(EVP_PKEY_get_size(d_->key.get())), '\0');
     unsigned int len = 0;
     if (EVP_SignFinal(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len, d_->key.get()) != 1)
@@ -272,14 +275,9 @@ bool TDFeOpenSSL::ValidarHash(std::string_view dados, TSSLDgst digest, std::stri
     if (assinado && !d_->cert)
         CarregarCertificado();
     openssl::carregarBibliotecas();
-    MdCtxPtr ctx = iniciarDigest(digest);
-    EVP_DigestUpdate(ctx.get(), dados.data(), dados.size());
-    if (!assinado) {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(ctx.get(), md, &len);
-        return hash.find(std::string_view(reinterpret_cast<const char*>(md), len)) != std::string_view::npos;
-    }
+    MdCtxPtr ctx = digestDosDados(dados, digest);
+    if (!assinado)
+        return hash.find(resumoFinal(ctx.get())) != std::string_view::npos;
     PkeyPtr pub(X509_get_pubkey(d_->cert.get()));
     if (!pub)
         return false;
@@ -300,7 +298,7 @@ bool TDFeOpenSSL::CarregarCertificadoPublico(const std::string& dadosX509Base64)
 {
     DescarregarCertificado();
     openssl::carregarBibliotecas();
-    const std::string der = codificacao::base64Decode(dadosX509Base64);
+    const std::string der = base64::decodeLeading(dadosX509Base64);
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());
     d_->cert.reset(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
     if (!d_->cert) {
@@ -338,7 +336,7 @@ std::string ConvertPEMToDER(const std::string& pem)
         else
             gathered += t;
     }
-    return codificacao::base64Decode(gathered);
+    return base64::decodeLeading(gathered);
 }
 
 } // namespace qv

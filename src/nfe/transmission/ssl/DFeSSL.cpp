@@ -5,6 +5,7 @@
 #include "nfe/transmission/util/Codificacao.h"
 #include "nfe/transmission/util/ValidadorCNPJCPF.h"
 #include "nfe/transmission/xml/DFeSSLXmlSignLibXml2.h"
+#include "platform/Base64.h"
 #include "platform/Text.h"
 
 #include <filesystem>
@@ -323,7 +324,7 @@ std::string TDFeSSL::hashBytes(std::string_view dados, TSSLDgst digest, TSSLHash
     const std::string raw = crypt_->CalcHash(dados, digest, assina);
     switch (modo) {
     case outHexa: return codificacao::hexUpper(raw);
-    case outBase64: return text::trim(codificacao::base64Encode(raw));
+    case outBase64: return text::trim(base64::encode(raw));
     case outBinary: break;
     }
     return raw;

@@ -121,4 +121,19 @@ std::string ObterElementoComNamespace(const std::string& XML, const std::string&
 
 bool LocalizarTagAssinatura(const std::string& XML) { return text::asciiLower(XML).find("<signature") != std::string::npos; }
 
+bool DeclaracaoNomeiaUtf8(const std::string& xml)
+{
+    const std::string head = text::asciiLower(xml.substr(0, 50));
+    const auto enc = head.find("encoding");
+    return enc != std::string::npos && head.find("utf-8", enc) != std::string::npos;
+}
+
+std::string SemDeclaracaoXml(const std::string& xml)
+{
+    if (!text::startsWith(xml, "<?"))
+        return xml;
+    const auto end = xml.find("?>");
+    return end == std::string::npos ? xml : xml.substr(end + 2);
+}
+
 } // namespace qv

@@ -19,5 +19,9 @@ std::string ExtrairURIAssinatura(const std::string& XML, const std::string& docE
 std::string ObterElementoComNamespace(const std::string& XML, const std::string& nome, const std::string& ns);
 // The text holds a signature element.
 bool LocalizarTagAssinatura(const std::string& XML);
+// The XML declaration (within the first 50 characters) names UTF-8.
+bool DeclaracaoNomeiaUtf8(const std::string& xml);
+// The text without a leading "<?...?>" declaration.
+std::string SemDeclaracaoXml(const std::string& xml);
 
 } // namespace qv

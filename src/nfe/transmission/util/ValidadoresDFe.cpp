@@ -1,8 +1,9 @@
 #include "nfe/transmission/util/ValidadoresDFe.h"
 
-#include "nfe/transmission/util/Codificacao.h"
 #include "nfe/transmission/util/Estados.h"
+#include "platform/Base64.h"
 #include "platform/Clock.h"
+#include "platform/DocumentNumbers.h"
 #include "platform/Text.h"
 
 #include <openssl/sha.h>
@@ -39,19 +40,6 @@ std::set<int>& paises()
 }
 
 bool digitos(const std::string& s) { return !s.empty() && text::digitsOnly(s) == s; }
-
-// Modulus 11 with the weights 2..maxWeight from the right (cycling when
-// maxWeight is reached); remainder 0 or 1 gives 0.
-int mod11(std::string_view d, int maxWeight)
-{
-    int soma = 0, peso = 2;
-    for (auto it = d.rbegin(); it != d.rend(); ++it) {
-        soma += (*it - '0') * peso;
-        peso = peso == maxWeight ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
-    return r < 2 ? 0 : 11 - r;
-}
 
 // Weights 1, 2, ..., n from the right.
 int mod11Crescente(std::string_view d)
@@ -176,7 +164,7 @@ bool ValidarNumeroDrawback(const std::string& drawback)
         return false;
     if (distanciaAnos(std::stoi(d.substr(0, 2)), anoAtual2()) > 2)
         return false;
-    return mod11(std::string_view(d).substr(0, 8), 9) == d[8] - '0';
+    return documents::mod11CheckDigit(std::string_view(d).substr(0, 8)) == d[8] - '0';
 }
 
 bool ValidarNumeroRECOPI(const std::string& recopi)
@@ -226,7 +214,7 @@ std::string GerarHashCSRT(const std::string& CSRT, const std::string& chave)
     const std::string dados = CSRT + chave;
     unsigned char md[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(dados.data()), dados.size(), md);
-    return codificacao::base64Encode(std::string_view(reinterpret_cast<const char*>(md), sizeof md));
+    return base64::encode(std::string_view(reinterpret_cast<const char*>(md), sizeof md));
 }
 
 } // namespace qv

@@ -9,21 +9,6 @@ namespace qv {
 
 namespace {
 
-bool declaracaoNomeiaUtf8(const std::string& xml)
-{
-    const std::string head = text::asciiLower(xml.substr(0, 50));
-    const auto enc = head.find("encoding");
-    return enc != std::string::npos && head.find("utf-8", enc) != std::string::npos;
-}
-
-std::string semDeclaracao(const std::string& xml)
-{
-    if (!text::startsWith(xml, "<?"))
-        return xml;
-    const auto end = xml.find("?>");
-    return end == std::string::npos ? xml : xml.substr(end + 2);
-}
-
 std::string removerBrancos(std::string_view s)
 {
     std::string out;
@@ -74,7 +59,7 @@ std::string TDFeSSLXmlSignClass::InserirModeloAssinatura(const std::string& Cont
 
 std::string TDFeSSLXmlSignClass::NormalizarXMLAssinado(const std::string& XML, const std::string& X509Base64)
 {
-    std::string s = declaracaoNomeiaUtf8(XML) ? XML : semDeclaracao(XML);
+    std::string s = DeclaracaoNomeiaUtf8(XML) ? XML : SemDeclaracaoXml(XML);
     s = text::replaceAll(text::replaceAll(s, "\n", ""), "\r", "");
 
     const auto p = s.rfind("<SignatureValue>");

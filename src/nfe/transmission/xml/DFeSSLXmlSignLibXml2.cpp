@@ -3,8 +3,8 @@
 #include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/ssl/DFeSSL.h"
 #include "nfe/transmission/util/AssinaturaUtil.h"
-#include "nfe/transmission/util/Codificacao.h"
 #include "nfe/transmission/xml/LibXml2Doc.h"
+#include "platform/Base64.h"
 #include "platform/Text.h"
 
 #include <libxml/parser.h>
@@ -21,21 +21,6 @@ namespace {
 const std::string ErroParse = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
 const std::string ErroRaiz = "Erro: Falha ao localizar o nó Raiz";
 const std::string ErroAssinatura = "Erro: Falha ao localizar o nó de Assinatura";
-
-bool declaracaoNomeiaUtf8(const std::string& xml)
-{
-    const std::string head = text::asciiLower(xml.substr(0, 50));
-    const auto enc = head.find("encoding");
-    return enc != std::string::npos && head.find("utf-8", enc) != std::string::npos;
-}
-
-std::string semDeclaracao(const std::string& xml)
-{
-    if (!text::startsWith(xml, "<?"))
-        return xml;
-    const auto end = xml.find("?>");
-    return end == std::string::npos ? xml : xml.substr(end + 2);
-}
 
 // Line breaks go before anything is digested, so removing them can never
 // break the signature.
@@ -127,9 +112,9 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
     std::string sigNode = SignatureNode, selNs = SelectionNamespaces;
     AplicarPadroesAssinatura(sigNode, selNs);
 
-    const bool utf8 = declaracaoNomeiaUtf8(ConteudoXML);
+    const bool utf8 = DeclaracaoNomeiaUtf8(ConteudoXML);
     std::string xml = semQuebras(utf8 ? ConteudoXML
-                                      : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + semDeclaracao(ConteudoXML));
+                                      : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracaoXml(ConteudoXML));
     const std::string uri = ExtrairURIAssinatura(xml, docElement, IdAttr);
 
     DocPtr doc = parse(xml);
@@ -196,7 +181,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
 
     std::string result = semQuebrasForaDaRaiz(serializar(doc.get()));
     if (!utf8)
-        result = semDeclaracao(result);
+        result = SemDeclaracaoXml(result);
     return result;
 }
 
@@ -269,7 +254,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
     std::string uri = atributo(reference, "URI");
     if (!uri.empty() && uri.front() == '#')
         uri.erase(0, 1);
-    const std::string esperado = codificacao::base64Decode(conteudo(filhoDSig(assinatura, "DigestValue")));
+    const std::string esperado = base64::decodeLeading(conteudo(filhoDSig(assinatura, "DigestValue")));
     TSSLDgst algoritmo;
     try {
         const xmlNode* metodo = filhoDSig(assinatura, "SignatureMethod");
@@ -302,7 +287,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
         if (!ssl_.CarregarCertificadoPublico(conteudo(filhoDSig(assinatura, "X509Certificate"))))
             return false;
         const std::string c14nSignedInfo = canonizar(doc.get(), filhoDSig(assinatura, "SignedInfo"));
-        const std::string valor = codificacao::base64Decode(conteudo(filhoDSig(assinatura, "SignatureValue")));
+        const std::string valor = base64::decodeLeading(conteudo(filhoDSig(assinatura, "SignatureValue")));
         if (c14nSignedInfo.empty() || valor.empty())
             return false;
         return ssl_.ValidarHash(c14nSignedInfo, algoritmo, valor, true);

@@ -1,7 +1,8 @@
-#include "platform/dataset/Base64.h"
+#include "platform/Base64.h"
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace qv::base64 {
 
@@ -21,6 +22,39 @@ constexpr std::array<std::int8_t, 256> decodeTable() {
 }
 
 constexpr auto Table = decodeTable();
+
+bool isBlank(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+
+// Gathers sextets into bytes, four at a time; finish() writes the bytes of a
+// partial last quantum (a lone sextet carries no whole byte).
+struct Sextets {
+    explicit Sextets(std::size_t textSize) { out.reserve(textSize / 4 * 3); }
+
+    void push(std::int8_t v) {
+        acc = (acc << 6) | static_cast<std::uint32_t>(v);
+        if (++count == 4) {
+            out += static_cast<char>((acc >> 16) & 0xFF);
+            out += static_cast<char>((acc >> 8) & 0xFF);
+            out += static_cast<char>(acc & 0xFF);
+            acc = 0;
+            count = 0;
+        }
+    }
+
+    std::string finish() {
+        if (count == 2) {
+            out += static_cast<char>((acc >> 4) & 0xFF);
+        } else if (count == 3) {
+            out += static_cast<char>((acc >> 10) & 0xFF);
+            out += static_cast<char>((acc >> 2) & 0xFF);
+        }
+        return std::move(out);
+    }
+
+    std::string out;
+    std::uint32_t acc = 0;
+    int count = 0; // sextets in the current quantum
+};
 
 } // namespace
 
@@ -52,13 +86,10 @@ std::string encode(std::string_view bytes) {
 }
 
 std::optional<std::string> decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t acc = 0;
-    int count = 0; // sextets in the current quantum
+    Sextets in(text.size());
     int padding = 0;
     for (const char c : text) {
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
+        if (isBlank(c)) {
             continue;
         }
         if (c == '=') {
@@ -72,25 +103,27 @@ std::optional<std::string> decode(std::string_view text) {
         if (v < 0 || padding > 0) {
             return std::nullopt; // outside the alphabet, or data after padding
         }
-        acc = (acc << 6) | static_cast<std::uint32_t>(v);
-        if (++count == 4) {
-            out += static_cast<char>((acc >> 16) & 0xFF);
-            out += static_cast<char>((acc >> 8) & 0xFF);
-            out += static_cast<char>(acc & 0xFF);
-            acc = 0;
-            count = 0;
-        }
+        in.push(v);
     }
-    if (count == 1 || (padding > 0 && count + padding != 4)) {
+    if (in.count == 1 || (padding > 0 && in.count + padding != 4)) {
         return std::nullopt;
     }
-    if (count == 2) {
-        out += static_cast<char>((acc >> 4) & 0xFF);
-    } else if (count == 3) {
-        out += static_cast<char>((acc >> 10) & 0xFF);
-        out += static_cast<char>((acc >> 2) & 0xFF);
+    return in.finish();
+}
+
+std::string decodeLeading(std::string_view text) {
+    Sextets in(text.size());
+    for (const char c : text) {
+        if (isBlank(c)) {
+            continue;
+        }
+        const std::int8_t v = Table[static_cast<unsigned char>(c)];
+        if (v < 0) {
+            break;
+        }
+        in.push(v);
     }
-    return out;
+    return in.finish();
 }
 
 } // namespace qv::base64

@@ -1,4 +1,4 @@
-#include "platform/dataset/Base64.h"
+#include "platform/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,16 @@ TEST(Base64Test, DecodeSkipsLineBreaksAndRejectsOtherText) {
     EXPECT_EQ(base64::decode("AP8="), std::optional<std::string>(std::string("\x00\xff", 2)));
     for (const char* bad : {"Zm9v!", "Z", "Zg=a", "Zg===", "Zm9vY", "-_8="}) {
         EXPECT_FALSE(base64::decode(bad).has_value()) << bad;
+    }
+}
+
+TEST(Base64Test, DecodeLeadingStopsAtTheFirstCharacterOutsideTheAlphabet) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"Zm9v\r\nYmFy", "foobar"}, {"Zm9vYg==", "foob"}, {"Zm9vYmE=tail", "fooba"},
+        {"Zm9v!Ymy", "foo"}, {"Z", ""}, {"Zm9vY", "foo"},
+    };
+    for (const auto& [encoded, plain] : cases) {
+        EXPECT_EQ(base64::decodeLeading(encoded), plain) << encoded;
     }
 }
 
