@@ -1,4 +1,5 @@
 #include "backend/Crypto.h"
+#include "platform/Base64.h"
 #include "tests/backend/BackendFixture.h"
 
 #include <fstream>
@@ -59,11 +60,11 @@ TEST_F(ServicesTest, SupportFilesWithDigestCheck)
 
     auto missing = get(ana, "AtualizaArquivo/Boleto.fr3/0/1/", ServiceKind::Cnf);
     ASSERT_EQ(missing.status, 200);
-    EXPECT_EQ(missing.json()["arquivo"], crypto::base64Encode("comum"));
+    EXPECT_EQ(missing.json()["arquivo"], base64::encode("comum"));
     EXPECT_EQ(missing.json()["nomeArquivo"], "Boleto.fr3");
     auto current = get(ana, "AtualizaArquivo/Boleto.fr3/0/1/" + crypto::md5UpperHex("comum"), ServiceKind::Cnf);
     EXPECT_EQ(current.json()["arquivo"], "");
-    EXPECT_EQ(get(ana, "AtualizaArquivo/Logomarca.jpg/0/1/x").json()["arquivo"], crypto::base64Encode("logo da ana"));
+    EXPECT_EQ(get(ana, "AtualizaArquivo/Logomarca.jpg/0/1/x").json()["arquivo"], base64::encode("logo da ana"));
 
     EXPECT_EQ(get(ana, "AtualizaArquivo/Nada.fr3/0/1/").status, 404);
     EXPECT_EQ(get(ana, "AtualizaArquivo/..%2Fquorvel.db/0/1/").status, 400);
