@@ -50,6 +50,8 @@ public:
     // Grupo. Not found: empty, and the level keeps its previous group.
     std::string rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = {},
                         int ocorrencia = 1);
+    // rExtrai telling only whether the group was found (it is then in Grupo).
+    bool Extrair(int nivel, std::string_view tagInicio, std::string_view tagFim = {}, int ocorrencia = 1);
 
     // The typed value of the first occurrence of the tag in Grupo, also inside
     // nested groups. With a stop tag, a field that only occurs after the stop

@@ -19,10 +19,8 @@ bool temDigito(std::string_view s) {
 
 bool TNFeR::LerXml() {
     // Text that carries no field (comments, CDATA markup) must not be searched.
-    std::string texto = Leitor.Arquivo();
-    if (!text::isValidUtf8(texto))
-        texto = text::latin1ToUtf8(texto);
-    Leitor.SetArquivo(NeutralizarMarcacao(texto));
+    const std::string& bruto = Leitor.Arquivo();
+    Leitor.SetArquivo(NeutralizarMarcacao(text::isValidUtf8(bruto) ? bruto : text::latin1ToUtf8(bruto)));
     Leitor.SetGrupo(Leitor.Arquivo());
 
     aspas_ = Leitor.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';

@@ -55,7 +55,7 @@ std::string textoDecimal(double v) {
 } // namespace
 
 void TNFeR::LerDet() {
-    const std::string documento = Leitor.Arquivo();
+    std::string documento = Leitor.Arquivo();
     std::string itens;
     const auto primeiro = documento.find("<det nItem=");
     const auto total = documento.find("<total");
@@ -76,7 +76,7 @@ void TNFeR::LerDet() {
 
         const int n = numeroItem(Leitor.Arquivo(), aspas_);
         const std::string q(1, aspas_);
-        const bool achou = !Leitor.rExtrai(1, "det nItem=" + q + std::to_string(n) + q, "det").empty();
+        const bool achou = Leitor.Extrair(1, "det nItem=" + q + std::to_string(n) + q, "det");
         auto& det = NFe_.Det.New();
         det.Prod.nItem = n;
         // A det not found under its own number (nItem="01") reads empty rather
@@ -84,8 +84,7 @@ void TNFeR::LerDet() {
         if (achou)
             LerItem(det);
     }
-    Leitor.SetArquivo(documento);
-    Leitor.SetGrupo(documento);
+    Leitor.SetArquivo(std::move(documento));
 }
 
 void TNFeR::LerItem(TDetCollectionItem& det) {

@@ -129,8 +129,27 @@ std::string NeutralizarMarcacao(std::string_view x) {
 }
 
 std::string RemoverNamespaceNFe(std::string_view xml) {
-    std::string r = text::replaceAll(xml, " xmlns=\"http://www.portalfiscal.inf.br/nfe\"", "");
-    return text::replaceAll(r, " xmlns='http://www.portalfiscal.inf.br/nfe'", "");
+    static constexpr std::string_view declaracoes[] = {" xmlns=\"http://www.portalfiscal.inf.br/nfe\"",
+                                                       " xmlns='http://www.portalfiscal.inf.br/nfe'"};
+    std::string r;
+    r.reserve(xml.size());
+    std::size_t i = 0;
+    while (true) {
+        const auto p = xml.find(" xmlns=", i);
+        if (p == npos)
+            break;
+        r.append(xml.substr(i, p - i));
+        i = p;
+        for (auto d : declaracoes)
+            if (xml.substr(p).starts_with(d))
+                i = p + d.size();
+        if (i == p) {
+            r += ' ';
+            ++i;
+        }
+    }
+    r.append(xml.substr(i));
+    return r;
 }
 
 std::string PrepararXmlNFe(std::string_view bytes) {
