@@ -86,10 +86,23 @@ std::string_view apararDireita(std::string_view s) {
     return s;
 }
 
+// ASCII letters only, so positions stay those of the original text.
 std::string maiusculo(std::string_view s) {
     std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+    constexpr std::uint64_t uns = 0x0101010101010101ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= r.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, r.data() + i, 8);
+        const std::uint64_t setebits = w & (0x7F * uns);
+        const std::uint64_t acimaDeZ = setebits + (0x7F - 'z') * uns;
+        const std::uint64_t desdeA = setebits + (0x80 - 'a') * uns;
+        const std::uint64_t minuscula = ~w & (desdeA ^ acimaDeZ) & (0x80 * uns);
+        w ^= minuscula >> 2;
+        std::memcpy(r.data() + i, &w, 8);
+    }
+    for (; i < r.size(); ++i)
+        r[i] = static_cast<char>(r[i] - (static_cast<unsigned char>(r[i] - 'a') < 26 ? 32 : 0));
     return r;
 }
 
@@ -331,12 +344,49 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     return true;
 }
 
+namespace {
+
+std::size_t hashNome(std::string_view n) {
+    std::size_t h = n.size();
+    h = h * 131 + static_cast<unsigned char>(n.front());
+    h = h * 131 + static_cast<unsigned char>(n[n.size() / 2]);
+    h = h * 131 + static_cast<unsigned char>(n.back());
+    return (h ^ (h >> 12)) & 4095;
+}
+
+} // namespace
+
 const std::string& TLeitor::grupoMaiusculo() const {
     if (!maiusculoValido_) {
         grupoMaiusculo_ = maiusculo(grupo_);
+        fechamentos_.fill(0);
+        const std::string_view up = grupoMaiusculo_;
+        const std::size_t n = up.size();
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (up[i] != '<' || up[i + 1] != '/')
+                continue;
+            std::size_t fim = i + 2;
+            while (fim < n && up[fim] != '>')
+                ++fim;
+            if (fim >= n)
+                break;
+            if (fim > i + 2) {
+                const std::size_t h = hashNome(up.substr(i + 2, fim - i - 2));
+                fechamentos_[h >> 6] |= std::uint64_t{1} << (h & 63);
+            }
+            i = fim;
+        }
         maiusculoValido_ = true;
     }
     return grupoMaiusculo_;
+}
+
+bool TLeitor::podeTerFechamento(std::string_view nome) const {
+    grupoMaiusculo();
+    if (nome.empty())
+        return true;
+    const std::size_t h = hashNome(nome);
+    return (fechamentos_[h >> 6] >> (h & 63)) & 1;
 }
 
 std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) const {
@@ -364,6 +414,9 @@ std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) 
     std::memcpy(a + 1, b + 2, t.size() + 1);
     const std::string_view abre(a, t.size() + 2);
     const std::string_view parada = aparar(tagParada);
+    // Without "</TAG>" the content is empty whatever else the group holds.
+    if (!podeTerFechamento(fecha.substr(2, t.size())))
+        return {};
 
     // Positions from 1; 0 when not found, as the rules compare them.
     auto encontrar = [&](std::string_view padrao) { return procurar(up, padrao); };

@@ -20,7 +20,7 @@ bool temDigito(std::string_view s) {
 bool TNFeR::LerXml() {
     // Text that carries no field (comments, CDATA markup) must not be searched.
     const std::string& bruto = Leitor.Arquivo();
-    Leitor.SetArquivo(NeutralizarMarcacao(text::isValidUtf8(bruto) ? bruto : text::latin1ToUtf8(bruto)));
+    Leitor.SetArquivo(NeutralizarMarcacao(TextoUtf8Valido(bruto) ? bruto : text::latin1ToUtf8(bruto)));
     Leitor.SetGrupo(Leitor.Arquivo());
 
     aspas_ = Leitor.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';
@@ -54,6 +54,8 @@ bool TNFeR::LerXml() {
     LerGruposFinais();
     LerSignature();
     LerProtNFe();
+    Leitor.SetArquivo(std::move(documentoInteiro_));
+    Leitor.SetGrupo({});
     return true;
 }
 

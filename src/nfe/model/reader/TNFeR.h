@@ -91,6 +91,7 @@ private:
 
     TNFe& NFe_;
     char aspas_ = '"';
+    std::string documentoInteiro_;
 };
 
 } // namespace qv::nfe
