@@ -36,6 +36,16 @@ bool TNFeR::LerXml() {
     NFe_.infNFe.ID = id;
     NFe_.infNFe.SetVersao(numeroVersao);
 
+    // Leitor holds the whole text again when reading ends, also on an error.
+    struct Restaurar {
+        TNFeR& r;
+        ~Restaurar() {
+            if (!r.documentoInteiro_.empty())
+                r.Leitor.SetArquivo(std::move(r.documentoInteiro_));
+            r.documentoInteiro_.clear();
+        }
+    } restaurar{*this};
+
     LerIde();
     LerEmit();
     LerAvulsa();
@@ -54,8 +64,6 @@ bool TNFeR::LerXml() {
     LerGruposFinais();
     LerSignature();
     LerProtNFe();
-    Leitor.SetArquivo(std::move(documentoInteiro_));
-    Leitor.SetGrupo({});
     return true;
 }
 

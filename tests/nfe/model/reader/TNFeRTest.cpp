@@ -341,6 +341,16 @@ TEST(TNFeR, TextoQueImitaMarcacaoNaoForjaCampos) {
     EXPECT_EQ(n.signature.DigestValue, "");
 }
 
+TEST(TNFeR, LeitorGuardaOTextoInteiroTambemDepoisDeUmErro) {
+    TNFe nfe;
+    TNFeR r(nfe);
+    r.Leitor.SetArquivo(documento("<ide><finNFe>1</finNFe></ide><det "
+                                  "nItem=\"1\"><prod/></det><total/><transp><vagao>1</vagao></transp>"));
+    EXPECT_THROW(r.LerXml(), EQvException); // transp without modFrete
+    EXPECT_EQ(r.Leitor.Arquivo().rfind("<NFe><infNFe", 0), 0u);
+    ASSERT_EQ(nfe.Det.Count(), 1); // what was read before the failing field stays
+}
+
 TEST(TNFeR, GruposDepoisDosItensNaoVemDeDentroDeUmItem) {
     const TNFe n =
         ler(documento("<ide><finNFe>1</finNFe></ide><det nItem=\"1\"><prod><cProd>A</cProd></prod>"
