@@ -271,9 +271,13 @@ void TNFeW::GerarGrupoDest() {
         d.indIEDest = TfisindIEDest::inContribuinte;
     if (d.indIEDest != TfisindIEDest::inIsento && (!d.IE.empty() || versao() < 3.0)) {
         const std::string ie = text::trim(d.IE);
-        if (ie.empty() || ie == "ISENTO")
+        if (ie.empty() || ie == "ISENTO") {
             campo(c::dest::IE, ie);
-        else if (!(NFe.Ide.modelo == 65 && text::digitsOnly(ie).empty()))
+            // From 3.10 an exempt recipient is told by indIEDest; the layout
+            // admits only digits here.
+            if (ie == "ISENTO" && versao() >= 3.10)
+                invalido(c::dest::IE);
+        } else if (!(NFe.Ide.modelo == 65 && text::digitsOnly(ie).empty()))
             campo(c::dest::IE, text::digitsOnly(ie));
     }
     campo(c::dest::ISUF, d.ISUF);

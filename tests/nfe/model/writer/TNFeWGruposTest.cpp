@@ -308,6 +308,167 @@ std::vector<Caso> casos() {
           "<compra><xPed>PED-77</xPed></compra>"},
          {},
          {}},
+        {"DestinatarioEstrangeiro",
+         NFe55,
+         [](TNFe& n) {
+             n.Dest.CNPJCPF.clear();
+             n.Dest.idEstrangeiro = "P1234567";
+             n.Dest.EnderDest.cPais = 1600;
+             n.Dest.EnderDest.xPais = "CHINA";
+             n.Dest.indIEDest = TfisindIEDest::inNaoContribuinte;
+             n.Dest.IE.clear();
+             n.Ide.idDest = TfisDestinoOperacao::doExterior;
+         },
+         {"<dest><idEstrangeiro>P1234567</idEstrangeiro>",
+          "<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF><CEP>20040002</CEP><cPais>1600</cPais>"},
+         {"<dest><CNPJ>"},
+         {}},
+        {"EmitenteIsentoESemCNAESemIM",
+         NFe55,
+         [](TNFe& n) {
+             n.Emit.IE = "ISENTO";
+             n.Emit.CNAE = "4711302";
+         },
+         {"<IE>ISENTO</IE><CRT>3</CRT></emit>"},
+         {"<CNAE>", "</natOp><indPag>", "<dEmi>"},
+         {}},
+        {"DestinatarioISENTONaoCabeNoLayout",
+         NFe55,
+         [](TNFe& n) { n.Dest.IE = "ISENTO"; },
+         {"<IE>ISENTO</IE>"},
+         {},
+         {"TAG:<dest> ID:E17/IE(Inscrição Estadual) - Conteúdo inválido."},
+         false},
+        {"ReferenciasNumaSoEntrada",
+         NFe55,
+         [](TNFe& n) {
+             auto& r = n.Ide.NFref.New();
+             r.refNFe = "35260311222333000181550010000010011123456786";
+             r.refNFeSig = "35260311222333000181550010000010021123456780";
+             r.RefNF.cUF = 35;
+             r.RefNF.AAMM = "2602";
+             r.RefNF.CNPJ = "11222333000181";
+             r.RefNF.modelo = 1;
+             r.RefNF.serie = 1;
+             r.RefNF.nNF = 77;
+         },
+         {"<NFref><refNFe>35260311222333000181550010000010011123456786</refNFe><refNF><cUF>35</"
+          "cUF><AAMM>2602</AAMM>"
+          "<CNPJ>11222333000181</CNPJ><mod>01</mod><serie>1</serie><nNF>77</nNF></refNF></NFref></ide>"},
+         {"<refNFeSig>"},
+         {"TAG:<ide><NFref> ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."},
+         false},
+        {"OnzeAutorizadosUmAlerta",
+         NFe55,
+         [](TNFe& n) {
+             for (int k = 0; k < 11; ++k)
+                 n.autXML.New().CNPJCPF = "11444777000161";
+         },
+         {"<autXML><CNPJ>11444777000161</CNPJ></autXML><det"},
+         {},
+         {"TAG: ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."},
+         false},
+        {"LocalDeEntrega",
+         NFe55,
+         [](TNFe& n) {
+             auto& e = n.Entrega;
+             e.CNPJCPF = "12345678909";
+             e.xLgr = "Rua do Porto";
+             e.nro = "5";
+             e.xBairro = "Cais";
+             e.cMun = 3304557;
+             e.xMun = "Rio de Janeiro";
+             e.UF = "RJ";
+             e.IE = "ISENTO";
+         },
+         {"<entrega><CPF>12345678909</CPF><xLgr>Rua do Porto</xLgr><nro>5</nro><xBairro>Cais</xBairro>"
+          "<cMun>3304557</cMun><xMun>Rio de Janeiro</xMun><UF>RJ</UF><IE>ISENTO</IE></entrega>"},
+         {"<retirada>"},
+         {}},
+        {"ProdutoSemGTINENCMInvalido",
+         NFe55,
+         [](TNFe& n) {
+             n.Det[0].Prod.cEAN.clear();
+             n.Det[0].Prod.cEANTrib = "7891000315508";
+             n.Det[0].Prod.NCM = "1234567";
+         },
+         {"<cEAN>SEM GTIN</cEAN>", "<NCM>1234567</NCM>", "<cEANTrib>7891000315508</cEANTrib>"},
+         {},
+         {"TAG:<det nItem=\"1\"><prod> ID:I05/NCM(Código NCM) - Conteúdo inválido.",
+          "TAG:<det nItem=\"1\"><prod> ID:I12/cEANTrib(Código de Barra do Item Tributação) - GTIN inválido."},
+         false},
+        {"DIMaritimaComAFRMMZerado",
+         NFe55,
+         [](TNFe& n) {
+             auto& di = n.Det[0].Prod.DI.New();
+             di.nDi = "2601234567";
+             di.dDi = *DateTime::fromDate(2026, 2, 1);
+             di.xLocDesemb = "Santos";
+             di.UFDesemb = "SP";
+             di.dDesemb = *DateTime::fromDate(2026, 2, 3);
+             di.tpViaTransp = TfisTipoViaTransp::tvMaritima;
+             di.tpIntermedio = TfisTipoIntermedio::tiContaPropria;
+             di.cExportador = "EXP01";
+             auto& a = di.adi.New();
+             a.nAdicao = 1;
+             a.nSeqAdi = 1;
+             a.cFabricante = "FAB01";
+         },
+         {"<DI><nDI>2601234567</nDI><dDI>2026-02-01</dDI><xLocDesemb>Santos</xLocDesemb><UFDesemb>SP</"
+          "UFDesemb>"
+          "<dDesemb>2026-02-03</dDesemb><tpViaTransp>1</tpViaTransp><vAFRMM>0.00</vAFRMM><tpIntermedio>1"
+          "</tpIntermedio><cExportador>EXP01</cExportador><adi><nAdicao>1</nAdicao><nSeqAdic>1</nSeqAdic>"
+          "<cFabricante>FAB01</cFabricante></adi></DI>"},
+         {},
+         {}},
+        {"CombustivelGLP",
+         NFe55,
+         [](TNFe& n) {
+             auto& c = n.Det[0].Prod.comb;
+             c.cProdANP = 210203001;
+             c.descANP = "GLP";
+             c.pGLP = v("100");
+             c.pGNn = v("55.5");
+             c.vPart = v("10");
+             c.UFcons = "SP";
+         },
+         {"<comb><cProdANP>210203001</cProdANP><descANP>GLP</descANP><pGLP>100.00</pGLP><pGNn>55.5000</pGNn>"
+          "<pGNi>0.0000</pGNi><vPart>10.00</vPart><UFCons>SP</UFCons></comb>"},
+         {},
+         {}},
+        {"CombustivelSemCodigoANP",
+         NFe55,
+         [](TNFe& n) { n.Det[0].Prod.comb.descANP = "GLP"; },
+         {},
+         {"<comb>"},
+         {}},
+        {"DoisMedicamentosUmAlerta",
+         NFe55,
+         [](TNFe& n) {
+             for (int k = 0; k < 2; ++k) {
+                 auto& m = n.Det[0].Prod.med.New();
+                 m.cProdANVISA = "1234567890123";
+                 m.vPMC = v("9.9");
+             }
+         },
+         {"<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>9.90</vPMC></med><med>"},
+         {},
+         {"TAG:<det nItem=\"1\"><prod> ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo "
+          "permitido - Máximo 1."},
+         false},
+        {"RastroDoLote",
+         NFe55,
+         [](TNFe& n) {
+             auto& r = n.Det[0].Prod.rastro.New();
+             r.nLote = "L77";
+             r.qLote = v("2");
+             r.dFab = *DateTime::fromDate(2026, 1, 2);
+             r.dVal = *DateTime::fromDate(2027, 1, 2);
+         },
+         {"<rastro><nLote>L77</nLote><qLote>2.000</qLote><dFab>2026-01-02</dFab><dVal>2027-01-02</dVal></"
+          "rastro>"},
+         {},
+         {}},
     };
 }
 
