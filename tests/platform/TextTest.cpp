@@ -45,4 +45,8 @@ TEST(Text, Latin1RoundTrip) {
     EXPECT_EQ(text::latin1ToUtf8(latin1), "Ação ?");
     EXPECT_TRUE(text::isValidUtf8(utf8));
     EXPECT_FALSE(text::isValidUtf8(latin1));
+    for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE0\x80\xAF"}) {
+        EXPECT_FALSE(text::isValidUtf8(bad)) << bad;
+    }
+    EXPECT_TRUE(text::isValidUtf8("\xF0\x9F\x98\x80"));
 }

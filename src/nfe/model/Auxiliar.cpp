@@ -210,7 +210,9 @@ std::string DesfazerEscapeXML(std::string_view texto) {
             }
         }
         if (!feito && resto.starts_with("&#")) {
-            const auto fim = resto.find(';');
+            // A reference is at most "&#x10FFFF;": looking further would make
+            // a long value full of "&#" quadratic.
+            const auto fim = resto.substr(0, 11).find(';');
             if (fim != std::string_view::npos) {
                 if (char32_t cp = referenciaNumerica(resto.substr(2, fim - 2))) {
                     text::appendUtf8(r, cp);
