@@ -29,6 +29,7 @@ struct Servidor {
 
     Servidor() {
         pasta = std::filesystem::temp_directory_path() / ("quorvel-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(pasta);
         backend::ServerSettings s;
         s.dataFolder = pasta;
         s.ports = {0, 0, 0, 0};
