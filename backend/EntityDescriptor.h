@@ -45,8 +45,8 @@ private:
     std::map<std::string, std::shared_ptr<const EntityDescriptor>> resources_; // lower-case resource
 };
 
-// Tables the server itself relies on (settings, processes, audit, users,
-// filters, products), usable before the shared catalog is wired in.
+// Every table of the shared catalog, plus the server's own filter tables,
+// under their table names and the resource names the programs use.
 EntityRegistry builtinEntities();
 
 } // namespace qv::backend

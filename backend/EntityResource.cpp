@@ -132,10 +132,11 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
     }
     if (rows.empty())
         return Reply::emptyResult();
-    Json out = Json::array();
-    for (const auto& r : rows)
-        out.push_back(replyRow(entity, r.referencia, Json::parse(r.document)));
-    return Reply::data(out.dump());
+    std::vector<std::pair<std::int64_t, std::string>> docs;
+    docs.reserve(rows.size());
+    for (auto& r : rows)
+        docs.emplace_back(r.referencia, std::move(r.document));
+    return Reply::data(replyRowsText(entity, docs));
 }
 
 // A user saved through the users screen may log in with the password whose

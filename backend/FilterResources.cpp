@@ -18,10 +18,10 @@ Reply rowsOf(BackendService& service, Call& call, const char* table, std::vector
     auto rows = service.stores().open(call.principal.session.refCliente).query(*e, q);
     if (rows.empty())
         return Reply::emptyResult();
-    Json out = Json::array();
-    for (const auto& r : rows)
-        out.push_back(replyRow(*e, r.referencia, Json::parse(r.document)));
-    return Reply::data(out.dump());
+    std::vector<std::pair<std::int64_t, std::string>> docs;
+    for (auto& r : rows)
+        docs.emplace_back(r.referencia, std::move(r.document));
+    return Reply::data(replyRowsText(*e, docs));
 }
 
 FieldCondition textIs(const char* field, std::string value) { return {field, false, 0, std::move(value)}; }

@@ -28,6 +28,7 @@ HttpServer::HttpServer(BackendService& service, const TlsFiles& tls, RequestLog&
         server->set_read_timeout(30, 0);
         server->set_write_timeout(30, 0);
         server->set_keep_alive_timeout(5);
+        server->set_tcp_nodelay(true); // no Nagle stall between headers and body
         server->set_payload_max_length(64u * 1024u * 1024u);
 
         auto handler = [this, kind](const httplib::Request& req, httplib::Response& res) {

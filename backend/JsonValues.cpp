@@ -188,3 +188,38 @@ Json replyRow(const EntityDescriptor& entity, std::int64_t referencia, const Jso
 }
 
 } // namespace qv::backend
+
+namespace qv::backend {
+
+std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std::pair<std::int64_t, std::string>>& rows)
+{
+    struct Member {
+        std::string name;   // as in the document
+        std::string prefix; // ,"name":
+        std::string fallback;
+    };
+    std::vector<Member> members;
+    for (const auto& f : entity.fields) {
+        if (text::iequals(f.name, "referencia") || f.type == FieldType::ImagemAuxiliar)
+            continue;
+        members.push_back({f.name, "," + nlohmann::json(f.name).dump() + ":", defaultValue(f.type).dump()});
+    }
+    std::string out = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Plain json keeps members in a std::map: lookups by name are cheap.
+        auto doc = nlohmann::json::parse(rows[i].second);
+        if (i > 0)
+            out += ',';
+        out += "{\"referencia\":" + std::to_string(rows[i].first);
+        for (const auto& m : members) {
+            out += m.prefix;
+            auto it = doc.find(m.name);
+            out += it != doc.end() ? it->dump() : m.fallback;
+        }
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace qv::backend

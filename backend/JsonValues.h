@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qv::backend {
 
@@ -28,6 +30,10 @@ Json normalizeValue(FieldType type, const Json& value);
 Json documentFrom(const EntityDescriptor& entity, const Json& body);
 // A reply row: "referencia" first, then every field in descriptor order.
 Json replyRow(const EntityDescriptor& entity, std::int64_t referencia, const Json& document);
+
+// The JSON array text of stored rows, written straight from the documents:
+// the form of replyRow for each, without building the reply in memory.
+std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std::pair<std::int64_t, std::string>>& rows);
 
 // Member lookup without regard to case; nullptr when absent.
 const Json* findMember(const Json& object, std::string_view name);

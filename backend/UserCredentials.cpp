@@ -1,16 +1,14 @@
 #include "backend/UserCredentials.h"
 
 #include "backend/Crypto.h"
+#include "data/common/FuncoesApoio.h"
 #include "platform/Text.h"
 
 namespace qv::backend {
 
 std::string clientPasswordDigest(std::string_view password)
 {
-    std::string ascii;
-    for (char32_t c : text::toUtf32(password))
-        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return crypto::md5UpperHex(ascii);
+    return TFuncoesApoio::MD5String(password);
 }
 
 std::string credentialFromPassword(std::string_view password, int iterations)

@@ -5,8 +5,7 @@
 namespace qv::backend {
 
 // The digest the programs keep in a user's "senha" member and compare at
-// login: MD5 of the ASCII bytes (other characters count as "?") in 32
-// upper-case hexadecimal digits.
+// login (the shared password digest of the data layer).
 std::string clientPasswordDigest(std::string_view password);
 
 // What the server keeps to check a login: a salted slow hash of that digest,

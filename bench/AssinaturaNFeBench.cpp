@@ -95,6 +95,17 @@ void BM_VerificarNFe100Itens(benchmark::State& state)
 }
 BENCHMARK(BM_VerificarNFe100Itens)->Unit(benchmark::kMicrosecond);
 
+void BM_ValidarSchemaNFe100Itens(benchmark::State& state)
+{
+    auto& ssl = facade();
+    const std::string assinado = ssl.Assinar(qv::test::nfeFixture(100), "NFe", "infNFe");
+    const std::string schema = std::string(QUORVEL_SCHEMA_DIR) + "/nfe_v4.00.xsd";
+    std::string msg;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl.Validar(assinado, schema, msg));
+}
+BENCHMARK(BM_ValidarSchemaNFe100Itens)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,19 +1,19 @@
 #include "app/ChecagemDocumento.h"
 
-#include "app/Mensagem.h"
+#include "data/common/ExibirMensagem.h"
+#include "data/common/FuncoesApoio.h"
 
 namespace qv {
 namespace {
 
 bool checar(bool valido, const char* aviso) {
-    if (!valido) ExibirMensagem("uFrmPadrao", aviso);
+    if (!valido) TExibirMensagem::Exibir("uFrmPadrao", aviso);
     return valido;
 }
 
-// Until the validators of the data layer are linked here.
-bool validaCnpj(const QString&) { return true; }
-bool validaCpf(const QString&) { return true; }
-bool validaEmail(const QString&) { return true; }
+bool validaCnpj(const QString& t) { return TFuncoesApoio::ValidaCNPJ(t.toStdString()); }
+bool validaCpf(const QString& t) { return TFuncoesApoio::ValidaCPF(t.toStdString()); }
+bool validaEmail(const QString& t) { return TFuncoesApoio::ValidaEmail(t.toStdString()); }
 
 } // namespace
 
@@ -30,10 +30,7 @@ bool ChecarEmail(const QString& texto) {
 }
 
 bool ChecarTelefone(const QString& texto) {
-    int digitos = 0;
-    for (QChar c : texto) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digitos;
-    }
+    const auto digitos = TFuncoesApoio::SoNumero(texto.toStdString()).size();
     return checar(!(digitos >= 1 && digitos < 10), "Alerta#Número de Telefone inconsistente. Verifique a digitação.");
 }
 

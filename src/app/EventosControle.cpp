@@ -80,7 +80,7 @@ void EventosControle::confirmar(QWidget* w, bool saindo) {
     };
     if (Slots* s = slotsVivos(); s && s->validating) s->validating(w);
     if (Slots* s = slotsVivos(); s && s->gravar) s->gravar(w);
-    if (Slots* s = slotsVivos(); s && !qobject_cast<QComboBox*>(w) && textoDe(w) != s->textoConfirmado) {
+    if (Slots* s = slotsVivos(); s && textoDe(w) != s->textoConfirmado) {
         s->textoConfirmado = textoDe(w);
         if (s->change) s->change(w);
     }
@@ -91,6 +91,21 @@ void EventosControle::confirmar(QWidget* w, bool saindo) {
         s->textoConfirmado = textoDe(w);
         s->confirmando = false;
     }
+}
+
+bool EventosControle::temHandler(QWidget* w, TcmdPadrao::Evento e) const {
+    auto it = slots_.find(w);
+    if (it == slots_.end()) return false;
+    const Slots& s = it->second;
+    switch (e) {
+    case TcmdPadrao::Evento::KeyDown: return static_cast<bool>(s.keyDown);
+    case TcmdPadrao::Evento::KeyUp: return static_cast<bool>(s.keyUp);
+    case TcmdPadrao::Evento::Exit: return static_cast<bool>(s.exit);
+    case TcmdPadrao::Evento::Click: return static_cast<bool>(s.click);
+    case TcmdPadrao::Evento::Change: return static_cast<bool>(s.change);
+    case TcmdPadrao::Evento::Validating: return static_cast<bool>(s.validating);
+    }
+    return false;
 }
 
 bool EventosControle::eventFilter(QObject* obj, QEvent* ev) {

@@ -19,6 +19,7 @@ public:
     void atribuir(QWidget* w, TcmdPadrao::Evento e, TcmdPadrao::Handler h);
     void setGravacao(QWidget* w, TcmdPadrao::Handler gravar);
     void confirmar(QWidget* w, bool saindo);
+    bool temHandler(QWidget* w, TcmdPadrao::Evento e) const;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

@@ -8,11 +8,7 @@
 
 namespace qv {
 
-TPermissoes ServicosTela::BuscarPermissao(const QString&, int) { return TPermissoes{}; }
-
-int ServicosTela::RefUsuario() const { return 0; }
-
-std::optional<QString> ServicosTela::TesteComunicacao() { return std::nullopt; }
+TPermissoes ServicosTela::BuscarPermissao(const QString&, const QString&) { return TPermissoes{}; }
 
 QString ServicosTela::EscolherArquivo(QWidget* pai, const QString& titulo, const QString& filtro) {
     return QFileDialog::getOpenFileName(pai, titulo, QString(), filtro);
@@ -50,7 +46,9 @@ void ServicosTela::ExecutarModal(QWidget* janela) {
 
 QWidget* ServicosTela::JanelaPrincipal() const { return nullptr; }
 
-TPermissoes ServicosTelaRoteiro::BuscarPermissao(const QString& nomeTabela, int ref) {
+QStringList ServicosTela::OpcoesFiltro(TDmBase*, const QString&) { return {}; }
+
+TPermissoes ServicosTelaRoteiro::BuscarPermissao(const QString& nomeTabela, const QString& ref) {
     perguntasPermissao << QStringLiteral("%1/%2").arg(nomeTabela).arg(ref);
     return permissoes ? permissoes(nomeTabela, ref) : TPermissoes{};
 }

@@ -12,6 +12,10 @@
 class QWidget;
 
 namespace qv {
+class TDmBase;
+}
+
+namespace qv {
 
 // Every modal interaction and outside probe a screen needs, behind one
 // injectable object, so that screens run headless in tests. Messages and
@@ -22,12 +26,7 @@ public:
 
     // The rights of screen `nomeTabela` for user `refUsuario`. A screen without
     // a permission row allows everything.
-    virtual TPermissoes BuscarPermissao(const QString& nomeTabela, int refUsuario);
-    // The logged user's reference.
-    virtual int RefUsuario() const;
-    // Connectivity test: empty when the back end can be reached, else the
-    // failure's text.
-    virtual std::optional<QString> TesteComunicacao();
+    virtual TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario);
     // A file to open; empty when the user gave up.
     virtual QString EscolherArquivo(QWidget* pai, const QString& titulo, const QString& filtro);
     // A line of text; nothing when the user gave up.
@@ -35,6 +34,8 @@ public:
                                               const QString& inicial);
     // Runs `janela` modally and returns when it closes.
     virtual void ExecutarModal(QWidget* janela);
+    // The options of a server filter function for a search combo.
+    virtual QStringList OpcoesFiltro(TDmBase* dm, const QString& funcaoOpcoes);
     // The application's main window, that screens fit themselves into; may be none.
     virtual QWidget* JanelaPrincipal() const;
 };
@@ -42,9 +43,7 @@ public:
 // Test double: answers from fields, records what was asked.
 class ServicosTelaRoteiro : public ServicosTela {
 public:
-    std::function<TPermissoes(const QString&, int)> permissoes;
-    int refUsuario = 0;
-    std::optional<QString> falhaComunicacao;
+    std::function<TPermissoes(const QString&, const QString&)> permissoes;
     QStringList arquivos;                       // answered in order; empty -> gave up
     QList<std::optional<QString>> textos;       // answered in order
     QWidget* janelaPrincipal = nullptr;
@@ -52,13 +51,13 @@ public:
     QList<QWidget*> modais;                     // windows run modally
     std::function<void(QWidget*)> aoExecutarModal;
 
-    TPermissoes BuscarPermissao(const QString& nomeTabela, int refUsuario) override;
-    int RefUsuario() const override { return refUsuario; }
-    std::optional<QString> TesteComunicacao() override { return falhaComunicacao; }
+    TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario) override;
     QString EscolherArquivo(QWidget*, const QString&, const QString&) override;
     std::optional<QString> PedirTexto(QWidget*, const QString&, const QString&, const QString&) override;
     void ExecutarModal(QWidget* janela) override;
     QWidget* JanelaPrincipal() const override { return janelaPrincipal; }
+    QStringList opcoesFiltro;
+    QStringList OpcoesFiltro(TDmBase*, const QString&) override { return opcoesFiltro; }
 };
 
 ServicosTela& servicosTela();

@@ -3,6 +3,7 @@
 #include "app/EventosControle.h"
 #include "app/ServicosTela.h"
 #include "app/TListView.h"
+#include "data/common/Config.h"
 
 #include <QTabWidget>
 
@@ -47,8 +48,8 @@ void TcmdPadrao::PermissaoAcesso(const QString& NomeTabela, QTabWidget* tbc, int
     IsIncluir = true;
     IsAlterar = true;
     IsExcluir = true;
-    ServicosTela& servicos = servicosTela();
-    const TPermissoes p = servicos.BuscarPermissao(NomeTabela, servicos.RefUsuario());
+    const TPermissoes p =
+        servicosTela().BuscarPermissao(NomeTabela, QString::fromStdString(config()->RefUsuario));
     IsIncluir = p.Inserir;
     IsAlterar = p.Editar;
     IsExcluir = p.Excuir;
@@ -108,6 +109,8 @@ void TcmdPadrao::AtribuirTecla(QWidget* w, Evento e, HandlerTecla h) { eventos_-
 void TcmdPadrao::Atribuir(QWidget* w, Evento e, Handler h) { eventos_->atribuir(w, e, std::move(h)); }
 
 void TcmdPadrao::ConfirmarEdicao(QWidget* w) { eventos_->confirmar(w, true); }
+
+bool TcmdPadrao::TemHandler(QWidget* w, Evento e) const { return eventos_->temHandler(w, e); }
 
 void TcmdPadrao::SetGravacao(QWidget* w, Handler gravar) { eventos_->setGravacao(w, std::move(gravar)); }
 

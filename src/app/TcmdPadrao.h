@@ -3,17 +3,23 @@
 #include "app/TPermissoes.h"
 
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+#include <QMetaObject>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QTableView;
 class QLineEdit;
-class QTabWidget;
+#include <QTabWidget>
 class QWidget;
 
 namespace qv {
@@ -21,9 +27,10 @@ namespace qv {
 class Dataset;
 class EventosControle;
 class TBindSource;
+class TClassBase;
 class TDmBase;
 class TListView;
-class TListViewItem;
+struct TListViewItem;
 
 // A bound edit control.
 struct TDefinicaoFuncao {
@@ -129,6 +136,55 @@ public:
 
     TModificadoCheckItem FModificadoCheckItem;
 
+    // Binding of edit controls and data objects.
+    void VincularDBEdit(const QString& Campo, QWidget* edt, TBindSource* bds, const QString& TipoCampo);
+    void AtivarDesativarFuncao(bool DefinicaoFuncao);
+    void cbxChange(QComboBox* Sender);
+    static int cbxRetornoItemIndex(QComboBox* cbx, const QString& ValorCampo);
+    void chkChange(QCheckBox* Sender);
+    TClassBase& CarregarObjeto(TClassBase& objCadastro, int DefDBTabela, TBindSource* bds);
+    TClassBase& DesCarregarObjeto(TClassBase& objCadastro, int DefDBTabela, TBindSource* bds);
+
+    // Typing, exit and key handlers of edit controls.
+    bool edtCepKeyUp(QWidget* Sender, QKeyEvent* Key);
+    bool edtCnpjKeyUp(QWidget* Sender, QKeyEvent* Key);
+    bool edtCpfKeyUp(QWidget* Sender, QKeyEvent* Key);
+    bool edtTelefoneKeyUp(QWidget* Sender, QKeyEvent* Key);
+    bool edtCnaeKeyUp(QWidget* Sender, QKeyEvent* Key);
+    bool edtEmailKeyDown(QWidget* Sender, QKeyEvent* Key);
+    static bool cbxBloqueioKeyDown(QWidget* Sender, QKeyEvent* Key);
+    void edtCnpjExit(QWidget* Sender);
+    void edtCpfExit(QWidget* Sender);
+    void edtEmailExit(QWidget* Sender);
+    void edtTelefoneExit(QWidget* Sender);
+    static void edtIntegerClick(QWidget* Sender);
+    static void edtIntegerChange(QWidget* Sender);
+    static void edtIntegerValidating(QWidget* Sender);
+    static bool edtIntegerKeyDown(QWidget* Sender, QKeyEvent* Key);
+    static void edtCurrencyClick(QWidget* Sender);
+    static void edtCurrencyChange(QWidget* Sender);
+    static void edtCurrencyValidating(QWidget* Sender);
+    static bool edtCurrencyKeyDown(QWidget* Sender, QKeyEvent* Key);
+    static void edtCurrencyExit(QWidget* Sender);
+
+    // Lists and grids.
+    void definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds, QWidget* pnlGridCabecalho,
+                           bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir, bool IsLinkDireto);
+    void definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindSource* bds);
+    void PreencherListView(TListView* lvw, TBindSource* bds);
+    void PreencherListViewItem(TListView* lvw, TBindSource* bds, TListViewItem* AItem);
+    void lvwUpdateObjects(TListView* Sender, TListViewItem* AItem);
+    void lvwItemClickEx(TListView* Sender, int ItemIndex, QPoint LocalClickPos);
+    void lvwMouseDown(TListView* Sender);
+    void MarcarCheckItem(bool Marcar, TListView* lvw);
+    bool isCheck(TListView* lvw) const;
+    void chkSelecaoClick(QCheckBox* Sender);
+    QString RetornarCampoGrid(const QString& Campo, const QString& NomeLvw);
+    bool DeletarListViewItem(TListView* lvw);
+    void PreencherCbxFiltro(TDmBase* Dm, const QString& FuncaoOpcoes, QComboBox* cbx);
+    // Whether the screen's data module works on a local table (no check marks then).
+    std::function<bool()> IsTabelaLocal;
+
     // Event slots of controls. Each control has one handler per event; a new
     // one replaces the old, like an assigned event.
     enum class Evento { KeyDown, KeyUp, Exit, Click, Change, Validating };
@@ -140,6 +196,7 @@ public:
     void ConfirmarEdicao(QWidget* w);
     // Called by the bindings to write a control back into its field on commit.
     void SetGravacao(QWidget* w, Handler gravar);
+    bool TemHandler(QWidget* w, Evento e) const;
 
     QWidget* Form() const { return form_; }
 
@@ -176,6 +233,10 @@ private:
     TBmpCheck BmpCheckNao;
     bool isPerdaProduto = false;
     TListView* FListView = nullptr;
+    std::map<const TListView*, QMetaObject::Connection> cliqueLista_;
+    std::map<const TListView*, QMetaObject::Connection> mouseLista_;
+    std::map<const TListView*, QMetaObject::Connection> selecaoLista_;
+    std::map<const TListView*, QMetaObject::Connection> cursorLista_;
 };
 
 } // namespace qv

@@ -2,9 +2,11 @@
 
 #include "app/ChecagemDocumento.h"
 #include "app/Controles.h"
-#include "app/Mensagem.h"
+#include "data/common/ExibirMensagem.h"
 #include "app/ServicosTela.h"
+#include "app/TBindSource.h"
 #include "app/TListView.h"
+#include "data/common/FuncoesApoio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +63,12 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, ModoCriacao modo)
     imgCheckSim_ = desenharCheck(true);
     imgCheckNao_ = desenharCheck(false);
     bdlPadrao_ = new QObject(this);
+    TBindSource** fontes[] = {&bdsPadrao, &bdsPadraoAux, &bdsPadraoA, &bdsPadraoB, &bdsPadraoC, &bdsPadraoD};
+    const char* nomes[] = {"bdsPadrao", "bdsPadraoAux", "bdsPadraoA", "bdsPadraoB", "bdsPadraoC", "bdsPadraoD"};
+    for (int i = 0; i < 6; ++i) {
+        *fontes[i] = new TBindSource(this);
+        (*fontes[i])->setObjectName(QLatin1String(nomes[i]));
+    }
     bdlPadrao_->setObjectName(QStringLiteral("bdlPadrao"));
 
     auto* raiz = new QVBoxLayout(this);
@@ -104,6 +112,12 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, ModoCriacao modo)
 
 TfrmPadrao::~TfrmPadrao() = default;
 
+void TfrmPadrao::DesligarTabelas() {
+    for (TBindSource* b : {bdsPadrao, bdsPadraoAux, bdsPadraoA, bdsPadraoB, bdsPadraoC, bdsPadraoD}) {
+        if (b != nullptr) b->setDataSet(nullptr);
+    }
+}
+
 QString TfrmPadrao::NomeJanela() const {
     QString n = QString::fromLatin1(metaObject()->className());
     const int i = n.lastIndexOf(QLatin1String("::"));
@@ -111,28 +125,28 @@ QString TfrmPadrao::NomeJanela() const {
 }
 
 void TfrmPadrao::FormCreate() {
-    cmdPadrao_->Iniciar(nullptr, bdlPadrao_, NomeJanela());
+    cmdPadrao_->Iniciar(bdsPadrao, bdlPadrao_, NomeJanela());
     rtgFrmPadraoTitulo->hide();
 }
 
 void TfrmPadrao::ConfigurarModoEdicao(bool) {
-    ExibirMensagem(kUnidade, "ConfigurarModoEdicao não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "ConfigurarModoEdicao não implementado em " + NomeJanela().toStdString());
 }
 
 void TfrmPadrao::VincularTabelas() {
-    ExibirMensagem(kUnidade, "VincularTabelas não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "VincularTabelas não implementado em " + NomeJanela().toStdString());
 }
 
 void TfrmPadrao::btnVisualizaClick(QObject*) {
-    ExibirMensagem(kUnidade, "btnVisualizaClick não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "btnVisualizaClick não implementado em " + NomeJanela().toStdString());
 }
 
 void TfrmPadrao::btnAlterarClick(QObject*) {
-    ExibirMensagem(kUnidade, "btnAlterarClick não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "btnAlterarClick não implementado em " + NomeJanela().toStdString());
 }
 
 void TfrmPadrao::btnExcluirClick(QObject*) {
-    ExibirMensagem(kUnidade, "btnExcluirClick não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "btnExcluirClick não implementado em " + NomeJanela().toStdString());
 }
 
 void TfrmPadrao::ItemListagemPreenchido(TListView*, TListViewItem*, const QString&) {}
@@ -140,11 +154,11 @@ void TfrmPadrao::ItemListagemPreenchido(TListView*, TListViewItem*, const QStrin
 void TfrmPadrao::ItemListagemSelecionado(TListView*, TListViewItem*, const QString&) {}
 
 void TfrmPadrao::PreencherFiltroCombo(TDmBase*, const QString&, QComboBox*) {
-    ExibirMensagem(kUnidade, "PreencherFiltroCombo sem módulo de dados em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "PreencherFiltroCombo sem módulo de dados em " + NomeJanela().toStdString());
 }
 
 Currency TfrmPadrao::CalculoValorTotal(bool, bool, bool) {
-    ExibirMensagem(kUnidade, "CalculoValorTotal não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade, "CalculoValorTotal não implementado em " + NomeJanela().toStdString());
     return Currency{};
 }
 
@@ -178,8 +192,9 @@ void TfrmPadrao::ExibirTitulo(const QString& titulo) {
 }
 
 void TfrmPadrao::VerificarComunicacao() {
-    if (auto falha = servicosTela().TesteComunicacao()) {
-        ExibirMensagem(kUnidade, "Erro#Opa!! não consigo acessar a internet. : <S1>", {falha->toStdString()});
+    const TTesteAcesso teste = TFuncoesApoio::TesteCominucacao();
+    if (!teste.AcessoOk) {
+        TExibirMensagem::Exibir(kUnidade, "Erro#Opa!! não consigo acessar a internet. : <S1>", {teste.Menssagem});
     }
 }
 
@@ -230,7 +245,7 @@ const char* kSelecionado = "Alerta#Campo \"<S1>\" é obrigatório e deve ser sel
 const QString kCampoObrigatorio = QStringLiteral("Campo Obrigatório");
 
 bool falhar(QWidget* w, const char* msg) {
-    ExibirMensagem("uFrmPadrao", msg, {Hint(w).toStdString()});
+    TExibirMensagem::Exibir("uFrmPadrao", msg, {Hint(w).toStdString()});
     w->setFocus();
     return false;
 }

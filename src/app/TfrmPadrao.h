@@ -12,12 +12,15 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QTableView;
 class QTabWidget;
 class QVBoxLayout;
 
 namespace qv {
 
 class TBindSource;
+class TClassBase;
 class TDmBase;
 class TListView;
 struct TListViewItem;
@@ -78,6 +81,30 @@ public:
                          const QString& ResourceBusca, bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir,
                          bool ForcarTabControl);
 
+    // Detaches the bind sources from their tables. A screen that owns its
+    // tables calls it in its destructor, before they go.
+    void DesligarTabelas();
+
+    // Binding by name, lists, object copies.
+    void VincularCamposEdicao(int DefDBTabela, const QString& infix, TBindSource* bds);
+    void PreencherListView(TListView* lvw, TBindSource* bds);
+    void PreencherListViewItem(TListView* lvw, TBindSource* bds, TListViewItem* AItem);
+    void definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds, QWidget* pnlGridCabecalho,
+                           bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir, bool IsLinkDireto);
+    void definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindSource* bds);
+    QString RetornarCampoGrid(const QString& Campo, const QString& NomeLvw);
+    void MarcarCheckItem(bool Marcar, TListView* lvw);
+    bool isCheck(TListView* lvw);
+    TClassBase& CarregarObjeto(TClassBase& obj, int DefDBTabela, TBindSource* bds);
+    void AtivarDesativarFuncao(bool DefinicaoFuncao);
+    int cbxRetornoItemIndex(QComboBox* cbx, const QString& ValorCampo);
+    // The typing and exit handlers a screen gives its special edits.
+    void AtribuirMascaraCep(QLineEdit* edt);
+    void AtribuirMascaraCnpj(QLineEdit* edt);
+    void AtribuirMascaraCpf(QLineEdit* edt);
+    void AtribuirMascaraTelefone(QLineEdit* edt);
+    void AtribuirEmail(QLineEdit* edt);
+
     // Every component of the screen in creation order, wherever lytPrincipal is hosted.
     QList<QWidget*> Componentes() const;
     // The component of that name (case-insensitive), or none.
@@ -98,6 +125,12 @@ public:
     QWidget* lytPrincipal = nullptr;
     QFrame* rtgFrmPadraoTitulo = nullptr;
     QLabel* lblFrmPadraoTitulo = nullptr;
+    TBindSource* bdsPadrao = nullptr;
+    TBindSource* bdsPadraoAux = nullptr;
+    TBindSource* bdsPadraoA = nullptr;
+    TBindSource* bdsPadraoB = nullptr;
+    TBindSource* bdsPadraoC = nullptr;
+    TBindSource* bdsPadraoD = nullptr;
     // Where a concrete screen adds its controls (below the title bar).
     QVBoxLayout* layoutPrincipal() const { return layoutPrincipal_; }
 

@@ -1,7 +1,11 @@
 #include "app/Controles.h"
 #include "app/ServicosTela.h"
 #include "app/TfrmPadrao.h"
+#include "data/common/Config.h"
+#include "data/common/FuncoesApoio.h"
 #include "tests/app/QtApp.h"
+#include "tests/support/TempDir.h"
+#include <QWidget>
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,10 +42,16 @@ protected:
     void SetUp() override {
         test::garantirAplicacao();
         servicos = std::make_shared<ServicosTelaRoteiro>();
-        servicos->refUsuario = 15;
         setServicosTela(servicos);
+        antes = *config();
+        updateConfig([](TConfig& c) { c.RefUsuario = "15"; });
     }
-    void TearDown() override { setServicosTela(nullptr); }
+    void TearDown() override {
+        setServicosTela(nullptr);
+        publishConfig(antes);
+        TFuncoesApoio::setConnectionProbe(nullptr);
+    }
+    TConfig antes;
     std::shared_ptr<ServicosTelaRoteiro> servicos;
     test::MensagensRoteiro mensagens;
 };
@@ -70,7 +80,7 @@ TEST_F(TfrmPadraoTest, ConstrutoresEFlags) {
 }
 
 TEST_F(TfrmPadraoTest, PermissaoAcessoLeOsDireitosDoUsuario) {
-    servicos->permissoes = [](const QString&, int) { return TPermissoes{true, false, true, false}; };
+    servicos->permissoes = [](const QString&, const QString&) { return TPermissoes{true, false, true, false}; };
     std::unique_ptr<TfrmOrdem> f(CriarFormulario<TfrmOrdem>(nullptr, ModoCriacao::CreateConsulta));
     EXPECT_EQ(servicos->perguntasPermissao, QStringList{"Banco/15"});
     EXPECT_FALSE(f->cmdPadrao()->GetIsIncluir());
@@ -205,9 +215,10 @@ TEST_F(TfrmPadraoTest, ComponentesSeguemOLytPrincipalReHospedado) {
 
 TEST_F(TfrmPadraoTest, VerificarComunicacaoMostraOErroESegue) {
     TfrmPadrao f(nullptr);
-    servicos->falhaComunicacao = QString("sem rota");
+    test::ScopedUserFolder pasta;
+    TFuncoesApoio::setConnectionProbe([](const std::string&) { return false; });
     f.VerificarComunicacao();
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Opa!! não consigo acessar a internet. : sem rota"});
+    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Opa!! não consigo acessar a internet. : Sem acesso a Internet!"});
     EXPECT_EQ(mensagens->shown()[0].kind, DialogKind::Error);
 }
 
@@ -215,3 +226,33 @@ TEST_F(TfrmPadraoTest, VerificarComunicacaoMostraOErroESegue) {
 } // namespace qv
 
 #include "TfrmPadraoTest.moc"
+
+namespace qv {
+namespace {
+
+TEST_F(TfrmPadraoTest, ValidaCamposTagCompOlhaSoOsFilhosEOsDocumentos) {
+    TfrmPadrao f(nullptr);
+    f.FormCreate();
+    auto* fora = new QLineEdit(f.lytPrincipal);
+    SetTag(fora, 1);
+    auto* painel = new QWidget(f.lytPrincipal);
+    auto* cnpj = new QLineEdit(painel);
+    SetHint(cnpj, "CNPJ");
+    auto* lista = new QComboBox(painel);
+    lista->addItems({"A", "B"});
+    lista->setCurrentIndex(-1);
+    SetTag(lista, 1);
+    SetHint(lista, "Tipo");
+    cnpj->setText("11.222.333/0001-82");
+    EXPECT_FALSE(f.ValidaCamposTagComp(painel));
+    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"CNPJ inválido! Verifique a digitação."});
+    cnpj->setText("11.222.333/0001-81");
+    mensagens->clear();
+    EXPECT_FALSE(f.ValidaCamposTagComp(painel));
+    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Tipo\" é obrigatório e deve ser selecionado."});
+    lista->setCurrentIndex(0);
+    EXPECT_TRUE(f.ValidaCamposTagComp(painel)); // the empty edit outside the panel is not looked at
+}
+
+} // namespace
+} // namespace qv

@@ -9,12 +9,13 @@ void BackendFixture::SetUp()
     ServerSettings settings;
     settings.dataFolder = dir.path();
     settings.ports = {0, 0, 0, 0};
-    settings.threads = 4;
+    settings.threads = 2;
     settings.testMode = true;
     settings.passwordIterations = 1000;
     settings.jobStepMs = 1;
     auto directory = std::make_shared<SqliteDirectory>(settings.directoryFile());
-    service = std::make_unique<BackendService>(settings, builtinEntities(), directory);
+    clock = std::make_shared<FixedClock>(SystemClock().now());
+    service = std::make_unique<BackendService>(settings, builtinEntities(), directory, clock);
     tls = ensureTlsMaterial(settings.tlsFolder());
     log = std::make_unique<RequestLog>(settings.logFolder() / "requisicoes.log", false);
     server = std::make_unique<HttpServer>(*service, tls, *log);
@@ -48,6 +49,7 @@ HttpReply BackendFixture::request(const std::string& method, const std::string& 
     client.set_ca_cert_path(tls.caCertificate.c_str());
     client.enable_server_certificate_verification(true);
     client.set_url_encode(false);
+    client.set_tcp_nodelay(true);
     client.set_basic_auth(user.c_str(), password.c_str());
     std::string full = service->settings().basePath + path;
     client.set_read_timeout(readTimeoutMs / 1000, (readTimeoutMs % 1000) * 1000);

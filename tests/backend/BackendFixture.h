@@ -68,6 +68,7 @@ protected:
     nlohmann::ordered_json product(const LoginSession& s, const std::string& descricao, int referenciaLocal = 0);
 
     qv::test::TempDir dir;
+    std::shared_ptr<FixedClock> clock; // the service's clock; tests move it
     std::unique_ptr<BackendService> service;
     std::unique_ptr<RequestLog> log;
     std::unique_ptr<HttpServer> server;

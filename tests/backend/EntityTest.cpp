@@ -1,7 +1,9 @@
 #include "backend/ResourcePath.h"
 #include "tests/backend/BackendFixture.h"
 
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace qv::backend::test {
 namespace {
@@ -17,8 +19,11 @@ std::int64_t insertedRef(const HttpReply& r)
 TEST_F(EntityTest, PagingGivesThreePagesThenSemRegistros)
 {
     auto ana = login("ana@loja.com.br");
+    // Filled through the store: the reads are what is shown here.
+    const auto* produto = service->registry().byTable("produto");
+    auto& store = service->stores().open(ana.refCliente);
     for (int i = 1; i <= 450; ++i)
-        ASSERT_GT(insertedRef(put(ana, "Produto", product(ana, "Item " + std::to_string(i)))), 0);
+        store.insert(*produto, nlohmann::json{{"descricao", "Item " + std::to_string(i)}}.dump(), 0, 0, service->now());
     std::vector<std::size_t> sizes;
     for (int page = 1; page <= 4; ++page) {
         auto r = get(ana, "Produto/excluido=false&&databasecliente=1&&PaginacaoPaginaAtual=" + std::to_string(page) +
@@ -74,7 +79,7 @@ TEST_F(EntityTest, UpdateDeleteAndIncrementalRead)
     auto ana = login("ana@loja.com.br");
     auto keep = insertedRef(put(ana, "Produto", product(ana, "Sal")));
     auto gone = insertedRef(put(ana, "Produto", product(ana, "Açúcar")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    clock->advanceMs(2000);
     auto stamp = service->now().toSqlDateTime();
 
     auto upd = product(ana, "Sal grosso");
@@ -96,6 +101,29 @@ TEST_F(EntityTest, UpdateDeleteAndIncrementalRead)
     EXPECT_EQ(changed[1]["status"], "Excluido");
     EXPECT_GE(changed[1]["ultimaAlteracao"].get<std::string>(), stamp);
     EXPECT_EQ(get(ana, "Produto/&dataa=" + encodeFilterValue("2999-01-01 00:00:00") + "&databasecliente=1&").body, "\"Sem registros!\"");
+}
+
+TEST_F(EntityTest, ConcurrentInsertsGetDistinctReferences)
+{
+    auto ana = login("ana@loja.com.br");
+    std::vector<std::vector<std::int64_t>> refs(4);
+    std::vector<std::thread> writers;
+    for (std::size_t t = 0; t < refs.size(); ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                auto r = put(ana, "Produto", product(ana, "Lote " + std::to_string(t)));
+                refs[t].push_back(r.status == 200 ? r.json()["referencia"].get<std::int64_t>() : 0);
+            }
+        });
+    for (auto& w : writers)
+        w.join();
+    std::set<std::int64_t> all;
+    for (const auto& list : refs)
+        for (auto r : list) {
+            EXPECT_GT(r, 0);
+            all.insert(r);
+        }
+    EXPECT_EQ(all.size(), 40u);
 }
 
 TEST_F(EntityTest, FiltersOrderAndBadInput)

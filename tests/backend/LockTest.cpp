@@ -77,6 +77,16 @@ TEST_F(LockTest, ReleaseAllTouchesOnlyTheCallersSessions)
     EXPECT_EQ(lockRead(caio).body, "Registro Sendo alterado por outro usuário.");
 }
 
+TEST_F(LockTest, LockOfASessionThatIsOverNoLongerCounts)
+{
+    ASSERT_EQ(lockRead(ana).status, 200);
+    clock->advanceMs(std::int64_t(service->settings().sessionIdleMinutes) * 60'000 + 1000);
+    EXPECT_EQ(get(ana, "Produto/").status, 401); // the idle session is over
+    auto fresh = login("caio@loja.com.br", "caixa123");
+    EXPECT_EQ(lockRead(fresh).status, 200);
+    EXPECT_NE(lockRead(fresh).body, "Registro Sendo alterado por outro usuário.");
+}
+
 TEST_F(LockTest, LockRequestsMustNameTheSender)
 {
     auto wrongUser = get(caio, "Produto/id=" + id + "&bloqueioregistro=" + std::to_string(ana.usuarioRef) +

@@ -139,3 +139,36 @@ TEST_F(LoginTest, UntrustedCertificateIsRefusedByAVerifyingClient)
 
 } // namespace
 } // namespace qv::backend::test
+
+namespace qv::backend::test {
+namespace {
+
+TEST_F(LoginTest, AdministrationRefusesIncompleteCompanies)
+{
+    struct Case {
+        const char* cnpj;
+        const char* login;
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"11222333000181", "sem-arroba", "segredo1", "O login do primeiro usuário deve ser um e-mail"},
+        {"11222333000181", "novo@loja.com.br", "curta", "A senha do primeiro usuário deve ter ao menos 6 caracteres"},
+        {"123", "novo@loja.com.br", "segredo1", "Informe o CNPJ ou CPF da empresa (11 ou 14 dígitos)"},
+        {"11222333000181", "ana@loja.com.br", "segredo1", "Este login já pertence a outra empresa"},
+    };
+    for (const auto& c : cases) {
+        NewCompany req;
+        req.company.cnpjCpf = c.cnpj;
+        req.company.nome = "Nova";
+        req.adminLogin = c.login;
+        req.adminPassword = c.password;
+        auto r = createCompany(*service, req);
+        ASSERT_FALSE(r.ok()) << c.login;
+        EXPECT_EQ(r.error().message, c.message);
+    }
+    EXPECT_EQ(service->directory().companies().size(), 2u);
+}
+
+} // namespace
+} // namespace qv::backend::test

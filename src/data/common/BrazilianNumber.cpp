@@ -9,7 +9,9 @@ namespace qv::brazilian {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Rewrites a comma-decimal number into the "C" form that from_chars reads;
 // empty when the text does not follow the grammar.

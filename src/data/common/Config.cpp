@@ -3,40 +3,49 @@
 #include "data/common/FuncoesAdicionais.h"
 #include "data/common/FuncoesApoio.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace qv {
 
 namespace {
 
-// Readers load the pointer without a lock; writers serialise on the mutex so
-// that read-modify-write changes are never lost.
-std::atomic<std::shared_ptr<const TConfig>>& slot() {
-    static std::atomic<std::shared_ptr<const TConfig>> current{std::make_shared<const TConfig>()};
-    return current;
+// Readers copy the pointer under a short lock and then read without one;
+// writers hold a second lock for their whole read-modify-write, so changes
+// are never lost and readers never wait for a change being built.
+struct Slot {
+    std::mutex pointerMutex;
+    std::mutex writerMutex;
+    std::shared_ptr<const TConfig> current = std::make_shared<const TConfig>();
+};
+
+Slot& slot() {
+    static Slot s;
+    return s;
 }
 
-std::mutex& writerMutex() {
-    static std::mutex m;
-    return m;
+void store(std::shared_ptr<const TConfig> next) {
+    std::lock_guard lock(slot().pointerMutex);
+    slot().current = std::move(next);
 }
 
 } // namespace
 
-std::shared_ptr<const TConfig> config() { return slot().load(std::memory_order_acquire); }
+std::shared_ptr<const TConfig> config() {
+    std::lock_guard lock(slot().pointerMutex);
+    return slot().current;
+}
 
 void publishConfig(TConfig state) {
-    std::lock_guard lock(writerMutex());
-    slot().store(std::make_shared<const TConfig>(std::move(state)), std::memory_order_release);
+    std::lock_guard lock(slot().writerMutex);
+    store(std::make_shared<const TConfig>(std::move(state)));
 }
 
 std::shared_ptr<const TConfig> updateConfig(const std::function<void(TConfig&)>& change) {
-    std::lock_guard lock(writerMutex());
-    TConfig copy = *slot().load(std::memory_order_acquire);
+    std::lock_guard lock(slot().writerMutex);
+    TConfig copy = *config();
     change(copy);
     auto next = std::make_shared<const TConfig>(std::move(copy));
-    slot().store(next, std::memory_order_release);
+    store(next);
     return next;
 }
 

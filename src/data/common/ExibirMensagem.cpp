@@ -36,17 +36,16 @@ bool isInternal(std::string_view message) {
 
 std::string shownText(std::string_view message, const std::vector<std::string>& values) {
     const std::size_t hash = message.find('#');
-    std::string shown = hash == std::string_view::npos ? std::string(message) : text::trim(message.substr(hash + 1));
+    std::string shown =
+        hash == std::string_view::npos ? std::string(message) : text::trim(message.substr(hash + 1));
     for (std::size_t i = 0; i < values.size(); ++i) {
         shown = text::replaceAllIgnoreCase(shown, "<S" + std::to_string(i + 1) + ">", values[i]);
     }
     return shown;
 }
 
-} // namespace
-
-std::string TExibirMensagem::TextoExibido(std::string_view unidade, std::string_view mensagem,
-                                          const std::vector<std::string>& valores) {
+std::string dialogText(std::string_view unidade, std::string_view mensagem,
+                       const std::vector<std::string>& valores) {
     std::string shown = shownText(mensagem, valores);
     if (isInternal(mensagem)) {
         shown = "Msg Interna (" + std::string(unidade) + ") : " + shown;
@@ -54,13 +53,16 @@ std::string TExibirMensagem::TextoExibido(std::string_view unidade, std::string_
     return shown;
 }
 
-int TExibirMensagem::Exibir(std::string_view unidade, std::string_view mensagem, const std::vector<std::string>& valores) {
+} // namespace
+
+int TExibirMensagem::Exibir(std::string_view unidade, std::string_view mensagem,
+                            const std::vector<std::string>& valores) {
     DialogKind kind = kindOf(mensagem);
     // An internal message has the OK button only, whatever its kind.
     if (isInternal(mensagem) && kind == DialogKind::Confirmation) {
         kind = DialogKind::Error;
     }
-    const std::string shown = TextoExibido(unidade, mensagem, valores);
+    const std::string shown = dialogText(unidade, mensagem, valores);
     // Dialogs belong to the main thread; a worker waits there for the answer.
     DialogResult result = DialogResult::Ok;
     mainDispatcher().postAndWait([&] { result = messageService().show(kind, shown); });

@@ -13,11 +13,8 @@ namespace qv {
 class TExibirMensagem {
 public:
     // Returns the modal result: 6 Yes, 7 No, 1 OK.
-    static int Exibir(std::string_view unidade, std::string_view mensagem, const std::vector<std::string>& valores = {});
-
-    // The text the dialog shows, without showing it.
-    static std::string TextoExibido(std::string_view unidade, std::string_view mensagem,
-                                    const std::vector<std::string>& valores = {});
+    static int Exibir(std::string_view unidade, std::string_view mensagem,
+                      const std::vector<std::string>& valores = {});
 };
 
 } // namespace qv

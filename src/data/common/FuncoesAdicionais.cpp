@@ -67,7 +67,7 @@ std::string fixedPoint(double value, int digits, int decimals, int lead) {
         const std::size_t integerDigits = number.size() - static_cast<std::size_t>(d);
         const bool zero = number.find_first_not_of('0') == std::string::npos;
         if (integerDigits > static_cast<std::size_t>(precision) && !zero) {
-            textValue = "0";  // the exponent form, which reads as "0"
+            textValue = "0"; // the exponent form, which reads as "0"
         } else {
             textValue = (negative && !zero ? "-" : "") + number.substr(0, integerDigits);
             if (d > 0) {
@@ -161,15 +161,15 @@ std::string TFuncoesAdicionais::STR_TAMANHO(bool Direita, std::string_view St, i
 std::string TFuncoesAdicionais::AJUSTE_CPF_CNPJ(std::string_view CPF_CNPJ) const {
     const std::string d = text::digitsOnly(CPF_CNPJ);
     if (d.size() < 12) {
-        return text::copy(d, 1, 3) + "." + text::copy(d, 4, 3) + "." + text::copy(d, 7, 3) + "-" + text::copy(d, 10, 2);
+        return text::copy(d, 1, 3) + "." + text::copy(d, 4, 3) + "." + text::copy(d, 7, 3) + "-" +
+               text::copy(d, 10, 2);
     }
-    return text::copy(d, 1, 2) + "." + text::copy(d, 3, 3) + "." + text::copy(d, 6, 3) + "/" + text::copy(d, 9, 4) + "-" +
-           text::copy(d, 13, 2);
+    return text::copy(d, 1, 2) + "." + text::copy(d, 3, 3) + "." + text::copy(d, 6, 3) + "/" +
+           text::copy(d, 9, 4) + "-" + text::copy(d, 13, 2);
 }
 
 std::string TFuncoesAdicionais::AjusteLinhaSemAcentos(std::string_view Linha) const {
-    static const std::u32string accented =
-        U"àâêôûãõáéíóúçüîäëïöèìòùÀÂÊÔÛÃÕÁÉÍÓÚÇÜÎÄËÏÖÈÌÒÙ";
+    static const std::u32string accented = U"àâêôûãõáéíóúçüîäëïöèìòùÀÂÊÔÛÃÕÁÉÍÓÚÇÜÎÄËÏÖÈÌÒÙ";
     static const std::u32string plain = U"aaeouaoaeioucuiaeioeiouAAEOUAOAEIOUCUIAEIOEIOU";
     std::string out;
     for (char32_t c : text::toUtf32(text::trim(Linha))) {

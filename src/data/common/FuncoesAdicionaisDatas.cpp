@@ -6,9 +6,13 @@
 
 namespace qv {
 
-std::string TFuncoesAdicionais::MySQLInternalDateTimeToStr(DateTime F) const { return F.toSqlDateTime(); }
+std::string TFuncoesAdicionais::MySQLInternalDateTimeToStr(DateTime F) const {
+    return F.toSqlDateTime();
+}
 
-std::string TFuncoesAdicionais::MySQLInternalDateToStr(DateTime F) const { return F.toSqlDate(); }
+std::string TFuncoesAdicionais::MySQLInternalDateToStr(DateTime F) const {
+    return F.toSqlDate();
+}
 
 DateTime TFuncoesAdicionais::MySQLInternalStrToDateTime(std::string_view S) const {
     const int year = STR_INT(text::copy(S, 1, 4));
@@ -35,8 +39,8 @@ DateTime TFuncoesAdicionais::DataHoraXML(std::string_view Texto) const {
     if (Texto.empty()) {
         return DateTime();
     }
-    const std::string rebuilt = text::copy(Texto, 1, 4) + "-" + text::copy(Texto, 6, 2) + "-" + text::copy(Texto, 9, 2) +
-                                " " + text::copy(Texto, 12, 8);
+    const std::string rebuilt = text::copy(Texto, 1, 4) + "-" + text::copy(Texto, 6, 2) + "-" +
+                                text::copy(Texto, 9, 2) + " " + text::copy(Texto, 12, 8);
     try {
         return MySQLInternalStrToDateTime(rebuilt);
     } catch (const ConversionError&) {
@@ -44,9 +48,13 @@ DateTime TFuncoesAdicionais::DataHoraXML(std::string_view Texto) const {
     }
 }
 
-std::string TFuncoesAdicionais::dataMesAno(DateTime data) const { return data.format("mmyyyy"); }
+std::string TFuncoesAdicionais::dataMesAno(DateTime data) const {
+    return data.format("mmyyyy");
+}
 
-std::string TFuncoesAdicionais::dataPreenche(DateTime data) const { return data.format("yyyymmdd"); }
+std::string TFuncoesAdicionais::dataPreenche(DateTime data) const {
+    return data.format("yyyymmdd");
+}
 
 std::string TFuncoesAdicionais::DATE_STR(std::string_view St) const {
     const std::string s = text::trim(St);

@@ -105,8 +105,9 @@ public:
     // A desktop entry `ShortcutName`.desktop on the user's desktop that
     // starts `FileName` with `Parameters` in `InitialDir`; `ShortcutFolder`
     // is not used. False when it could not be written.
-    static bool CreateShortcut(std::string_view FileName, std::string_view Parameters, std::string_view InitialDir,
-                               std::string_view ShortcutName, std::string_view ShortcutFolder = {});
+    static bool CreateShortcut(std::string_view FileName, std::string_view Parameters,
+                               std::string_view InitialDir, std::string_view ShortcutName,
+                               std::string_view ShortcutFolder = {});
     // Raises std::runtime_error on a damaged zip or an entry that would
     // leave `Destination`; nothing is written before every entry is checked.
     static bool UnZip(const std::filesystem::path& ZipName, const std::filesystem::path& Destination);
@@ -140,8 +141,8 @@ public:
     using ConnectionProbe = std::function<bool(const std::string& address)>;
     using Opener = std::function<void(const std::string& target)>;
     using HttpGetter = std::function<std::string(const std::string& url, const std::string& userAgent)>;
-    using AuditLogSender = std::function<void(const std::string& tabela, const std::string& acao, int valorRef,
-                                              const std::string& usuario)>;
+    using AuditLogSender = std::function<void(const std::string& tabela, const std::string& acao,
+                                              int valorRef, const std::string& usuario)>;
     static void setConnectionProbe(ConnectionProbe probe);
     static void setOpener(Opener opener);
     static void setHttpGetter(HttpGetter getter);

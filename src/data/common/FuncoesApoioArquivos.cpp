@@ -31,7 +31,9 @@ std::string sectionName(std::string_view group) {
     return g.empty() ? std::string("CONFIG") : g;
 }
 
-std::filesystem::path settingsPath() { return userFolder() / SettingsFileName; }
+std::filesystem::path settingsPath() {
+    return userFolder() / SettingsFileName;
+}
 
 std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,7 +88,15 @@ std::string TFuncoesApoio::ResgatarConfiguracao(std::string_view Grupo, std::str
     }
 }
 
-void TFuncoesApoio::GravarConfiguracao(std::string_view Grupo, std::string_view Texto, std::string_view Valor) {
+void TFuncoesApoio::GravarConfiguracao(std::string_view Grupo, std::string_view Texto,
+                                       std::string_view Valor) {
+    // A line break (or a bracket, an equals sign in a name) would write
+    // other keys than the one asked for, e.g. from a token sent by a server.
+    const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    if (breaks(Grupo) || breaks(Texto) || breaks(Valor) || Grupo.find(']') != std::string_view::npos ||
+        Texto.find('=') != std::string_view::npos || text::trim(Texto).empty()) {
+        throw std::runtime_error("Configuração inválida: " + sectionName(Grupo) + "/" + std::string(Texto));
+    }
     std::lock_guard lock(filesMutex());
     const std::filesystem::path path = settingsPath();
     std::filesystem::create_directories(path.parent_path());
@@ -143,7 +153,8 @@ void TFuncoesApoio::GravaArquivoLMIni(std::string_view Str) {
 void TFuncoesApoio::GravarLogSt(std::string_view St) {
     try {
         const DateTime now = currentClock().now();
-        const std::filesystem::path path = std::filesystem::current_path() / ("LogAPICnn_" + now.format("dd_mm_yy") + ".log");
+        const std::filesystem::path path =
+            std::filesystem::current_path() / ("LogAPICnn_" + now.format("dd_mm_yy") + ".log");
         const std::string line = now.format("hh:nn:ss:zzz") + " - " + text::utf8ToLatin1(St) + "\r\n";
         std::lock_guard lock(filesMutex());
         std::ofstream out(path, std::ios::binary | std::ios::app);

@@ -18,8 +18,8 @@ std::filesystem::path desktopFolder() {
     const char* homeEnv = std::getenv("HOME");
     const std::string home = homeEnv ? homeEnv : "";
     const char* configEnv = std::getenv("XDG_CONFIG_HOME");
-    const std::filesystem::path config = configEnv && *configEnv ? std::filesystem::path(configEnv)
-                                                                  : std::filesystem::path(home) / ".config";
+    const std::filesystem::path config =
+        configEnv && *configEnv ? std::filesystem::path(configEnv) : std::filesystem::path(home) / ".config";
     std::ifstream dirs(config / "user-dirs.dirs");
     std::string line;
     while (std::getline(dirs, line)) {
@@ -36,7 +36,9 @@ std::filesystem::path desktopFolder() {
 }
 
 // A value of a desktop entry stays on its line.
-std::string oneLine(std::string_view s) { return text::replaceAll(text::replaceAll(s, "\r", " "), "\n", " "); }
+std::string oneLine(std::string_view s) {
+    return text::replaceAll(text::replaceAll(s, "\r", " "), "\n", " ");
+}
 
 // One Exec argument: quoted, with the characters the entry format reserves escaped.
 std::string execArgument(std::string_view argument) {
@@ -54,8 +56,9 @@ std::string execArgument(std::string_view argument) {
 
 } // namespace
 
-bool TFuncoesApoio::CreateShortcut(std::string_view FileName, std::string_view Parameters, std::string_view InitialDir,
-                                   std::string_view ShortcutName, std::string_view) {
+bool TFuncoesApoio::CreateShortcut(std::string_view FileName, std::string_view Parameters,
+                                   std::string_view InitialDir, std::string_view ShortcutName,
+                                   std::string_view) {
     const std::string name = text::trim(ShortcutName);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         return false;
@@ -74,8 +77,9 @@ bool TFuncoesApoio::CreateShortcut(std::string_view FileName, std::string_view P
         const std::filesystem::path file = folder / (name + ".desktop");
         writeFileAtomically(file, entry);
         // Desktops start only entries marked executable.
-        std::filesystem::permissions(file, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                               std::filesystem::perms::others_exec,
+        std::filesystem::permissions(file,
+                                     std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_exec,
                                      std::filesystem::perm_options::add);
         return true;
     } catch (const std::exception&) {

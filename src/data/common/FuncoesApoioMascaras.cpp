@@ -37,7 +37,9 @@ std::string applyMask(std::string_view value, std::u32string_view mask) {
     return text::fromUtf32(out);
 }
 
-std::string withoutSpaces(std::string_view s) { return text::replaceAll(s, " ", ""); }
+std::string withoutSpaces(std::string_view s) {
+    return text::replaceAll(s, " ", "");
+}
 
 // Cut behind the last digit, so no trailing literal shows while typing.
 std::string cutAfterLastDigit(const std::string& s) {
@@ -45,7 +47,8 @@ std::string cutAfterLastDigit(const std::string& s) {
     return last == std::string::npos ? std::string() : s.substr(0, last + 1);
 }
 
-std::string editMask(const std::string& cleaned, std::size_t keep, std::u32string_view mask, bool removeBlanks) {
+std::string editMask(const std::string& cleaned, std::size_t keep, std::u32string_view mask,
+                     bool removeBlanks) {
     std::string masked = applyMask(text::left(cleaned, keep), mask);
     if (removeBlanks) {
         masked = withoutSpaces(masked);
@@ -83,7 +86,8 @@ std::string fillPattern(std::string_view digits, std::string_view pattern) {
 // unreadable value is zero.
 std::string fromDigits(std::string_view digits, int scale) {
     const auto units = brazilian::parseCurrency(digits.empty() ? std::string_view("0") : digits);
-    const Currency value = units ? Currency::mulDivHalfAwayFromZero(*units, 1, scale == 3 ? 1000 : 100) : Currency();
+    const Currency value =
+        units ? Currency::mulDivHalfAwayFromZero(*units, 1, scale == 3 ? 1000 : 100) : Currency();
     return value.toDisplayString(scale);
 }
 
@@ -146,7 +150,8 @@ std::string TFuncoesApoio::MascaraDouble(std::string_view texto) {
     if (sep == std::string::npos) {
         sep = s.find(',');
     }
-    const std::size_t decimals = sep == std::string::npos ? 0 : text::length(std::string_view(s).substr(sep + 1));
+    const std::size_t decimals =
+        sep == std::string::npos ? 0 : text::length(std::string_view(s).substr(sep + 1));
     if (s.empty()) {
         s = "0";
     }
@@ -252,7 +257,8 @@ std::string TFuncoesApoio::FormatarMobile(std::string_view texto, TFormato Forma
     case TFormato::Personalizado:
         return fillPattern(text::digitsOnly(s), Extra);
     case TFormato::Money:
-        return (Extra.empty() ? std::string("R$") : std::string(Extra)) + " " + fromDigits(text::digitsOnly(s), 2);
+        return (Extra.empty() ? std::string("R$") : std::string(Extra)) + " " +
+               fromDigits(text::digitsOnly(s), 2);
     case TFormato::Numero:
         try {
             return MascaraDouble(s);
@@ -278,13 +284,13 @@ void TFuncoesApoio::MobileFormata(std::string texto, TFormato Formato, std::stri
                                   std::function<void(const std::string&)> escrever) {
     // The whole formatting runs on the main thread; queueing it there gives
     // the same order of events as a worker thread that waits for it.
-    mainDispatcher().post([texto = std::move(texto), Formato, Extra = std::move(Extra),
-                           escrever = std::move(escrever)] {
-        const std::string formatted = FormatarMobile(texto, Formato, Extra);
-        if (escrever) {
-            escrever(formatted);
-        }
-    });
+    mainDispatcher().post(
+        [texto = std::move(texto), Formato, Extra = std::move(Extra), escrever = std::move(escrever)] {
+            const std::string formatted = FormatarMobile(texto, Formato, Extra);
+            if (escrever) {
+                escrever(formatted);
+            }
+        });
 }
 
 } // namespace qv

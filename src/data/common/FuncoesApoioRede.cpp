@@ -131,8 +131,8 @@ std::string escapeQueryValue(const std::string& value) {
     std::string out;
     static constexpr char Hex[] = "0123456789ABCDEF";
     for (unsigned char c : value) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -151,7 +151,8 @@ std::string openableTarget(std::string_view url) {
         return {};
     }
     const std::string lower = text::asciiLower(u);
-    if (text::startsWith(lower, "http://") || text::startsWith(lower, "https://") || text::startsWith(lower, "file://")) {
+    if (text::startsWith(lower, "http://") || text::startsWith(lower, "https://") ||
+        text::startsWith(lower, "file://")) {
         return u;
     }
     std::error_code ec;

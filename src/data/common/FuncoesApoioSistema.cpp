@@ -25,8 +25,8 @@ namespace {
 // Our fixed order of the 32 digest characters: position i of the stored
 // digest takes character DigestOrder[i] of the plain upper-case MD5 text.
 // The back end compares digests written in this order; never change it.
-constexpr std::array<int, 32> DigestOrder = {7,  0,  13, 26, 3,  18, 30, 9,  22, 1,  15, 28, 5,  11, 24, 19,
-                                             2,  31, 8,  16, 27, 4,  21, 12, 29, 6,  17, 23, 10, 25, 14, 20};
+constexpr std::array<int, 32> DigestOrder = {7, 0,  13, 26, 3,  18, 30, 9,  22, 1, 15, 28, 5,  11, 24, 19,
+                                             2, 31, 8,  16, 27, 4,  21, 12, 29, 6, 17, 23, 10, 25, 14, 20};
 
 struct AddrInfoDeleter {
     void operator()(addrinfo* info) const { freeaddrinfo(info); }

@@ -54,7 +54,9 @@ int readPart(std::string_view s, std::size_t start, std::size_t count) {
 
 } // namespace
 
-std::string TFuncoesApoio::SoNumero(std::string_view Texto) { return text::digitsOnly(text::trim(Texto)); }
+std::string TFuncoesApoio::SoNumero(std::string_view Texto) {
+    return text::digitsOnly(text::trim(Texto));
+}
 
 std::string TFuncoesApoio::PrimeiraMinuscula(std::string_view Texto) {
     std::string s(Texto);
@@ -72,7 +74,9 @@ std::string TFuncoesApoio::RetirarEspacoAMais(std::string_view Str) {
     return s;
 }
 
-std::string TFuncoesApoio::TratarStringCompleto(std::string_view Texto) { return RetirarEspacoAMais(Texto); }
+std::string TFuncoesApoio::TratarStringCompleto(std::string_view Texto) {
+    return RetirarEspacoAMais(Texto);
+}
 
 std::string TFuncoesApoio::TratarString(std::string_view Texto) {
     return TratarStringForcada(Texto, config()->formaCampo);
@@ -142,13 +146,21 @@ DateTime TFuncoesApoio::MySQLInternalStrToDate(std::string_view S) {
     return DateTime();
 }
 
-std::string TFuncoesApoio::MySQLInternalDateTimeToStr(DateTime F) { return TFuncoesAdicionais().MySQLInternalDateTimeToStr(F); }
+std::string TFuncoesApoio::MySQLInternalDateTimeToStr(DateTime F) {
+    return TFuncoesAdicionais().MySQLInternalDateTimeToStr(F);
+}
 
-std::string TFuncoesApoio::MySQLInternalDateToStr(DateTime F) { return TFuncoesAdicionais().MySQLInternalDateToStr(F); }
+std::string TFuncoesApoio::MySQLInternalDateToStr(DateTime F) {
+    return TFuncoesAdicionais().MySQLInternalDateToStr(F);
+}
 
-std::string TFuncoesApoio::UsarTag(std::string_view Str) { return text::replaceAll(Str, "%", "$porc_"); }
+std::string TFuncoesApoio::UsarTag(std::string_view Str) {
+    return text::replaceAll(Str, "%", "$porc_");
+}
 
-std::string TFuncoesApoio::UTF8EncodeFiltro(std::string_view Filtro) { return std::string(Filtro); }
+std::string TFuncoesApoio::UTF8EncodeFiltro(std::string_view Filtro) {
+    return std::string(Filtro);
+}
 
 std::string TFuncoesApoio::TratarErroRetornoServidor(std::string_view Str) {
     std::string s(Str);

@@ -30,7 +30,10 @@ bool TFuncoesApoio::UnZip(const std::filesystem::path& ZipName, const std::files
     // Every name is checked before the first file is written.
     std::vector<std::filesystem::path> targets;
     for (const ZipArchive::Entry& entry : archive.entries()) {
-        targets.push_back(root / ZipArchive::safeRelativePath(entry.name));
+        // A folder entry that names the destination itself ("./") adds nothing.
+        const bool selfFolder = entry.directory && entry.name.find("..") == std::string::npos &&
+                                entry.name.find_first_not_of("./") == std::string::npos;
+        targets.push_back(selfFolder ? root : root / ZipArchive::safeRelativePath(entry.name));
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const ZipArchive::Entry& entry = archive.entries()[i];

@@ -42,7 +42,9 @@ private:
     std::string text_;
 };
 
-bool filled(Currency value) { return value > Currency(); }
+bool filled(Currency value) {
+    return value > Currency();
+}
 
 const std::string IcmsInvalido = "CST ICMS Inválido";
 const std::string IpiInvalido = "CST IPI inválido.";
@@ -81,7 +83,8 @@ void checkIcms(const TClassTributacao_Item& item, Messages& out) {
         if (!filled(item.Icms_St) || !filled(item.Mva)) {
             out.add(prefix + " ST e MVA devem estar preenchidos.");
         }
-    } else if (isOneOf(k, {"00", "20", "40", "41", "50", "51", "60", "61", "101", "102", "103", "300", "400", "500"})) {
+    } else if (isOneOf(k, {"00", "20", "40", "41", "50", "51", "60", "61", "101", "102", "103", "300", "400",
+                           "500"})) {
         if (filled(item.Icms_St) || filled(item.Mva)) {
             out.add(prefix + " ST e MVA devem ser 0.");
         }
@@ -117,7 +120,8 @@ void checkIpi(const TClassTributacao& rule, Messages& out) {
     }
 }
 
-void checkPisCofins(const TFuncoesAdicionais& f, const std::string& code, Currency rate, bool outgoing, Messages& out) {
+void checkPisCofins(const TFuncoesAdicionais& f, const std::string& code, Currency rate, bool outgoing,
+                    Messages& out) {
     const std::string c = text::trim(code);
     if (c.empty()) {
         return;
@@ -180,7 +184,8 @@ void checkPairsAndNature(const TClassTributacao& rule, Messages& out) {
     }
     const bool needsNature = inRange(s, 2, 9);
     if (needsNature && n.empty()) {
-        out.add("Para CST PIS/COFINS " + rule.Cst_Pis_Sai + ", de Saida, a natureza da receita deve estar preenchida.");
+        out.add("Para CST PIS/COFINS " + rule.Cst_Pis_Sai +
+                ", de Saida, a natureza da receita deve estar preenchida.");
     } else if (!needsNature && !n.empty()) {
         out.add("Para CST PIS/COFINS " + rule.Cst_Pis_Sai +
                 ", de Saida, a natureza da receita não deve estar preenchida.");
@@ -190,7 +195,7 @@ void checkPairsAndNature(const TClassTributacao& rule, Messages& out) {
 } // namespace
 
 std::string TFuncoesAdicionais::ValidarTributacaoProduto(const TClassTributacao* Tributacao,
-                                                        const TClassTributacao_Item* Tributacao_Item) const {
+                                                         const TClassTributacao_Item* Tributacao_Item) const {
     Messages out;
     if (Tributacao_Item) {
         checkIcms(*Tributacao_Item, out);

@@ -18,13 +18,16 @@ constexpr std::uint32_t LocalSignature = 0x04034b50;
 // Refuse to inflate entries claiming more than this (a zip bomb guard).
 constexpr std::uint64_t MaxEntrySize = 1ULL << 30;
 
-[[noreturn]] void damaged(const std::string& why) { throw std::runtime_error("Arquivo zip inválido: " + why); }
+[[noreturn]] void damaged(const std::string& why) {
+    throw std::runtime_error("Arquivo zip inválido: " + why);
+}
 
 std::uint16_t u16(const std::string& b, std::uint64_t at) {
     if (at + 2 > b.size()) {
         damaged("fim inesperado");
     }
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
 std::uint32_t u32(const std::string& b, std::uint64_t at) {

@@ -13,7 +13,7 @@ namespace qv {
 class ZipArchive {
 public:
     struct Entry {
-        std::string name;  // as stored, "\" turned into "/"
+        std::string name; // as stored, "\" turned into "/"
         bool directory = false;
         std::uint16_t method = 0;
         std::uint16_t flags = 0;

@@ -10,23 +10,79 @@ namespace {
 
 char32_t letraBase(char32_t c) {
     switch (c) {
-    case U'À': case U'Á': case U'Â': case U'Ã': case U'Ä': case U'Å': return U'A';
-    case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': return U'a';
-    case U'Ç': return U'C';
-    case U'ç': return U'c';
-    case U'È': case U'É': case U'Ê': case U'Ë': return U'E';
-    case U'è': case U'é': case U'ê': case U'ë': return U'e';
-    case U'Ì': case U'Í': case U'Î': case U'Ï': return U'I';
-    case U'ì': case U'í': case U'î': case U'ï': return U'i';
-    case U'Ñ': return U'N';
-    case U'ñ': return U'n';
-    case U'Ò': case U'Ó': case U'Ô': case U'Õ': case U'Ö': case U'Ø': return U'O';
-    case U'ò': case U'ó': case U'ô': case U'õ': case U'ö': case U'ø': return U'o';
-    case U'Ù': case U'Ú': case U'Û': case U'Ü': return U'U';
-    case U'ù': case U'ú': case U'û': case U'ü': return U'u';
-    case U'Ý': return U'Y';
-    case U'ý': case U'ÿ': return U'y';
-    default: return 0;
+    case U'À':
+    case U'Á':
+    case U'Â':
+    case U'Ã':
+    case U'Ä':
+    case U'Å':
+        return U'A';
+    case U'à':
+    case U'á':
+    case U'â':
+    case U'ã':
+    case U'ä':
+    case U'å':
+        return U'a';
+    case U'Ç':
+        return U'C';
+    case U'ç':
+        return U'c';
+    case U'È':
+    case U'É':
+    case U'Ê':
+    case U'Ë':
+        return U'E';
+    case U'è':
+    case U'é':
+    case U'ê':
+    case U'ë':
+        return U'e';
+    case U'Ì':
+    case U'Í':
+    case U'Î':
+    case U'Ï':
+        return U'I';
+    case U'ì':
+    case U'í':
+    case U'î':
+    case U'ï':
+        return U'i';
+    case U'Ñ':
+        return U'N';
+    case U'ñ':
+        return U'n';
+    case U'Ò':
+    case U'Ó':
+    case U'Ô':
+    case U'Õ':
+    case U'Ö':
+    case U'Ø':
+        return U'O';
+    case U'ò':
+    case U'ó':
+    case U'ô':
+    case U'õ':
+    case U'ö':
+    case U'ø':
+        return U'o';
+    case U'Ù':
+    case U'Ú':
+    case U'Û':
+    case U'Ü':
+        return U'U';
+    case U'ù':
+    case U'ú':
+    case U'û':
+    case U'ü':
+        return U'u';
+    case U'Ý':
+        return U'Y';
+    case U'ý':
+    case U'ÿ':
+        return U'y';
+    default:
+        return 0;
     }
 }
 
@@ -34,7 +90,8 @@ char32_t letraBase(char32_t c) {
 std::string reduzirLatin1(std::string_view texto) {
     std::u32string cps = text::toUtf32(texto);
     for (auto& c : cps)
-        if (c > 0xFF) c = U'?';
+        if (c > 0xFF)
+            c = U'?';
     return text::fromUtf32(cps);
 }
 
@@ -46,13 +103,17 @@ std::string codificarEntidadesXML(std::string_view texto) {
     return text::replaceAll(r, "'", "&#39;");
 }
 
-bool emBranco(std::string_view texto) { return text::trim(texto).empty(); }
+bool emBranco(std::string_view texto) {
+    return text::trim(texto).empty();
+}
 
 std::string trocarQuebrasDeLinha(std::string_view texto, std::string_view quebra) {
-    if (emBranco(texto)) return std::string(texto);
+    if (emBranco(texto))
+        return std::string(texto);
     std::string r = text::replaceAll(texto, "\r\n", "\n");
     r = text::replaceAll(r, "\r", "\n");
-    if (quebra != "\n") r = text::replaceAll(r, "\n", quebra);
+    if (quebra != "\n")
+        r = text::replaceAll(r, "\n", quebra);
     return r;
 }
 
@@ -63,11 +124,14 @@ char32_t referenciaNumerica(std::string_view corpo) {
         base = 16;
         corpo.remove_prefix(1);
     }
-    if (corpo.empty() || corpo.size() > 8) return 0;
+    if (corpo.empty() || corpo.size() > 8)
+        return 0;
     std::uint32_t v = 0;
     auto r = std::from_chars(corpo.data(), corpo.data() + corpo.size(), v, base);
-    if (r.ec != std::errc() || r.ptr != corpo.data() + corpo.size()) return 0;
-    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    if (r.ec != std::errc() || r.ptr != corpo.data() + corpo.size())
+        return 0;
+    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
     return static_cast<char32_t>(v);
 }
 
@@ -75,7 +139,8 @@ std::size_t bytesAteCaractere(std::string_view s, std::size_t caracteres) {
     std::size_t i = 0;
     while (i < s.size() && caracteres > 0) {
         ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
         --caracteres;
     }
     return i;
@@ -102,8 +167,10 @@ std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool r
     std::string r = retirarAcentos ? RemoverAcentos(texto) : std::string(texto);
     r = codificarEntidadesXML(reduzirLatin1(r));
     if (retirarEspacos)
-        while (r.find("  ") != std::string::npos) r = text::replaceAll(r, "  ", " ");
-    if (trocarQuebraLinha) r = trocarQuebrasDeLinha(r, quebraLinha);
+        while (r.find("  ") != std::string::npos)
+            r = text::replaceAll(r, "  ", " ");
+    if (trocarQuebraLinha)
+        r = trocarQuebrasDeLinha(r, quebraLinha);
     return text::trim(r);
 }
 
@@ -113,7 +180,8 @@ std::string DesfazerEscapeXML(std::string_view texto) {
         std::string r(texto);
         r.erase(inicio, 9);
         const auto fim = r.find("]]>");
-        if (fim != std::string::npos) r.erase(fim, 3);
+        if (fim != std::string::npos)
+            r.erase(fim, 3);
         return text::trim(r);
     }
     struct Entidade {
@@ -150,38 +218,47 @@ std::string DesfazerEscapeXML(std::string_view texto) {
                 }
             }
         }
-        if (!feito) r += texto[i++];
+        if (!feito)
+            r += texto[i++];
     }
     return text::trim(r);
 }
 
 std::size_t PosicaoAPartirDe(std::string_view padrao, std::string_view texto, std::size_t inicio) {
-    if (padrao.empty()) return 0;
-    if (inicio < 1) inicio = 1;
+    if (padrao.empty())
+        return 0;
+    if (inicio < 1)
+        inicio = 1;
     const std::size_t desde = bytesAteCaractere(texto, inicio - 1);
-    if (desde >= texto.size()) return 0;
+    if (desde >= texto.size())
+        return 0;
     const auto p = texto.find(padrao, desde);
-    if (p == std::string_view::npos) return 0;
+    if (p == std::string_view::npos)
+        return 0;
     return text::length(texto.substr(0, p)) + 1;
 }
 
 std::string FormatarInteiroComZeros(std::int64_t valor, int largura) {
-    if (largura <= 0) return {};
+    if (largura <= 0)
+        return {};
     const std::string s = std::string(static_cast<std::size_t>(largura), '0') + std::to_string(valor);
     return s.substr(s.size() - static_cast<std::size_t>(largura));
 }
 
 bool TextoNumerico(std::string_view texto) {
-    return !texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !texto.empty() &&
+           std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool CalcularDigitoChave(int& digito, std::string_view texto) {
     static constexpr std::string_view pesos = "4329876543298765432987654329876543298765432";
     const std::string d = text::digitsOnly(texto);
     digito = 0;
-    if (d.size() < 43) return false;
+    if (d.size() < 43)
+        return false;
     int soma = 0;
-    for (std::size_t i = 0; i < 43; ++i) soma += (d[i] - '0') * (pesos[i] - '0');
+    for (std::size_t i = 0; i < 43; ++i)
+        soma += (d[i] - '0') * (pesos[i] - '0');
     const int resto = soma % 11;
     digito = resto <= 1 ? 0 : 11 - resto;
     return d.size() == 43;
@@ -190,12 +267,14 @@ bool CalcularDigitoChave(int& digito, std::string_view texto) {
 bool ValidarCUF(int codigo) {
     static constexpr std::string_view lista =
         ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
-    if (codigo < 0) return false;
+    if (codigo < 0)
+        return false;
     return lista.find("." + std::to_string(codigo) + ".") != std::string_view::npos;
 }
 
 bool ValidarAnoMesChave(std::string_view aamm) {
-    if (!TextoNumerico(aamm) || aamm.size() != 4) return false;
+    if (!TextoNumerico(aamm) || aamm.size() != 4)
+        return false;
     const int mes = (aamm[2] - '0') * 10 + (aamm[3] - '0');
     return mes >= 1 && mes <= 12;
 }
@@ -204,7 +283,8 @@ namespace {
 
 int numero(std::string_view s) {
     int v = 0;
-    if (!TextoNumerico(s)) return 0;
+    if (!TextoNumerico(s))
+        return 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() ? v : 0;
 }
@@ -219,7 +299,9 @@ bool digitosRepetidos(std::string_view d) {
 
 } // namespace
 
-std::string ModeloDaChave(std::string_view chave) { return trecho(chave, 21, 2); }
+std::string ModeloDaChave(std::string_view chave) {
+    return trecho(chave, 21, 2);
+}
 
 int SerieDaChave(std::string_view chave) {
     const std::string d = text::digitsOnly(chave);
@@ -228,7 +310,8 @@ int SerieDaChave(std::string_view chave) {
 
 int TipoEmissaoDaChave(std::string_view chave) {
     const std::string d = text::digitsOnly(chave);
-    if (ModeloDaChave(d) == "59") return 0;
+    if (ModeloDaChave(d) == "59")
+        return 0;
     return numero(trecho(d, 35, 1));
 }
 
@@ -241,28 +324,37 @@ std::string DocumentoDaChave(std::string_view chave) {
     switch (modelo) {
     case 55:
     case 65:
-        if (tipo == 3) return trecho(chave, 30, 1) == "2" ? cpf : cnpj;
+        if (tipo == 3)
+            return trecho(chave, 30, 1) == "2" ? cpf : cnpj;
         return serie >= 910 && serie <= 969 ? cpf : cnpj;
-    case 57: return tipo == 3 ? cpf : cnpj;
-    case 58: return serie >= 920 && serie <= 969 ? cpf : cnpj;
-    default: return trecho(text::digitsOnly(chave), 7, 14);
+    case 57:
+        return tipo == 3 ? cpf : cnpj;
+    case 58:
+        return serie >= 920 && serie <= 969 ? cpf : cnpj;
+    default:
+        return trecho(text::digitsOnly(chave), 7, 14);
     }
 }
 
 bool ValidarChave(std::string_view chave) {
     const std::string d = text::digitsOnly(chave);
-    if (d.size() != 44) return false;
+    if (d.size() != 44)
+        return false;
     int digito = 0;
-    if (!CalcularDigitoChave(digito, d.substr(0, 43)) || digito != d[43] - '0') return false;
-    if (!ValidarCUF(numero(d.substr(0, 2)))) return false;
-    if (!ValidarAnoMesChave(d.substr(2, 4))) return false;
+    if (!CalcularDigitoChave(digito, d.substr(0, 43)) || digito != d[43] - '0')
+        return false;
+    if (!ValidarCUF(numero(d.substr(0, 2))))
+        return false;
+    if (!ValidarAnoMesChave(d.substr(2, 4)))
+        return false;
     const std::string documento = DocumentoDaChave(d);
     return documento.size() == 11 ? CPFValido(documento) : CNPJValido(documento);
 }
 
 bool CNPJValido(std::string_view cnpj) {
     const std::string d = text::digitsOnly(cnpj);
-    if (d.size() != 14 || digitosRepetidos(d)) return false;
+    if (d.size() != 14 || digitosRepetidos(d))
+        return false;
     // Weights 5..2 then 9..2 for the first digit, 6..2 then 9..2 for the second.
     auto confere = [&](std::size_t n) {
         int soma = 0;
@@ -279,10 +371,12 @@ bool CNPJValido(std::string_view cnpj) {
 
 bool CPFValido(std::string_view cpf) {
     const std::string d = text::digitsOnly(cpf);
-    if (d.size() != 11 || digitosRepetidos(d)) return false;
+    if (d.size() != 11 || digitosRepetidos(d))
+        return false;
     auto confere = [&](std::size_t n) {
         int soma = 0;
-        for (std::size_t i = 0; i < n; ++i) soma += (d[i] - '0') * static_cast<int>(n + 1 - i);
+        for (std::size_t i = 0; i < n; ++i)
+            soma += (d[i] - '0') * static_cast<int>(n + 1 - i);
         const int resto = soma % 11;
         return d[n] - '0' == (resto < 2 ? 0 : 11 - resto);
     };

@@ -19,7 +19,8 @@ std::uint64_t aleatorio64() {
     while (lidos < sizeof v) {
         const ssize_t n = getrandom(p + lidos, sizeof v - lidos, 0);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw std::system_error(errno, std::generic_category(), "getrandom");
         }
         lidos += static_cast<std::size_t>(n);
@@ -32,24 +33,28 @@ std::uint64_t uniforme(std::uint64_t limite) {
     const std::uint64_t teto = UINT64_MAX - UINT64_MAX % limite;
     for (;;) {
         const std::uint64_t v = aleatorio64();
-        if (v < teto) return v % limite;
+        if (v < teto)
+            return v % limite;
     }
 }
 
 // Decimal digits padded with zeros to the width; a longer value keeps its first digits.
 std::string campo(long long valor, std::size_t largura) {
     std::string s = std::to_string(valor);
-    if (s.size() > largura) return s.substr(0, largura);
+    if (s.size() > largura)
+        return s.substr(0, largura);
     return std::string(largura - s.size(), '0') + s;
 }
 
 std::string campoTexto(std::string s, std::size_t largura) {
-    if (s.size() > largura) return s.substr(0, largura);
+    if (s.size() > largura)
+        return s.substr(0, largura);
     return std::string(largura - s.size(), '0') + s;
 }
 
 int numero(std::string_view s) {
-    if (!TextoNumerico(s)) return 0;
+    if (!TextoNumerico(s))
+        return 0;
     int v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() ? v : 0;
@@ -57,15 +62,18 @@ int numero(std::string_view s) {
 
 long long potencia10(int n) {
     long long p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
 } // namespace
 
 bool CodigoNumericoPermitido(int codigo, int numeroEvitar, int digitos) {
-    if (codigo == numeroEvitar) return false;
-    if (digitos != 7 && digitos != 8) return true;
+    if (codigo == numeroEvitar)
+        return false;
+    if (digitos != 7 && digitos != 8)
+        return true;
     const std::string s = campo(codigo, static_cast<std::size_t>(digitos));
     bool repetido = true;
     bool crescente = true;
@@ -77,17 +85,20 @@ bool CodigoNumericoPermitido(int codigo, int numeroEvitar, int digitos) {
 }
 
 int SortearCodigoNumerico(int numeroEvitar, int digitos) {
-    if (digitos < 1) digitos = 1;
-    if (digitos > 9) digitos = 9;
+    if (digitos < 1)
+        digitos = 1;
+    if (digitos > 9)
+        digitos = 9;
     const auto limite = static_cast<std::uint64_t>(potencia10(digitos) - 1);
     for (;;) {
         const int codigo = static_cast<int>(uniforme(limite));
-        if (CodigoNumericoPermitido(codigo, numeroEvitar, digitos)) return codigo;
+        if (CodigoNumericoPermitido(codigo, numeroEvitar, digitos))
+            return codigo;
     }
 }
 
-std::string MontarChaveAcesso(int cUF, DateTime dataEmissao, std::string_view CNPJCPF, int serie, int numeroNota,
-                              int tpEmis, int codigoNumerico, int modelo, int digitoSite) {
+std::string MontarChaveAcesso(int cUF, DateTime dataEmissao, std::string_view CNPJCPF, int serie,
+                              int numeroNota, int tpEmis, int codigoNumerico, int modelo, int digitoSite) {
     if (codigoNumerico == 0 || codigoNumerico == -1)
         codigoNumerico = SortearCodigoNumerico(numeroNota, 8);
     else if (codigoNumerico < -1)
@@ -109,7 +120,8 @@ std::string FormatarChaveEmGrupos(std::string_view chave) {
     const std::string d = text::digitsOnly(chave);
     std::string r;
     for (std::size_t i = 0; i < d.size(); i += 4) {
-        if (!r.empty()) r += ' ';
+        if (!r.empty())
+            r += ' ';
         r += d.substr(i, 4);
     }
     return r;
@@ -121,13 +133,17 @@ std::string FormatarNumeroNota(std::string_view numeroNota) {
     return s.substr(0, 3) + "." + s.substr(3, 3) + "." + s.substr(6, 3);
 }
 
-int ExtrairUFChave(std::string_view chave) { return numero(text::digitsOnly(chave).substr(0, 2)); }
+int ExtrairUFChave(std::string_view chave) {
+    return numero(text::digitsOnly(chave).substr(0, 2));
+}
 
 int ExtrairCodigoNumericoChave(std::string_view chave) {
     const std::string d = text::digitsOnly(chave);
     const std::string modelo = ModeloDaChave(d);
-    if (modelo == "59") return numero(text::copy(d, 38, 6));
-    if (modelo == "62" || modelo == "66" || modelo == "99") return numero(text::copy(d, 37, 7));
+    if (modelo == "59")
+        return numero(text::copy(d, 38, 6));
+    if (modelo == "62" || modelo == "66" || modelo == "99")
+        return numero(text::copy(d, 37, 7));
     return numero(text::copy(d, 36, 8));
 }
 

@@ -26,7 +26,9 @@ int SortearCodigoNumerico(int numeroEvitar, int digitos);
 bool CodigoNumericoPermitido(int codigo, int numeroEvitar, int digitos);
 
 // The same checks as ValidarChave.
-inline bool ValidarChaveAcesso(std::string_view chave) { return ValidarChave(chave); }
+inline bool ValidarChaveAcesso(std::string_view chave) {
+    return ValidarChave(chave);
+}
 
 // Groups of 4 digits separated by one blank.
 std::string FormatarChaveEmGrupos(std::string_view chave);
@@ -34,10 +36,18 @@ std::string FormatarChaveEmGrupos(std::string_view chave);
 std::string FormatarNumeroNota(std::string_view numero);
 
 // Parts of a key (the same rules as ModeloDaChave and its siblings).
-inline std::string ExtrairModeloChave(std::string_view chave) { return ModeloDaChave(chave); }
-inline int ExtrairSerieChave(std::string_view chave) { return SerieDaChave(chave); }
-inline int ExtrairTipoEmissaoChave(std::string_view chave) { return TipoEmissaoDaChave(chave); }
-inline std::string ExtrairCNPJCPFChave(std::string_view chave) { return DocumentoDaChave(chave); }
+inline std::string ExtrairModeloChave(std::string_view chave) {
+    return ModeloDaChave(chave);
+}
+inline int ExtrairSerieChave(std::string_view chave) {
+    return SerieDaChave(chave);
+}
+inline int ExtrairTipoEmissaoChave(std::string_view chave) {
+    return TipoEmissaoDaChave(chave);
+}
+inline std::string ExtrairCNPJCPFChave(std::string_view chave) {
+    return DocumentoDaChave(chave);
+}
 int ExtrairUFChave(std::string_view chave);
 // Model 59: 6 digits from 38; models 62, 66 and 99: 7 from 37; else 8 from 36.
 int ExtrairCodigoNumericoChave(std::string_view chave);

@@ -14,18 +14,30 @@ std::string porOrdinal(std::size_t i, const std::array<std::string_view, N>& tex
 constexpr std::array<std::string_view, 6> descIndicadorProcesso = {
     "SEFAZ", "JUSTIÇA FEDERAL", "JUSTIÇA ESTADUAL", "SECEX / RFB", "CONFAZ", "OUTROS"};
 
-constexpr std::array<std::string_view, 18> descFormaPagamento = {
-    "Dinheiro",          "Cheque",           "Cartão de Crédito",           "Cartão de Débito",
-    "Crédito Loja",      "Vale Alimentação", "Vale Refeição",               "Vale Presente",
-    "Vale Combustível",  "Duplicata Mercantil", "Boleto Bancário",          "Deposito Bancário",
-    "Pagamento Instantâneo (PIX)", "Transferência Bancária", "Programa Fidelidade", "Sem Pagamento",
-    "Regime Especial NFF", "Outro"};
+constexpr std::array<std::string_view, 18> descFormaPagamento = {"Dinheiro",
+                                                                 "Cheque",
+                                                                 "Cartão de Crédito",
+                                                                 "Cartão de Débito",
+                                                                 "Crédito Loja",
+                                                                 "Vale Alimentação",
+                                                                 "Vale Refeição",
+                                                                 "Vale Presente",
+                                                                 "Vale Combustível",
+                                                                 "Duplicata Mercantil",
+                                                                 "Boleto Bancário",
+                                                                 "Deposito Bancário",
+                                                                 "Pagamento Instantâneo (PIX)",
+                                                                 "Transferência Bancária",
+                                                                 "Programa Fidelidade",
+                                                                 "Sem Pagamento",
+                                                                 "Regime Especial NFF",
+                                                                 "Outro"};
 
 constexpr std::array<std::string_view, 28> descBandeira = {
-    "Visa",     "MasterCard", "AmericanExpress", "Sorocred",  "Diners Club", "Elo",      "Hipercard",
-    "Aura",     "Cabal",      "Alelo",           "BanesCard", "CalCard",     "Credz",    "Discover",
-    "GoodCard", "GreenCard",  "Hiper",           "JcB",       "Mais",        "MaxVan",   "Policard",
-    "RedeCompras", "Sodexo",  "ValeCard",        "Verocheque", "VR",         "Ticket",   "Outros"};
+    "Visa",        "MasterCard", "AmericanExpress", "Sorocred",   "Diners Club", "Elo",    "Hipercard",
+    "Aura",        "Cabal",      "Alelo",           "BanesCard",  "CalCard",     "Credz",  "Discover",
+    "GoodCard",    "GreenCard",  "Hiper",           "JcB",        "Mais",        "MaxVan", "Policard",
+    "RedeCompras", "Sodexo",     "ValeCard",        "Verocheque", "VR",          "Ticket", "Outros"};
 
 struct UF {
     int codigo;
@@ -45,7 +57,8 @@ std::string IndicadorProcessoToDescricao(TfisIndicadorProcesso valor) {
 }
 
 std::string FormaPagamentoToDescricao(TfisFormaPagamento valor, std::string_view xPag) {
-    if (valor == TfisFormaPagamento::fpOutro && !xPag.empty()) return std::string(xPag);
+    if (valor == TfisFormaPagamento::fpOutro && !xPag.empty())
+        return std::string(xPag);
     return porOrdinal(static_cast<std::size_t>(valor), descFormaPagamento);
 }
 
@@ -55,7 +68,8 @@ std::string BandeiraCartaoToDescricao(TfisBandeiraCartao valor) {
 
 std::string CodigoUFToUF(int codigo) {
     for (const auto& e : estados)
-        if (e.codigo == codigo) return std::string(e.sigla);
+        if (e.codigo == codigo)
+            return std::string(e.sigla);
     return {};
 }
 

@@ -11,17 +11,17 @@
 namespace qv::nfe {
 
 struct TGeradorOpcoes {
-    bool SomenteValidar = false;  // check and alert only; wCampo writes nothing
-    bool RetirarEspacos = true;   // collapse runs of blanks in text content
+    bool SomenteValidar = false; // check and alert only; wCampo writes nothing
+    bool RetirarEspacos = true;  // collapse runs of blanks in text content
     bool RetirarAcentos = true;
-    bool IdentarXML = false;  // indent and end each line with CR LF
+    bool IdentarXML = false; // indent and end each line with CR LF
     int TamanhoIdentacao = 3;
-    bool SuprimirDecimais = false;  // whole decimal values without fraction
-    bool TagVaziaNoFormatoResumido = true;  // <TAG/> rather than <TAG></TAG>
+    bool SuprimirDecimais = false;         // whole decimal values without fraction
+    bool TagVaziaNoFormatoResumido = true; // <TAG/> rather than <TAG></TAG>
     std::string FormatoAlerta = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
     char DecimalChar = '.';
-    std::string QuebraLinha;  // replaces line breaks inside content
-    int NivelIdentacao = 0;   // internal: the current indentation level
+    std::string QuebraLinha; // replaces line breaks inside content
+    int NivelIdentacao = 0;  // internal: the current indentation level
 };
 
 // The engine under every fiscal XML writer: groups are opened and closed with
@@ -37,11 +37,11 @@ class TGerador {
 public:
     std::string ArquivoFormatoXML;
     std::string ArquivoFormatoTXT;
-    std::vector<std::string> LayoutArquivoTXT;  // one layout line per entry
+    std::vector<std::string> LayoutArquivoTXT; // one layout line per entry
     std::vector<std::string> ListaDeAlertas;
-    std::string IDNivel;  // layout ID of the current group, upper case
+    std::string IDNivel; // layout ID of the current group, upper case
     TGeradorOpcoes Opcoes;
-    std::string Prefixo;  // namespace prefix put before every tag name
+    std::string Prefixo; // namespace prefix put before every tag name
     // "|item|item|": groups whose text begins with an item stay out of the
     // TagNivel path, respectively are written one indentation level further out.
     std::string IgnorarTagNivel;
@@ -54,17 +54,18 @@ public:
     // begins with "/", closes it.
     void wGrupo(std::string_view TAG, std::string_view ID = "", bool Identar = true);
     // ocorrencias: 0 optional, 1 mandatory, negative skips the field.
-    void wCampo(TfisTipoCampo Tipo, std::string_view ID, std::string_view TAG, int min, int max, int ocorrencias,
-                const TGeradorValor& valor, std::string_view Descricao = "", bool ParseTextoXML = true,
-                std::string_view Atributo = "");
+    void wCampo(TfisTipoCampo Tipo, std::string_view ID, std::string_view TAG, int min, int max,
+                int ocorrencias, const TGeradorValor& valor, std::string_view Descricao = "",
+                bool ParseTextoXML = true, std::string_view Atributo = "");
     // A CNPJ (0 or more than 11 digits) or a CPF element, checked.
-    void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::string_view CNPJCPF, bool obrigatorio = true,
-                       bool PreencheZeros = true);
+    void wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::string_view CNPJCPF,
+                       bool obrigatorio = true, bool PreencheZeros = true);
     // For Brazil (1058) a checked 14-digit CNPJ; abroad an empty mandatory element.
     void wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio);
     void wCampoCPF(std::string_view ID, std::string_view CPF, int cPais, bool obrigatorio);
     // Adds one alert built from Opcoes.FormatoAlerta; nothing when Alerta is blank.
-    void wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao, std::string_view Alerta);
+    void wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,
+                 std::string_view Alerta);
     // Appends a ready-made fragment unchanged.
     void wTexto(std::string_view Texto);
 

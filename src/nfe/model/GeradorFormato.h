@@ -12,12 +12,12 @@ namespace qv::nfe::detail {
 struct CampoFormatado {
     std::string conteudo;
     bool vazio = false;
-    bool invalido = false;  // tcEsp: not digits only
+    bool invalido = false; // tcEsp: not digits only
 };
 
 // min and max grow by one for the separator of decimal types (unless
 // SuprimirDecimais).
-CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int& min, int& max, int ocorrencias,
-                             const TGeradorOpcoes& opcoes);
+CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int& min, int& max,
+                             int ocorrencias, const TGeradorOpcoes& opcoes);
 
 } // namespace qv::nfe::detail

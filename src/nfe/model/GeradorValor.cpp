@@ -14,8 +14,10 @@ std::string textoDouble(double d) {
 // The amount with as few decimals as it needs ("12.5", "3").
 std::string textoCurrency(Currency c) {
     std::string s = c.toPointString(4);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
     return s;
 }
 

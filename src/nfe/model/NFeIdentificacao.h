@@ -17,7 +17,7 @@ namespace qv::nfe {
 
 class TInfNFe {
 public:
-    std::string ID;  // "NFe" + the 44-digit key
+    std::string ID; // "NFe" + the 44-digit key
 
     TInfNFe() = default;
     // A copy stores the source's Versao() (2.0 when the source's was unset).
@@ -41,7 +41,7 @@ struct TRefNF : TQvGrupo<TRefNF> {
     int cUF = 0;
     std::string AAMM;
     std::string CNPJ;
-    int modelo = 0;  // tag mod
+    int modelo = 0; // tag mod
     int serie = 0;
     int nNF = 0;
 };
@@ -51,13 +51,13 @@ struct TRefNFP : TQvGrupo<TRefNFP> {
     std::string AAMM;
     std::string CNPJCPF;
     std::string IE;
-    std::string modelo;  // tag mod, the decimal text of the model
+    std::string modelo; // tag mod, the decimal text of the model
     int serie = 0;
     int nNF = 0;
 };
 
 struct TRefECF : TQvGrupo<TRefECF> {
-    TfisECFModRef modelo{};  // tag mod
+    TfisECFModRef modelo{}; // tag mod
     std::string nECF;
     std::string nCOO;
 };
@@ -75,15 +75,15 @@ using TNFrefCollection = TQvObjectList<TNFrefCollectionItem>;
 
 struct TIde : TQvGrupo<TIde> {
     int cUF = 0;
-    int cNF = 0;  // -2: the document read had cNF 0
+    int cNF = 0; // -2: the document read had cNF 0
     std::string natOp;
-    TfisIndicadorPagamento indPag = TfisIndicadorPagamento::ipVista;  // ide-level, before 4.00
+    TfisIndicadorPagamento indPag = TfisIndicadorPagamento::ipVista; // ide-level, before 4.00
     int modelo = 0;                                                  // tag mod
     int serie = 0;
     int nNF = 0;
-    DateTime dEmi;     // dEmi before 3.00, dhEmi from 3.00
-    DateTime dSaiEnt;  // dSaiEnt or dhSaiEnt
-    DateTime hSaiEnt;  // before 3.00 only
+    DateTime dEmi;    // dEmi before 3.00, dhEmi from 3.00
+    DateTime dSaiEnt; // dSaiEnt or dhSaiEnt
+    DateTime hSaiEnt; // before 3.00 only
     TfisTipoNFe tpNF = TfisTipoNFe::tnEntrada;
     TfisDestinoOperacao idDest{};
     int cMunFG = 0;
@@ -120,7 +120,7 @@ struct TenderEmit : TEndereco, TQvGrupo<TenderEmit> {};
 struct TenderDest : TEndereco, TQvGrupo<TenderDest> {};
 
 struct TEmit : TQvGrupo<TEmit> {
-    std::string CNPJCPF;  // CNPJ or CPF tag
+    std::string CNPJCPF; // CNPJ or CPF tag
     std::string xNome;
     std::string xFant;
     TenderEmit EnderEmit;
@@ -154,7 +154,7 @@ struct TDest : TQvGrupo<TDest> {
     std::string IE;
     std::string ISUF;
     std::string IM;
-    std::string Email;  // tag email
+    std::string Email; // tag email
 };
 
 // retirada and entrega carry the same fields.
@@ -172,7 +172,7 @@ struct TLocal {
     int cPais = 0;
     std::string xPais;
     std::string fone;
-    std::string Email;  // tag email
+    std::string Email; // tag email
     std::string IE;
 };
 struct TRetirada : TLocal, TQvGrupo<TRetirada> {};

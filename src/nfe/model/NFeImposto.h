@@ -105,7 +105,7 @@ struct TIPI : TQvGrupo<TIPI> {
 };
 
 struct TII : TQvGrupo<TII> {
-    Currency vBc;  // tag vBC
+    Currency vBc; // tag vBC
     Currency vDespAdu;
     Currency vII;
     Currency vIOF;
@@ -121,8 +121,8 @@ struct TPIS : TQvGrupo<TPIS> {
 };
 
 struct TPISST : TQvGrupo<TPISST> {
-    Currency vBc;   // tag vBC
-    Currency pPis;  // tag pPIS
+    Currency vBc;  // tag vBC
+    Currency pPis; // tag pPIS
     Currency qBCProd;
     Currency vAliqProd;
     Currency vPIS;
@@ -134,7 +134,7 @@ struct TCOFINS : TQvGrupo<TCOFINS> {
     Currency vBC;
     Currency pCOFINS;
     Currency vCOFINS;
-    Currency vBCProd;  // no layout tag: held and copied only
+    Currency vBCProd; // no layout tag: held and copied only
     Currency vAliqProd;
     Currency qBCProd;
 };

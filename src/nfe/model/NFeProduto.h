@@ -21,7 +21,7 @@ using TNVECollection = TQvObjectList<TNVECollectionItem>;
 
 struct TAdiCollectionItem : TQvGrupo<TAdiCollectionItem> {
     int nAdicao = 0;
-    int nSeqAdi = 0;  // tag nSeqAdic
+    int nSeqAdi = 0; // tag nSeqAdic
     std::string cFabricante;
     Currency vDescDI;
     std::string nDraw;
@@ -29,15 +29,15 @@ struct TAdiCollectionItem : TQvGrupo<TAdiCollectionItem> {
 using TAdiCollection = TQvObjectList<TAdiCollectionItem>;
 
 struct TDICollectionItem : TQvGrupo<TDICollectionItem> {
-    std::string nDi;  // tag nDI
-    DateTime dDi;     // tag dDI
+    std::string nDi; // tag nDI
+    DateTime dDi;    // tag dDI
     std::string xLocDesemb;
     std::string UFDesemb;
     DateTime dDesemb;
     TfisTipoViaTransp tpViaTransp{};
     Currency vAFRMM;
     TfisTipoIntermedio tpIntermedio{};
-    std::string CNPJ;  // CNPJ or CPF of the acquirer
+    std::string CNPJ; // CNPJ or CPF of the acquirer
     std::string UFTerceiro;
     std::string cExportador;
     TAdiCollection adi;
@@ -46,9 +46,9 @@ using TDICollection = TQvObjectList<TDICollectionItem>;
 
 struct TdetExportCollectionItem : TQvGrupo<TdetExportCollectionItem> {
     std::string nDraw;
-    std::string nRE;    // exportInd
-    std::string chNFe;  // exportInd
-    Currency qExport;   // exportInd
+    std::string nRE;   // exportInd
+    std::string chNFe; // exportInd
+    Currency qExport;  // exportInd
 };
 using TdetExportCollection = TQvObjectList<TdetExportCollectionItem>;
 
@@ -63,12 +63,12 @@ using TRastroCollection = TQvObjectList<TRastroCollectionItem>;
 
 // Weights, power, displacement and distance are the layout's text.
 struct TveicProd : TQvGrupo<TveicProd> {
-    TfisTipoOperacao tpOP{};  // tag tpOp
+    TfisTipoOperacao tpOP{}; // tag tpOp
     std::string chassi;
     std::string cCor;
     std::string xCor;
     std::string pot;
-    std::string Cilin;  // tag cilin
+    std::string Cilin; // tag cilin
     std::string pesoL;
     std::string pesoB;
     std::string nSerie;
@@ -132,7 +132,7 @@ struct TICMSInter : TQvGrupo<TICMSInter> {
 struct TICMSCons : TQvGrupo<TICMSCons> {
     Currency vBCICMSSTCons;
     Currency vICMSSTCons;
-    std::string UFcons;  // tag UFCons
+    std::string UFcons; // tag UFCons
 };
 
 struct Tencerrante : TQvGrupo<Tencerrante> {
@@ -160,9 +160,9 @@ struct TComb : TQvGrupo<TComb> {
     Currency vPart;
     std::string CODIF;
     Currency qTemp;
-    std::string UFcons;  // tag UFCons
+    std::string UFcons; // tag UFCons
     TCIDE CIDE;
-    TICMSComb ICMS;  // the ICMSComb group
+    TICMSComb ICMS; // the ICMSComb group
     TICMSInter ICMSInter;
     TICMSCons ICMSCons;
     Tencerrante encerrante;
@@ -172,7 +172,7 @@ struct TComb : TQvGrupo<TComb> {
 
 struct TProd : TQvGrupo<TProd> {
     std::string cProd;
-    int nItem = 0;  // the det's nItem attribute
+    int nItem = 0; // the det's nItem attribute
     std::string cEAN;
     std::string cBarra;
     std::string xProd;
@@ -193,7 +193,7 @@ struct TProd : TQvGrupo<TProd> {
     Currency vSeg;
     Currency vDesc;
     Currency vOutro;
-    TfisIndicadorTotal IndTot{};  // tag indTot
+    TfisIndicadorTotal IndTot{}; // tag indTot
     TDICollection DI;
     std::string xPed;
     std::string nItemPed;
@@ -212,18 +212,18 @@ struct TProd : TQvGrupo<TProd> {
 };
 
 struct TobsItem : TQvGrupo<TobsItem> {
-    std::string xCampo;  // attribute
+    std::string xCampo; // attribute
     std::string xTexto;
 };
 
 struct TDetCollectionItem : TQvGrupo<TDetCollectionItem> {
     TProd Prod;
     TImposto Imposto;
-    Currency pDevol;     // impostoDevol
-    Currency vIPIDevol;  // impostoDevol
+    Currency pDevol;    // impostoDevol
+    Currency vIPIDevol; // impostoDevol
     std::string infAdProd;
-    TobsItem obsCont;   // obsItem
-    TobsItem obsFisco;  // obsItem
+    TobsItem obsCont;  // obsItem
+    TobsItem obsFisco; // obsItem
 };
 // In document order; the item number lives in Prod.nItem.
 using TDetCollection = TQvObjectList<TDetCollectionItem>;

@@ -38,7 +38,7 @@ struct TTotal : TQvGrupo<TTotal> {
 };
 
 struct TTransporta : TQvGrupo<TTransporta> {
-    std::string CNPJCPF;  // CNPJ or CPF
+    std::string CNPJCPF; // CNPJ or CPF
     std::string xNome;
     std::string IE;
     std::string xEnder;
@@ -137,13 +137,13 @@ struct TinfIntermed : TQvGrupo<TinfIntermed> {
 };
 
 struct TobsContCollectionItem : TQvGrupo<TobsContCollectionItem> {
-    std::string xCampo;  // attribute
+    std::string xCampo; // attribute
     std::string xTexto;
 };
 using TobsContCollection = TQvObjectList<TobsContCollectionItem>;
 
 struct TobsFiscoCollectionItem : TQvGrupo<TobsFiscoCollectionItem> {
-    std::string xCampo;  // attribute
+    std::string xCampo; // attribute
     std::string xTexto;
 };
 using TobsFiscoCollection = TQvObjectList<TobsFiscoCollectionItem>;
@@ -164,7 +164,7 @@ struct TInfAdic : TQvGrupo<TInfAdic> {
 };
 
 struct TExporta : TQvGrupo<TExporta> {
-    std::string UFembarq;  // tag UFEmbarq
+    std::string UFembarq; // tag UFEmbarq
     std::string xLocEmbarq;
     std::string UFSaidaPais;
     std::string xLocExporta;
@@ -178,7 +178,7 @@ struct TCompra : TQvGrupo<TCompra> {
 };
 
 struct TForDiaCollectionItem : TQvGrupo<TForDiaCollectionItem> {
-    int dia = 0;  // attribute
+    int dia = 0; // attribute
     Currency qtde;
 };
 using TForDiaCollection = TQvObjectList<TForDiaCollectionItem>;
@@ -192,7 +192,7 @@ using TDeducCollection = TQvObjectList<TDeducCollectionItem>;
 struct TCana : TQvGrupo<TCana> {
     std::string safra;
     std::string ref;
-    TForDiaCollection fordia;  // the forDia entries
+    TForDiaCollection fordia; // the forDia entries
     double qTotMes = 0;
     double qTotAnt = 0;
     double qTotGer = 0;
@@ -206,11 +206,11 @@ struct TinfRespTec : TQvGrupo<TinfRespTec> {
     std::string email;
     std::string fone;
     int idCSRT = 0;
-    std::string hashCSRT;  // computed by the writer
+    std::string hashCSRT; // computed by the writer
 };
 
 struct TinfNFeSupl : TQvGrupo<TinfNFeSupl> {
-    std::string qrCode;  // without a CDATA wrapper
+    std::string qrCode; // without a CDATA wrapper
     std::string urlChave;
 };
 

@@ -10,16 +10,14 @@ namespace qv::nfe {
 
 // Base of every group of the document model: Assign is the deep copy, the
 // same as copy assignment (groups own their sub-groups and lists by value).
-template <typename T>
-struct TQvGrupo {
+template <typename T> struct TQvGrupo {
     void Assign(const T& origem) { static_cast<T&>(*this) = origem; }
 };
 
 // An ordered list that owns its entries. Entries keep their address while the
 // list grows, so the reference New returns stays valid until the entry is
 // replaced, removed or the list cleared. Copying a list copies every entry.
-template <typename T>
-class TQvObjectList {
+template <typename T> class TQvObjectList {
 public:
     using value_type = T;
 
@@ -50,7 +48,8 @@ public:
     const T& operator[](int indice) const { return GetItem(indice); }
     // Puts the entry at the index, releasing the one it replaces.
     void SetItem(int indice, std::unique_ptr<T> item) {
-        if (!item) throw std::invalid_argument("SetItem: entrada nula");
+        if (!item)
+            throw std::invalid_argument("SetItem: entrada nula");
         itens_.at(posicao(indice)) = std::move(item);
     }
 
@@ -60,8 +59,7 @@ public:
     void Assign(const TQvObjectList& origem) { *this = origem; }
 
     // Range-for over the entries themselves.
-    template <typename P, typename V>
-    class Iterador {
+    template <typename P, typename V> class Iterador {
     public:
         explicit Iterador(P p) : p_(p) {}
         V& operator*() const { return **p_; }
@@ -85,12 +83,14 @@ public:
 
 private:
     std::size_t posicao(int indice) const {
-        if (indice < 0 || indice >= Count()) throw std::out_of_range("Argument out of range");
+        if (indice < 0 || indice >= Count())
+            throw std::out_of_range("Argument out of range");
         return static_cast<std::size_t>(indice);
     }
     void copiar(const TQvObjectList& origem) {
         itens_.reserve(origem.itens_.size());
-        for (const auto& p : origem.itens_) itens_.push_back(std::make_unique<T>(*p));
+        for (const auto& p : origem.itens_)
+            itens_.push_back(std::make_unique<T>(*p));
     }
 
     std::vector<std::unique_ptr<T>> itens_;

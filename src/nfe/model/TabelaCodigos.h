@@ -12,8 +12,7 @@
 // whole table: when a code or a member is listed twice, the later entry wins.
 namespace qv::nfe {
 
-template <typename E>
-struct CodigoEnumerado {
+template <typename E> struct CodigoEnumerado {
     E enumerado;
     std::string_view codigo;
 };
@@ -22,7 +21,8 @@ template <typename E>
 std::string BuscarCodigoPorEnumerado(E valor, std::span<const CodigoEnumerado<E>> tabela) {
     std::string resultado;
     for (const auto& e : tabela)
-        if (e.enumerado == valor) resultado = std::string(e.codigo);
+        if (e.enumerado == valor)
+            resultado = std::string(e.codigo);
     return resultado;
 }
 
@@ -39,13 +39,13 @@ E BuscarEnumeradoPorCodigo(bool& ok, std::string_view texto, std::span<const Cod
         }
     }
     ok = achou;
-    if (!achou && !tabela.empty()) resultado = tabela.front().enumerado;
+    if (!achou && !tabela.empty())
+        resultado = tabela.front().enumerado;
     return resultado;
 }
 
 // A code table with one entry per member, read at the member's ordinal.
-template <typename E>
-std::string BuscarCodigoPorIndice(E valor, std::span<const std::string_view> codigos) {
+template <typename E> std::string BuscarCodigoPorIndice(E valor, std::span<const std::string_view> codigos) {
     const auto i = static_cast<std::size_t>(valor);
     return i < codigos.size() ? std::string(codigos[i]) : std::string();
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -34,14 +35,36 @@ TEST(ArquivosUsuario, SettingsReadBackInAnotherCase) {
     EXPECT_EQ(TFuncoesApoio::ResgatarConfiguracao("CONFIG", "TEMA"), "Escuro");
     EXPECT_EQ(TFuncoesApoio::ResgatarConfiguracao("  ", "tema"), "Escuro");
     EXPECT_EQ(TFuncoesApoio::ResgatarConfiguracao("EQUIPAMENTO", "OUTRA"), "");
-    EXPECT_EQ(TFuncoesApoio::ResgatarGrupoConfiguracao("Relatorio Favorito"), (std::vector<std::string>{"15", "MARCADO"}));
+    EXPECT_EQ(TFuncoesApoio::ResgatarGrupoConfiguracao("Relatorio Favorito"),
+              (std::vector<std::string>{"15", "MARCADO"}));
     EXPECT_TRUE(TFuncoesApoio::ResgatarGrupoConfiguracao("NFCE").empty());
 
     const std::filesystem::path file = folder.path() / "Configuracao.ini";
     EXPECT_TRUE(IniFile::load(file).sectionExists("CONFIG"));
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);  // the file holds the device token
+    EXPECT_EQ(info.st_mode & 0777, 0600u); // the file holds the device token
+}
+
+TEST(ArquivosUsuario, ASettingThatCannotBeStoredRaises) {
+    const test::TempDir dir;
+    const std::filesystem::path notAFolder = dir.path() / "arquivo";
+    std::ofstream(notAFolder) << "x";
+    ::setenv("QUORVEL_USER_FOLDER", notAFolder.c_str(), 1);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "TOKEN", "abc"), std::runtime_error);
+    EXPECT_EQ(TFuncoesApoio::ResgatarConfiguracao("EQUIPAMENTO", "TOKEN"), "");
+    ::unsetenv("QUORVEL_USER_FOLDER");
+}
+
+TEST(ArquivosUsuario, ASettingCannotWriteOtherKeys) {
+    test::ScopedUserFolder folder;
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "TOKEN", "x\r\n[OUTRA]\r\nCHAVE=1"),
+                 std::runtime_error);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("A]B", "TOKEN", "x"), std::runtime_error);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "A=B", "x"), std::runtime_error);
+    EXPECT_THROW(TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", " ", "x"), std::runtime_error);
+    EXPECT_TRUE(TFuncoesApoio::ResgatarGrupoConfiguracao("OUTRA").empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Configuracao.ini"));
 }
 
 TEST(ArquivosUsuario, RememberedLoginsMostRecentFirst) {
@@ -53,7 +76,8 @@ TEST(ArquivosUsuario, RememberedLoginsMostRecentFirst) {
     TFuncoesApoio::GravaArquivoLMIni("ana@loja.com");
     TFuncoesApoio::GravaArquivoLMIni("joão@loja.com");
     TFuncoesApoio::GravaArquivoLMIni("ana@loja.com");
-    EXPECT_EQ(TFuncoesApoio::BuscarArquivoLMIni(), (std::vector<std::string>{"ana@loja.com", "joão@loja.com"}));
+    EXPECT_EQ(TFuncoesApoio::BuscarArquivoLMIni(),
+              (std::vector<std::string>{"ana@loja.com", "joão@loja.com"}));
     TFuncoesApoio::GravaArquivoLMIni("ANA@loja.com");
     EXPECT_EQ(TFuncoesApoio::BuscarArquivoLMIni(),
               (std::vector<std::string>{"ANA@loja.com", "ana@loja.com", "joão@loja.com"}));
@@ -97,9 +121,10 @@ TEST_F(LogTest, AFailureToWriteIsSwallowed) {
 TEST(ArquivosUsuario, AuditRecordCarriesTheLoggedInUser) {
     updateConfig([](TConfig& c) { c.RefUsuario = "15"; });
     std::vector<std::string> sent;
-    TFuncoesApoio::setAuditLogSender([&](const std::string& t, const std::string& a, int ref, const std::string& u) {
-        sent.push_back(t + "|" + a + "|" + std::to_string(ref) + "|" + u);
-    });
+    TFuncoesApoio::setAuditLogSender(
+        [&](const std::string& t, const std::string& a, int ref, const std::string& u) {
+            sent.push_back(t + "|" + a + "|" + std::to_string(ref) + "|" + u);
+        });
     TFuncoesApoio::GravarLog("Produto", "Alterar", "42");
     TFuncoesApoio::GravarLog("Produto", "Alterar", "");
     EXPECT_THROW(TFuncoesApoio::GravarLog("Produto", "Alterar", "4x"), ConversionError);

@@ -102,7 +102,7 @@ TEST_F(ConfigTest, CompanySettingsFillTheirFields) {
     TConfig missing;
     missing.formaCampo = 5;
     applyCompanySettings(missing, [](std::string_view) { return std::string(); });
-    EXPECT_EQ(missing.formaCampo, 0);  // a missing FormaCampo means capitals
+    EXPECT_EQ(missing.formaCampo, 0); // a missing FormaCampo means capitals
 }
 
 } // namespace

@@ -28,15 +28,25 @@ struct MessageCase {
 
 TEST_F(ExibirMensagemTest, KindsPlaceholdersAndInternalMessages) {
     const MessageCase cases[] = {
-        {"Alerta#Registro não pode ser atualizado. <S1>", {"Já deletado na base de dados."}, DialogKind::Warning,
+        {"Alerta#Registro não pode ser atualizado. <S1>",
+         {"Já deletado na base de dados."},
+         DialogKind::Warning,
          "Registro não pode ser atualizado. Já deletado na base de dados."},
         {"Erro#  Falha ao gravar.  ", {}, DialogKind::Error, "Falha ao gravar."},
         {"Aviso#Registro gravado.", {}, DialogKind::Information, "Registro gravado."},
-        {"Erro ao Incluir Registro. <S1>", {""}, DialogKind::Error, "Msg Interna (uDmProduto) : Erro ao Incluir Registro. "},
-        {"Controle#Estado inesperado <S1>", {"3"}, DialogKind::Error, "Msg Interna (uDmProduto) : Estado inesperado 3"},
+        {"Erro ao Incluir Registro. <S1>",
+         {""},
+         DialogKind::Error,
+         "Msg Interna (uDmProduto) : Erro ao Incluir Registro. "},
+        {"Controle#Estado inesperado <S1>",
+         {"3"},
+         DialogKind::Error,
+         "Msg Interna (uDmProduto) : Estado inesperado 3"},
         // The kind is searched in the whole text; the shown text follows the first "#".
         {"Falha Alerta#grave", {}, DialogKind::Warning, "grave"},
         {"Qualquer#coisa", {}, DialogKind::Error, "coisa"},
+        // An internal message has the OK button only, even with a confirmation inside.
+        {"Controle#Confirma#Sair?", {}, DialogKind::Error, "Msg Interna (uDmProduto) : Confirma#Sair?"},
         // The table order decides when two kinds appear.
         {"Aviso#Ver Erro#", {}, DialogKind::Error, "Ver Erro#"},
         // Lower-case placeholders match; values go in order, so <S2> inside value 1 is filled too.

@@ -1,5 +1,5 @@
-#include "data/common/ConversionError.h"
 #include "data/common/FuncoesAdicionais.h"
+#include "data/common/ConversionError.h"
 
 #include "platform/Clock.h"
 
@@ -22,8 +22,8 @@ TEST(FuncoesAdicionais, NumberReadersNeverRaise) {
         const char* text;
         double value;
     } cases[] = {
-        {"1.234,56", 1234.56}, {"1234.56", 123456}, {"1E3", 0},   {"", 0},       {"  ", 0},     {"abc", 0},
-        {"-12,5", -12.5},      {" 1 234,5 ", 1234.5}, {"1,2,3", 0}, {",5", 0.5},  {"+3", 3},     {"INF", 0},
+        {"1.234,56", 1234.56}, {"1234.56", 123456},   {"1E3", 0},   {"", 0},     {"  ", 0}, {"abc", 0},
+        {"-12,5", -12.5},      {" 1 234,5 ", 1234.5}, {"1,2,3", 0}, {",5", 0.5}, {"+3", 3}, {"INF", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,7 +63,7 @@ TEST(FuncoesAdicionais, FixedPointWriters) {
     struct Case {
         double value;
         int width;
-        int decimals;  // -1: FLOAT_STR
+        int decimals; // -1: FLOAT_STR
         const char* text;
     } cases[] = {
         {2.675, 10, -1, "      2,68"},
@@ -72,16 +72,17 @@ TEST(FuncoesAdicionais, FixedPointWriters) {
         {0.0, 6, -1, "  0,00"},
         {-0.001, 6, -1, "  0,00"},
         {1.005, 8, -1, "    1,01"},
-        {1234567.0, 5, -1, "    0"},        // more integer digits than the width: exponent form, "0"
+        {1234567.0, 5, -1, "    0"}, // more integer digits than the width: exponent form, "0"
         {123456.78, 4, -1, "   0"},
-        {1234.56, 6, -1, "234,56"},  // a width smaller than the text keeps its rightmost characters
+        {1234.56, 6, -1, "234,56"}, // a width smaller than the text keeps its rightmost characters
         {12.3456, 10, 4, "     12,3456"},
         {0.5, 3, 0, "  1"},
         {-0.5, 3, 0, " -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const std::string text = c.decimals < 0 ? f.FLOAT_STR(c.value, c.width) : f.xFLOAT_STR(c.value, c.width, c.decimals);
+        const std::string text =
+            c.decimals < 0 ? f.FLOAT_STR(c.value, c.width) : f.xFLOAT_STR(c.value, c.width, c.decimals);
         EXPECT_EQ(text, c.text);
     }
     EXPECT_EQ(f.Numero(1234.5, 2), "1234.50");

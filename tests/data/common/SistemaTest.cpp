@@ -20,7 +20,7 @@ TEST(Sistema, PasswordDigestIsMd5InOurFixedOrder) {
     std::string a = digest, b = plain;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    EXPECT_EQ(a, b);  // a rearrangement of the same characters
+    EXPECT_EQ(a, b); // a rearrangement of the same characters
     EXPECT_EQ(digest, "89FE197C70070226023D15F4F96DD8B3");
     EXPECT_EQ(TFuncoesApoio::MD5String(""), "9D2FD87F9444C0E01E8E889B2D980C00");
     // Characters outside ASCII count as "?".
@@ -106,16 +106,16 @@ TEST_F(ServicesTest, PostalCodeLookup) {
 TEST(Sistema, DesktopShortcut) {
     const test::TempDir desktop;
     ::setenv("XDG_DESKTOP_DIR", desktop.path().c_str(), 1);
-    EXPECT_TRUE(TFuncoesApoio::CreateShortcut("/opt/quorvel/Desktop Quorvel", "--perfil $HOME", "/opt/quorvel", "Quorvel"));
+    EXPECT_TRUE(TFuncoesApoio::CreateShortcut("/opt/quorvel/Desktop Quorvel", "--perfil $HOME",
+                                              "/opt/quorvel", "Quorvel"));
     EXPECT_FALSE(TFuncoesApoio::CreateShortcut("/opt/x", "", "/opt", "../Quorvel"));
     ::unsetenv("XDG_DESKTOP_DIR");
     std::ifstream in(desktop.path() / "Quorvel.desktop");
     std::ostringstream content;
     content << in.rdbuf();
-    EXPECT_EQ(content.str(),
-              "[Desktop Entry]\nType=Application\nName=Quorvel\n"
-              "Exec=\"/opt/quorvel/Desktop Quorvel\" \"--perfil\" \"\\\\$HOME\"\n"
-              "Path=/opt/quorvel\nTerminal=false\n");
+    EXPECT_EQ(content.str(), "[Desktop Entry]\nType=Application\nName=Quorvel\n"
+                             "Exec=\"/opt/quorvel/Desktop Quorvel\" \"--perfil\" \"\\\\$HOME\"\n"
+                             "Path=/opt/quorvel\nTerminal=false\n");
     EXPECT_TRUE((std::filesystem::status(desktop.path() / "Quorvel.desktop").permissions() &
                  std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
 }

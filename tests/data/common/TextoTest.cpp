@@ -7,7 +7,9 @@
 namespace qv {
 namespace {
 
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0) { return *DateTime::fromParts(DateParts{y, mo, d, h, mi, 0, 0}); }
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
+    return *DateTime::fromParts(DateParts{y, mo, d, h, mi, 0, 0});
+}
 
 TEST(Texto, LetterCaseModes) {
     struct Case {

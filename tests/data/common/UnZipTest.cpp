@@ -46,8 +46,8 @@ std::string makeZip(const std::vector<ZipItem>& items) {
     std::string file, directory;
     for (const ZipItem& item : items) {
         const std::string data = item.deflate ? rawDeflate(item.content) : item.content;
-        const unsigned long crc =
-            crc32(0L, reinterpret_cast<const Bytef*>(item.content.data()), static_cast<uInt>(item.content.size()));
+        const unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(item.content.data()),
+                                        static_cast<uInt>(item.content.size()));
         const unsigned long offset = file.size();
         put32(file, 0x04034b50);
         put16(file, 20);
@@ -114,7 +114,8 @@ protected:
 
 TEST_F(UnZipTest, ExtractsStoredAndDeflatedEntriesWithTheirPaths) {
     const std::string schema(5000, 'x');
-    const auto zip = writeZip({{"Schemas/", ""},
+    const auto zip = writeZip({{"./", ""},
+                               {"Schemas/", ""},
                                {"Schemas\\xsd_nfe\\nfe_v4.00.xsd", schema, true},
                                {"leia-me.txt", "olá", false}});
     EXPECT_TRUE(TFuncoesApoio::UnZip(zip, destination));
@@ -123,11 +124,12 @@ TEST_F(UnZipTest, ExtractsStoredAndDeflatedEntriesWithTheirPaths) {
 }
 
 TEST_F(UnZipTest, RefusesEntriesThatLeaveTheDestination) {
-    for (const char* name : {"../fora.txt", "a/../../fora.txt", "/etc/fora.txt", "C:/fora.txt", "..\\fora.txt"}) {
+    for (const char* name :
+         {"../", "../fora.txt", "a/../../fora.txt", "/etc/fora.txt", "C:/fora.txt", "..\\fora.txt"}) {
         SCOPED_TRACE(name);
         const auto zip = writeZip({{"bom.txt", "1"}, {name, "2"}});
         EXPECT_THROW(TFuncoesApoio::UnZip(zip, destination), std::runtime_error);
-        EXPECT_FALSE(std::filesystem::exists(destination / "bom.txt"));  // nothing written before the check
+        EXPECT_FALSE(std::filesystem::exists(destination / "bom.txt")); // nothing written before the check
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "fora.txt"));
     }
 }
@@ -143,7 +145,7 @@ TEST_F(UnZipTest, RefusesAFolderLinkedOutside) {
 
 TEST_F(UnZipTest, DamagedArchivesRaise) {
     std::string bytes = makeZip({{"a.txt", "conteudo"}});
-    bytes[30 + 5] = 'X';  // content no longer matches its CRC
+    bytes[30 + 5] = 'X'; // content no longer matches its CRC
     const std::filesystem::path zip = dir.path() / "ruim.zip";
     std::ofstream(zip, std::ios::binary) << bytes;
     EXPECT_THROW(TFuncoesApoio::UnZip(zip, destination), std::runtime_error);

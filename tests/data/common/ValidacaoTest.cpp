@@ -19,7 +19,7 @@ TEST(Validacao, Cnpj) {
         {"11.444.777/0001-61", true},
         {"11.222.333/0001-80", false},
         {"11.222.333/0001-18", false},
-        {"11.111.111/1111-11", false},  // equal digits, although consistent
+        {"11.111.111/1111-11", false}, // equal digits, although consistent
         {"00000000000000", false},
         {"1122233300018", false},
         {"112223330001811", false},
@@ -43,7 +43,7 @@ TEST(Validacao, Cpf) {
         {"529.982.247-52", false},
         {"111.111.111-11", false},
         {"99999999999", false},
-        {"529.982.247/25", false},  // "/" is not removed: wrong length
+        {"529.982.247/25", false}, // "/" is not removed: wrong length
         {"5299822472", false},
         {"5299822472A", false},
     };
@@ -61,9 +61,10 @@ TEST(Validacao, Email) {
         {"a@bc.com", true},
         {"@loja.com", false},
         {"ana@", false},
-        {"ana@b.com", false},  // one character before the domain's first dot
+        {"ana@b.com", false}, // one character before the
+                              // domain's first dot
         {"ana@loja", false},
-        {"ana@lo@ja.com", true},  // a second "@" is not looked at
+        {"ana@lo@ja.com", true}, // a second "@" is not looked at
     };
     for (const ValidationCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,7 +74,8 @@ TEST(Validacao, Email) {
 
 TEST(Validacao, Telefone) {
     const ValidationCase cases[] = {
-        {"", true}, {"   ", true}, {"(11)3333-4444", true}, {"11933334444", true}, {"3333-4444", false}, {"abc", true},
+        {"", true},           {"   ", true}, {"(11)3333-4444", true}, {"11933334444", true},
+        {"3333-4444", false}, {"abc", true},
     };
     for (const ValidationCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -24,7 +24,10 @@ NotaFiscalItemRow linha(std::int64_t ref, std::int64_t produto, const char* oper
 TEST(NotaFiscalBuilder, RowsWithAProductAreNumberedAndKeepTheirOwnKeys) {
     TNotaFiscalClass nf;
     TabelasFiscais tabelas;
-    tabelas.produtos.push_back(ProdutoFiscal{.referencia = 9, .Unidade = "KG"});
+    ProdutoFiscal kg;
+    kg.referencia = 9;
+    kg.Unidade = "KG";
+    tabelas.produtos.push_back(kg);
     NotaFiscalItemRow semProduto = linha(20, 0);
     semProduto.ItemSequencial = 5;
     NotaFiscalItemRow nova = linha(0, 9);
@@ -34,7 +37,7 @@ TEST(NotaFiscalBuilder, RowsWithAProductAreNumberedAndKeepTheirOwnKeys) {
     rows[0].Unidade = "UN";
     rows[0].AliqAproveitamento = c("1.25");
 
-    nf.Itens.push_back(TItensNotaFiscalClass{.Referencia = 99});  // left over from an earlier build
+    nf.Itens.emplace_back().Referencia = 99;  // left over from an earlier build
     MontarItensNotaFiscal(nf, rows, tabelas, true);
 
     ASSERT_EQ(nf.Itens.size(), 2u);

@@ -22,6 +22,14 @@ NotaFiscalItemRow linha(std::int64_t ref, const char* quantidade, const char* ic
     return r;
 }
 
+TItensNotaFiscalClass resultado(std::int64_t ref, int sequencial, const char* icms) {
+    TItensNotaFiscalClass i;
+    i.Referencia = ref;
+    i.ItemSequencial = sequencial;
+    i.Valor_ICMS = c(icms);
+    return i;
+}
+
 TNotaFiscalClass cabecalho() {
     TNotaFiscalClass nf;
     nf.Operacao = "5.102";
@@ -62,9 +70,9 @@ TEST(TotaisFiscais, ResultsFollowTheItemAfterADeletion) {
 
 TEST(TotaisFiscais, WriteBackMatchesByKeyNotByPosition) {
     TNotaFiscalClass nf;
-    nf.Itens.push_back(TItensNotaFiscalClass{.Referencia = 0, .ItemSequencial = 3, .Valor_ICMS = c("3")});
-    nf.Itens.push_back(TItensNotaFiscalClass{.Referencia = 8, .ItemSequencial = 1, .Valor_ICMS = c("8")});
-    nf.Itens.push_back(TItensNotaFiscalClass{.Referencia = 5, .ItemSequencial = 2, .Valor_ICMS = c("5")});
+    nf.Itens.push_back(resultado(0, 3, "3"));
+    nf.Itens.push_back(resultado(8, 1, "8"));
+    nf.Itens.push_back(resultado(5, 2, "5"));
 
     std::vector<NotaFiscalItemRow> rows(5);
     rows[0].referencia = 5;
@@ -111,7 +119,11 @@ TEST(TotaisFiscais, UtilityDocumentTakesTheTypedServiceFields) {
 
 TEST(TotaisFiscais, FromTaxRulesToRowsAndTotals) {
     TabelasFiscais tabelas;
-    tabelas.produtos.push_back(ProdutoFiscal{.referencia = 7, .Tributacao_Ref = 1, .TipoItemSped = "00"});
+    ProdutoFiscal produto;
+    produto.referencia = 7;
+    produto.Tributacao_Ref = 1;
+    produto.TipoItemSped = "00";
+    tabelas.produtos.push_back(produto);
     TributacaoItem regra;
     regra.referencia = 1;
     regra.Estado = "BA";

@@ -18,10 +18,10 @@ TEST(Auxiliar, PrepararTextoXML) {
         {true, "AÇÃO", false, ";", "AÇÃO"},
         {false, "a  b", false, ";", "a  b"},
         {true, "<b>\"x\" 'y'</b>", false, "", "&lt;b&gt;&quot;x&quot; &#39;y&#39;&lt;/b&gt;"},
-        {true, "&amp;", false, "", "&amp;amp;"},          // an existing entity is escaped again
-        {true, "a\tb", true, "", "a b"},                  // control characters become blanks
+        {true, "&amp;", false, "", "&amp;amp;"}, // an existing entity is escaped again
+        {true, "a\tb", true, "", "a b"},         // control characters become blanks
         {true, "x\ry\nz", false, "|", "x|y|z"},
-        {true, "preço €5 😀", false, "", "preço ?5 ?"},   // beyond Latin-1
+        {true, "preço €5 😀", false, "", "preço ?5 ?"}, // beyond Latin-1
         {true, "\r\n", false, ";", ""},
     };
     for (const auto& c : casos)
@@ -40,12 +40,13 @@ TEST(Auxiliar, DesfazerEscapeXMLIsTheInverseOfTheEscaping) {
         {"&#x41;", "A"},
         {"&#X41;&#233;", "Aé"},
         {"&#x20AC;", "€"},
-        {"&amp;lt;", "&lt;"},             // one pass: a typed "&lt;" survives
+        {"&amp;lt;", "&lt;"}, // one pass: a typed "&lt;" survives
         {"&lt;&gt;&quot;&#39;&apos;", "<>\"''"},
         {"&#xZZ; &unknown; &", "&#xZZ; &unknown; &"},
         {"  x  ", "x"},
     };
-    for (const auto& c : casos) EXPECT_EQ(DesfazerEscapeXML(c.texto), c.esperado) << c.texto;
+    for (const auto& c : casos)
+        EXPECT_EQ(DesfazerEscapeXML(c.texto), c.esperado) << c.texto;
     for (const char* t : {"Pão & queijo <x> \"q\" 'a' &amp;", "a&b"})
         EXPECT_EQ(DesfazerEscapeXML(PrepararTextoXML(false, t, false, "", false)), t);
 }

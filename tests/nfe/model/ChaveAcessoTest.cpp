@@ -22,7 +22,9 @@ int digitoModulo11(const std::string& d43) {
     return resto < 2 ? 0 : 11 - resto;
 }
 
-DateTime data(int ano, int mes, int dia) { return *DateTime::fromDate(ano, mes, dia); }
+DateTime data(int ano, int mes, int dia) {
+    return *DateTime::fromDate(ano, mes, dia);
+}
 
 // A 43-digit body whose last digit is changed until the weighted sum gives remainder `resto`.
 std::string corpoComResto(int resto) {
@@ -36,7 +38,8 @@ std::string corpoComResto(int resto) {
                 soma += (*it - '0') * peso;
                 peso = peso == 9 ? 2 : peso + 1;
             }
-            if (soma % 11 == resto) return base;
+            if (soma % 11 == resto)
+                return base;
         }
     }
     return {};
@@ -60,13 +63,15 @@ TEST(ChaveAcesso, BuildsTheLayoutAndItsCheckDigit) {
     EXPECT_EQ(ExtrairCNPJCPFChave(chave), "11222333000181");
 
     // A CPF issuer is padded to 14; a site digit takes position 36.
-    const std::string cpf = MontarChaveAcesso(35, data(2024, 1, 31), "529.982.247-25", 920, 7, 1, 1234567, 55, 4);
+    const std::string cpf =
+        MontarChaveAcesso(35, data(2024, 1, 31), "529.982.247-25", 920, 7, 1, 1234567, 55, 4);
     EXPECT_EQ(cpf.substr(6, 14), "00052998224725");
     EXPECT_EQ(cpf.substr(35, 8), "41234567");
     EXPECT_EQ(DocumentoDaChave(cpf), "52998224725");
     EXPECT_TRUE(ValidarChave(cpf));
     // -2 and below keep zeros in the code positions.
-    EXPECT_EQ(MontarChaveAcesso(35, data(2024, 1, 1), "11222333000181", 1, 1, 1, -2, 55).substr(35, 8), "00000000");
+    EXPECT_EQ(MontarChaveAcesso(35, data(2024, 1, 1), "11222333000181", 1, 1, 1, -2, 55).substr(35, 8),
+              "00000000");
 }
 
 TEST(ChaveAcesso, DrawsAnAllowedRandomCode) {
@@ -79,13 +84,13 @@ TEST(ChaveAcesso, DrawsAnAllowedRandomCode) {
         EXPECT_TRUE(ValidarChave(chave));
         chaves.insert(chave);
     }
-    EXPECT_GT(chaves.size(), 45u);  // random, not a fixed sequence
+    EXPECT_GT(chaves.size(), 45u); // random, not a fixed sequence
 }
 
 TEST(ChaveAcesso, ForbiddenCodes) {
     for (int c : {0, 11111111, 99999999, 12345678, 90123456, 1234567, 23456789})
         EXPECT_FALSE(CodigoNumericoPermitido(c, -1, 8)) << c;
-    EXPECT_FALSE(CodigoNumericoPermitido(123456, -1, 7));  // "0123456"
+    EXPECT_FALSE(CodigoNumericoPermitido(123456, -1, 7)); // "0123456"
     EXPECT_FALSE(CodigoNumericoPermitido(7777777, -1, 7));
     EXPECT_TRUE(CodigoNumericoPermitido(12345679, -1, 8));
     EXPECT_FALSE(CodigoNumericoPermitido(555, 555, 8));
@@ -108,14 +113,16 @@ TEST(ChaveAcesso, CheckDigitZeroForRemaindersZeroAndOne) {
     int digito = -1;
     EXPECT_FALSE(CalcularDigitoChave(digito, "123"));
     EXPECT_FALSE(CalcularDigitoChave(digito, corpoComResto(5) + "1"));
-    EXPECT_EQ(digito, 6);  // still computed over the first 43
+    EXPECT_EQ(digito, 6); // still computed over the first 43
 }
 
 TEST(ChaveAcesso, RefusesMalformedKeys) {
-    const std::string boa = MontarChaveAcesso(35, data(2024, 11, 5), "11222333000181", 1, 123, 1, 12345670, 55);
+    const std::string boa =
+        MontarChaveAcesso(35, data(2024, 11, 5), "11222333000181", 1, 123, 1, 12345670, 55);
     ASSERT_TRUE(ValidarChave(boa));
     std::string comPontos;
-    for (std::size_t i = 0; i < boa.size(); i += 4) comPontos += boa.substr(i, 4) + ". ";
+    for (std::size_t i = 0; i < boa.size(); i += 4)
+        comPontos += boa.substr(i, 4) + ". ";
     EXPECT_TRUE(ValidarChave(comPontos));
 
     auto comDigito = [](std::string k) {
@@ -152,7 +159,7 @@ TEST(ChaveAcesso, IssuerDocumentBySeriesAndEmissionType) {
     EXPECT_EQ(DocumentoDaChave(chave(969, 1, 55)).size(), 11u);
     EXPECT_EQ(DocumentoDaChave(chave(909, 1, 55)).size(), 14u);
     EXPECT_EQ(DocumentoDaChave(chave(970, 1, 55)).size(), 14u);
-    EXPECT_EQ(DocumentoDaChave(chave(920, 3, 55)).size(), 14u);  // SCAN: by digit 30
+    EXPECT_EQ(DocumentoDaChave(chave(920, 3, 55)).size(), 14u); // SCAN: by digit 30
     EXPECT_EQ(DocumentoDaChave(chave(1, 3, 57)).size(), 11u);
     EXPECT_EQ(DocumentoDaChave(chave(930, 1, 58)).size(), 11u);
     EXPECT_EQ(DocumentoDaChave(chave(910, 1, 58)).size(), 14u);
@@ -160,7 +167,8 @@ TEST(ChaveAcesso, IssuerDocumentBySeriesAndEmissionType) {
 }
 
 TEST(ChaveAcesso, Formatting) {
-    const std::string chave = MontarChaveAcesso(35, data(2024, 11, 5), "11222333000181", 1, 123, 1, 12345670, 55);
+    const std::string chave =
+        MontarChaveAcesso(35, data(2024, 11, 5), "11222333000181", 1, 123, 1, 12345670, 55);
     const std::string grupos = FormatarChaveEmGrupos(chave);
     EXPECT_EQ(grupos.size(), 44u + 10u);
     EXPECT_EQ(grupos.substr(0, 10), "3524 1111 ");

@@ -1,5 +1,5 @@
-#include "nfe/model/Conversao.h"
 #include "nfe/model/ConversaoNFe.h"
+#include "nfe/model/Conversao.h"
 #include "nfe/model/QvException.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,17 @@ TEST(ConversaoNFe, ExactMatchOrRaiseWithTheTypeName) {
     bool ok = false;
     EXPECT_EQ(StrToModeloDF(ok, "65"), TfisModeloDF::moNFCe);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(mensagemDe([] { bool o; StrToModeloDF(o, "65 "); }), "Valor string inválido para TfisModeloDF: 65 ");
+    EXPECT_EQ(mensagemDe([] {
+                  bool o;
+                  StrToModeloDF(o, "65 ");
+              }),
+              "Valor string inválido para TfisModeloDF: 65 ");
     EXPECT_EQ(StrToIndEscala(ok, ""), TfisIndEscala::ieNenhum);
-    EXPECT_EQ(mensagemDe([] { bool o; StrToIndEscala(o, "s"); }), "Valor string inválido para TfisIndEscala: s");
+    EXPECT_EQ(mensagemDe([] {
+                  bool o;
+                  StrToIndEscala(o, "s");
+              }),
+              "Valor string inválido para TfisIndEscala: s");
     EXPECT_EQ(StrToLayOut(ok, "RecepcaoEvento"), TLayOut::LayNFeCCe);
     EXPECT_EQ(StrTotpAto(ok, "15"), TtpAto::taConvenioICMS);
     EXPECT_EQ(StrToTipoOperacao(ok, "0"), TfisTipoOperacao::toOutros);
@@ -45,19 +53,64 @@ TEST(ConversaoNFe, ExactMatchOrRaiseWithTheTypeName) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {[] { bool o; StrToLayOut(o, "nfeautorizacao"); }, "Valor string inválido para TLayOut: nfeautorizacao"},
-        {[] { bool o; StrToFinalidadeNFe(o, "5"); }, "Valor string inválido para TfisFinalidadeNFe: 5"},
-        {[] { bool o; StrToTipoOperacao(o, "4"); }, "Valor string inválido para TfisTipoOperacao: 4"},
-        {[] { bool o; StrToCondicaoVeiculo(o, "0"); }, "Valor string inválido para TfisCondicaoVeiculo: 0"},
-        {[] { bool o; StrToTipoArma(o, "2"); }, "Valor string inválido para TfisTipoArma: 2"},
-        {[] { bool o; StrToModalidadeFrete(o, "5"); }, "Valor string inválido para TfisModalidadeFrete: 5"},
-        {[] { bool o; StrToAutorizacao(o, ""); }, "Valor string inválido para TAutorizacao: "},
-        {[] { bool o; StrToindIntermed(o, "2"); }, "Valor string inválido para TindIntermed: 2"},
-        {[] { bool o; StrTotpAto(o, "8"); }, "Valor string inválido para TtpAto: 8"},
-        {[] { bool o; StrToindImport(o, "2"); }, "Valor string inválido para TindImport: 2"},
-        {[] { bool o; StrTomotRedAdRem(o, "2"); }, "Valor string inválido para TmotRedAdRem: 2"},
+        {[] {
+             bool o;
+             StrToLayOut(o, "nfeautorizacao");
+         },
+         "Valor string inválido para TLayOut: nfeautorizacao"},
+        {[] {
+             bool o;
+             StrToFinalidadeNFe(o, "5");
+         },
+         "Valor string inválido para TfisFinalidadeNFe: 5"},
+        {[] {
+             bool o;
+             StrToTipoOperacao(o, "4");
+         },
+         "Valor string inválido para TfisTipoOperacao: 4"},
+        {[] {
+             bool o;
+             StrToCondicaoVeiculo(o, "0");
+         },
+         "Valor string inválido para TfisCondicaoVeiculo: 0"},
+        {[] {
+             bool o;
+             StrToTipoArma(o, "2");
+         },
+         "Valor string inválido para TfisTipoArma: 2"},
+        {[] {
+             bool o;
+             StrToModalidadeFrete(o, "5");
+         },
+         "Valor string inválido para TfisModalidadeFrete: 5"},
+        {[] {
+             bool o;
+             StrToAutorizacao(o, "");
+         },
+         "Valor string inválido para TAutorizacao: "},
+        {[] {
+             bool o;
+             StrToindIntermed(o, "2");
+         },
+         "Valor string inválido para TindIntermed: 2"},
+        {[] {
+             bool o;
+             StrTotpAto(o, "8");
+         },
+         "Valor string inválido para TtpAto: 8"},
+        {[] {
+             bool o;
+             StrToindImport(o, "2");
+         },
+         "Valor string inválido para TindImport: 2"},
+        {[] {
+             bool o;
+             StrTomotRedAdRem(o, "2");
+         },
+         "Valor string inválido para TmotRedAdRem: 2"},
     };
-    for (const auto& c : casos) EXPECT_EQ(mensagemDe(c.f), c.mensagem);
+    for (const auto& c : casos)
+        EXPECT_EQ(mensagemDe(c.f), c.mensagem);
 }
 
 TEST(ConversaoNFe, VersionsModelsAndServiceNames) {
@@ -65,7 +118,11 @@ TEST(ConversaoNFe, VersionsModelsAndServiceNames) {
     EXPECT_EQ(DblToVersaoDF(ok, 4), TfisVersaoDF::ve400);
     EXPECT_TRUE(ok);
     EXPECT_EQ(DblToVersaoDF(ok, 3.10), TfisVersaoDF::ve310);
-    EXPECT_EQ(mensagemDe([] { bool o; DblToVersaoDF(o, 4.01); }), "Valor string inválido para TfisVersaoDF: 4,01");
+    EXPECT_EQ(mensagemDe([] {
+                  bool o;
+                  DblToVersaoDF(o, 4.01);
+              }),
+              "Valor string inválido para TfisVersaoDF: 4,01");
     EXPECT_EQ(VersaoDFToStr(TfisVersaoDF::ve310), "3.10");
     EXPECT_DOUBLE_EQ(VersaoDFToDbl(TfisVersaoDF::ve310), 3.10);
     EXPECT_EQ(ModeloDFToPrefixo(TfisModeloDF::moNFe), "NFe");
@@ -87,9 +144,12 @@ TEST(ConversaoNFe, VersionsModelsAndServiceNames) {
 }
 
 TEST(ConversaoNFe, DanfeDescriptions) {
-    EXPECT_EQ(ModalidadeFreteToDescricao(TfisModalidadeFrete::mfContaEmitente, TfisVersaoDF::ve310), "0 - EMITENTE");
-    EXPECT_EQ(ModalidadeFreteToDescricao(TfisModalidadeFrete::mfContaEmitente, TfisVersaoDF::ve400), "0 - REMETENTE");
-    EXPECT_EQ(ModalidadeFreteToDescricao(TfisModalidadeFrete::mfSemFrete, TfisVersaoDF::ve200), "9 - SEM FRETE");
+    EXPECT_EQ(ModalidadeFreteToDescricao(TfisModalidadeFrete::mfContaEmitente, TfisVersaoDF::ve310),
+              "0 - EMITENTE");
+    EXPECT_EQ(ModalidadeFreteToDescricao(TfisModalidadeFrete::mfContaEmitente, TfisVersaoDF::ve400),
+              "0 - REMETENTE");
+    EXPECT_EQ(ModalidadeFreteToDescricao(TfisModalidadeFrete::mfSemFrete, TfisVersaoDF::ve200),
+              "9 - SEM FRETE");
     EXPECT_EQ(VeiculoRestricaoToDescricao(5), "5NÃO DEFINIDO");
     EXPECT_EQ(VeiculoRestricaoToDescricao(1), "1-ALIENAÇÃO FIDUCIÁRIA");
     EXPECT_EQ(VeiculoCorDENATRANToDescricao("99"), "99NÃO DEFINIDA");
@@ -120,12 +180,12 @@ TEST(ConversaoNFe, EventCodeParserAndRegistry) {
     EXPECT_TRUE(ok);
     ok = false;
     EXPECT_EQ(StrToTpEvento(ok, "110111", "MDFe"), TfisTpEvento::teNaoMapeado);
-    EXPECT_FALSE(ok);  // untouched
+    EXPECT_FALSE(ok); // untouched
     ok = true;
     EXPECT_EQ(StrToTpEvento(ok, "110111", "MDFe"), TfisTpEvento::teNaoMapeado);
     EXPECT_TRUE(ok);
 
-    RegistrarParserTpEvento(&parserQueSempreDaCCe, "NFE");  // the first registration stays
+    RegistrarParserTpEvento(&parserQueSempreDaCCe, "NFE"); // the first registration stays
     EXPECT_EQ(StrToTpEvento(ok, "110111", "NFe"), TfisTpEvento::teCancelamento);
     RegistrarParserTpEvento(&parserQueSempreDaCCe, "cte");
     EXPECT_EQ(StrToTpEvento(ok, "110111", "CTe"), TfisTpEvento::teCCe);

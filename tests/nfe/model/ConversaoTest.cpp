@@ -11,12 +11,11 @@ namespace {
 
 struct Leitura {
     std::string codigo;
-    int esperado;  // ordinal
+    int esperado; // ordinal
     bool ok;
 };
 
-template <typename E, typename F>
-void conferirLeituras(F conversor, std::initializer_list<Leitura> casos) {
+template <typename E, typename F> void conferirLeituras(F conversor, std::initializer_list<Leitura> casos) {
     for (const auto& c : casos) {
         bool ok = !c.ok;
         const E r = conversor(ok, c.codigo);
@@ -28,7 +27,8 @@ void conferirLeituras(F conversor, std::initializer_list<Leitura> casos) {
 } // namespace
 
 TEST(Conversao, ReadingIgnoresCaseTrimsNothingAndFallsBackToTheFirstEntry) {
-    conferirLeituras<TfisTipoAmbiente>(StrToTipoAmbiente, {{"2", 1, true}, {"3", 0, false}, {" 1", 0, false}, {"", 0, false}});
+    conferirLeituras<TfisTipoAmbiente>(StrToTipoAmbiente,
+                                       {{"2", 1, true}, {"3", 0, false}, {" 1", 0, false}, {"", 0, false}});
     conferirLeituras<TfisCRT>(StrToCRT, {{"", 2, true}, {"4", 2, false}, {"1", 0, true}, {"3", 2, true}});
     // The first table entry is not always the first member.
     conferirLeituras<TfisIndicadorTotal>(StrToIndicadorTotal, {{"x", 1, false}, {"1", 0, true}});
@@ -36,7 +36,8 @@ TEST(Conversao, ReadingIgnoresCaseTrimsNothingAndFallsBackToTheFirstEntry) {
     conferirLeituras<TfisCstIpi>(StrToCstIpi, {{"", 0, false}, {"99", 3, true}, {"55", 13, true}});
     conferirLeituras<TfisOrigemMercadoria>(StrToOrigemMercadoria, {{"", 10, true}, {"8", 8, true}});
     conferirLeituras<TfisISSQNcSitTrib>(StrToISSQNcSitTrib, {{"r", 2, true}, {"X", 0, false}});
-    conferirLeituras<TfisMotivoDesoneracaoICMS>(StrToMotivoDesoneracaoICMS, {{"13", 0, false}, {"16", 12, true}, {"90", 13, true}});
+    conferirLeituras<TfisMotivoDesoneracaoICMS>(StrToMotivoDesoneracaoICMS,
+                                                {{"13", 0, false}, {"16", 12, true}, {"90", 13, true}});
     conferirLeituras<TfisIndicadorPagamento>(StrToIndicadorPagamento, {{"", 3, true}, {"7", 0, false}});
     conferirLeituras<TfisFormaPagamento>(StrToFormaPagamento, {{"17", 12, true}, {"06", 0, false}});
     conferirLeituras<TfisCstPis>(StrToCstPis, {{"99", 32, true}, {"10", 0, false}});
@@ -84,18 +85,19 @@ TEST(Conversao, IcmsCstWritesBaseCodesAndReadsDistinctOnes) {
     EXPECT_EQ(CSTIcmsToStr(TfisCSTIcms::cstICMSSN), "SN");
     EXPECT_EQ(CSTIcmsToStr(TfisCSTIcms::cst72), "");
     EXPECT_EQ(CSTIcmsToStr(TfisCSTIcms::cstVazio), "");
-    conferirLeituras<TfisCSTIcms>(StrToCSTIcms, {
-        {"10PART", static_cast<int>(TfisCSTIcms::cstPart10), true},
-        {"90part", static_cast<int>(TfisCSTIcms::cstPart90), true},
-        {"41Rep", static_cast<int>(TfisCSTIcms::cstRep41), true},
-        {"60rep", static_cast<int>(TfisCSTIcms::cstRep60), true},
-        {"90", static_cast<int>(TfisCSTIcms::cst90), true},
-        {"91", static_cast<int>(TfisCSTIcms::cstICMSOutraUF), true},
-        {"sn", static_cast<int>(TfisCSTIcms::cstICMSSN), true},
-        {"", static_cast<int>(TfisCSTIcms::cstVazio), true},
-        {"72", static_cast<int>(TfisCSTIcms::cstVazio), false},
-        {"01", static_cast<int>(TfisCSTIcms::cstVazio), false},
-    });
+    conferirLeituras<TfisCSTIcms>(StrToCSTIcms,
+                                  {
+                                      {"10PART", static_cast<int>(TfisCSTIcms::cstPart10), true},
+                                      {"90part", static_cast<int>(TfisCSTIcms::cstPart90), true},
+                                      {"41Rep", static_cast<int>(TfisCSTIcms::cstRep41), true},
+                                      {"60rep", static_cast<int>(TfisCSTIcms::cstRep60), true},
+                                      {"90", static_cast<int>(TfisCSTIcms::cst90), true},
+                                      {"91", static_cast<int>(TfisCSTIcms::cstICMSOutraUF), true},
+                                      {"sn", static_cast<int>(TfisCSTIcms::cstICMSSN), true},
+                                      {"", static_cast<int>(TfisCSTIcms::cstVazio), true},
+                                      {"72", static_cast<int>(TfisCSTIcms::cstVazio), false},
+                                      {"01", static_cast<int>(TfisCSTIcms::cstVazio), false},
+                                  });
 }
 
 TEST(Conversao, IcmsGroupIdentifiers) {
@@ -118,7 +120,8 @@ TEST(Conversao, Descriptions) {
     EXPECT_EQ(FormaPagamentoToDescricao(TfisFormaPagamento::fpOutro, "Vale da casa"), "Vale da casa");
     EXPECT_EQ(FormaPagamentoToDescricao(TfisFormaPagamento::fpOutro, ""), "Outro");
     EXPECT_EQ(FormaPagamentoToDescricao(TfisFormaPagamento::fpDinheiro, "x"), "Dinheiro");
-    EXPECT_EQ(FormaPagamentoToDescricao(TfisFormaPagamento::fpPagamentoInstantaneo, ""), "Pagamento Instantâneo (PIX)");
+    EXPECT_EQ(FormaPagamentoToDescricao(TfisFormaPagamento::fpPagamentoInstantaneo, ""),
+              "Pagamento Instantâneo (PIX)");
     EXPECT_EQ(BandeiraCartaoToDescricao(TfisBandeiraCartao::bcDinersClub), "Diners Club");
     EXPECT_EQ(BandeiraCartaoToDescricao(TfisBandeiraCartao::bcOutros), "Outros");
     EXPECT_EQ(IndicadorProcessoToDescricao(TfisIndicadorProcesso::ipSecexRFB), "SECEX / RFB");

@@ -21,7 +21,7 @@ struct CasoCampo {
     int min, max, ocorrencias;
     TGeradorValor valor;
     std::string xml;
-    const char* alerta;  // "" for none
+    const char* alerta; // "" for none
 };
 
 void conferir(const CasoCampo& c, const TGeradorOpcoes& opcoes = {}) {
@@ -33,7 +33,8 @@ void conferir(const CasoCampo& c, const TGeradorOpcoes& opcoes = {}) {
         ASSERT_EQ(g.ListaDeAlertas.size(), 1u) << c.nome;
         EXPECT_EQ(g.ListaDeAlertas[0], std::string("TAG: ID:X01/campo(Campo) - ") + c.alerta + ".") << c.nome;
     } else {
-        EXPECT_TRUE(g.ListaDeAlertas.empty()) << c.nome << ": " << (g.ListaDeAlertas.empty() ? "" : g.ListaDeAlertas[0]);
+        EXPECT_TRUE(g.ListaDeAlertas.empty())
+            << c.nome << ": " << (g.ListaDeAlertas.empty() ? "" : g.ListaDeAlertas[0]);
     }
 }
 
@@ -55,7 +56,8 @@ TEST(Gerador, FormatsSizesAndPresenceByType) {
         {"de10 double", T::tcDe10, 1, 21, 0, 1.2345678901, "<campo>1.2345678901</campo>", ""},
         {"de10 currency", T::tcDe10, 1, 21, 0, Currency::fromRaw(15000), "<campo>1.5000000000</campo>", ""},
         {"de3 negative zero", T::tcDe3, 1, 15, 1, -0.0001, "<campo>0.000</campo>", ""},
-        {"de2 13 integer digits", T::tcDe2, 1, 15, 1, 1234567890123.45, "<campo>1234567890123.45</campo>", ""},
+        {"de2 13 integer digits", T::tcDe2, 1, 15, 1, 1234567890123.45, "<campo>1234567890123.45</campo>",
+         ""},
         {"de2 14 integer digits", T::tcDe2, 1, 15, 1, Currency::fromUnits(12345678901234),
          "<campo>12345678901234.00</campo>", "Tamanho maior que o máximo permitido [12345678901234]"},
         {"de2 text", T::tcDe2, 1, 15, 1, "abc", "<campo>0.00</campo>", ""},
@@ -68,14 +70,16 @@ TEST(Gerador, FormatsSizesAndPresenceByType) {
         {"int optional zero", T::tcInt, 1, 2, 0, 0, "", ""},
         {"int mandatory zero", T::tcInt, 1, 2, 1, 0, "<campo>0</campo>", ""},
         {"int double ties to even", T::tcInt, 1, 9, 1, 2.5, "<campo>2</campo>", ""},
-        {"int too long", T::tcInt, 1, 2, 1, 123, "<campo>123</campo>", "Tamanho maior que o máximo permitido [123]"},
+        {"int too long", T::tcInt, 1, 2, 1, 123, "<campo>123</campo>",
+         "Tamanho maior que o máximo permitido [123]"},
         {"int64", T::tcInt64, 1, 20, 1, 123456789012LL, "<campo>123456789012</campo>", ""},
         {"str empty mandatory", T::tcStr, 1, 60, 1, "", "<campo/>", "Nenhum valor informado"},
         {"str empty mandatory min 0", T::tcStr, 0, 60, 1, "", "<campo/>", ""},
         {"str empty optional", T::tcStr, 1, 60, 0, "  ", "", ""},
         {"str trimmed", T::tcStr, 1, 60, 0, "  a  ", "<campo>a</campo>", ""},
         {"str too long", T::tcStr, 2, 60, 1, nome61, "<campo>" + nome61 + "</campo>", alertaNome.c_str()},
-        {"str too short", T::tcStr, 2, 60, 1, "A", "<campo>A</campo>", "Tamanho menor que o mínimo permitido [A]"},
+        {"str too short", T::tcStr, 2, 60, 1, "A", "<campo>A</campo>",
+         "Tamanho menor que o mínimo permitido [A]"},
         {"str escaped", T::tcStr, 1, 60, 1, "A & B", "<campo>A &amp; B</campo>", ""},
         {"str accents", T::tcStr, 1, 60, 1, "Ação", "<campo>Acao</campo>", ""},
         {"str counts characters", T::tcStr, 1, 4, 1, "Ação", "<campo>Acao</campo>", ""},
@@ -85,16 +89,19 @@ TEST(Gerador, FormatsSizesAndPresenceByType) {
         {"dat", T::tcDat, 10, 10, 1, dataHora(2024, 3, 9), "<campo>2024-03-09</campo>", ""},
         {"dat null optional", T::tcDat, 10, 10, 0, DateTime(), "", ""},
         {"dat null mandatory", T::tcDat, 10, 10, 1, DateTime(), "<campo/>", "Nenhum valor informado"},
-        {"dathor", T::tcDatHor, 19, 19, 1, dataHora(2024, 12, 31, 23, 5, 9), "<campo>2024-12-31T23:05:09</campo>", ""},
+        {"dathor", T::tcDatHor, 19, 19, 1, dataHora(2024, 12, 31, 23, 5, 9),
+         "<campo>2024-12-31T23:05:09</campo>", ""},
         {"datvcto", T::tcDatVcto, 10, 10, 1, dataHora(2024, 1, 2), "<campo>02/01/2024</campo>", ""},
         {"datcfe", T::tcDatCFe, 8, 8, 1, dataHora(2024, 1, 2), "<campo>20240102</campo>", ""},
-        {"dathorcfe", T::tcDatHorCFe, 14, 14, 1, dataHora(2024, 1, 2, 3, 4, 5), "<campo>20240102030405</campo>", ""},
+        {"dathorcfe", T::tcDatHorCFe, 14, 14, 1, dataHora(2024, 1, 2, 3, 4, 5),
+         "<campo>20240102030405</campo>", ""},
         {"hor", T::tcHor, 8, 8, 1, dataHora(2024, 1, 2, 13, 45, 0), "<campo>13:45:00</campo>", ""},
         {"hor midnight optional", T::tcHor, 8, 8, 0, dataHora(2024, 1, 2), "", ""},
         {"horcfe", T::tcHorCFe, 6, 6, 1, dataHora(2024, 1, 2, 1, 2, 3), "<campo>010203</campo>", ""},
         {"bool", T::tcBoolStr, 4, 5, 0, false, "<campo>false</campo>", ""},
     };
-    for (const auto& c : casos) conferir(c);
+    for (const auto& c : casos)
+        conferir(c);
 }
 
 TEST(Gerador, DecimalOptions) {
@@ -141,8 +148,9 @@ TEST(Gerador, AlertsNameTheGroupPath) {
     ASSERT_EQ(g.ListaDeAlertas.size(), 3u);
     EXPECT_EQ(g.ListaDeAlertas[0],
               "TAG:<ide> ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado.");
-    EXPECT_EQ(g.ListaDeAlertas[1],
-              "TAG:<det nItem=\"1\"><prod> ID:I04/xProd(Descrição) - Tamanho maior que o máximo permitido [ABCD].");
+    EXPECT_EQ(
+        g.ListaDeAlertas[1],
+        "TAG:<det nItem=\"1\"><prod> ID:I04/xProd(Descrição) - Tamanho maior que o máximo permitido [ABCD].");
     EXPECT_EQ(g.ListaDeAlertas[2], "TAG: ID:W01/x(x) - Nenhum valor informado.");
     EXPECT_EQ(g.TagNivel(), "");
 
@@ -168,8 +176,9 @@ TEST(Gerador, PrefixAndIndentation) {
     EXPECT_EQ(g.ArquivoFormatoXML,
               "<ds:a>\r\n   <ds:b>x</ds:b>\r\n   <ds:c>\r\n      <ds:e/>\r\n   </ds:c>\r\n"
               "   <ds:Transform Algorithm=\"x\" />\r\n</ds:a>\r\n");
-    EXPECT_EQ(g.ListaDeAlertas, std::vector<std::string>{"TAG:<ds:a><ds:c> ID:/ds:e() - Nenhum valor informado."});
-    g.wGrupo("/a");  // unbalanced: the level stays at 0
+    EXPECT_EQ(g.ListaDeAlertas,
+              std::vector<std::string>{"TAG:<ds:a><ds:c> ID:/ds:e() - Nenhum valor informado."});
+    g.wGrupo("/a"); // unbalanced: the level stays at 0
     EXPECT_EQ(g.Opcoes.NivelIdentacao, 0);
 }
 
@@ -202,7 +211,7 @@ TEST(Gerador, SomenteValidarCollectsTheSameAlertsAndWritesNothing) {
     const auto validar = gerar(true);
     EXPECT_EQ(validar.ListaDeAlertas, normal.ListaDeAlertas);
     EXPECT_EQ(normal.ListaDeAlertas.size(), 3u);
-    EXPECT_EQ(validar.ArquivoFormatoXML, "<ide></ide>");  // groups still frame the path
+    EXPECT_EQ(validar.ArquivoFormatoXML, "<ide></ide>"); // groups still frame the path
 }
 
 TEST(Gerador, CnpjOrCpf) {
@@ -215,7 +224,10 @@ TEST(Gerador, CnpjOrCpf) {
     const Caso casos[] = {
         {"529.982.247-25", true, "<CPF>52998224725</CPF>", {}},
         {"11.222.333/0001-81", true, "<CNPJ>11222333000181</CNPJ>", {}},
-        {"1122233300018", true, "<CNPJ>01122233300018</CNPJ>", {"TAG: ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},
+        {"1122233300018",
+         true,
+         "<CNPJ>01122233300018</CNPJ>",
+         {"TAG: ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},
         {"1234", true, "<CPF>00000001234</CPF>", {"TAG: ID:C02a/CPF(CPF) - Conteúdo inválido."}},
         {"", false, "", {}},
         {"", true, "<CNPJ>00000000000000</CNPJ>", {"TAG: ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},

@@ -1,5 +1,5 @@
-#include "nfe/model/Conversao.h"
 #include "nfe/model/NFe.h"
+#include "nfe/model/Conversao.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,9 @@ TEST(NFe, NewItemDefaults) {
     auto& det = nfe.Det.New();
     EXPECT_EQ(&det, &nfe.Det.GetItem(0));
     EXPECT_EQ(det.Prod.indEscala, TfisIndEscala::ieNenhum);
-    EXPECT_EQ(det.Prod.DI.Count() + det.Prod.NVE.Count() + det.Prod.detExport.Count() + det.Prod.rastro.Count() +
-                  det.Prod.med.Count() + det.Prod.arma.Count() + det.Prod.comb.origComb.Count(),
+    EXPECT_EQ(det.Prod.DI.Count() + det.Prod.NVE.Count() + det.Prod.detExport.Count() +
+                  det.Prod.rastro.Count() + det.Prod.med.Count() + det.Prod.arma.Count() +
+                  det.Prod.comb.origComb.Count(),
               0);
     EXPECT_EQ(det.Prod.comb.encerrante.nBico, 0);
     EXPECT_TRUE(det.Prod.comb.encerrante.vEncFin.isZero());
@@ -59,7 +60,7 @@ TEST(NFe, NewItemDefaults) {
 TEST(NFe, VersionTextIgnoresTheLocale) {
     const char* antes = std::setlocale(LC_ALL, nullptr);
     const std::string salvo = antes ? antes : "C";
-    std::setlocale(LC_ALL, "pt_BR.UTF-8");  // a comma locale when installed
+    std::setlocale(LC_ALL, "pt_BR.UTF-8"); // a comma locale when installed
     TInfNFe inf;
     inf.SetVersao(4);
     EXPECT_EQ(inf.VersaoStr(), "versao=\"4.00\"");
@@ -97,14 +98,16 @@ TEST(NFe, DeepCopySurvivesTheSource) {
         auto origem = std::make_unique<TNFe>();
         origem->infNFe.SetVersao(4);
         origem->infNFe.ID = "NFe123";
-        for (int i = 0; i < 3; ++i) origem->Ide.NFref.New().refNFe = "ref" + std::to_string(i);
+        for (int i = 0; i < 3; ++i)
+            origem->Ide.NFref.New().refNFe = "ref" + std::to_string(i);
         auto& det = origem->Det.New();
         det.Prod.vUnCom = 1.2345678901;
         det.Prod.qCom = Currency::fromDoubleHalfEven(1.23456);
         for (int d = 0; d < 2; ++d) {
             auto& di = det.Prod.DI.New();
             di.nDi = "DI" + std::to_string(d);
-            for (int a = 0; a < 3; ++a) di.adi.New().nAdicao = d * 10 + a;
+            for (int a = 0; a < 3; ++a)
+                di.adi.New().nAdicao = d * 10 + a;
         }
         auto& icms = det.Imposto.ICMS;
         icms.adRemICMS = Currency::fromRaw(12345);
@@ -162,8 +165,9 @@ TEST(NFe, FuelDescription) {
         const char* tpComb;
         const char* esperado;
     };
-    for (const Caso& c : {Caso{"02", "02 - GASOLINA"}, Caso{"2", "02 - GASOLINA"}, Caso{"18", "18 - GASOLINA/ELETRICO"},
-                          Caso{"19", "19"}, Caso{"XX", "XX"}, Caso{"", ""}}) {
+    for (const Caso& c :
+         {Caso{"02", "02 - GASOLINA"}, Caso{"2", "02 - GASOLINA"}, Caso{"18", "18 - GASOLINA/ELETRICO"},
+          Caso{"19", "19"}, Caso{"XX", "XX"}, Caso{"", ""}}) {
         v.tpComb = c.tpComb;
         EXPECT_EQ(v.CombDescricao(), c.esperado);
     }

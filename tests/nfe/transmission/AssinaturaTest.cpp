@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -152,6 +154,54 @@ TEST_F(AssinaturaTest, DocumentWithoutIdIsSignedWhole)
     EXPECT_EQ(xmlsec1(gravar("semid.xml", assinado), "dado"), 0);
     std::string msg;
     EXPECT_TRUE(ssl.VerificarAssinatura(assinado, msg, "dado"));
+}
+
+TEST_F(AssinaturaTest, EventInsideABatchVerifiesWithXmlsec1)
+{
+    const std::string lote =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><envEvento versao=\"1.00\" "
+        "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote><evento versao=\"1.00\">"
+        "<infEvento Id=\"ID1101113524031234567800019555001000000001100000001901\"><cOrgao>35</cOrgao>"
+        "<tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><tpEvento>110111</tpEvento></infEvento></evento></envEvento>";
+    const std::string assinado = ssl.Assinar(lote, "evento", "infEvento");
+    EXPECT_TRUE(assinado.ends_with("</Signature></evento></envEvento>"));
+    EXPECT_EQ(xmlsec1(gravar("evento.xml", assinado), "infEvento"), 0);
+    std::string msg;
+    EXPECT_TRUE(ssl.VerificarAssinatura(assinado, msg, "infEvento"));
+}
+
+TEST_F(AssinaturaTest, SignatureIdentifiersAreWrittenAsGiven)
+{
+    const std::string assinado = ssl.Assinar(test::nfeFixture(1), "NFe", "infNFe", "", "", " Id=\"Assinatura1\"", "",
+                                             " Id=\"Valor1\"");
+    EXPECT_NE(assinado.find("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Assinatura1\">"),
+              std::string::npos);
+    EXPECT_NE(assinado.find("<SignatureValue Id=\"Valor1\">"), std::string::npos);
+    EXPECT_EQ(xmlsec1(gravar("ids.xml", assinado)), 0);
+}
+
+TEST_F(AssinaturaTest, FacadesOnSeveralThreadsSignIndependently)
+{
+    // The checkout and the contingency thread each own a component.
+    std::vector<std::string> resultados(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < resultados.size(); ++i)
+        threads.emplace_back([&, i] {
+            TDFeSSL proprio;
+            proprio.setSSLCryptLib(cryOpenSSL);
+            proprio.setSSLXmlSignLib(xsLibXml2);
+            proprio.setArquivoPFX(TestPki::get().empresaPfx.string());
+            proprio.setSenha(TestPki::get().senha);
+            for (int n = 0; n < 5; ++n) {
+                std::string msg;
+                const std::string a = proprio.Assinar(test::nfeFixture(static_cast<int>(i) + 1), "NFe", "infNFe");
+                resultados[i] = proprio.VerificarAssinatura(a, msg, "infNFe") ? a : "falhou: " + msg;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& r : resultados)
+        EXPECT_FALSE(r.starts_with("falhou")) << r;
 }
 
 TEST_F(AssinaturaTest, DeclarationsOfTheInput)

@@ -105,15 +105,23 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
     if (resposta.empty())
         throw EQvDFeException(format1("Certificado obtido de %s é inválido", url));
 
+    // A refused download must not stay behind as the certificate source:
+    // the next load goes to the address again.
+    auto recusar = [&](const char* mensagem) {
+        DescarregarCertificado();
+        ssl_.setURLPFX(url);
+        ssl_.setArquivoPFX(cache);
+        return EQvDFeException(format1(mensagem, url));
+    };
     ssl_.setDadosPFX(resposta);
     DescarregarCertificado();
     try {
         CarregarCertificadoDeDadosPFX();
     } catch (const std::exception&) {
-        throw EQvDFeException(format1("Certificado obtido de %s é inválido", url));
+        throw recusar("Certificado obtido de %s é inválido");
     }
     if (!cnpjAtual.empty() && dados_.CNPJ() != cnpjAtual)
-        throw EQvDFeException(format1("CNPJ do Certificado obtido de %s é diferente do CNPJ atual", url));
+        throw recusar("CNPJ do Certificado obtido de %s é diferente do CNPJ atual");
     if (!cache.empty()) {
         const fs::path p(cache);
         if (p.has_parent_path())

@@ -15,8 +15,6 @@ namespace {
 
 void silencioso(void*, xmlErrorPtr) {}
 
-struct BufferFree { void operator()(xmlBuffer* b) const { xmlBufferFree(b); } };
-
 struct Subarvore {
     xmlNode* raiz = nullptr;
     xmlNode* excluir = nullptr;
@@ -120,14 +118,18 @@ std::string canonizar(xmlDoc* doc, xmlNode* node, xmlNode* excluir)
 
 std::string serializar(xmlDoc* doc)
 {
-    std::unique_ptr<xmlBuffer, BufferFree> buf(xmlBufferCreate());
-    xmlSaveCtxt* ctxt = xmlSaveToBuffer(buf.get(), "UTF-8", XML_SAVE_NO_EMPTY);
+    // Straight into a string: libxml2's own buffers grow one append at a time.
+    std::string out;
+    auto escrever = [](void* ctx, const char* data, int len) {
+        static_cast<std::string*>(ctx)->append(data, static_cast<std::size_t>(len));
+        return len;
+    };
+    xmlSaveCtxt* ctxt = xmlSaveToIO(escrever, nullptr, &out, "UTF-8", XML_SAVE_NO_EMPTY);
     if (!ctxt)
         return {};
     xmlSaveDoc(ctxt, doc);
     xmlSaveClose(ctxt);
-    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buf.get())),
-                       static_cast<std::size_t>(xmlBufferLength(buf.get())));
+    return out;
 }
 
 std::string conteudo(const xmlNode* node)

@@ -1,0 +1,198 @@
+// Paged reads of 10 000 rows and 1 000 inserts through the HTTPS service,
+// next to the same statements run directly on SQLite.
+#include "backend/Administration.h"
+#include "backend/BackendService.h"
+#include "backend/HttpServer.h"
+#include "backend/RequestLog.h"
+#include "backend/SqliteDatabase.h"
+#include "backend/SqliteDirectory.h"
+#include "backend/TlsMaterial.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+#include <memory>
+
+using namespace qv;
+using namespace qv::backend;
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kPage = 200;
+constexpr int kInserts = 1000;
+
+nlohmann::ordered_json productBody(int i, std::int64_t referenciaLogin)
+{
+    return {{"referencia", 0},          {"baseDadosCliente", 1},  {"referenciaLocal", 0},
+            {"referenciaLogin", referenciaLogin}, {"descricao", "Produto " + std::to_string(i)},
+            {"venda", 12.5},            {"custo", 7.25},          {"unidade", "UN"},
+            {"codigoBarras", "789" + std::to_string(1000000 + i)}, {"status", "Ativo"},
+            {"ncm", "22021000"},        {"dataCadastro", "2024-04-10T13:45:00.000Z"}};
+}
+
+struct Bench {
+    std::filesystem::path folder;
+    std::unique_ptr<BackendService> service;
+    std::unique_ptr<RequestLog> log;
+    std::unique_ptr<HttpServer> server;
+    TlsFiles tls;
+    std::string login = "bench@loja.com.br";
+    std::string token;
+    std::int64_t referenciaLogin = 0;
+    std::unique_ptr<SqliteDatabase> direct;
+
+    Bench()
+    {
+        folder = std::filesystem::temp_directory_path() / ("quorvel-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ServerSettings s;
+        s.dataFolder = folder;
+        s.ports = {0, 0, 0, 0};
+        s.passwordIterations = 1000;
+        service = std::make_unique<BackendService>(s, builtinEntities(),
+                                                   std::make_shared<SqliteDirectory>(s.directoryFile()));
+        tls = ensureTlsMaterial(s.tlsFolder());
+        log = std::make_unique<RequestLog>(std::filesystem::path(), false);
+        server = std::make_unique<HttpServer>(*service, tls, *log);
+        if (!server->start())
+            throw std::runtime_error("server did not start");
+        NewCompany c;
+        c.company.cnpjCpf = "11222333000181";
+        c.company.nome = "Bench";
+        c.adminLogin = login;
+        c.adminPassword = "segredo1";
+        createCompany(*service, c);
+        auto cli = client();
+        cli->set_basic_auth(login.c_str(), "segredo1");
+        auto r = cli->Get((s.basePath + "Token/usuario=" + login + "&tokenequipamento=&databasecliente=0&").c_str());
+        auto row = nlohmann::json::parse(r->body).at(0);
+        token = row["token"];
+        referenciaLogin = row["referenciaLogin"];
+        // Fill both stores alike: through the service, and a direct copy.
+        const auto* produto = service->registry().byTable("produto");
+        auto& store = service->stores().open(1);
+        direct = std::make_unique<SqliteDatabase>(folder / "direto.db");
+        direct->exec("CREATE TABLE e_produto (referencia INTEGER PRIMARY KEY AUTOINCREMENT, documento TEXT NOT NULL,"
+                     " excluido INTEGER NOT NULL DEFAULT 0, alterado INTEGER NOT NULL,"
+                     " referencia_local INTEGER NOT NULL DEFAULT 0, referencia_login INTEGER NOT NULL DEFAULT 0)");
+        SqliteTransaction tx(*direct);
+        auto ins = direct->prepare("INSERT INTO e_produto (documento, alterado) VALUES (json(?), 0)");
+        for (int i = 0; i < kRows; ++i) {
+            auto doc = productBody(i, 0).dump();
+            store.insert(*produto, doc, 0, 0, service->now());
+            ins.reset();
+            ins.bind(1, doc).run();
+        }
+        tx.commit();
+    }
+    ~Bench()
+    {
+        server->stop();
+        service->stop();
+        direct.reset();
+        std::filesystem::remove_all(folder);
+    }
+    std::unique_ptr<httplib::SSLClient> client()
+    {
+        auto c = std::make_unique<httplib::SSLClient>("localhost", server->port(ServiceKind::Adm));
+        c->set_ca_cert_path(tls.caCertificate.c_str());
+        c->enable_server_certificate_verification(true);
+        c->set_url_encode(false);
+        c->set_keep_alive(true);
+        c->set_tcp_nodelay(true);
+        return c;
+    }
+};
+
+Bench& bench()
+{
+    static Bench b;
+    return b;
+}
+
+void BM_ServerPagedRead10k(benchmark::State& state)
+{
+    auto& b = bench();
+    auto cli = b.client();
+    cli->set_basic_auth(b.login.c_str(), b.token.c_str());
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        for (int page = 1;; ++page) {
+            auto r = cli->Get(("/api/q7/TSM/Produto/excluido=false&databasecliente=1&PaginacaoPaginaAtual=" +
+                               std::to_string(page) + "&PaginacaoNumeroRegistros=" + std::to_string(kPage))
+                                  .c_str());
+            if (!r || r->body == "\"Sem registros!\"")
+                break;
+            // Rows counted without parsing: the figure is the server's work.
+            for (std::size_t at = 0; (at = r->body.find("{\"referencia\":", at)) != std::string::npos; ++at)
+                ++rows;
+        }
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_DirectPagedRead10k(benchmark::State& state)
+{
+    auto& b = bench();
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        auto st = b.direct->prepare("SELECT referencia, documento, excluido FROM e_produto WHERE excluido = 0"
+                                    " ORDER BY referencia LIMIT ? OFFSET ?");
+        for (int page = 1;; ++page) {
+            st.reset();
+            st.bind(1, std::int64_t(kPage)).bind(2, std::int64_t(page - 1) * kPage);
+            std::size_t n = 0;
+            while (st.step()) {
+                benchmark::DoNotOptimize(st.columnText(1));
+                ++n;
+            }
+            if (n == 0)
+                break;
+            rows += n;
+        }
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_ServerInserts1k(benchmark::State& state)
+{
+    auto& b = bench();
+    auto cli = b.client();
+    cli->set_basic_auth(b.login.c_str(), b.token.c_str());
+    for (auto _ : state) {
+        for (int i = 0; i < kInserts; ++i) {
+            auto r = cli->Put("/api/q7/TSM/Produto", productBody(i, b.referenciaLogin).dump(4), "application/json");
+            if (!r || r->status != 200)
+                state.SkipWithError("insert failed");
+        }
+    }
+}
+
+void BM_DirectInserts1k(benchmark::State& state)
+{
+    auto& b = bench();
+    for (auto _ : state) {
+        for (int i = 0; i < kInserts; ++i) {
+            SqliteTransaction tx(*b.direct);
+            auto ins = b.direct->prepare(
+                "INSERT INTO e_produto (documento, alterado, referencia_local, referencia_login) VALUES (json(?), 0, 0, 0)");
+            ins.bind(1, productBody(i, 0).dump()).run();
+            tx.commit();
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ServerPagedRead10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectPagedRead10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerInserts1k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectInserts1k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

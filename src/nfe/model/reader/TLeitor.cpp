@@ -1,0 +1,511 @@
+#include "nfe/model/reader/TLeitor.h"
+
+#include "nfe/model/Auxiliar.h"
+#include "nfe/model/reader/TextoEntrada.h"
+#include "platform/Text.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace qv::nfe {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+bool branco(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view aparar(std::string_view s) {
+    while (!s.empty() && branco(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && branco(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view apararDireita(std::string_view s) {
+    while (!s.empty() && branco(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string maiusculo(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+[[noreturn]] void falhaConversao(std::string_view conteudo, std::string_view oque) {
+    throw EConversaoLeitor("'" + std::string(conteudo) + "' não é " + std::string(oque));
+}
+
+// The two or four digits at a 1-based position; -1 when they are no number.
+int numeroEm(std::string_view s, std::size_t posicao, std::size_t tamanho) {
+    if (posicao < 1 || posicao - 1 + tamanho > s.size())
+        return -1;
+    int v = 0;
+    for (std::size_t i = 0; i < tamanho; ++i) {
+        const char c = s[posicao - 1 + i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+struct Posicoes {
+    std::size_t ano, mes, dia, hora, minuto, segundo; // 0: not part of the form
+};
+
+DateTime lerDataHora(std::string_view conteudo, const Posicoes& p, std::string_view oque) {
+    DateParts partes;
+    partes.year = partes.month = partes.day = 0;
+    auto obrigatorio = [&](std::size_t pos, std::size_t tam) {
+        const int v = numeroEm(conteudo, pos, tam);
+        if (v < 0)
+            falhaConversao(conteudo, oque);
+        return v;
+    };
+    const bool comData = p.ano != 0;
+    if (comData) {
+        partes.year = obrigatorio(p.ano, 4);
+        partes.month = obrigatorio(p.mes, 2);
+        partes.day = obrigatorio(p.dia, 2);
+        if (!DateTime::isValidDate(partes.year, partes.month, partes.day))
+            falhaConversao(conteudo, oque);
+    }
+    int hora = 0, minuto = 0, segundo = 0;
+    if (p.hora != 0) {
+        hora = obrigatorio(p.hora, 2);
+        minuto = obrigatorio(p.minuto, 2);
+        segundo = std::max(numeroEm(conteudo, p.segundo, 2), 0);
+        if (hora > 23 || minuto > 59 || segundo > 59)
+            falhaConversao(conteudo, oque);
+    }
+    const std::int64_t tempo = ((hora * 60LL + minuto) * 60 + segundo) * 1000;
+    if (!comData)
+        return DateTime::fromMilliseconds(tempo);
+    partes.hour = hora;
+    partes.minute = minuto;
+    partes.second = segundo;
+    const auto d = DateTime::fromParts(partes);
+    if (!d)
+        falhaConversao(conteudo, oque);
+    return *d;
+}
+
+DateTime converterData(TfisTipoCampo tipo, std::string_view c) {
+    using enum TfisTipoCampo;
+    constexpr std::string_view data = "uma data válida";
+    constexpr std::string_view hora = "uma hora válida";
+    constexpr std::string_view dataHora = "uma data e hora válida";
+    switch (tipo) {
+    case tcDat:
+        return lerDataHora(c, {1, 6, 9, 0, 0, 0}, data);
+    case tcDatHor:
+        if (c.size() > 4 && c[4] == '-')
+            return lerDataHora(c, {1, 6, 9, 12, 15, 18}, dataHora);
+        if (c.size() > 10 && (c[10] == 'T' || c[10] == ' '))
+            return lerDataHora(c, {7, 4, 1, 12, 15, 18}, dataHora);
+        return lerDataHora(c, {7, 4, 1, 11, 14, 17}, dataHora);
+    case tcHor:
+        return lerDataHora(c, {0, 0, 0, 1, 4, 7}, hora);
+    case tcDatCFe:
+        return lerDataHora(c, {1, 5, 7, 0, 0, 0}, data);
+    case tcHorCFe:
+        return lerDataHora(c, {0, 0, 0, 1, 3, 5}, hora);
+    case tcDatVcto:
+        return lerDataHora(c, {7, 4, 1, 0, 0, 0}, data);
+    case tcDatHorCFe:
+        return lerDataHora(c, {1, 5, 7, 9, 11, 13}, dataHora);
+    case tcDatBol:
+        return lerDataHora(c, {5, 3, 1, 0, 0, 0}, data);
+    default:
+        return DateTime();
+    }
+}
+
+template <typename I> I somenteDigitos(std::string_view c) {
+    I v = 0;
+    bool algum = false;
+    for (char ch : c) {
+        if (ch < '0' || ch > '9')
+            continue;
+        algum = true;
+        const int d = ch - '0';
+        if (v > (std::numeric_limits<I>::max() - d) / 10)
+            falhaConversao(c, "um número inteiro válido");
+        v = static_cast<I>(v * 10 + d);
+    }
+    return algum ? v : 0;
+}
+
+// "1.234,56" and "1,234.56" → "1234.56"; "10,5" → "10.5".
+std::string normalizarSeparadores(std::string_view texto) {
+    std::string s(texto);
+    std::size_t separadores = 0;
+    for (char& c : s) {
+        if (c == ',')
+            c = '.';
+        if (c == '.')
+            ++separadores;
+    }
+    while (separadores > 1) {
+        s.erase(s.find('.'), 1);
+        --separadores;
+    }
+    return s;
+}
+
+bool apenasDigitos(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TLeitor::SetArquivo(std::string arquivo) {
+    arquivo_ = std::move(arquivo);
+    geracoes_[0] = proximaGeracao_++;
+}
+
+void TLeitor::SetGrupo(std::string grupo) {
+    grupo_ = std::move(grupo);
+    maiusculoValido_ = false;
+}
+
+bool TLeitor::CarregarArquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    if (!f)
+        return false;
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad())
+        return false;
+    return CarregarArquivoTexto(std::move(bytes));
+}
+
+bool TLeitor::CarregarArquivoTexto(std::string texto) {
+    SetArquivo(DecodificarTexto(texto));
+    return true;
+}
+
+std::string_view TLeitor::textoNivel(int nivel) const {
+    return nivel <= 1 ? std::string_view(arquivo_) : std::string_view(niveis_[nivel - 1]);
+}
+
+std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
+    if (nivel < 1 || nivel > NivelMaximo)
+        return {};
+    const std::string inicio(aparar(tagInicio));
+    std::string fim(aparar(tagFim));
+    if (fim.empty())
+        fim = inicio;
+    if (ocorrencia < 1)
+        ocorrencia = 1;
+    SetGrupo({});
+    niveis_[0] = {}; // slot 0 is Arquivo itself (see textoNivel)
+
+    const std::string_view texto = textoNivel(nivel);
+    const std::string fechamento = "</" + fim + ">";
+    const std::string fechamentoPrefixo = "</" + fim + ":";
+
+    // Step past the earlier occurrences (resuming where the previous call for
+    // the occurrence just before stopped).
+    Cursor& cur = cursores_[nivel];
+    const std::uint64_t geracao = geracoes_[nivel - 1];
+    std::size_t pos = 0;
+    int n = 1;
+    if (cur.geracao == geracao && cur.ocorrencia == ocorrencia - 1 && cur.tagInicio == inicio &&
+        cur.tagFim == fim && cur.ocorrencia > 0) {
+        pos = cur.deslocamento;
+        n = cur.ocorrencia;
+    }
+    for (; n < ocorrencia; ++n) {
+        const auto p = texto.find(fechamento, pos);
+        pos = p == npos ? std::min(texto.size(), pos + fim.size() + 2) : p + fechamento.size();
+    }
+    cur = Cursor{inicio, fim, ocorrencia, pos, geracao};
+
+    const std::string_view resto = texto.substr(pos);
+    auto corte = [&](std::string_view s) -> std::size_t {
+        auto e = s.find(fechamento);
+        if (e != npos)
+            return e + fechamento.size();
+        e = s.find(fechamentoPrefixo);
+        if (e != npos) {
+            const auto gt = s.find('>', e);
+            return gt == npos ? npos : gt + 1;
+        }
+        return npos;
+    };
+    const std::size_t c1 = corte(resto);
+    const std::string_view regiao =
+        resto.substr(0, c1 == npos ? std::min(resto.size(), fim.size() + 3) : std::min(resto.size(), c1 + 1));
+
+    std::size_t s = regiao.find("<" + inicio + ">");
+    if (s == npos)
+        s = regiao.find("<" + inicio + " ");
+    if (s == npos)
+        s = regiao.find("<" + inicio + ":");
+    if (s == npos)
+        return {};
+    const std::string_view doInicio = resto.substr(s);
+    const std::size_t c2 = corte(doInicio);
+    if (c2 == npos)
+        return {}; // no closing tag: the group is absent
+    std::string grupo(apararDireita(doInicio.substr(0, c2)));
+    niveis_[nivel] = grupo;
+    geracoes_[nivel] = proximaGeracao_++;
+    SetGrupo(std::move(grupo));
+    return grupo_;
+}
+
+const std::string& TLeitor::grupoMaiusculo() const {
+    if (!maiusculoValido_) {
+        grupoMaiusculo_ = maiusculo(grupo_);
+        maiusculoValido_ = true;
+    }
+    return grupoMaiusculo_;
+}
+
+std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) const {
+    const std::string_view g = grupo_;
+    const std::string_view up = grupoMaiusculo();
+    const std::string TAG = maiusculo(aparar(tag));
+    const std::string abre = "<" + TAG + ">";
+    const std::string fecha = "</" + TAG + ">";
+    const std::string_view parada = aparar(tagParada);
+
+    // Positions from 1; 0 when not found, as the rules compare them.
+    auto posicao = [&](const std::string& padrao) -> std::size_t {
+        const auto p = up.find(padrao);
+        return p == npos ? 0 : p + 1;
+    };
+    const std::size_t inicio = posicao(abre);
+    std::size_t fim;
+    if (!parada.empty()) {
+        fim = posicao("<" + maiusculo(parada) + ">");
+        if (fim == 0)
+            fim = inicio;
+    } else {
+        fim = posicao(fecha);
+    }
+    if (fim < inicio)
+        return {};
+    std::size_t de;
+    if (inicio != 0) {
+        de = inicio - 1 + abre.size();
+    } else {
+        // A start tag with attributes: after the last ">" before fim.
+        const std::size_t limite = fim == 0 ? 0 : fim - 1;
+        const auto gt = limite == 0 ? npos : up.substr(0, limite).rfind('>');
+        de = gt == npos ? 0 : gt + 1;
+    }
+    const auto ate = up.find(fecha);
+    if (ate == npos || ate < de)
+        return {};
+    return std::string(aparar(g.substr(de, ate - de)));
+}
+
+TValorCampo TLeitor::Converter(TfisTipoCampo tipo, std::string_view tag, std::string_view conteudo) {
+    using enum TfisTipoCampo;
+    switch (tipo) {
+    case tcStr:
+        return DesfazerEscapeXML(conteudo);
+    case tcEsp:
+        return std::string(conteudo);
+    case tcInt:
+        return somenteDigitos<std::int32_t>(conteudo);
+    case tcInt64:
+        return somenteDigitos<std::int64_t>(conteudo);
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe7:
+    case tcDe8:
+    case tcDe10: {
+        double v = 0;
+        return LerNumero(conteudo, v) ? v : 0.0;
+    }
+    case tcDat:
+    case tcDatHor:
+    case tcHor:
+    case tcDatCFe:
+    case tcHorCFe:
+    case tcDatVcto:
+    case tcDatHorCFe:
+    case tcDatBol:
+        if (aparar(conteudo).empty())
+            return DateTime();
+        return converterData(tipo, conteudo);
+    default:
+        throw EQvException("Tag <" + maiusculo(aparar(tag)) + "> com conteúdo inválido. " +
+                           std::string(conteudo));
+    }
+}
+
+TValorCampo TLeitor::rCampo(TfisTipoCampo tipo, std::string_view tag, std::string_view tagParada) const {
+    return Converter(tipo, tag, Conteudo(tag, tagParada));
+}
+
+std::string TLeitor::rCampoTexto(std::string_view tag, std::string_view tagParada) const {
+    return DesfazerEscapeXML(Conteudo(tag, tagParada));
+}
+
+std::string TLeitor::rCampoEsp(std::string_view tag, std::string_view tagParada) const {
+    return Conteudo(tag, tagParada);
+}
+
+std::int32_t TLeitor::rCampoInteiro(std::string_view tag, std::string_view tagParada) const {
+    return somenteDigitos<std::int32_t>(Conteudo(tag, tagParada));
+}
+
+double TLeitor::rCampoDecimal(std::string_view tag, std::string_view tagParada) const {
+    double v = 0;
+    return LerNumero(Conteudo(tag, tagParada), v) ? v : 0.0;
+}
+
+Currency TLeitor::rCampoValor(std::string_view tag, std::string_view tagParada) const {
+    Currency v;
+    return LerValor(Conteudo(tag, tagParada), v) ? v : Currency();
+}
+
+DateTime TLeitor::rCampoData(TfisTipoCampo tipo, std::string_view tag, std::string_view tagParada) const {
+    const auto v = rCampo(tipo, tag, tagParada);
+    if (const auto* d = std::get_if<DateTime>(&v))
+        return *d;
+    return DateTime();
+}
+
+std::string TLeitor::rCampoCNPJCPF(std::string_view tagParada) const {
+    std::string v = rCampoTexto("CNPJ", tagParada);
+    if (aparar(v).empty())
+        v = rCampoTexto("CPF", tagParada);
+    return v;
+}
+
+std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) const {
+    const std::string nome(aparar(atributo));
+    if (nome.empty())
+        return {};
+    const std::string_view t = aparar(tag);
+    const std::string_view g = grupo_;
+
+    auto procurar = [&](std::size_t de, std::size_t& tamanho) -> std::size_t {
+        if (nome.back() == '=') {
+            tamanho = nome.size();
+            return g.find(nome, de);
+        }
+        tamanho = nome.size() + 1;
+        auto p = g.find(nome + "=", de);
+        if (p == npos)
+            p = g.find(nome + " ", de);
+        return p;
+    };
+    std::size_t tamanho = 0;
+    std::size_t p = procurar(0, tamanho);
+    if (!t.empty() && p != npos) {
+        const auto posTag = g.find(t);
+        if (posTag != npos && p < posTag)
+            p = procurar(posTag, tamanho);
+    }
+    if (p == npos)
+        return {};
+    const std::string_view resto = aparar(g.substr(p + tamanho));
+    const auto aspas = resto.find_first_of("\"'");
+    if (aspas == npos)
+        return {};
+    const auto fecha = resto.find(resto[aspas], aspas + 1);
+    if (fecha == npos || fecha == aspas + 1)
+        return {};
+    return DesfazerEscapeXML(resto.substr(aspas + 1, fecha - aspas - 1));
+}
+
+std::size_t TLeitor::PosLast(std::string_view subTexto, std::string_view texto) {
+    if (subTexto.empty())
+        return 0;
+    const auto p = texto.rfind(subTexto);
+    return p == npos ? 0 : text::length(texto.substr(0, p)) + 1;
+}
+
+void TLeitor::GroupStore() {
+    pilha_.push_back(grupo_);
+}
+
+void TLeitor::GroupRestore(bool removerUltimo) {
+    if (pilha_.empty()) {
+        SetGrupo(arquivo_);
+        return;
+    }
+    SetGrupo(pilha_.back());
+    if (removerUltimo)
+        pilha_.pop_back();
+}
+
+bool TLeitor::LerNumero(std::string_view texto, double& valor) {
+    std::string s = normalizarSeparadores(aparar(texto));
+    std::string_view v = s;
+    if (!v.empty() && v.front() == '+')
+        v.remove_prefix(1);
+    if (v.empty() || v.front() == '+')
+        return false;
+    double d = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
+        return false;
+    valor = d;
+    return true;
+}
+
+bool TLeitor::LerValor(std::string_view texto, Currency& valor) {
+    const std::string s = normalizarSeparadores(aparar(texto));
+    std::string_view v = s;
+    bool negativo = false;
+    if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
+        negativo = v.front() == '-';
+        v.remove_prefix(1);
+    }
+    const auto ponto = v.find('.');
+    const std::string_view inteira = v.substr(0, ponto);
+    const std::string_view fracao = ponto == npos ? std::string_view() : v.substr(ponto + 1);
+    if ((inteira.empty() && fracao.empty()) || !apenasDigitos(inteira) || !apenasDigitos(fracao)) {
+        // Exponent forms and the like: through a double, ties to even.
+        double d = 0;
+        if (!LerNumero(texto, d) || std::fabs(d) >= 9.0e14)
+            return false;
+        valor = Currency::fromDoubleHalfEven(d);
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < inteira.size() && inteira[i] == '0')
+        ++i;
+    if (inteira.size() - i > 14)
+        return false;
+    std::int64_t bruto = 0;
+    for (; i < inteira.size(); ++i)
+        bruto = bruto * 10 + (inteira[i] - '0');
+    for (std::size_t k = 0; k < 4; ++k)
+        bruto = bruto * 10 + (k < fracao.size() ? fracao[k] - '0' : 0);
+    if (fracao.size() > 4) {
+        // Nearest ten-thousandth, ties to even.
+        const char primeiro = fracao[4];
+        const bool resto = fracao.find_first_not_of('0', 5) != npos;
+        if (primeiro > '5' || (primeiro == '5' && (resto || (bruto % 2) != 0)))
+            ++bruto;
+    }
+    valor = Currency::fromRaw(negativo ? -bruto : bruto);
+    return true;
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "nfe/model/Enumerados.h"
+#include "nfe/model/QvException.h"
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Reads fiscal XML by text search: groups are cut out of the text by their
+// start and end tags (remembering the last group cut at each nesting level),
+// and typed fields and attributes are read from the current group. Tag names
+// of fields match whatever their letter case; group tags and attributes match
+// exactly. Missing tags never raise: they read as empty text, 0 or date 0.
+namespace qv::nfe {
+
+// A date, time or integer content that does not convert.
+class EConversaoLeitor : public EQvException {
+public:
+    using EQvException::EQvException;
+};
+
+using TValorCampo = std::variant<std::string, std::int32_t, std::int64_t, double, DateTime>;
+
+class TLeitor {
+public:
+    static constexpr int NivelMaximo = 10;
+
+    TLeitor() = default;
+
+    const std::string& Arquivo() const { return arquivo_; }
+    void SetArquivo(std::string arquivo);
+    const std::string& Grupo() const { return grupo_; }
+    void SetGrupo(std::string grupo);
+
+    // Whole file as text: a UTF-8 or UTF-16 byte-order mark is honoured, other
+    // text is taken as UTF-8 when valid, else as Latin-1. False when unreadable.
+    bool CarregarArquivo(const std::string& caminho);
+    bool CarregarArquivoTexto(std::string texto);
+
+    // The group between the start and end tags at a level (1 to 10), searched
+    // in the group last cut at the level above (level 1 searches Arquivo). An
+    // empty end tag is the start tag; occurrence counts from 1. Also sets
+    // Grupo. Not found: empty, and the level keeps its previous group.
+    std::string rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = {},
+                        int ocorrencia = 1);
+
+    // The typed value of the first occurrence of the tag in Grupo, also inside
+    // nested groups. With a stop tag, a field that only occurs after the stop
+    // tag reads empty. Raises for the unsupported types and for dates and
+    // times out of range.
+    TValorCampo rCampo(TfisTipoCampo tipo, std::string_view tag, std::string_view tagParada = {}) const;
+    std::string rCampoTexto(std::string_view tag, std::string_view tagParada = {}) const; // tcStr
+    std::string rCampoEsp(std::string_view tag, std::string_view tagParada = {}) const;   // tcEsp
+    std::int32_t rCampoInteiro(std::string_view tag, std::string_view tagParada = {}) const;
+    double rCampoDecimal(std::string_view tag, std::string_view tagParada = {}) const;
+    // A decimal to four places, ties to even, taken from the text exactly.
+    Currency rCampoValor(std::string_view tag, std::string_view tagParada = {}) const;
+    // tcDat, tcDatHor, tcHor and the other date and time types.
+    DateTime rCampoData(TfisTipoCampo tipo, std::string_view tag, std::string_view tagParada = {}) const;
+    // The raw content, trimmed; empty when the tag is absent.
+    std::string Conteudo(std::string_view tag, std::string_view tagParada = {}) const;
+
+    // CNPJ, or CPF when that is blank.
+    std::string rCampoCNPJCPF(std::string_view tagParada = {}) const;
+
+    // The attribute's value, decoded; empty when absent. When the tag occurs in
+    // Grupo, attributes before it are skipped.
+    std::string rAtributo(std::string_view atributo, std::string_view tag = {}) const;
+
+    // 1-based position (in characters) of the last occurrence; 0 when none.
+    static std::size_t PosLast(std::string_view subTexto, std::string_view texto);
+
+    void GroupStore();
+    void GroupRestore(bool removerUltimo = true);
+
+    // Conversions of a field's content (as rCampo does after finding it).
+    static TValorCampo Converter(TfisTipoCampo tipo, std::string_view tag, std::string_view conteudo);
+    // Both "." and "," are decimal separators; while more than one is left the
+    // first is dropped. False for text that is no number.
+    static bool LerNumero(std::string_view texto, double& valor);
+    static bool LerValor(std::string_view texto, Currency& valor);
+
+private:
+    std::string_view textoNivel(int nivel) const;
+    std::size_t posicaoNoGrupo(std::string_view padraoMaiusculo) const;
+    const std::string& grupoMaiusculo() const;
+
+    std::string arquivo_;
+    std::string grupo_;
+    std::array<std::string, NivelMaximo + 1> niveis_{};
+    std::vector<std::string> pilha_;
+    mutable std::string grupoMaiusculo_;
+    mutable bool maiusculoValido_ = false;
+
+    // Where the last extraction of a repeated group stopped, so that reading
+    // occurrence n+1 right after n does not walk the n earlier ones again.
+    // One per level: the group of a list and the list inside it do not share.
+    struct Cursor {
+        std::string tagInicio, tagFim;
+        int ocorrencia = 0;
+        std::size_t deslocamento = 0;
+        std::uint64_t geracao = 0;
+    };
+    std::array<Cursor, NivelMaximo + 1> cursores_{};
+    std::array<std::uint64_t, NivelMaximo + 1> geracoes_{};
+    std::uint64_t proximaGeracao_ = 1;
+};
+
+} // namespace qv::nfe

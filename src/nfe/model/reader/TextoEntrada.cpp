@@ -1,0 +1,140 @@
+#include "nfe/model/reader/TextoEntrada.h"
+
+#include "platform/Text.h"
+
+namespace qv::nfe {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+std::string deUtf16(std::string_view b, bool bigEndian) {
+    std::u32string u;
+    u.reserve(b.size() / 2);
+    auto unidade = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(b[i]);
+        const auto c = static_cast<unsigned char>(b[i + 1]);
+        return bigEndian ? (a << 8 | c) : (c << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
+        char32_t w = unidade(i);
+        if (w >= 0xD800 && w <= 0xDBFF && i + 3 < b.size()) {
+            const char32_t w2 = unidade(i + 2);
+            if (w2 >= 0xDC00 && w2 <= 0xDFFF) {
+                u.push_back(0x10000 + ((w - 0xD800) << 10) + (w2 - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        u.push_back(w >= 0xD800 && w <= 0xDFFF ? U'\uFFFD' : w);
+    }
+    return text::fromUtf32(u);
+}
+
+bool declaraLatin1(std::string_view texto) {
+    const std::string inicio = text::asciiLower(texto.substr(0, 100));
+    if (!inicio.starts_with("<?xml"))
+        return false;
+    const auto fim = inicio.find("?>");
+    const std::string_view decl = std::string_view(inicio).substr(0, fim);
+    return decl.find("iso-8859-1") != npos || decl.find("latin1") != npos ||
+           decl.find("windows-1252") != npos || decl.find("iso8859-1") != npos;
+}
+
+void escapar(std::string& saida, std::string_view texto) {
+    for (char c : texto) {
+        switch (c) {
+        case '&':
+            saida += "&amp;";
+            break;
+        case '<':
+            saida += "&lt;";
+            break;
+        case '>':
+            saida += "&gt;";
+            break;
+        default:
+            saida += c;
+        }
+    }
+}
+
+// End (one past) of a "<!..." declaration, skipping quoted text and an internal subset.
+std::size_t fimDeclaracao(std::string_view x, std::size_t i) {
+    int colchetes = 0;
+    char aspas = 0;
+    for (; i < x.size(); ++i) {
+        const char c = x[i];
+        if (aspas) {
+            if (c == aspas)
+                aspas = 0;
+        } else if (c == '"' || c == '\'') {
+            aspas = c;
+        } else if (c == '[') {
+            ++colchetes;
+        } else if (c == ']') {
+            if (colchetes > 0)
+                --colchetes;
+        } else if (c == '>' && colchetes == 0) {
+            return i + 1;
+        }
+    }
+    return x.size();
+}
+
+} // namespace
+
+std::string DecodificarTexto(std::string_view b) {
+    if (b.starts_with("\xEF\xBB\xBF"))
+        b.remove_prefix(3);
+    else if (b.starts_with("\xFF\xFE"))
+        return deUtf16(b.substr(2), false);
+    else if (b.starts_with("\xFE\xFF"))
+        return deUtf16(b.substr(2), true);
+    if (declaraLatin1(b) || !text::isValidUtf8(b))
+        return text::latin1ToUtf8(b);
+    return std::string(b);
+}
+
+std::string NeutralizarMarcacao(std::string_view x) {
+    std::string saida;
+    saida.reserve(x.size());
+    std::size_t i = 0;
+    while (i < x.size()) {
+        const auto p = x.find('<', i);
+        if (p == npos) {
+            saida.append(x.substr(i));
+            break;
+        }
+        saida.append(x.substr(i, p - i));
+        const std::string_view resto = x.substr(p);
+        if (resto.starts_with("<![CDATA[")) {
+            const auto e = x.find("]]>", p + 9);
+            escapar(saida, x.substr(p + 9, e == npos ? npos : e - p - 9));
+            i = e == npos ? x.size() : e + 3;
+        } else if (resto.starts_with("<!--")) {
+            const auto e = x.find("-->", p + 4);
+            i = e == npos ? x.size() : e + 3;
+        } else if (resto.starts_with("<?")) {
+            const auto e = x.find("?>", p + 2);
+            i = e == npos ? x.size() : e + 2;
+        } else if (resto.starts_with("<!")) {
+            i = fimDeclaracao(x, p + 2);
+        } else {
+            saida += '<';
+            i = p + 1;
+        }
+    }
+    return saida;
+}
+
+std::string RemoverNamespaceNFe(std::string_view xml) {
+    std::string r = text::replaceAll(xml, " xmlns=\"http://www.portalfiscal.inf.br/nfe\"", "");
+    return text::replaceAll(r, " xmlns='http://www.portalfiscal.inf.br/nfe'", "");
+}
+
+std::string PrepararXmlNFe(std::string_view bytes) {
+    return RemoverNamespaceNFe(DecodificarTexto(bytes));
+}
+
+} // namespace qv::nfe

@@ -1,0 +1,73 @@
+#include "nfe/model/writer/TimeZoneConf.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace qv::nfe {
+
+std::string UFDoCodigo(int cUF) {
+    static constexpr std::string_view codigos =
+        ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
+    static constexpr std::string_view ufs =
+        ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
+    if (cUF < 10 || cUF > 99)
+        return "DF";
+    const std::string alvo = "." + std::to_string(cUF) + ".";
+    const auto pos = codigos.find(alvo);
+    if (pos == std::string_view::npos)
+        return "DF";
+    return std::string(ufs.substr(pos + 1, 2));
+}
+
+std::string OffsetDaUF(std::string_view uf) {
+    if (uf == "AC")
+        return "-05:00";
+    if (uf == "AM" || uf == "RR" || uf == "RO" || uf == "MT" || uf == "MS")
+        return "-04:00";
+    return "-03:00";
+}
+
+namespace {
+
+// The offset the computer's own zone gives for that local wall-clock time.
+std::string offsetDoSistema(DateTime quando) {
+    const DateParts p = quando.parts();
+    std::tm local{};
+    local.tm_year = p.year - 1900;
+    local.tm_mon = p.month - 1;
+    local.tm_mday = p.day;
+    local.tm_hour = p.hour;
+    local.tm_min = p.minute;
+    local.tm_sec = p.second;
+    local.tm_isdst = -1;
+    const std::time_t t = std::mktime(&local);
+    std::tm convertido{};
+    localtime_r(&t, &convertido);
+    long segundos = convertido.tm_gmtoff;
+    const char sinal = segundos < 0 ? '-' : '+';
+    if (segundos < 0)
+        segundos = -segundos;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sinal, segundos / 3600, (segundos % 3600) / 60);
+    return buf;
+}
+
+} // namespace
+
+std::string OffsetUTC(DateTime quando, std::string_view uf, const TTimeZoneConf& conf) {
+    switch (conf.ModoDeteccao) {
+    case TTimeZoneModoDeteccao::tzSistema:
+        return offsetDoSistema(quando);
+    case TTimeZoneModoDeteccao::tzManual:
+        return conf.TimeZoneStr;
+    case TTimeZoneModoDeteccao::tzFIS:
+        break;
+    }
+    return OffsetDaUF(uf);
+}
+
+std::string DataHoraComOffset(DateTime quando, std::string_view uf, const TTimeZoneConf& conf) {
+    return quando.format("yyyy-mm-dd") + "T" + quando.format("hh:nn:ss") + OffsetUTC(quando, uf, conf);
+}
+
+} // namespace qv::nfe

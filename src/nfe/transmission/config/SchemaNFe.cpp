@@ -1,0 +1,195 @@
+#include "nfe/transmission/config/SchemaNFe.h"
+
+#include "nfe/transmission/DFeException.h"
+#include "nfe/transmission/config/ArquivosConf.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<const char*, 31> Nomes{
+    "Erro", "Nfe", "cancNFe", "InutNFe", "EnvCCe", "EnvEventoCancNFe", "EnvConfRecebto", "EnvEPEC",
+    "consReciNFe", "consSitNFe", "consStatServ", "consCad", "envEvento", "consNFeDest", "downloadNFe",
+    "retEnviNFe", "admCscNFCe", "distDFeInt", "eventoEPEC", "CancSubst", "PedProrrog1", "PedProrrog2",
+    "CanPedProrrog1", "CanPedProrrog2", "ManifDestConfirmacao", "ManifDestCiencia",
+    "ManifDestDesconhecimento", "ManifDestOperNaoRealizada", "CompEntrega", "CancCompEntrega",
+    "AtorInteressadoNFe"};
+
+using S = TSchemaNFe;
+
+constexpr std::pair<const char*, S> Layouts[] = {
+    {"LayNfeRecepcao", S::schNfe},           {"LayNfeAutorizacao", S::schNfe},
+    {"LayNfeRetRecepcao", S::schconsReciNFe}, {"LayNfeCancelamento", S::schcancNFe},
+    {"LayNfeInutilizacao", S::schInutNFe},   {"LayNfeConsulta", S::schconsSitNFe},
+    {"LayNfeStatusServico", S::schconsStatServ}, {"LayNfeCadastro", S::schconsCad},
+    {"LayNFeCCe", S::schenvEvento},           {"LayNFeEvento", S::schenvEvento},
+    {"LayNFeEventoAN", S::schenvEvento},      {"LayNFeConsNFeDest", S::schconsNFeDest},
+    {"LayNFeDownloadNFe", S::schdownloadNFe}, {"LayNfeRetAutorizacao", S::schretEnviNFe},
+    {"LayAdministrarCSCNFCe", S::schadmCscNFCe}, {"LayDistDFeInt", S::schdistDFeInt},
+    {"LayNFCeEPEC", S::scheventoEPEC},
+};
+
+constexpr std::pair<S, const char*> Prefixos[] = {
+    {S::schcancNFe, "e110111"},        {S::schEnvCCe, "e110110"},         {S::schEnvEPEC, "e110140"},
+    {S::schCancSubst, "e110112"},      {S::schPedProrrog1, "e111500"},    {S::schPedProrrog2, "e111501"},
+    {S::schCanPedProrrog1, "e111502"}, {S::schCanPedProrrog2, "e111503"},
+    {S::schManifDestConfirmacao, "e210200"}, {S::schManifDestCiencia, "e210210"},
+    {S::schManifDestDesconhecimento, "e210220"}, {S::schManifDestOperNaoRealizada, "e210240"},
+    {S::schCompEntrega, "e110130"},    {S::schCancCompEntrega, "e110131"},
+    {S::schAtorInteressadoNFe, "e110150"},
+};
+
+} // namespace
+
+std::string NomeSchema(TSchemaNFe s) { return Nomes.at(static_cast<std::size_t>(s)); }
+
+TSchemaNFe SchemaDoLayOut(const std::string& nomeLayOut)
+{
+    for (const auto& [nome, s] : Layouts)
+        if (nomeLayOut == nome)
+            return s;
+    return S::schErro;
+}
+
+std::string PrefixoSchemaEvento(TSchemaNFe s)
+{
+    for (const auto& [k, p] : Prefixos)
+        if (k == s)
+            return p;
+    return {};
+}
+
+std::string ExtrairVersaoDoNomeSchema(const std::string& nomeArquivo)
+{
+    const auto v = nomeArquivo.find("_v");
+    if (v == std::string::npos)
+        return {};
+    const auto x = nomeArquivo.find(".xsd", v + 2);
+    return nomeArquivo.substr(v + 2, x == std::string::npos ? std::string::npos : x - v - 2);
+}
+
+std::string VersaoParaTexto(double versao)
+{
+    if (versao <= 0)
+        return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", versao); // the C locale's point
+    return buf;
+}
+
+double TextoParaVersao(const std::string& texto)
+{
+    const std::string t = text::replaceAll(text::trim(texto), ",", ".");
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : 0;
+}
+
+TSchemaNFe IdentificaSchema(const std::string& xml)
+{
+    if (xml.find("<infNFe") != std::string::npos)
+        return S::schNfe;
+    if (xml.find("<infCanc") != std::string::npos)
+        return S::schcancNFe;
+    if (xml.find("<infInut") != std::string::npos)
+        return S::schInutNFe;
+    if (xml.find("<infEvento") != std::string::npos) {
+        std::string tp;
+        const auto a = xml.find("<tpEvento>");
+        const auto b = xml.find("</tpEvento>");
+        if (a != std::string::npos && b != std::string::npos && b > a)
+            tp = text::trim(xml.substr(a + 10, b - a - 10));
+        if (tp == "110111")
+            return S::schEnvEventoCancNFe;
+        if (tp == "210200" || tp == "210210" || tp == "210220" || tp == "210240")
+            return S::schEnvConfRecebto;
+        if (tp == "110140")
+            return S::schEnvEPEC;
+        return S::schEnvCCe;
+    }
+    return S::schNfe;
+}
+
+std::string GerarNomeArqSchemaEvento(TSchemaNFe s, double versao, const std::string& pathSchemas, bool nfce)
+{
+    if (versao <= 0)
+        return {};
+    std::string pasta = pathSchemas;
+    if (!pasta.empty() && pasta.back() != '/')
+        pasta += '/';
+    std::string nome = PrefixoSchemaEvento(s);
+    if (s == S::schEnvEPEC)
+        nome += nfce ? "NFCe" : "NFe";
+    return pasta + nome + "_v" + VersaoParaTexto(versao) + ".xsd";
+}
+
+std::string TLocalizadorSchemas::LocalizarArquivoSchema(const std::string& NomeSchema, double& versao)
+{
+    if (NomeSchema.empty())
+        return {};
+    const std::string pasta = arquivos_.PathSchemas();
+    if (pasta != pasta_) {
+        lista_.clear();
+        pasta_ = pasta;
+    }
+    if (lista_.empty()) {
+        std::error_code ec;
+        for (fs::directory_iterator it(pasta, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string nome = it->path().filename().string();
+            if (text::endsWith(nome, ".xsd") && it->is_regular_file(ec))
+                lista_.push_back(nome);
+        }
+        if (lista_.empty())
+            throw EQvDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
+        std::sort(lista_.begin(), lista_.end());
+    }
+
+    const std::string desejado =
+        versao != 0 ? NomeSchema + "_v" + VersaoParaTexto(versao) + ".xsd" : NomeSchema + ".xsd";
+    // The folder's own spelling is returned, whatever the case asked for.
+    for (const auto& nome : lista_)
+        if (text::iequals(nome, desejado))
+            return pasta + nome;
+
+    if (versao <= 0)
+        return {};
+    const std::string prefixo = NomeSchema + "_v";
+    const std::string* escolhido = nullptr;
+    double melhor = 0;
+    for (const auto& nome : lista_) {
+        if (!text::startsWith(nome, prefixo))
+            continue;
+        const double v = TextoParaVersao(ExtrairVersaoDoNomeSchema(nome));
+        if (v > 0 && v > melhor && v <= versao + 1e-9) {
+            melhor = v;
+            escolhido = &nome;
+        }
+    }
+    if (!escolhido) {
+        versao = 0;
+        return {};
+    }
+    versao = melhor;
+    return pasta + *escolhido;
+}
+
+std::string TLocalizadorSchemas::GerarNomeArqSchema(const std::string& nomeLayOut, double& versaoServico)
+{
+    const TSchemaNFe s = SchemaDoLayOut(nomeLayOut);
+    if (s == TSchemaNFe::schErro)
+        return {};
+    return LocalizarArquivoSchema(NomeSchema(s), versaoServico);
+}
+
+} // namespace qv

@@ -1,0 +1,70 @@
+#include "nfe/transmission/util/DataHoraFuso.h"
+
+#include "nfe/transmission/config/WebServicesConf.h"
+#include "platform/Clock.h"
+
+#include <ctime>
+
+namespace qv {
+
+namespace {
+
+struct Fuso {
+    const char* uf;
+    int minutos;
+};
+
+constexpr Fuso Fusos[] = {
+    {"AC", -300}, {"AM", -240}, {"MT", -240}, {"MS", -240}, {"RO", -240}, {"RR", -240},
+};
+
+// Local wall clock of the process minus its own offset = UTC.
+DateTime agoraUTC()
+{
+    const DateTime local = currentClock().now();
+    const std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    return local.addMilliseconds(-static_cast<std::int64_t>(lt.tm_gmtoff) * 1000);
+}
+
+bool lerOffset(const std::string& s, int& minutos)
+{
+    if (s.size() != 6 || (s[0] != '+' && s[0] != '-') || s[3] != ':')
+        return false;
+    for (const int i : {1, 2, 4, 5})
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    const int h = (s[1] - '0') * 10 + (s[2] - '0');
+    const int m = (s[4] - '0') * 10 + (s[5] - '0');
+    if (h > 14 || m > 59)
+        return false;
+    minutos = (h * 60 + m) * (s[0] == '-' ? -1 : 1);
+    return true;
+}
+
+} // namespace
+
+int OffsetUTCEstado(const std::string& uf)
+{
+    for (const auto& f : Fusos)
+        if (uf == f.uf)
+            return f.minutos;
+    return -180;
+}
+
+DateTime DataHoraFusoConfigurado(const TWebServicesConf& ws)
+{
+    int minutos = 0;
+    switch (ws.TimeZoneConf.ModoDeteccao) {
+    case TTimeZoneModoDeteccao::tzSistema: return currentClock().now();
+    case TTimeZoneModoDeteccao::tzFIS: minutos = OffsetUTCEstado(ws.UF()); break;
+    case TTimeZoneModoDeteccao::tzManual:
+        if (!lerOffset(ws.TimeZoneConf.TimeZoneStr, minutos))
+            return currentClock().now();
+        break;
+    }
+    return agoraUTC().addMilliseconds(static_cast<std::int64_t>(minutos) * 60'000);
+}
+
+} // namespace qv
