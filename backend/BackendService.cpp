@@ -121,11 +121,8 @@ Reply BackendService::dispatch(Call& call)
     for (const auto& r : kRoutes) {
         if (!text::iequals(r.name, call.path.entity()) || (r.testOnly && !settings_.testMode))
             continue;
-        if (r.method && method != r.method) {
-            if (!registry_.byResource(call.path.entity()))
-                return Reply::refusal(method, 405, "Método não permitido");
-            continue;
-        }
+        if (r.method && method != r.method)
+            return Reply::refusal(method, 405, "Método não permitido");
         route = &r;
         break;
     }

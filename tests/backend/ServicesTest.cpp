@@ -88,16 +88,17 @@ TEST_F(ServicesTest, PasswordResetAnswersAlikeForAnyAddress)
 TEST_F(ServicesTest, FilterDefinitionsAndOptions)
 {
     auto ana = login("ana@loja.com.br");
-    auto base = [&](nlohmann::ordered_json j) {
-        j["referencia"] = 0;
-        j["baseDadosCliente"] = 1;
-        return j;
+    // Definitions are server data: seeded in the store, not written by the programs.
+    auto& store = service->stores().open(1);
+    auto seed = [&](const char* table, const nlohmann::json& doc) {
+        store.insert(*service->registry().byTable(table), doc.dump(), 0, 0, service->now());
     };
-    put(ana, "Filtro", base({{"tabela", "Produto"}, {"descricao", "Descrição"}, {"tipo", "String"},
-                             {"numeroFiltro", 1}}));
-    put(ana, "OpcaoFiltro", base({{"funcao", "UF"}, {"opcao", "SC"}}));
-    put(ana, "OpcaoFiltro", base({{"funcao", "UF"}, {"opcao", "PR"}}));
-    put(ana, "OpcaoFiltro", base({{"funcao", "Cidade"}, {"restricao", "SC"}, {"opcao", "Lages"}}));
+    seed("Filtro", {{"tabela", "Produto"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
+    seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "SC"}});
+    seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "PR"}});
+    seed("OpcaoFiltro", {{"funcao", "Cidade"}, {"restricao", "SC"}, {"opcao", "Lages"}});
+    EXPECT_EQ(put(ana, "Filtro", {{"tabela", "x"}}).status, 405);
+    EXPECT_EQ(put(ana, "Token", {{"token", "x"}}).status, 405);
 
     for (const char* path : {"Filtro/tabela=Produto&databasecliente=1&", "Filtro/Produto&databasecliente=1&"}) {
         auto rows = get(ana, path).json();
