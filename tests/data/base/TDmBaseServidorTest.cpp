@@ -224,11 +224,11 @@ public:
 };
 
 TEST_F(TDmBaseServidorTest, FilterOptionsFillTheComboAndTheOptionTable) {
+    // Option rows are server data, seeded in the company's store.
+    auto& store = service->stores().open(ana.refCliente);
     auto opcao = [&](const char* funcao, const char* restricao, const char* valor) {
-        nlohmann::ordered_json j = {{"referencia", 0},     {"baseDadosCliente", ana.refCliente},
-                                    {"funcao", funcao},    {"restricao", restricao},
-                                    {"opcao", valor}};
-        ASSERT_EQ(principal->RCAdm().Executar("PUT", "OpcaoFiltro", j.dump()).status, 200);
+        nlohmann::json doc = {{"funcao", funcao}, {"restricao", restricao}, {"opcao", valor}};
+        store.insert(*service->registry().byTable("OpcaoFiltro"), doc.dump(), 0, 0, service->now());
     };
     opcao("UF", "", "SC");
     opcao("UF", "", "PR");
