@@ -9,7 +9,18 @@
 namespace qv::test {
 namespace {
 
-enum class Op { Leitura, LeituraAsync, Inclusao, InclusaoThread, Alteracao, AlteracaoThread, Exclusao, Liberacao };
+enum class Op {
+    Leitura,
+    LeituraAsync,
+    Servidor,
+    Inclusao,
+    InclusaoThread,
+    Alteracao,
+    AlteracaoThread,
+    Exclusao,
+    ExclusaoThread,
+    Liberacao,
+};
 enum class Retorno { Nenhum, Sucesso, Falha };
 
 HttpReply R(int status, const char* body) { return TransporteRoteiro::resposta(status, body); }
@@ -57,6 +68,13 @@ const std::vector<Caso>& casos() {
          false, Retorno::Falha},
         {"async_404", Op::LeituraAsync, {R(404, kErroObjeto)}, false, 1, {semInternet("Consulta : Retorno Erro!")},
          false, Retorno::Falha},
+        {"servidor", Op::Servidor, {R(200, R"([{"referencia":4,"percentual":0}])")}, false, 1, {}, true},
+        {"servidor_500", Op::Servidor, {R(500, kErroObjeto)}, true, 1,
+         {"Msg Interna (uDMBase) : Erro ao iniciar. Buscar"}, false},
+        {"servidor_erro_texto", Op::Servidor, {R(200, R"("ERRO ao iniciar")")}, false, 1, {"ERRO ao iniciar"},
+         false},
+        {"servidor_transporte_duas", Op::Servidor, {T(), T()}, true, 2, {semInternet("Buscar")}, false},
+        {"servidor_nao_json_refeito", Op::Servidor, {R(200, "<html>"), R(200, kOk)}, true, 2, {}, true},
         {"inclusao", Op::Inclusao, {R(200, R"({"referencia":57})")}, false, 1, {}, true},
         {"inclusao_erro", Op::Inclusao, {R(200, kErroObjeto)}, false, 1,
          {"Msg Interna (uDMBase) : Erro ao Incluir Registro. "}, false},
@@ -92,6 +110,9 @@ const std::vector<Caso>& casos() {
          {"Registro em edição"}, false},
         {"exclusao_transporte_refeita", Op::Exclusao, {T(), R(200, kOk)}, true, 2, {}, true},
         {"exclusao_transporte", Op::Exclusao, {T()}, false, 1, {semInternet("Exclusão")}, false},
+        {"exclusao_thread", Op::ExclusaoThread, {R(200, kOk)}, false, 1, {}, true, Retorno::Sucesso},
+        {"exclusao_thread_500", Op::ExclusaoThread, {R(500, kErroObjeto)}, false, 1, {}, true, Retorno::Falha},
+        {"exclusao_thread_transporte", Op::ExclusaoThread, {T()}, false, 1, {}, true, Retorno::Falha},
         {"liberacao", Op::Liberacao, {R(200, kOk)}, false, 1, {}, true},
         {"liberacao_erro", Op::Liberacao, {R(200, kErroObjeto)}, false, 1,
          {"Msg Interna (uDMBase) : Erro ao Liberar Registro. "}, false},
@@ -143,6 +164,9 @@ TEST_P(TDmBaseOperacaoTest, RequestsMessagesCallbacksAndResult) {
     case Op::LeituraAsync:
         resultado = dm.Buscar01(1, 17, true, caso.refazer, falha, sucesso, "Produto/");
         break;
+    case Op::Servidor:
+        resultado = dm.Buscar02("AtualizaTabelas/&databasecliente=7&", "Erro ao iniciar. <S1>", caso.refazer);
+        break;
     case Op::Inclusao:
         resultado = dm.Incluir01(1, nullptr, nullptr, produto, "Produto");
         break;
@@ -157,6 +181,9 @@ TEST_P(TDmBaseOperacaoTest, RequestsMessagesCallbacksAndResult) {
         break;
     case Op::Exclusao:
         resultado = dm.Excluir01(caso.refazer, "15", "Departamento/15");
+        break;
+    case Op::ExclusaoThread:
+        resultado = dm.ExcluirSemDeletar("Agenda/15", falha, sucesso);
         break;
     case Op::Liberacao:
         resultado = dm.LiberarRegistro("produto", "15", caso.refazer);

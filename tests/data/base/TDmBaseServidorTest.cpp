@@ -199,6 +199,53 @@ TEST_F(TDmBaseServidorTest, LockHeldByAnotherLoginIsRefusedAndReleasedOnCancel) 
     EXPECT_TRUE(outro.SetarLogin(true));
 }
 
+TEST_F(TDmBaseServidorTest, RefreshOfARecordDeletedElsewhereDropsTheRow) {
+    TDmBase dm;
+    const int id = incluir(dm, "Prego");
+    incluir(dm, "Arruela");
+    ASSERT_TRUE(dm.Buscar01(1, kProduto, true, false, nullptr, nullptr, "Produto/order=descricao&"));
+    ASSERT_TRUE(dm.memTable(1).locate("referencia", FieldValue(std::int64_t{id})));
+    TDmBase outro;
+    ASSERT_TRUE(outro.Excluir01(true, std::to_string(id), "Produto/" + std::to_string(id)));
+    EXPECT_EQ(transporte->caminhos().back(),
+              "DELETE Produto/" + std::to_string(id) + "/" + std::to_string(ana.refCliente));
+
+    EXPECT_FALSE(dm.AtualizaRegistro(1, kProduto, true, nullptr, nullptr, "Produto/id=" + std::to_string(id)));
+    EXPECT_EQ(ambiente->textos(),
+              std::vector<std::string>{"Registro não pode ser atualizado. Já deletado na base de dados."});
+    EXPECT_EQ(dm.memTable(1).recordCount(), 1);
+    EXPECT_EQ(dm.memTable(1).fieldByName("descricao").asString(), "Arruela");
+}
+
+class ComboTeste : public ListaOpcoes {
+public:
+    void Preencher(const std::vector<std::string>& novos) override { itens = novos; }
+    std::vector<std::string> itens;
+};
+
+TEST_F(TDmBaseServidorTest, FilterOptionsFillTheComboAndTheOptionTable) {
+    // Option rows are server data, seeded in the company's store.
+    auto& store = service->stores().open(ana.refCliente);
+    auto opcao = [&](const char* funcao, const char* restricao, const char* valor) {
+        nlohmann::json doc = {{"funcao", funcao}, {"restricao", restricao}, {"opcao", valor}};
+        store.insert(*service->registry().byTable("OpcaoFiltro"), doc.dump(), 0, 0, service->now());
+    };
+    opcao("UF", "", "SC");
+    opcao("UF", "", "PR");
+    opcao("Cidade", "SC", "Lages");
+    TDmBase dm;
+    auto combo = std::make_shared<ComboTeste>();
+    EXPECT_TRUE(dm.FuncaoOpcaoFiltro(combo, "UF", true));
+    ASSERT_TRUE(ambiente->esperar([&] { return !combo->itens.empty(); }));
+    EXPECT_EQ(combo->itens, (std::vector<std::string>{"SC", "PR"}));
+
+    bool pronto = false;
+    EXPECT_TRUE(dm.OpcaoFiltro("Cidade", "SC", true, nullptr, [&] { pronto = true; }));
+    ASSERT_TRUE(ambiente->esperar([&] { return pronto; }));
+    ASSERT_EQ(dm.memOpcaoFiltro.recordCount(), 1);
+    EXPECT_EQ(dm.memOpcaoFiltro.fieldByName("Opcao").asString(), "Lages");
+}
+
 TEST_F(TDmBaseServidorTest, ServerProcessIsPolledToCompletion) {
     TDmBase dm;
     dm.Servico = "Cnf";
