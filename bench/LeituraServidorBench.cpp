@@ -9,7 +9,7 @@
 #include "data/base/TDmBase.h"
 #include "data/common/Config.h"
 #include "data/connection/TDmPrincipal.h"
-#include "platform/dataset/Base64.h"
+#include "platform/Base64.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
