@@ -1,8 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-namespace qv {
+namespace qv::nfe {
 
 struct Estado {
     const char* sigla;
@@ -25,4 +26,14 @@ inline int codigoEstado(std::string_view sigla)
     return 0;
 }
 
-} // namespace qv
+// The abbreviation of an IBGE state code; 90, 91 (national environments) and
+// unknown codes count as DF.
+inline std::string UFDoCodigo(int cUF)
+{
+    for (const auto& e : Estados)
+        if (cUF == e.codigo)
+            return e.sigla;
+    return "DF";
+}
+
+} // namespace qv::nfe
