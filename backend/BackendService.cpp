@@ -1,4 +1,5 @@
 #include "backend/BackendService.h"
+#include "platform/Base64.h"
 
 #include "backend/Crypto.h"
 #include "backend/Resources.h"
@@ -48,7 +49,7 @@ std::optional<BasicCredential> parseBasic(std::string_view header)
     header = std::string_view(header).substr(0, 4096);
     if (header.size() < 6 || !text::iequals(header.substr(0, 6), "Basic "))
         return std::nullopt;
-    auto decoded = crypto::base64Decode(text::trim(header.substr(6)));
+    auto decoded = base64::decode(text::trim(header.substr(6)));
     if (!decoded)
         return std::nullopt;
     auto colon = decoded->find(':');
@@ -121,11 +122,8 @@ Reply BackendService::dispatch(Call& call)
     for (const auto& r : kRoutes) {
         if (!text::iequals(r.name, call.path.entity()) || (r.testOnly && !settings_.testMode))
             continue;
-        if (r.method && method != r.method) {
-            if (!registry_.byResource(call.path.entity()))
-                return Reply::refusal(method, 405, "Método não permitido");
-            continue;
-        }
+        if (r.method && method != r.method)
+            return Reply::refusal(method, 405, "Método não permitido");
         route = &r;
         break;
     }

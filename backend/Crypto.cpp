@@ -80,53 +80,6 @@ std::string sha256Hex(std::string_view data) { return digestHex(EVP_sha256(), da
 
 std::string md5UpperHex(std::string_view data) { return digestHex(EVP_md5(), data, true); }
 
-std::string base64Encode(std::string_view data)
-{
-    if (data.empty())
-        return {};
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-std::optional<std::string> base64Decode(std::string_view text)
-{
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = text[i + k];
-            if (c == '=' && i + 4 == text.size() && k >= 2) {
-                v[k] = 0;
-                ++pad;
-            } else if (pad > 0 || (v[k] = value(c)) < 0) {
-                return std::nullopt;
-            }
-        }
-        unsigned n = (unsigned(v[0]) << 18) | (unsigned(v[1]) << 12) | (unsigned(v[2]) << 6) | unsigned(v[3]);
-        out.push_back(static_cast<char>((n >> 16) & 0xFF));
-        if (pad < 2)
-            out.push_back(static_cast<char>((n >> 8) & 0xFF));
-        if (pad < 1)
-            out.push_back(static_cast<char>(n & 0xFF));
-    }
-    return out;
-}
-
 std::string hashPassword(std::string_view password, int iterations)
 {
     std::vector<unsigned char> salt = fromHex(randomHex(16));

@@ -12,9 +12,6 @@ std::string randomHex(std::size_t bytes);
 std::string sha256Hex(std::string_view data);
 // 32 upper-case hexadecimal digits, the form the clients compare.
 std::string md5UpperHex(std::string_view data);
-std::string base64Encode(std::string_view data);
-// Standard alphabet with padding; nullopt on anything else.
-std::optional<std::string> base64Decode(std::string_view text);
 
 // Salted password hash in one self-describing text:
 // "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".

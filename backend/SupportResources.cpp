@@ -1,4 +1,5 @@
 #include "backend/Crypto.h"
+#include "platform/Base64.h"
 #include "backend/Resources.h"
 #include "platform/Text.h"
 
@@ -71,7 +72,7 @@ Reply supportFile(BackendService& service, Call& call)
         out["arquivo"] = "";
         out["nomeArquivo"] = "";
     } else {
-        out["arquivo"] = crypto::base64Encode(*content);
+        out["arquivo"] = base64::encode(*content);
         out["nomeArquivo"] = name;
     }
     return Reply::data(out.dump());

@@ -35,7 +35,9 @@ function(quorvel_test name dir)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${target}
-    PROPERTIES LABELS ${name} ENVIRONMENT "TZ=America/Sao_Paulo;QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  # The tests' fixed environment travels through the launcher, since a list
+  # value inside gtest_discover_tests' PROPERTIES is split apart.
+  set_target_properties(${target} PROPERTIES
+    CROSSCOMPILING_EMULATOR "/usr/bin/env;TZ=America/Sao_Paulo;QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${target} PROPERTIES LABELS ${name} DISCOVERY_TIMEOUT 60)
 endfunction()

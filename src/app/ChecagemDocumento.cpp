@@ -7,13 +7,20 @@ namespace qv {
 namespace {
 
 bool checar(bool valido, const char* aviso) {
-    if (!valido) TExibirMensagem::Exibir("uFrmPadrao", aviso);
+    if (!valido)
+        TExibirMensagem::Exibir("uFrmPadrao", aviso);
     return valido;
 }
 
-bool validaCnpj(const QString& t) { return TFuncoesApoio::ValidaCNPJ(t.toStdString()); }
-bool validaCpf(const QString& t) { return TFuncoesApoio::ValidaCPF(t.toStdString()); }
-bool validaEmail(const QString& t) { return TFuncoesApoio::ValidaEmail(t.toStdString()); }
+bool validaCnpj(const QString& t) {
+    return TFuncoesApoio::ValidaCNPJ(t.toStdString());
+}
+bool validaCpf(const QString& t) {
+    return TFuncoesApoio::ValidaCPF(t.toStdString());
+}
+bool validaEmail(const QString& t) {
+    return TFuncoesApoio::ValidaEmail(t.toStdString());
+}
 
 } // namespace
 
@@ -31,13 +38,17 @@ bool ChecarEmail(const QString& texto) {
 
 bool ChecarTelefone(const QString& texto) {
     const auto digitos = TFuncoesApoio::SoNumero(texto.toStdString()).size();
-    return checar(!(digitos >= 1 && digitos < 10), "Alerta#Número de Telefone inconsistente. Verifique a digitação.");
+    return checar(!(digitos >= 1 && digitos < 10),
+                  "Alerta#Número de Telefone inconsistente. Verifique a digitação.");
 }
 
 bool ValidaDocumentoPorHint(const QString& hint, const QString& texto) {
-    if (hint == QLatin1String("CNPJ")) return ChecarCnpj(texto);
-    if (hint == QLatin1String("CPF")) return ChecarCpf(texto);
-    if (hint == QLatin1String("Email")) return ChecarEmail(texto);
+    if (hint == QLatin1String("CNPJ"))
+        return ChecarCnpj(texto);
+    if (hint == QLatin1String("CPF"))
+        return ChecarCpf(texto);
+    if (hint == QLatin1String("Email"))
+        return ChecarEmail(texto);
     return true;
 }
 

@@ -5,16 +5,22 @@
 
 namespace qv {
 
-int Tag(const QWidget* w) { return w ? w->property("Tag").toInt() : 0; }
-
-void SetTag(QWidget* w, int tag) {
-    if (w) w->setProperty("Tag", tag);
+int Tag(const QWidget* w) {
+    return w ? w->property("Tag").toInt() : 0;
 }
 
-QString Hint(const QWidget* w) { return w ? w->property("Hint").toString() : QString(); }
+void SetTag(QWidget* w, int tag) {
+    if (w)
+        w->setProperty("Tag", tag);
+}
+
+QString Hint(const QWidget* w) {
+    return w ? w->property("Hint").toString() : QString();
+}
 
 void SetHint(QWidget* w, const QString& hint) {
-    if (!w) return;
+    if (!w)
+        return;
     w->setProperty("Hint", hint);
     w->setToolTip(hint);
 }

@@ -10,9 +10,12 @@
 namespace qv {
 
 QString EventosControle::textoDe(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->toPlainText();
     return {};
 }
 
@@ -31,12 +34,14 @@ EventosControle::Slots& EventosControle::slotsDe(QWidget* w) {
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             connect(c, &QComboBox::activated, this, [this, c](int) {
                 auto it2 = slots_.find(c);
-                if (it2 != slots_.end() && it2->second.change) it2->second.change(c);
+                if (it2 != slots_.end() && it2->second.change)
+                    it2->second.change(c);
             });
         } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
             connect(k, &QCheckBox::clicked, this, [this, k](bool) {
                 auto it2 = slots_.find(k);
-                if (it2 != slots_.end() && it2->second.change) it2->second.change(k);
+                if (it2 != slots_.end() && it2->second.change)
+                    it2->second.change(k);
             });
         }
     }
@@ -44,48 +49,68 @@ EventosControle::Slots& EventosControle::slotsDe(QWidget* w) {
 }
 
 void EventosControle::atribuirTecla(QWidget* w, TcmdPadrao::Evento e, TcmdPadrao::HandlerTecla h) {
-    if (!w) return;
+    if (!w)
+        return;
     Slots& s = slotsDe(w);
-    if (e == TcmdPadrao::Evento::KeyDown) s.keyDown = std::move(h);
-    if (e == TcmdPadrao::Evento::KeyUp) s.keyUp = std::move(h);
+    if (e == TcmdPadrao::Evento::KeyDown)
+        s.keyDown = std::move(h);
+    if (e == TcmdPadrao::Evento::KeyUp)
+        s.keyUp = std::move(h);
 }
 
 void EventosControle::atribuir(QWidget* w, TcmdPadrao::Evento e, TcmdPadrao::Handler h) {
-    if (!w) return;
+    if (!w)
+        return;
     Slots& s = slotsDe(w);
     switch (e) {
-    case TcmdPadrao::Evento::Exit: s.exit = std::move(h); break;
-    case TcmdPadrao::Evento::Click: s.click = std::move(h); break;
-    case TcmdPadrao::Evento::Change: s.change = std::move(h); break;
-    case TcmdPadrao::Evento::Validating: s.validating = std::move(h); break;
-    default: break;
+    case TcmdPadrao::Evento::Exit:
+        s.exit = std::move(h);
+        break;
+    case TcmdPadrao::Evento::Click:
+        s.click = std::move(h);
+        break;
+    case TcmdPadrao::Evento::Change:
+        s.change = std::move(h);
+        break;
+    case TcmdPadrao::Evento::Validating:
+        s.validating = std::move(h);
+        break;
+    default:
+        break;
     }
 }
 
 void EventosControle::setGravacao(QWidget* w, TcmdPadrao::Handler gravar) {
-    if (!w) return;
+    if (!w)
+        return;
     slotsDe(w).gravar = std::move(gravar);
 }
 
 void EventosControle::confirmar(QWidget* w, bool saindo) {
     auto it = slots_.find(w);
-    if (it == slots_.end() || it->second.confirmando) return;
+    if (it == slots_.end() || it->second.confirmando)
+        return;
     QPointer<QWidget> vivo(w);
     it->second.confirmando = true;
     // The handlers may show messages or refill the control; look the slots up again after each.
     auto slotsVivos = [&]() -> Slots* {
-        if (!vivo) return nullptr;
+        if (!vivo)
+            return nullptr;
         auto i = slots_.find(w);
         return i == slots_.end() ? nullptr : &i->second;
     };
-    if (Slots* s = slotsVivos(); s && s->validating) s->validating(w);
-    if (Slots* s = slotsVivos(); s && s->gravar) s->gravar(w);
+    if (Slots* s = slotsVivos(); s && s->validating)
+        s->validating(w);
+    if (Slots* s = slotsVivos(); s && s->gravar)
+        s->gravar(w);
     if (Slots* s = slotsVivos(); s && textoDe(w) != s->textoConfirmado) {
         s->textoConfirmado = textoDe(w);
-        if (s->change) s->change(w);
+        if (s->change)
+            s->change(w);
     }
     if (saindo) {
-        if (Slots* s = slotsVivos(); s && s->exit) s->exit(w);
+        if (Slots* s = slotsVivos(); s && s->exit)
+            s->exit(w);
     }
     if (Slots* s = slotsVivos()) {
         s->textoConfirmado = textoDe(w);
@@ -95,15 +120,22 @@ void EventosControle::confirmar(QWidget* w, bool saindo) {
 
 bool EventosControle::temHandler(QWidget* w, TcmdPadrao::Evento e) const {
     auto it = slots_.find(w);
-    if (it == slots_.end()) return false;
+    if (it == slots_.end())
+        return false;
     const Slots& s = it->second;
     switch (e) {
-    case TcmdPadrao::Evento::KeyDown: return static_cast<bool>(s.keyDown);
-    case TcmdPadrao::Evento::KeyUp: return static_cast<bool>(s.keyUp);
-    case TcmdPadrao::Evento::Exit: return static_cast<bool>(s.exit);
-    case TcmdPadrao::Evento::Click: return static_cast<bool>(s.click);
-    case TcmdPadrao::Evento::Change: return static_cast<bool>(s.change);
-    case TcmdPadrao::Evento::Validating: return static_cast<bool>(s.validating);
+    case TcmdPadrao::Evento::KeyDown:
+        return static_cast<bool>(s.keyDown);
+    case TcmdPadrao::Evento::KeyUp:
+        return static_cast<bool>(s.keyUp);
+    case TcmdPadrao::Evento::Exit:
+        return static_cast<bool>(s.exit);
+    case TcmdPadrao::Evento::Click:
+        return static_cast<bool>(s.click);
+    case TcmdPadrao::Evento::Change:
+        return static_cast<bool>(s.change);
+    case TcmdPadrao::Evento::Validating:
+        return static_cast<bool>(s.validating);
     }
     return false;
 }
@@ -111,10 +143,12 @@ bool EventosControle::temHandler(QWidget* w, TcmdPadrao::Evento e) const {
 bool EventosControle::eventFilter(QObject* obj, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(obj);
     auto it = w ? slots_.find(w) : slots_.end();
-    if (it == slots_.end()) return false;
+    if (it == slots_.end())
+        return false;
     switch (ev->type()) {
     case QEvent::KeyPress:
-        if (it->second.keyDown) return it->second.keyDown(w, static_cast<QKeyEvent*>(ev));
+        if (it->second.keyDown)
+            return it->second.keyDown(w, static_cast<QKeyEvent*>(ev));
         break;
     case QEvent::KeyRelease:
         if (it->second.keyUp && !static_cast<QKeyEvent*>(ev)->isAutoRepeat()) {
@@ -127,11 +161,13 @@ bool EventosControle::eventFilter(QObject* obj, QEvent* ev) {
     case QEvent::FocusOut: {
         // Another window (a message, a popup) taking the focus is not leaving the control.
         const Qt::FocusReason r = static_cast<QFocusEvent*>(ev)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) confirmar(w, true);
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            confirmar(w, true);
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (it->second.click) it->second.click(w);
+        if (it->second.click)
+            it->second.click(w);
         break;
     default:
         break;

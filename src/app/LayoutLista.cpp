@@ -22,7 +22,8 @@ struct Estado {
 };
 
 void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamento) {
-    if (k < 0 || k >= static_cast<int>(e.out.Objetos.size())) return;
+    if (k < 0 || k >= static_cast<int>(e.out.Objetos.size()))
+        return;
     const int w = listColumnWidthPixels(f);
     ObjetoItem& obj = e.out.Objetos[static_cast<std::size_t>(k)];
     if (f.LinhaGrid() == 2 && e.linhas > 1) {
@@ -35,7 +36,8 @@ void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamen
         obj.X = e.x2;
         obj.Y = 30;
         e.x2 += w + 5;
-        if (e.out.LarguraLista < e.x2) e.out.LarguraLista = e.x2 + w + 5;
+        if (e.out.LarguraLista < e.x2)
+            e.out.LarguraLista = e.x2 + w + 5;
     } else {
         if (e.comCabecalho && !f.Cabecalho.empty()) {
             e.out.Cabecalho.push_back({f.Cabecalho, e.x1 + 10, 5, f.Cabecalho == "Seleção"});
@@ -43,7 +45,8 @@ void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamen
         obj.X = e.x1;
         obj.Y = 0;
         e.x1 += w + 5;
-        if (e.out.LarguraLista < e.x1) e.out.LarguraLista = e.x1 + w + 5;
+        if (e.out.LarguraLista < e.x1)
+            e.out.LarguraLista = e.x1 + w + 5;
     }
     obj.Largura = w;
     obj.Altura = 25;
@@ -52,7 +55,8 @@ void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamen
     const std::string nome = text::asciiUpper(obj.Nome);
     if (nome != "IMAGEMAUXILIAR" && nome != "CHECKITEM") {
         obj.Alinhamento = alinhamento;
-        if (f.DFont.Size > 0) obj.FonteTamanho = f.DFont.Size;
+        if (f.DFont.Size > 0)
+            obj.FonteTamanho = f.DFont.Size;
         obj.FonteCor = f.DFont.Color;
         obj.FonteNegrito = (f.DFont.Style & FontStyleBold) != 0;
         obj.FonteItalico = (f.DFont.Style & FontStyleItalic) != 0;
@@ -78,8 +82,10 @@ LayoutLista calcularLayoutLista(const std::vector<DefCampo>& campos, int linhas,
         obj.Nome = objetos[i];
         e.out.Objetos.push_back(obj);
         const std::string nome = text::asciiUpper(objetos[i]);
-        if (nome == "IMAGEMAUXILIAR") pImg = static_cast<int>(i) + 1;
-        if (nome == "CHECKITEM") pChk = static_cast<int>(i) + 1;
+        if (nome == "IMAGEMAUXILIAR")
+            pImg = static_cast<int>(i) + 1;
+        if (nome == "CHECKITEM")
+            pChk = static_cast<int>(i) + 1;
     }
 
     int n = 0;
@@ -90,9 +96,11 @@ LayoutLista calcularLayoutLista(const std::vector<DefCampo>& campos, int linhas,
             e.out.Excedido = true;
             break;
         }
-        if (!f.ApresentaGrid) continue;
+        if (!f.ApresentaGrid)
+            continue;
         if (f.TipoCampo == "ImagemAuxiliar") {
-            if (pImg > 0) posicionar(e, pImg - 1, f, AlinhamentoObjeto::Inicio);
+            if (pImg > 0)
+                posicionar(e, pImg - 1, f, AlinhamentoObjeto::Inicio);
             continue;
         }
         if (f.TipoCampo == "CheckItem") {
@@ -102,7 +110,8 @@ LayoutLista calcularLayoutLista(const std::vector<DefCampo>& campos, int linhas,
             }
             continue;
         }
-        if (s == pImg - 1 || s == pChk - 1) ++s;
+        if (s == pImg - 1 || s == pChk - 1)
+            ++s;
         if (s >= total) {
             e.out.Excedido = true;
             break;
@@ -119,7 +128,8 @@ LayoutLista calcularLayoutLista(const std::vector<DefCampo>& campos, int linhas,
 
 std::vector<std::string> objetosListagemPadrao() {
     std::vector<std::string> objs{"T01", "ImagemAuxiliar"};
-    for (int k = 2; k <= 19; ++k) objs.push_back(nomeObjetoTexto(k));
+    for (int k = 2; k <= 19; ++k)
+        objs.push_back(nomeObjetoTexto(k));
     objs.push_back("CheckItem");
     objs.push_back("T20");
     objs.push_back("T21");

@@ -7,7 +7,7 @@
 namespace qv {
 
 std::unique_ptr<QMessageBox> QtMessageService::criarCaixa(DialogKind kind, const std::string& text,
-                                                         QWidget* parent) {
+                                                          QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QCoreApplication::applicationName());
     box->setText(QString::fromStdString(text));

@@ -8,7 +8,9 @@
 
 namespace qv {
 
-TPermissoes ServicosTela::BuscarPermissao(const QString&, const QString&) { return TPermissoes{}; }
+TPermissoes ServicosTela::BuscarPermissao(const QString&, const QString&) {
+    return TPermissoes{};
+}
 
 QString ServicosTela::EscolherArquivo(QWidget* pai, const QString& titulo, const QString& filtro) {
     return QFileDialog::getOpenFileName(pai, titulo, QString(), filtro);
@@ -18,12 +20,14 @@ std::optional<QString> ServicosTela::PedirTexto(QWidget* pai, const QString& tit
                                                 const QString& inicial) {
     bool ok = false;
     const QString t = QInputDialog::getText(pai, titulo, rotulo, QLineEdit::Normal, inicial, &ok);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return t;
 }
 
 void ServicosTela::ExecutarModal(QWidget* janela) {
-    if (janela == nullptr) return;
+    if (janela == nullptr)
+        return;
     QEventLoop loop;
     janela->setWindowModality(Qt::ApplicationModal);
     janela->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -32,7 +36,8 @@ void ServicosTela::ExecutarModal(QWidget* janela) {
     public:
         Vigia(QWidget* w, QEventLoop* l) : QObject(w), loop_(l) { w->installEventFilter(this); }
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop_->quit();
+            if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+                loop_->quit();
             return false;
         }
         QEventLoop* loop_;
@@ -40,13 +45,18 @@ void ServicosTela::ExecutarModal(QWidget* janela) {
     auto* vigia = new Vigia(janela, &loop);
     QObject::connect(janela, &QObject::destroyed, &loop, &QEventLoop::quit);
     janela->show();
-    if (janela->isVisible()) loop.exec();
+    if (janela->isVisible())
+        loop.exec();
     delete vigia;
 }
 
-QWidget* ServicosTela::JanelaPrincipal() const { return nullptr; }
+QWidget* ServicosTela::JanelaPrincipal() const {
+    return nullptr;
+}
 
-QStringList ServicosTela::OpcoesFiltro(TDmBase*, const QString&) { return {}; }
+QStringList ServicosTela::OpcoesFiltro(TDmBase*, const QString&) {
+    return {};
+}
 
 TPermissoes ServicosTelaRoteiro::BuscarPermissao(const QString& nomeTabela, const QString& ref) {
     perguntasPermissao << QStringLiteral("%1/%2").arg(nomeTabela).arg(ref);
@@ -57,13 +67,15 @@ QString ServicosTelaRoteiro::EscolherArquivo(QWidget*, const QString&, const QSt
     return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
 }
 
-std::optional<QString> ServicosTelaRoteiro::PedirTexto(QWidget*, const QString&, const QString&, const QString&) {
+std::optional<QString> ServicosTelaRoteiro::PedirTexto(QWidget*, const QString&, const QString&,
+                                                       const QString&) {
     return textos.isEmpty() ? std::nullopt : textos.takeFirst();
 }
 
 void ServicosTelaRoteiro::ExecutarModal(QWidget* janela) {
     modais << janela;
-    if (aoExecutarModal) aoExecutarModal(janela);
+    if (aoExecutarModal)
+        aoExecutarModal(janela);
 }
 
 namespace {
@@ -73,7 +85,9 @@ std::shared_ptr<ServicosTela>& slot() {
 }
 } // namespace
 
-ServicosTela& servicosTela() { return *slot(); }
+ServicosTela& servicosTela() {
+    return *slot();
+}
 
 void setServicosTela(std::shared_ptr<ServicosTela> servicos) {
     slot() = servicos ? std::move(servicos) : std::make_shared<ServicosTela>();

@@ -44,11 +44,11 @@ public:
 class ServicosTelaRoteiro : public ServicosTela {
 public:
     std::function<TPermissoes(const QString&, const QString&)> permissoes;
-    QStringList arquivos;                       // answered in order; empty -> gave up
-    QList<std::optional<QString>> textos;       // answered in order
+    QStringList arquivos;                 // answered in order; empty -> gave up
+    QList<std::optional<QString>> textos; // answered in order
     QWidget* janelaPrincipal = nullptr;
-    QStringList perguntasPermissao;             // "<nome>/<usuario>"
-    QList<QWidget*> modais;                     // windows run modally
+    QStringList perguntasPermissao; // "<nome>/<usuario>"
+    QList<QWidget*> modais;         // windows run modally
     std::function<void(QWidget*)> aoExecutarModal;
 
     TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario) override;

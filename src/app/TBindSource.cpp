@@ -6,10 +6,13 @@ namespace qv {
 
 TBindSource::TBindSource(QObject* parent) : QObject(parent) {}
 
-TBindSource::~TBindSource() { setDataSet(nullptr); }
+TBindSource::~TBindSource() {
+    setDataSet(nullptr);
+}
 
 void TBindSource::setDataSet(Dataset* dataset) {
-    if (dataset_ != nullptr && observador_ != 0) dataset_->removeObserver(observador_);
+    if (dataset_ != nullptr && observador_ != 0)
+        dataset_->removeObserver(observador_);
     dataset_ = dataset;
     observador_ = 0;
     if (dataset_ != nullptr) {
@@ -19,6 +22,8 @@ void TBindSource::setDataSet(Dataset* dataset) {
     emit alterado(static_cast<int>(DatasetChange::Reloaded), -1);
 }
 
-bool TBindSource::aberto() const { return dataset_ != nullptr && dataset_->isActive(); }
+bool TBindSource::aberto() const {
+    return dataset_ != nullptr && dataset_->isActive();
+}
 
 } // namespace qv

@@ -12,13 +12,19 @@ int TListViewItens::rowCount(const QModelIndex& parent) const {
 
 QVariant TListViewItens::data(const QModelIndex& index, int role) const {
     const TListViewItem* it = Item(index.row());
-    if (!it) return {};
+    if (!it)
+        return {};
     switch (role) {
-    case RoleTag: return it->Tag;
-    case RoleTextos: return it->Textos;
-    case RoleCheck: return it->CheckTag;
-    case Qt::DisplayRole: return it->Textos.value(QStringLiteral("T01"));
-    default: return {};
+    case RoleTag:
+        return it->Tag;
+    case RoleTextos:
+        return it->Textos;
+    case RoleCheck:
+        return it->CheckTag;
+    case Qt::DisplayRole:
+        return it->Textos.value(QStringLiteral("T01"));
+    default:
+        return {};
     }
 }
 
@@ -37,19 +43,22 @@ TListViewItem* TListViewItens::Add() {
 }
 
 TListViewItem* TListViewItens::Item(int i) const {
-    if (i < 0 || i >= Count()) return nullptr;
+    if (i < 0 || i >= Count())
+        return nullptr;
     return itens_[static_cast<std::size_t>(i)].get();
 }
 
 int TListViewItens::IndexOf(const TListViewItem* item) const {
     for (int i = 0; i < Count(); ++i) {
-        if (itens_[static_cast<std::size_t>(i)].get() == item) return i;
+        if (itens_[static_cast<std::size_t>(i)].get() == item)
+            return i;
     }
     return -1;
 }
 
 bool TListViewItens::Delete(int i) {
-    if (i < 0 || i >= Count()) return false;
+    if (i < 0 || i >= Count())
+        return false;
     beginRemoveRows({}, i, i);
     itens_.erase(itens_.begin() + i);
     endRemoveRows();
@@ -58,11 +67,13 @@ bool TListViewItens::Delete(int i) {
 
 void TListViewItens::Atualizado(const TListViewItem* item) {
     const int i = IndexOf(item);
-    if (i >= 0) emit dataChanged(index(i), index(i));
+    if (i >= 0)
+        emit dataChanged(index(i), index(i));
 }
 
 void TListViewItens::AtualizadosTodos() {
-    if (Count() > 0) emit dataChanged(index(0), index(Count() - 1));
+    if (Count() > 0)
+        emit dataChanged(index(0), index(Count() - 1));
 }
 
 TListView::TListView(QWidget* parent) : QListView(parent), itens_(new TListViewItens(this)) {
@@ -94,19 +105,23 @@ void TListView::aplicarLayout(const LayoutLista& layout) {
 }
 
 void TListView::ocultarObjetos() {
-    for (ObjetoItem& o : layout_.Objetos) o.Visivel = false;
+    for (ObjetoItem& o : layout_.Objetos)
+        o.Visivel = false;
     viewport()->update();
 }
 
 const ObjetoItem* TListView::objeto(const QString& nome) const {
     const std::string n = nome.toStdString();
     for (const ObjetoItem& o : layout_.Objetos) {
-        if (o.Nome == n) return &o;
+        if (o.Nome == n)
+            return &o;
     }
     return nullptr;
 }
 
-void TListView::setModeloVinculado(QAbstractItemModel* modelo) { setModel(modelo ? modelo : itens_); }
+void TListView::setModeloVinculado(QAbstractItemModel* modelo) {
+    setModel(modelo ? modelo : itens_);
+}
 
 int TListView::itemIndex() const {
     const QModelIndex i = currentIndex();
@@ -122,7 +137,9 @@ void TListView::setItemIndex(int i) {
     setCurrentIndex(model()->index(i, 0));
 }
 
-TListViewItem* TListView::Selected() const { return vinculado() ? nullptr : itens_->Item(itemIndex()); }
+TListViewItem* TListView::Selected() const {
+    return vinculado() ? nullptr : itens_->Item(itemIndex());
+}
 
 void TListView::setImagensCheck(QPixmap sim, QPixmap nao) {
     sim_ = std::move(sim);
@@ -130,7 +147,8 @@ void TListView::setImagensCheck(QPixmap sim, QPixmap nao) {
 }
 
 void TListView::BeginUpdate() {
-    if (updates_++ == 0) setUpdatesEnabled(false);
+    if (updates_++ == 0)
+        setUpdatesEnabled(false);
 }
 
 void TListView::EndUpdate() {

@@ -17,15 +17,15 @@ namespace qv {
 // its text objects and its check mark ("S"/"N").
 struct TListViewItem {
     int Tag = 0;
-    QVariantMap Textos;           // object name -> text
+    QVariantMap Textos; // object name -> text
     QString CheckTag = QStringLiteral("N");
 };
 
 // Roles every list model answers, filled by code or bound to a dataset.
 enum TListViewRole {
-    RoleTag = Qt::UserRole + 1,   // int: the record's referencia
-    RoleTextos,                   // QVariantMap: object name -> text
-    RoleCheck,                    // QString: "S" or "N"
+    RoleTag = Qt::UserRole + 1, // int: the record's referencia
+    RoleTextos,                 // QVariantMap: object name -> text
+    RoleCheck,                  // QString: "S" or "N"
 };
 
 // The items of a list filled by code.

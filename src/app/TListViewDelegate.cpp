@@ -14,7 +14,8 @@ QSize TListViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     return {std::max(l.LarguraLista, lista_->viewport()->width()), l.AlturaItem};
 }
 
-void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     opt.text.clear();
@@ -25,7 +26,8 @@ void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     const bool selecionado = (option.state & QStyle::State_Selected) != 0;
     p->save();
     for (const ObjetoItem& o : lista_->layoutAtual().Objetos) {
-        if (!o.Visivel) continue;
+        if (!o.Visivel)
+            continue;
         const QRect r(option.rect.left() + o.X, option.rect.top() + o.Y, o.Largura, o.Altura);
         if (o.Nome == "CheckItem") {
             const QPixmap pm = lista_->imagemCheck(marcado);
@@ -35,15 +37,18 @@ void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
             }
             continue;
         }
-        if (o.Nome == "ImagemAuxiliar") continue;
+        if (o.Nome == "ImagemAuxiliar")
+            continue;
         QFont f = option.font;
-        if (o.FonteTamanho > 0) f.setPointSize(o.FonteTamanho);
+        if (o.FonteTamanho > 0)
+            f.setPointSize(o.FonteTamanho);
         f.setBold(o.FonteNegrito);
         f.setItalic(o.FonteItalico);
         f.setUnderline(o.FonteSublinhado);
         f.setStrikeOut(o.FonteRiscado);
         p->setFont(f);
-        p->setPen(selecionado ? option.palette.color(QPalette::HighlightedText) : QColor::fromRgba(o.FonteCor));
+        p->setPen(selecionado ? option.palette.color(QPalette::HighlightedText)
+                              : QColor::fromRgba(o.FonteCor));
         const Qt::Alignment a =
             (o.Alinhamento == AlinhamentoObjeto::Fim ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QString t = textos.value(QString::fromStdString(o.Nome)).toString();

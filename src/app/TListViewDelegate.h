@@ -12,7 +12,8 @@ class TListViewDelegate final : public QStyledItemDelegate {
 public:
     explicit TListViewDelegate(TListView* lista);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

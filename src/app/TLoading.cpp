@@ -77,8 +77,7 @@ private:
 // Keeps the covering widgets the size of the form they cover.
 class Acompanhante final : public QObject {
 public:
-    Acompanhante(QWidget* alvo, std::function<void()> ajustar)
-        : QObject(alvo), ajustar_(std::move(ajustar)) {
+    Acompanhante(QWidget* alvo, std::function<void()> ajustar) : QObject(alvo), ajustar_(std::move(ajustar)) {
         alvo->installEventFilter(this);
     }
 
@@ -121,13 +120,17 @@ Toast& toastAtual() {
 }
 
 void posicionarOverlay(QWidget* frm, const Overlay& o) {
-    if (o.veu) o.veu->setGeometry(frm->rect());
-    if (!o.layout) return;
+    if (o.veu)
+        o.veu->setGeometry(frm->rect());
+    if (!o.layout)
+        return;
     o.layout->setGeometry(frm->rect());
     const int w = frm->width();
     const int h = frm->height();
-    if (o.arco) o.arco->move((w - 25) / 2, (h - 25) / 2 - 55 / 2);
-    if (o.rotulo) o.rotulo->setGeometry(50, (h - 70) / 2 + 60 / 2, std::max(0, w - 100), 70);
+    if (o.arco)
+        o.arco->move((w - 25) / 2, (h - 25) / 2 - 55 / 2);
+    if (o.rotulo)
+        o.rotulo->setGeometry(50, (h - 70) / 2 + 60 / 2, std::max(0, w - 100), 70);
 }
 
 void liberarToast(Toast t) {
@@ -139,7 +142,8 @@ void liberarToast(Toast t) {
 }
 
 void posicionarToast(QWidget* frm, const Toast& t, Qt::Alignment alinhamento) {
-    if (!t.layout || !t.retangulo) return;
+    if (!t.layout || !t.retangulo)
+        return;
     t.layout->setGeometry(0, 200, frm->width(), std::max(0, frm->height() - 200));
     const int w = std::max(0, t.layout->width() - 40);
     const int h = t.layout->height();
@@ -150,7 +154,8 @@ void posicionarToast(QWidget* frm, const Toast& t, Qt::Alignment alinhamento) {
         y = (h - 40) / 2;
     }
     t.retangulo->setGeometry(20, y, w, 40);
-    if (t.rotulo) t.rotulo->setGeometry(t.retangulo->rect());
+    if (t.rotulo)
+        t.rotulo->setGeometry(t.retangulo->rect());
 }
 
 // The notice's rounded rectangle.
@@ -177,7 +182,8 @@ private:
 } // namespace
 
 void TLoading::Show(QWidget* Frm, const QString& msg) {
-    if (Frm == nullptr) return;
+    if (Frm == nullptr)
+        return;
     Overlay o;
     o.veu = new Veu(Frm);
     o.layout = new QWidget(Frm);
@@ -245,7 +251,8 @@ void TLoading::Hide() {
 
 void TLoading::ToastMessage(QWidget* Frm, const QString& msg, Qt::Alignment alinhamento,
                             std::uint32_t cor_fundo, std::uint32_t cor_fonte, std::int32_t duracao) {
-    if (Frm == nullptr) return;
+    if (Frm == nullptr)
+        return;
     QRgb fundo = cor_fundo;
     QString texto = msg;
     if (msg.contains(QStringLiteral("Sucesso#"))) {
@@ -297,19 +304,28 @@ void TLoading::ToastMessage(QWidget* Frm, const QString& msg, Qt::Alignment alin
     t.fade->start();
 }
 
-bool TLoading::overlayVisivel() { return !overlay().veu.isNull(); }
+bool TLoading::overlayVisivel() {
+    return !overlay().veu.isNull();
+}
 
-bool TLoading::toastVisivel() { return !toastAtual().layout.isNull(); }
+bool TLoading::toastVisivel() {
+    return !toastAtual().layout.isNull();
+}
 
 double TLoading::opacidadeToast(std::int64_t decorridoMs, std::int64_t duracaoMs) {
-    if (duracaoMs <= 0 || decorridoMs <= 0 || decorridoMs >= duracaoMs) return 0.0;
+    if (duracaoMs <= 0 || decorridoMs <= 0 || decorridoMs >= duracaoMs)
+        return 0.0;
     const double meio = duracaoMs / 2.0;
     const double t = decorridoMs <= meio ? decorridoMs / meio : (duracaoMs - decorridoMs) / meio;
     return std::min(1.0, 3.0 * t);
 }
 
-void TLoading::setEscalaTempo(double e) { escala() = e > 0 ? e : 1.0; }
+void TLoading::setEscalaTempo(double e) {
+    escala() = e > 0 ? e : 1.0;
+}
 
-double TLoading::escalaTempo() { return escala(); }
+double TLoading::escalaTempo() {
+    return escala();
+}
 
 } // namespace qv

@@ -73,7 +73,8 @@ void TcmdPadrao::AdicionarDefinicaoFuncao(const QString& Nome, const QString& Ca
 
 TDefinicaoFuncao* TcmdPadrao::RetornarDefinicaoFuncao(const QString& Nome) {
     for (auto it = ListaDefinicaoFuncao_.rbegin(); it != ListaDefinicaoFuncao_.rend(); ++it) {
-        if (it->Nome == Nome) return &*it;
+        if (it->Nome == Nome)
+            return &*it;
     }
     return nullptr;
 }
@@ -82,36 +83,52 @@ void TcmdPadrao::AdicionarCampoGrid(const QString& NomeTList, const QString& Cam
     ListaCamposGrid_.push_back(TCampoGrid{NomeTList, Campo, NomeLvw});
 }
 
-void TcmdPadrao::AdicionarLinkDireto(const TLinkDireto& link) { ListaLinkDireto_.push_back(link); }
+void TcmdPadrao::AdicionarLinkDireto(const TLinkDireto& link) {
+    ListaLinkDireto_.push_back(link);
+}
 
 void TcmdPadrao::AdicionarLinkDataSet(const QString& NomeLvw, Dataset* dataset) {
     ListaLinkDataset_.push_back(TLinkDataSet{NomeLvw, dataset});
 }
 
 Dataset* TcmdPadrao::RetornarDataSetListView(const TListView* lvw) const {
-    if (FLinkDireto || lvw == nullptr) return nullptr;
+    if (FLinkDireto || lvw == nullptr)
+        return nullptr;
     for (auto it = ListaLinkDataset_.rbegin(); it != ListaLinkDataset_.rend(); ++it) {
-        if (it->NomeLvw == lvw->objectName()) return it->DataSet;
+        if (it->NomeLvw == lvw->objectName())
+            return it->DataSet;
     }
     return nullptr;
 }
 
 bool TcmdPadrao::IsLinkDiretoAtivo(const TListView* lvw) const {
-    if (!FLinkDireto || lvw == nullptr) return false;
+    if (!FLinkDireto || lvw == nullptr)
+        return false;
     for (const TLinkDireto& l : ListaLinkDireto_) {
-        if (l.NomeLvw == lvw->objectName()) return true;
+        if (l.NomeLvw == lvw->objectName())
+            return true;
     }
     return false;
 }
 
-void TcmdPadrao::AtribuirTecla(QWidget* w, Evento e, HandlerTecla h) { eventos_->atribuirTecla(w, e, std::move(h)); }
+void TcmdPadrao::AtribuirTecla(QWidget* w, Evento e, HandlerTecla h) {
+    eventos_->atribuirTecla(w, e, std::move(h));
+}
 
-void TcmdPadrao::Atribuir(QWidget* w, Evento e, Handler h) { eventos_->atribuir(w, e, std::move(h)); }
+void TcmdPadrao::Atribuir(QWidget* w, Evento e, Handler h) {
+    eventos_->atribuir(w, e, std::move(h));
+}
 
-void TcmdPadrao::ConfirmarEdicao(QWidget* w) { eventos_->confirmar(w, true); }
+void TcmdPadrao::ConfirmarEdicao(QWidget* w) {
+    eventos_->confirmar(w, true);
+}
 
-bool TcmdPadrao::TemHandler(QWidget* w, Evento e) const { return eventos_->temHandler(w, e); }
+bool TcmdPadrao::TemHandler(QWidget* w, Evento e) const {
+    return eventos_->temHandler(w, e);
+}
 
-void TcmdPadrao::SetGravacao(QWidget* w, Handler gravar) { eventos_->setGravacao(w, std::move(gravar)); }
+void TcmdPadrao::SetGravacao(QWidget* w, Handler gravar) {
+    eventos_->setGravacao(w, std::move(gravar));
+}
 
 } // namespace qv

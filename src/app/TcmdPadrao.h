@@ -34,18 +34,18 @@ struct TListViewItem;
 
 // A bound edit control.
 struct TDefinicaoFuncao {
-    QString Nome;                   // control name
-    QString Campo;                  // field name, first letter in lower case
+    QString Nome;  // control name
+    QString Campo; // field name, first letter in lower case
     TBindSource* bds = nullptr;
-    bool ativo = false;             // the screen is editing
-    QString Texto;                  // last combo text seen by cbxChange
+    bool ativo = false; // the screen is editing
+    QString Texto;      // last combo text seen by cbxChange
     QPointer<QWidget> edt;
 };
 
 // A text object of a list that shows a catalog field.
 struct TCampoGrid {
-    QString NomeTList;              // "T01" ...
-    QString Campo;                  // NomeNaClasse
+    QString NomeTList; // "T01" ...
+    QString Campo;     // NomeNaClasse
     QString NomeLvw;
 };
 

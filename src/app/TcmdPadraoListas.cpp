@@ -1,11 +1,11 @@
 #include "app/TcmdPadrao.h"
 
-#include "data/common/ExibirMensagem.h"
 #include "app/ServicosTela.h"
 #include "app/TBindSource.h"
 #include "app/TListView.h"
 #include "app/TListaVinculada.h"
 #include "data/catalog/DefBancoDados.h"
+#include "data/common/ExibirMensagem.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QCheckBox>
@@ -20,9 +20,13 @@ namespace {
 
 constexpr const char* kUnidade = "ucmdPadrao";
 
-bool temRegistroAtual(Dataset* ds) { return ds != nullptr && ds->isActive() && ds->currentIndex() >= 0; }
+bool temRegistroAtual(Dataset* ds) {
+    return ds != nullptr && ds->isActive() && ds->currentIndex() >= 0;
+}
 
-bool ehListagem(const TListView* lvw) { return lvw->objectName().left(11) == QLatin1String("lvwListagem"); }
+bool ehListagem(const TListView* lvw) {
+    return lvw->objectName().left(11) == QLatin1String("lvwListagem");
+}
 
 void marcarItem(TListView* lvw, TListViewItem* item, bool marcar) {
     item->CheckTag = marcar ? QStringLiteral("S") : QStringLiteral("N");
@@ -31,14 +35,18 @@ void marcarItem(TListView* lvw, TListViewItem* item, bool marcar) {
 
 } // namespace
 
-void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds, QWidget* pnlGridCabecalho,
-                                   bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir, bool IsLinkDireto) {
-    if (lvw == nullptr) return;
+void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds,
+                                   QWidget* pnlGridCabecalho, bool OpcaoVisualizar, bool OpcaoEditar,
+                                   bool OpcaoExcluir, bool IsLinkDireto) {
+    if (lvw == nullptr)
+        return;
     if (pnlGridCabecalho != nullptr) {
-        for (QLabel* l : pnlGridCabecalho->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) l->hide();
+        for (QLabel* l : pnlGridCabecalho->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            l->hide();
     }
     FListView = lvw;
-    if (bds != nullptr) AdicionarLinkDataSet(lvw->objectName(), bds->DataSet());
+    if (bds != nullptr)
+        AdicionarLinkDataSet(lvw->objectName(), bds->DataSet());
     if (FForcarSoConsulta) {
         OpcaoVisualizar = false;
         OpcaoEditar = false;
@@ -47,24 +55,27 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
     const DefBancoDados catalogo(DefDBTabela, FJanela.toStdString());
     if (catalogo.ListaCampos().empty()) {
         TExibirMensagem::Exibir(kUnidade, "Em definirGridPadrao tabela sem definição de campos. <S1>",
-                       {"DefTabela=" + std::to_string(DefDBTabela)});
+                                {"DefTabela=" + std::to_string(DefDBTabela)});
         return;
     }
     lvw->ocultarObjetos();
-    const LayoutLista layout = calcularLayoutLista(catalogo.ListaCampos(), catalogo.Linhas(),
-                                                   [&] {
-                                                       std::vector<std::string> nomes;
-                                                       for (const QString& n : lvw->objetosAparencia())
-                                                           nomes.push_back(n.toStdString());
-                                                       return nomes;
-                                                   }(),
-                                                   lvw->width(), pnlGridCabecalho != nullptr);
-    if (layout.TemColunaCheck && ehListagem(lvw)) IsCheckItem = true;
+    const LayoutLista layout = calcularLayoutLista(
+        catalogo.ListaCampos(), catalogo.Linhas(),
+        [&] {
+            std::vector<std::string> nomes;
+            for (const QString& n : lvw->objetosAparencia())
+                nomes.push_back(n.toStdString());
+            return nomes;
+        }(),
+        lvw->width(), pnlGridCabecalho != nullptr);
+    if (layout.TemColunaCheck && ehListagem(lvw))
+        IsCheckItem = true;
     for (const ColunaConectada& c : layout.Colunas) {
         const QString objeto = QString::fromStdString(c.ObjetoTexto);
         const QString campo = QString::fromStdString(c.Campo);
         if (IsLinkDireto) {
-            AdicionarLinkDireto(TLinkDireto{campo, objeto, lvw->objectName(), QString::fromStdString(c.TipoCampo)});
+            AdicionarLinkDireto(
+                TLinkDireto{campo, objeto, lvw->objectName(), QString::fromStdString(c.TipoCampo)});
         }
         AdicionarCampoGrid(objeto, campo, lvw->objectName());
     }
@@ -90,11 +101,13 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
             w->adjustSize();
             w->show();
         }
-        if (layout.LarguraLista > pnlGridCabecalho->minimumWidth()) pnlGridCabecalho->setMinimumWidth(layout.LarguraLista);
+        if (layout.LarguraLista > pnlGridCabecalho->minimumWidth())
+            pnlGridCabecalho->setMinimumWidth(layout.LarguraLista);
     }
     if (layout.Excedido) {
-        TExibirMensagem::Exibir(kUnidade, "Em definirGridPadrao excedido quantidade campos da ListView a ser apresentada. <S1>",
-                       {"DefTabela=" + std::to_string(DefDBTabela)});
+        TExibirMensagem::Exibir(
+            kUnidade, "Em definirGridPadrao excedido quantidade campos da ListView a ser apresentada. <S1>",
+            {"DefTabela=" + std::to_string(DefDBTabela)});
     }
 
     QObject::disconnect(selecaoLista_[lvw]);
@@ -103,15 +116,17 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
         QObject* dono = bdlPadrao ? bdlPadrao.data() : lvw;
         lvw->setModeloVinculado(new TListaVinculada(bds, layout.Colunas, dono));
         // The selection follows the current record and the other way round.
-        selecaoLista_[lvw] = QObject::connect(lvw->selectionModel(), &QItemSelectionModel::currentChanged, lvw,
-                                              [bds](const QModelIndex& atual, const QModelIndex&) {
-                                                  Dataset* ds = bds->DataSet();
-                                                  if (ds && atual.isValid() && ds->currentIndex() != atual.row())
-                                                      ds->moveTo(atual.row());
-                                              });
+        selecaoLista_[lvw] =
+            QObject::connect(lvw->selectionModel(), &QItemSelectionModel::currentChanged, lvw,
+                             [bds](const QModelIndex& atual, const QModelIndex&) {
+                                 Dataset* ds = bds->DataSet();
+                                 if (ds && atual.isValid() && ds->currentIndex() != atual.row())
+                                     ds->moveTo(atual.row());
+                             });
         cursorLista_[lvw] = QObject::connect(bds, &TBindSource::alterado, lvw, [bds, lvw](int mudanca, int) {
             Dataset* ds = bds->DataSet();
-            if (ds && mudanca != static_cast<int>(DatasetChange::FieldChanged) && lvw->itemIndex() != ds->currentIndex())
+            if (ds && mudanca != static_cast<int>(DatasetChange::FieldChanged) &&
+                lvw->itemIndex() != ds->currentIndex())
                 lvw->setItemIndex(ds->currentIndex());
         });
         lvw->setItemIndex(bds->DataSet() ? bds->DataSet()->currentIndex() : -1);
@@ -133,25 +148,29 @@ void TcmdPadrao::definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindS
     const DefBancoDados catalogo(DefDBTabela, FJanela.toStdString());
     if (catalogo.ListaCampos().empty()) {
         TExibirMensagem::Exibir(kUnidade, "Em definirGridPadrao tabela sem definição de campos. <S1>",
-                       {"DefTabela=" + std::to_string(DefDBTabela)});
+                                {"DefTabela=" + std::to_string(DefDBTabela)});
         return;
     }
-    if (bds == nullptr || lgd == nullptr) return;
+    if (bds == nullptr || lgd == nullptr)
+        return;
     std::vector<TGradeVinculada::Coluna> colunas;
     std::vector<int> larguras;
     for (const DefCampo& f : catalogo.ListaCampos()) {
-        if (!f.ApresentaGrid || f.TipoCampo == "ImagemAuxiliar" || f.TipoCampo == "CheckItem") continue;
+        if (!f.ApresentaGrid || f.TipoCampo == "ImagemAuxiliar" || f.TipoCampo == "CheckItem")
+            continue;
         colunas.push_back({QString::fromStdString(f.Cabecalho), f.nomeDataset(), f.TipoCampo});
         larguras.push_back(f.TamanhoCampo * 8);
     }
     QObject* dono = bdlPadrao ? bdlPadrao.data() : lgd;
     lgd->setModel(new TGradeVinculada(bds, std::move(colunas), dono));
-    for (std::size_t i = 0; i < larguras.size(); ++i) lgd->setColumnWidth(static_cast<int>(i), larguras[i]);
+    for (std::size_t i = 0; i < larguras.size(); ++i)
+        lgd->setColumnWidth(static_cast<int>(i), larguras[i]);
 }
 
 void TcmdPadrao::PreencherListView(TListView* lvw, TBindSource* bds) {
     Dataset* ds = bds ? bds->DataSet() : nullptr;
-    if (lvw == nullptr || ds == nullptr || !ds->isActive()) return;
+    if (lvw == nullptr || ds == nullptr || !ds->isActive())
+        return;
     lvw->BeginUpdate();
     lvw->Items()->Clear();
     ds->first();
@@ -165,102 +184,128 @@ void TcmdPadrao::PreencherListView(TListView* lvw, TBindSource* bds) {
 
 void TcmdPadrao::PreencherListViewItem(TListView* lvw, TBindSource* bds, TListViewItem* AItem) {
     Dataset* ds = bds ? bds->DataSet() : nullptr;
-    if (lvw == nullptr || AItem == nullptr || ds == nullptr || !ds->isActive()) return;
-    if (auto ref = ds->findField("referencia")) AItem->Tag = ref->asInteger();
+    if (lvw == nullptr || AItem == nullptr || ds == nullptr || !ds->isActive())
+        return;
+    if (auto ref = ds->findField("referencia"))
+        AItem->Tag = ref->asInteger();
     for (const TLinkDireto& l : ListaLinkDireto_) {
-        if (l.NomeLvw != lvw->objectName()) continue;
+        if (l.NomeLvw != lvw->objectName())
+            continue;
         auto f = ds->findField(l.CampoTabela.toStdString());
-        AItem->Textos.insert(l.CampoListView, f ? textoCelulaLista(l.TipoCampo.toStdString(), *f) : QString());
+        AItem->Textos.insert(l.CampoListView,
+                             f ? textoCelulaLista(l.TipoCampo.toStdString(), *f) : QString());
     }
     lvwUpdateObjects(lvw, AItem);
     lvw->Items()->Atualizado(AItem);
 }
 
 void TcmdPadrao::lvwUpdateObjects(TListView* Sender, TListViewItem* AItem) {
-    if (Sender == nullptr || !IsCheckItem || !ehListagem(Sender)) return;
+    if (Sender == nullptr || !IsCheckItem || !ehListagem(Sender))
+        return;
     if (IsTabelaLocal && IsTabelaLocal()) {
-        TExibirMensagem::Exibir(kUnidade, "em ufrmPadrao lvwUpdateObjects : CheckItem não funciona com tabela local.");
+        TExibirMensagem::Exibir(kUnidade,
+                                "em ufrmPadrao lvwUpdateObjects : CheckItem não funciona com tabela local.");
         return;
     }
     // Direct link: the mark lives in the item; a bound list draws the field "checkItem".
-    if (AItem != nullptr && AItem->CheckTag != QLatin1String("S")) AItem->CheckTag = QStringLiteral("N");
+    if (AItem != nullptr && AItem->CheckTag != QLatin1String("S"))
+        AItem->CheckTag = QStringLiteral("N");
 }
 
 namespace {
 
 Dataset* datasetDaLista(const TcmdPadrao& cmd, const TListView* lvw) {
     Dataset* ds = cmd.RetornarDataSetListView(lvw);
-    if (ds == nullptr && cmd.GetbdsPadrao() != nullptr) ds = cmd.GetbdsPadrao()->DataSet();
+    if (ds == nullptr && cmd.GetbdsPadrao() != nullptr)
+        ds = cmd.GetbdsPadrao()->DataSet();
     return ds;
 }
 
 void gravarCheckItem(Dataset* ds, bool marcar) {
-    if (ds == nullptr || ds->fieldIndex("checkItem") < 0) return;
-    if (ds->state() == DatasetState::Browse) ds->edit();
+    if (ds == nullptr || ds->fieldIndex("checkItem") < 0)
+        return;
+    if (ds->state() == DatasetState::Browse)
+        ds->edit();
     ds->fieldByName("checkItem").setBoolean(marcar);
 }
 
 } // namespace
 
 void TcmdPadrao::lvwItemClickEx(TListView* Sender, int, QPoint LocalClickPos) {
-    if (Sender == nullptr) return;
+    if (Sender == nullptr)
+        return;
     Dataset* ds = datasetDaLista(*this, Sender);
-    if (!temRegistroAtual(ds)) return;
-    if (Sender->itemIndex() < 0) Sender->setItemIndex(0);
-    if (!IsCheckItem) return;
+    if (!temRegistroAtual(ds))
+        return;
+    if (Sender->itemIndex() < 0)
+        Sender->setItemIndex(0);
+    if (!IsCheckItem)
+        return;
     const ObjetoItem* chk = Sender->objeto(QStringLiteral("CheckItem"));
-    if (chk == nullptr) return;
+    if (chk == nullptr)
+        return;
     const int x = LocalClickPos.x();
-    if (x < chk->X || x > chk->X + chk->Largura + 5) return;
+    if (x < chk->X || x > chk->X + chk->Largura + 5)
+        return;
     bool novo = false;
     TListViewItem* item = nullptr;
     if (!Sender->vinculado()) {
         item = Sender->Selected();
-        if (item == nullptr) return;
+        if (item == nullptr)
+            return;
         novo = item->CheckTag != QLatin1String("S");
         marcarItem(Sender, item, novo);
     } else {
         novo = Sender->currentIndex().data(RoleCheck).toString() != QLatin1String("S");
         gravarCheckItem(ds, novo);
     }
-    if (FModificadoCheckItem) FModificadoCheckItem(Sender, item, Sender->objectName(), novo);
+    if (FModificadoCheckItem)
+        FModificadoCheckItem(Sender, item, Sender->objectName(), novo);
 }
 
 void TcmdPadrao::lvwMouseDown(TListView* Sender) {
     Dataset* ds = bdsPadrao ? bdsPadrao->DataSet() : nullptr;
-    if (Sender == nullptr || !temRegistroAtual(ds)) return;
-    if (Sender->itemIndex() < 0) Sender->setItemIndex(0);
+    if (Sender == nullptr || !temRegistroAtual(ds))
+        return;
+    if (Sender->itemIndex() < 0)
+        Sender->setItemIndex(0);
     if (FLinkDireto) {
         TListViewItem* item = Sender->Selected();
         auto ref = ds->findField("referencia");
-        if (item != nullptr && ref && item->Textos.value(QStringLiteral("T01")).toString() != QString::fromStdString(ref->asString())) {
+        if (item != nullptr && ref &&
+            item->Textos.value(QStringLiteral("T01")).toString() != QString::fromStdString(ref->asString())) {
             ds->first();
         }
     }
 }
 
 void TcmdPadrao::MarcarCheckItem(bool Marcar, TListView* lvw) {
-    if (!IsCheckItem || lvw == nullptr) return;
+    if (!IsCheckItem || lvw == nullptr)
+        return;
     if (IsLinkDiretoAtivo(lvw)) {
-        for (int i = 0; i < lvw->Items()->Count(); ++i) lvw->Items()->Item(i)->CheckTag = Marcar ? "S" : "N";
+        for (int i = 0; i < lvw->Items()->Count(); ++i)
+            lvw->Items()->Item(i)->CheckTag = Marcar ? "S" : "N";
         lvw->Items()->AtualizadosTodos();
         return;
     }
     Dataset* ds = datasetDaLista(*this, lvw);
-    if (ds == nullptr || !ds->isActive()) return;
+    if (ds == nullptr || !ds->isActive())
+        return;
     ds->disableControls();
     ds->first();
     while (!ds->eof()) {
         gravarCheckItem(ds, Marcar);
         ds->next();
     }
-    if (ds->state() != DatasetState::Browse) ds->post();
+    if (ds->state() != DatasetState::Browse)
+        ds->post();
     ds->first();
     ds->enableControls();
 }
 
 bool TcmdPadrao::isCheck(TListView* lvw) const {
-    if (lvw == nullptr) return false;
+    if (lvw == nullptr)
+        return false;
     if (!lvw->vinculado()) {
         const TListViewItem* item = lvw->Selected();
         return item != nullptr && item->CheckTag == QLatin1String("S");
@@ -271,28 +316,34 @@ bool TcmdPadrao::isCheck(TListView* lvw) const {
 void TcmdPadrao::chkSelecaoClick(QCheckBox* Sender) {
     const bool estado = Sender != nullptr && Sender->isChecked();
     MarcarCheckItem(estado, FListView);
-    if (FModificadoCheckItem && FListView) FModificadoCheckItem(FListView, nullptr, FListView->objectName(), estado);
+    if (FModificadoCheckItem && FListView)
+        FModificadoCheckItem(FListView, nullptr, FListView->objectName(), estado);
 }
 
 QString TcmdPadrao::RetornarCampoGrid(const QString& Campo, const QString& NomeLvw) {
     for (auto it = ListaCamposGrid_.rbegin(); it != ListaCamposGrid_.rend(); ++it) {
-        if (it->Campo.compare(Campo, Qt::CaseInsensitive) == 0 && it->NomeLvw == NomeLvw) return it->NomeTList;
+        if (it->Campo.compare(Campo, Qt::CaseInsensitive) == 0 && it->NomeLvw == NomeLvw)
+            return it->NomeTList;
     }
-    TExibirMensagem::Exibir(kUnidade,
-                   "em ufrmPadrao RetornarCampoGrid esta retornando em branco  : campo \"<S1>\" solicitado não existe "
-                   "no TListView \"<S2>\".",
-                   {Campo.toStdString(), NomeLvw.toStdString()});
+    TExibirMensagem::Exibir(
+        kUnidade,
+        "em ufrmPadrao RetornarCampoGrid esta retornando em branco  : campo \"<S1>\" solicitado não existe "
+        "no TListView \"<S2>\".",
+        {Campo.toStdString(), NomeLvw.toStdString()});
     return {};
 }
 
 bool TcmdPadrao::DeletarListViewItem(TListView* lvw) {
-    if (lvw == nullptr) return false;
-    if (!FLinkDireto) return true;
+    if (lvw == nullptr)
+        return false;
+    if (!FLinkDireto)
+        return true;
     return lvw->Items()->Delete(lvw->itemIndex());
 }
 
 void TcmdPadrao::PreencherCbxFiltro(TDmBase* Dm, const QString& FuncaoOpcoes, QComboBox* cbx) {
-    if (cbx == nullptr) return;
+    if (cbx == nullptr)
+        return;
     cbx->clear();
     cbx->addItems(servicosTela().OpcoesFiltro(Dm, FuncaoOpcoes));
 }

@@ -1,8 +1,8 @@
 #include "app/TcmdPadrao.h"
 
 #include "app/ChecagemDocumento.h"
-#include "data/common/ExibirMensagem.h"
 #include "app/TBindSource.h"
+#include "data/common/ExibirMensagem.h"
 #include "data/common/FuncoesApoio.h"
 #include "platform/dataset/Dataset.h"
 
@@ -23,9 +23,11 @@ bool teclaSemMascara(const QKeyEvent* k) {
 // Writes the masked text back and puts the caret behind it.
 bool mascarar(QWidget* w, QKeyEvent* k, std::string (*mascara)(std::string_view)) {
     auto* e = qobject_cast<QLineEdit*>(w);
-    if (e == nullptr || teclaSemMascara(k)) return false;
+    if (e == nullptr || teclaSemMascara(k))
+        return false;
     const QString novo = QString::fromStdString(mascara(e->text().toStdString()));
-    if (novo != e->text()) e->setText(novo);
+    if (novo != e->text())
+        e->setText(novo);
     e->setCursorPosition(static_cast<int>(e->text().size()));
     return false;
 }
@@ -34,35 +36,53 @@ bool mascarar(QWidget* w, QKeyEvent* k, std::string (*mascara)(std::string_view)
 // character (arrows, Delete, Enter, function keys) pass every filter.
 QChar caractereDigitado(const QKeyEvent* k) {
     const QString t = k->text();
-    if (t.size() != 1 || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7F) return QChar();
+    if (t.size() != 1 || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7F)
+        return QChar();
     return t.at(0);
 }
 
 void cortar(QWidget* w, int maximo, bool contarPontos) {
     auto* e = qobject_cast<QLineEdit*>(w);
-    if (e == nullptr) return;
+    if (e == nullptr)
+        return;
     const QString t = e->text();
     int contados = 0;
     int fim = 0;
     for (; fim < t.size(); ++fim) {
         if (contarPontos || t.at(fim) != QLatin1Char('.')) {
-            if (contados == maximo) break;
+            if (contados == maximo)
+                break;
             ++contados;
         }
     }
-    if (fim < t.size()) e->setText(t.left(fim));
+    if (fim < t.size())
+        e->setText(t.left(fim));
 }
 
 } // namespace
 
-bool TcmdPadrao::edtCepKeyUp(QWidget* w, QKeyEvent* k) { return mascarar(w, k, &TFuncoesApoio::MascaraCep); }
-bool TcmdPadrao::edtCnpjKeyUp(QWidget* w, QKeyEvent* k) { return mascarar(w, k, &TFuncoesApoio::MascaraCnpj); }
-bool TcmdPadrao::edtCpfKeyUp(QWidget* w, QKeyEvent* k) { return mascarar(w, k, &TFuncoesApoio::MascaraCpf); }
-bool TcmdPadrao::edtTelefoneKeyUp(QWidget* w, QKeyEvent* k) { return mascarar(w, k, &TFuncoesApoio::MascaraTelefone); }
-bool TcmdPadrao::edtCnaeKeyUp(QWidget* w, QKeyEvent* k) { return mascarar(w, k, &TFuncoesApoio::MascaraCnae); }
-bool TcmdPadrao::edtEmailKeyDown(QWidget*, QKeyEvent*) { return false; }
+bool TcmdPadrao::edtCepKeyUp(QWidget* w, QKeyEvent* k) {
+    return mascarar(w, k, &TFuncoesApoio::MascaraCep);
+}
+bool TcmdPadrao::edtCnpjKeyUp(QWidget* w, QKeyEvent* k) {
+    return mascarar(w, k, &TFuncoesApoio::MascaraCnpj);
+}
+bool TcmdPadrao::edtCpfKeyUp(QWidget* w, QKeyEvent* k) {
+    return mascarar(w, k, &TFuncoesApoio::MascaraCpf);
+}
+bool TcmdPadrao::edtTelefoneKeyUp(QWidget* w, QKeyEvent* k) {
+    return mascarar(w, k, &TFuncoesApoio::MascaraTelefone);
+}
+bool TcmdPadrao::edtCnaeKeyUp(QWidget* w, QKeyEvent* k) {
+    return mascarar(w, k, &TFuncoesApoio::MascaraCnae);
+}
+bool TcmdPadrao::edtEmailKeyDown(QWidget*, QKeyEvent*) {
+    return false;
+}
 
-bool TcmdPadrao::cbxBloqueioKeyDown(QWidget*, QKeyEvent* k) { return k->key() != Qt::Key_Up && k->key() != Qt::Key_Down; }
+bool TcmdPadrao::cbxBloqueioKeyDown(QWidget*, QKeyEvent* k) {
+    return k->key() != Qt::Key_Up && k->key() != Qt::Key_Down;
+}
 
 namespace {
 
@@ -74,12 +94,15 @@ void limparCampo(TcmdPadrao& cmd, QWidget* w, const char* semDefinicao) {
         return;
     }
     Dataset* ds = d->bds ? d->bds->DataSet() : nullptr;
-    if (!d->ativo || ds == nullptr || !ds->isActive()) return;
-    if (ds->state() != DatasetState::Edit && ds->state() != DatasetState::Insert) ds->edit();
+    if (!d->ativo || ds == nullptr || !ds->isActive())
+        return;
+    if (ds->state() != DatasetState::Edit && ds->state() != DatasetState::Insert)
+        ds->edit();
     if (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert) {
         ds->fieldByName(d->Campo.toStdString()).setString(std::string());
     }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->clear();
 }
 
 QString texto(QWidget* w) {
@@ -90,15 +113,18 @@ QString texto(QWidget* w) {
 } // namespace
 
 void TcmdPadrao::edtCnpjExit(QWidget* w) {
-    if (!ChecarCnpj(texto(w))) limparCampo(*this, w, "em ufrmPadrao edtCnpjExit : erro definicao de TDefinicaoFuncao ");
+    if (!ChecarCnpj(texto(w)))
+        limparCampo(*this, w, "em ufrmPadrao edtCnpjExit : erro definicao de TDefinicaoFuncao ");
 }
 
 void TcmdPadrao::edtCpfExit(QWidget* w) {
-    if (!ChecarCpf(texto(w))) limparCampo(*this, w, "em ufrmPadrao edtCpfExit : erro definicao de TDefinicaoFuncao ");
+    if (!ChecarCpf(texto(w)))
+        limparCampo(*this, w, "em ufrmPadrao edtCpfExit : erro definicao de TDefinicaoFuncao ");
 }
 
 void TcmdPadrao::edtEmailExit(QWidget* w) {
-    if (!ChecarEmail(texto(w))) limparCampo(*this, w, "em ufrmPadrao edtEmailExit : erro definicao de TDefinicaoFuncao ");
+    if (!ChecarEmail(texto(w)))
+        limparCampo(*this, w, "em ufrmPadrao edtEmailExit : erro definicao de TDefinicaoFuncao ");
 }
 
 void TcmdPadrao::edtTelefoneExit(QWidget* w) {
@@ -108,37 +134,51 @@ void TcmdPadrao::edtTelefoneExit(QWidget* w) {
 }
 
 void TcmdPadrao::edtIntegerClick(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
 }
 
 void TcmdPadrao::edtIntegerChange(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setCursorPosition(static_cast<int>(e->text().size()));
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setCursorPosition(static_cast<int>(e->text().size()));
 }
 
-void TcmdPadrao::edtIntegerValidating(QWidget* w) { cortar(w, 8, true); }
+void TcmdPadrao::edtIntegerValidating(QWidget* w) {
+    cortar(w, 8, true);
+}
 
 bool TcmdPadrao::edtIntegerKeyDown(QWidget*, QKeyEvent* k) {
     const QChar c = caractereDigitado(k);
-    if (c.isNull()) return false;
+    if (c.isNull())
+        return false;
     return !(c.isDigit() && c.unicode() < 0x80) && c != QLatin1Char('.');
 }
 
-void TcmdPadrao::edtCurrencyClick(QWidget* w) { edtIntegerClick(w); }
+void TcmdPadrao::edtCurrencyClick(QWidget* w) {
+    edtIntegerClick(w);
+}
 
-void TcmdPadrao::edtCurrencyChange(QWidget* w) { edtIntegerChange(w); }
+void TcmdPadrao::edtCurrencyChange(QWidget* w) {
+    edtIntegerChange(w);
+}
 
 // Ten characters, thousands separators not counted: a masked amount such as
 // 1.234.567,89 keeps its cents.
-void TcmdPadrao::edtCurrencyValidating(QWidget* w) { cortar(w, 10, false); }
+void TcmdPadrao::edtCurrencyValidating(QWidget* w) {
+    cortar(w, 10, false);
+}
 
 bool TcmdPadrao::edtCurrencyKeyDown(QWidget* w, QKeyEvent* k) {
     const QChar c = caractereDigitado(k);
-    if (c.isNull()) return false;
+    if (c.isNull())
+        return false;
     auto* e = qobject_cast<QLineEdit*>(w);
     const QString t = e ? e->text() : QString();
-    if (c == QLatin1Char(',')) return t.contains(QLatin1Char(','));
+    if (c == QLatin1Char(','))
+        return t.contains(QLatin1Char(','));
     if (c == QLatin1Char('.')) {
-        if (t.contains(QLatin1Char('.'))) return true;
+        if (t.contains(QLatin1Char('.')))
+            return true;
         // A "." typed before any "," is the decimal key: it is read as the
         // decimal comma, never as a thousands separator.
         if (e != nullptr && !t.contains(QLatin1Char(','))) {
@@ -152,10 +192,12 @@ bool TcmdPadrao::edtCurrencyKeyDown(QWidget* w, QKeyEvent* k) {
 
 void TcmdPadrao::edtCurrencyExit(QWidget* w) {
     auto* e = qobject_cast<QLineEdit*>(w);
-    if (e == nullptr) return;
+    if (e == nullptr)
+        return;
     try {
         const QString novo = QString::fromStdString(TFuncoesApoio::MascaraCurrency(e->text().toStdString()));
-        if (novo != e->text()) e->setText(novo);
+        if (novo != e->text())
+            e->setText(novo);
     } catch (const std::exception&) {
         // Not a number yet: the edit keeps its text.
     }

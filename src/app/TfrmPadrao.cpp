@@ -2,10 +2,10 @@
 
 #include "app/ChecagemDocumento.h"
 #include "app/Controles.h"
-#include "data/common/ExibirMensagem.h"
 #include "app/ServicosTela.h"
 #include "app/TBindSource.h"
 #include "app/TListView.h"
+#include "data/common/ExibirMensagem.h"
 #include "data/common/FuncoesApoio.h"
 
 #include <QApplication>
@@ -47,7 +47,9 @@ void preOrdem(QWidget* w, QList<QWidget*>& out) {
     }
 }
 
-bool tipoExato(const QWidget* w, const QMetaObject& mo) { return w->metaObject() == &mo; }
+bool tipoExato(const QWidget* w, const QMetaObject& mo) {
+    return w->metaObject() == &mo;
+}
 
 } // namespace
 
@@ -55,7 +57,8 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, ModoCriacao modo)
     : QWidget(owner, Qt::Window), cmdPadrao_(std::make_unique<TcmdPadrao>(this)), modo_(modo) {
     // The controller and its pictures come before the design.
     cmdPadrao_->SetarFuncaoBmpCheck([this] { return BmpCheckSim(); }, [this] { return BmpCheckNao(); });
-    cmdPadrao_->SetForcarSoConsulta(modo == ModoCriacao::CreateConsulta || modo == ModoCriacao::CreateSemLinkDiretoConsulta);
+    cmdPadrao_->SetForcarSoConsulta(modo == ModoCriacao::CreateConsulta ||
+                                    modo == ModoCriacao::CreateSemLinkDiretoConsulta);
     cmdPadrao_->SetLinkDireto(modo == ModoCriacao::Create || modo == ModoCriacao::CreateConsulta);
 
     setWindowTitle(QStringLiteral("Pendaro"));
@@ -64,7 +67,8 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, ModoCriacao modo)
     imgCheckNao_ = desenharCheck(false);
     bdlPadrao_ = new QObject(this);
     TBindSource** fontes[] = {&bdsPadrao, &bdsPadraoAux, &bdsPadraoA, &bdsPadraoB, &bdsPadraoC, &bdsPadraoD};
-    const char* nomes[] = {"bdsPadrao", "bdsPadraoAux", "bdsPadraoA", "bdsPadraoB", "bdsPadraoC", "bdsPadraoD"};
+    const char* nomes[] = {"bdsPadrao",  "bdsPadraoAux", "bdsPadraoA",
+                           "bdsPadraoB", "bdsPadraoC",   "bdsPadraoD"};
     for (int i = 0; i < 6; ++i) {
         *fontes[i] = new TBindSource(this);
         (*fontes[i])->setObjectName(QLatin1String(nomes[i]));
@@ -105,7 +109,8 @@ TfrmPadrao::TfrmPadrao(QWidget* owner, ModoCriacao modo)
     QFont f = lblFrmPadraoTitulo->font();
     f.setPointSize(20);
     lblFrmPadraoTitulo->setFont(f);
-    lblFrmPadraoTitulo->setStyleSheet(QStringLiteral("color: #8B0000; border: none; background: transparent;"));
+    lblFrmPadraoTitulo->setStyleSheet(
+        QStringLiteral("color: #8B0000; border: none; background: transparent;"));
     lt->addWidget(lblFrmPadraoTitulo);
     rtgFrmPadraoTitulo->hide();
 }
@@ -114,7 +119,8 @@ TfrmPadrao::~TfrmPadrao() = default;
 
 void TfrmPadrao::DesligarTabelas() {
     for (TBindSource* b : {bdsPadrao, bdsPadraoAux, bdsPadraoA, bdsPadraoB, bdsPadraoC, bdsPadraoD}) {
-        if (b != nullptr) b->setDataSet(nullptr);
+        if (b != nullptr)
+            b->setDataSet(nullptr);
     }
 }
 
@@ -130,7 +136,8 @@ void TfrmPadrao::FormCreate() {
 }
 
 void TfrmPadrao::ConfigurarModoEdicao(bool) {
-    TExibirMensagem::Exibir(kUnidade, "ConfigurarModoEdicao não implementado em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade,
+                            "ConfigurarModoEdicao não implementado em " + NomeJanela().toStdString());
 }
 
 void TfrmPadrao::VincularTabelas() {
@@ -154,7 +161,8 @@ void TfrmPadrao::ItemListagemPreenchido(TListView*, TListViewItem*, const QStrin
 void TfrmPadrao::ItemListagemSelecionado(TListView*, TListViewItem*, const QString&) {}
 
 void TfrmPadrao::PreencherFiltroCombo(TDmBase*, const QString&, QComboBox*) {
-    TExibirMensagem::Exibir(kUnidade, "PreencherFiltroCombo sem módulo de dados em " + NomeJanela().toStdString());
+    TExibirMensagem::Exibir(kUnidade,
+                            "PreencherFiltroCombo sem módulo de dados em " + NomeJanela().toStdString());
 }
 
 Currency TfrmPadrao::CalculoValorTotal(bool, bool, bool) {
@@ -177,13 +185,15 @@ QRect AjusteTamanhoJanela(const QRect& principal, const QSize& form) {
 
 void TfrmPadrao::AjusteTamanhoJanela() {
     QWidget* principal = servicosTela().JanelaPrincipal();
-    if (principal == nullptr || principal == this) return;
+    if (principal == nullptr || principal == this)
+        return;
     setGeometry(qv::AjusteTamanhoJanela(principal->geometry(), size()));
 }
 
 void TfrmPadrao::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!e->spontaneous()) AjusteTamanhoJanela();
+    if (!e->spontaneous())
+        AjusteTamanhoJanela();
 }
 
 void TfrmPadrao::ExibirTitulo(const QString& titulo) {
@@ -194,7 +204,8 @@ void TfrmPadrao::ExibirTitulo(const QString& titulo) {
 void TfrmPadrao::VerificarComunicacao() {
     const TTesteAcesso teste = TFuncoesApoio::TesteCominucacao();
     if (!teste.AcessoOk) {
-        TExibirMensagem::Exibir(kUnidade, "Erro#Opa!! não consigo acessar a internet. : <S1>", {teste.Menssagem});
+        TExibirMensagem::Exibir(kUnidade, "Erro#Opa!! não consigo acessar a internet. : <S1>",
+                                {teste.Menssagem});
     }
 }
 
@@ -210,7 +221,8 @@ QList<QWidget*> TfrmPadrao::Componentes() const {
 
 QWidget* TfrmPadrao::Componente(const QString& nome) const {
     for (QWidget* w : Componentes()) {
-        if (w->objectName().compare(nome, Qt::CaseInsensitive) == 0) return w;
+        if (w->objectName().compare(nome, Qt::CaseInsensitive) == 0)
+            return w;
     }
     return nullptr;
 }
@@ -221,11 +233,13 @@ void TfrmPadrao::HabilitarCamposEdicao(bool SomenteVisualizar) {
         if (qobject_cast<TDateEdit*>(w)) {
             w->setEnabled(nome.contains(QLatin1String("DATACADASTRO")) ? false : !SomenteVisualizar);
         } else if (qobject_cast<QLineEdit*>(w)) {
-            if (qobject_cast<QComboBox*>(w->parentWidget())) continue; // the combo's own editor
+            if (qobject_cast<QComboBox*>(w->parentWidget()))
+                continue; // the combo's own editor
             w->setEnabled(nome.contains(QLatin1String("REFERENCIA")) ? false : !SomenteVisualizar);
         } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) {
             w->setEnabled(!SomenteVisualizar);
-        } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QCheckBox*>(w)) {
+        } else if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+                   qobject_cast<QCheckBox*>(w)) {
             w->setEnabled(!SomenteVisualizar);
         }
     }
@@ -254,7 +268,8 @@ bool falhar(QWidget* w, const char* msg) {
 
 bool TfrmPadrao::ValidaCamposTag() {
     for (QWidget* w : Componentes()) {
-        if (Tag(w) != 1) continue;
+        if (Tag(w) != 1)
+            continue;
         if (tipoExato(w, QLineEdit::staticMetaObject)) {
             auto* e = static_cast<QLineEdit*>(w);
             if (e->text().trimmed().isEmpty()) {
@@ -268,28 +283,34 @@ bool TfrmPadrao::ValidaCamposTag() {
                 return falhar(w, kSelecionado);
             }
         } else if (tipoExato(w, QPlainTextEdit::staticMetaObject)) {
-            if (static_cast<QPlainTextEdit*>(w)->toPlainText().trimmed().isEmpty()) return falhar(w, kPreenchido);
+            if (static_cast<QPlainTextEdit*>(w)->toPlainText().trimmed().isEmpty())
+                return falhar(w, kPreenchido);
         } else if (tipoExato(w, TDateEdit::staticMetaObject)) {
-            if (static_cast<TDateEdit*>(w)->displayText() == TDateEdit::textoVazio()) return falhar(w, kPreenchido);
+            if (static_cast<TDateEdit*>(w)->displayText() == TDateEdit::textoVazio())
+                return falhar(w, kPreenchido);
         }
     }
     return true;
 }
 
 bool TfrmPadrao::ValidaCamposTagComp(QWidget* Componente) {
-    if (Componente == nullptr) return true;
+    if (Componente == nullptr)
+        return true;
     for (QWidget* w : Componentes()) {
-        if (w->parentWidget() != Componente) continue;
+        if (w->parentWidget() != Componente)
+            continue;
         if (tipoExato(w, QLineEdit::staticMetaObject)) {
             auto* e = static_cast<QLineEdit*>(w);
             if (Tag(w) == 1 && e->text().trimmed().isEmpty()) {
                 e->setPlaceholderText(kCampoObrigatorio);
                 return falhar(w, kPreenchido);
             }
-            if (!e->text().isEmpty() && !ValidaDocumentoPorHint(Hint(w), e->text())) return false;
+            if (!e->text().isEmpty() && !ValidaDocumentoPorHint(Hint(w), e->text()))
+                return false;
         } else if (tipoExato(w, QComboBox::staticMetaObject)) {
             auto* c = static_cast<QComboBox*>(w);
-            if (Tag(w) == 1 && c->currentIndex() == -1) return falhar(w, kSelecionado);
+            if (Tag(w) == 1 && c->currentIndex() == -1)
+                return falhar(w, kSelecionado);
         } else if (tipoExato(w, QPlainTextEdit::staticMetaObject)) {
             if (Tag(w) == 1 && static_cast<QPlainTextEdit*>(w)->toPlainText().trimmed().isEmpty()) {
                 return falhar(w, kPreenchido);
@@ -301,15 +322,22 @@ bool TfrmPadrao::ValidaCamposTagComp(QWidget* Componente) {
 
 void TfrmPadrao::ConfirmarEdicaoPendente() {
     QWidget* foco = QApplication::focusWidget();
-    if (foco == nullptr) return;
-    if (auto* c = qobject_cast<QComboBox*>(foco->parentWidget()); c && foco == c->lineEdit()) foco = c;
-    if (!Componentes().contains(foco)) return;
+    if (foco == nullptr)
+        return;
+    if (auto* c = qobject_cast<QComboBox*>(foco->parentWidget()); c && foco == c->lineEdit())
+        foco = c;
+    if (!Componentes().contains(foco))
+        return;
     cmdPadrao_->ConfirmarEdicao(foco);
 }
 
-QPixmap TfrmPadrao::BmpCheckSim() const { return imgCheckSim_; }
+QPixmap TfrmPadrao::BmpCheckSim() const {
+    return imgCheckSim_;
+}
 
-QPixmap TfrmPadrao::BmpCheckNao() const { return imgCheckNao_; }
+QPixmap TfrmPadrao::BmpCheckNao() const {
+    return imgCheckNao_;
+}
 
 void TfrmPadrao::PermissaoAcesso(const QString& NomeTabela, QTabWidget* tbc, int DefDBTabela, int DmTabela,
                                  const QString& ResourceBusca, bool OpcaoVisualizar, bool OpcaoEditar,

@@ -27,10 +27,10 @@ struct TListViewItem;
 
 // How a screen is made: the constructors of the base form and their two flags.
 enum class ModoCriacao {
-    Create,                      // ForcarSoConsulta false, LinkDireto true
-    CreateConsulta,              // true, true
-    CreateSemLinkDireto,         // false, false
-    CreateSemLinkDiretoConsulta  // true, false
+    Create,                     // ForcarSoConsulta false, LinkDireto true
+    CreateConsulta,             // true, true
+    CreateSemLinkDireto,        // false, false
+    CreateSemLinkDiretoConsulta // true, false
 };
 
 // The base of every module screen: the standard components (title bar, the
@@ -60,7 +60,8 @@ public:
     virtual void ItemListagemPreenchido(TListView* lvw, TListViewItem* item, const QString& NomeLvw);
     virtual void ItemListagemSelecionado(TListView* lvw, TListViewItem* item, const QString& NomeLvw);
     virtual void PreencherFiltroCombo(TDmBase* Dm, const QString& FuncaoOpcoes, QComboBox* cbx);
-    virtual Currency CalculoValorTotal(bool SomenteValores, bool IsReorganizar, bool IsReorganizarAlterarValor);
+    virtual Currency CalculoValorTotal(bool SomenteValores, bool IsReorganizar,
+                                       bool IsReorganizarAlterarValor);
 
     // Shared helpers.
     void AjusteTamanhoJanela();
@@ -78,8 +79,8 @@ public:
 
     // Forwarders to the controller.
     void PermissaoAcesso(const QString& NomeTabela, QTabWidget* tbc, int DefDBTabela, int DmTabela,
-                         const QString& ResourceBusca, bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir,
-                         bool ForcarTabControl);
+                         const QString& ResourceBusca, bool OpcaoVisualizar, bool OpcaoEditar,
+                         bool OpcaoExcluir, bool ForcarTabControl);
 
     // Detaches the bind sources from their tables. A screen that owns its
     // tables calls it in its destructor, before they go.
@@ -156,8 +157,7 @@ private:
 QRect AjusteTamanhoJanela(const QRect& principal, const QSize& form);
 
 // Two-phase creation: builds the screen, then runs its creation chain.
-template <class T, class... Args>
-T* CriarFormulario(QWidget* owner, ModoCriacao modo, Args&&... args) {
+template <class T, class... Args> T* CriarFormulario(QWidget* owner, ModoCriacao modo, Args&&... args) {
     T* f = new T(owner, modo, std::forward<Args>(args)...);
     f->FormCreate();
     f->marcarCriado();

@@ -1,9 +1,9 @@
 #include "app/TfrmPadrao.h"
 
-#include "data/common/ExibirMensagem.h"
 #include "app/TBindSource.h"
 #include "app/TListView.h"
 #include "data/catalog/DefBancoDados.h"
+#include "data/common/ExibirMensagem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,40 +29,48 @@ void TfrmPadrao::VincularCamposEdicao(int DefDBTabela, const QString& infix, TBi
                     break;
                 }
             }
-            if (controle) break;
+            if (controle)
+                break;
         }
-        if (controle == nullptr) continue;
+        if (controle == nullptr)
+            continue;
         const std::string s1 = (infix + nome).toStdString();
         auto* cbx = qobject_cast<QComboBox*>(controle);
         const bool aceito = qobject_cast<QLineEdit*>(controle) || (cbx && cbx->isEditable()) ||
                             qobject_cast<QPlainTextEdit*>(controle) || qobject_cast<QCheckBox*>(controle) ||
                             qobject_cast<QLabel*>(controle);
         if (!aceito) {
-            TExibirMensagem::Exibir(kUnidade, "01 frmPadrao em VincularCamposEdicao tipo de campo não encontrado campo : <S1>", {s1});
+            TExibirMensagem::Exibir(
+                kUnidade, "01 frmPadrao em VincularCamposEdicao tipo de campo não encontrado campo : <S1>",
+                {s1});
             continue;
         }
         try {
             cmdPadrao_->VincularDBEdit(nome, controle, bds, QString::fromStdString(f.TipoCampo));
         } catch (const std::exception&) {
-            TExibirMensagem::Exibir(kUnidade, "00 frmPadrao em VincularCamposEdicao ocorreu erro vinculo campo : <S1>", {s1});
+            TExibirMensagem::Exibir(
+                kUnidade, "00 frmPadrao em VincularCamposEdicao ocorreu erro vinculo campo : <S1>", {s1});
         }
     }
 }
 
 void TfrmPadrao::PreencherListView(TListView* lvw, TBindSource* bds) {
     cmdPadrao_->PreencherListView(lvw, bds);
-    if (lvw) ItemListagemSelecionado(lvw, lvw->Selected(), lvw->objectName());
+    if (lvw)
+        ItemListagemSelecionado(lvw, lvw->Selected(), lvw->objectName());
 }
 
 void TfrmPadrao::PreencherListViewItem(TListView* lvw, TBindSource* bds, TListViewItem* AItem) {
     cmdPadrao_->PreencherListViewItem(lvw, bds, AItem);
-    if (lvw) ItemListagemPreenchido(lvw, AItem, lvw->objectName());
+    if (lvw)
+        ItemListagemPreenchido(lvw, AItem, lvw->objectName());
 }
 
-void TfrmPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds, QWidget* pnlGridCabecalho,
-                                   bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir, bool IsLinkDireto) {
-    cmdPadrao_->definirGridPadrao(DefDBTabela, lvw, bds, pnlGridCabecalho, OpcaoVisualizar, OpcaoEditar, OpcaoExcluir,
-                                  IsLinkDireto);
+void TfrmPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds,
+                                   QWidget* pnlGridCabecalho, bool OpcaoVisualizar, bool OpcaoEditar,
+                                   bool OpcaoExcluir, bool IsLinkDireto) {
+    cmdPadrao_->definirGridPadrao(DefDBTabela, lvw, bds, pnlGridCabecalho, OpcaoVisualizar, OpcaoEditar,
+                                  OpcaoExcluir, IsLinkDireto);
 }
 
 void TfrmPadrao::definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindSource* bds) {
@@ -73,15 +81,21 @@ QString TfrmPadrao::RetornarCampoGrid(const QString& Campo, const QString& NomeL
     return cmdPadrao_->RetornarCampoGrid(Campo, NomeLvw);
 }
 
-void TfrmPadrao::MarcarCheckItem(bool Marcar, TListView* lvw) { cmdPadrao_->MarcarCheckItem(Marcar, lvw); }
+void TfrmPadrao::MarcarCheckItem(bool Marcar, TListView* lvw) {
+    cmdPadrao_->MarcarCheckItem(Marcar, lvw);
+}
 
-bool TfrmPadrao::isCheck(TListView* lvw) { return cmdPadrao_->isCheck(lvw); }
+bool TfrmPadrao::isCheck(TListView* lvw) {
+    return cmdPadrao_->isCheck(lvw);
+}
 
 TClassBase& TfrmPadrao::CarregarObjeto(TClassBase& obj, int DefDBTabela, TBindSource* bds) {
     return cmdPadrao_->CarregarObjeto(obj, DefDBTabela, bds);
 }
 
-void TfrmPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao) { cmdPadrao_->AtivarDesativarFuncao(DefinicaoFuncao); }
+void TfrmPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao) {
+    cmdPadrao_->AtivarDesativarFuncao(DefinicaoFuncao);
+}
 
 int TfrmPadrao::cbxRetornoItemIndex(QComboBox* cbx, const QString& ValorCampo) {
     return TcmdPadrao::cbxRetornoItemIndex(cbx, ValorCampo);
@@ -89,18 +103,21 @@ int TfrmPadrao::cbxRetornoItemIndex(QComboBox* cbx, const QString& ValorCampo) {
 
 void TfrmPadrao::AtribuirMascaraCep(QLineEdit* edt) {
     TcmdPadrao* c = cmdPadrao_.get();
-    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyUp, [c](QWidget* w, QKeyEvent* k) { return c->edtCepKeyUp(w, k); });
+    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyUp,
+                     [c](QWidget* w, QKeyEvent* k) { return c->edtCepKeyUp(w, k); });
 }
 
 void TfrmPadrao::AtribuirMascaraCnpj(QLineEdit* edt) {
     TcmdPadrao* c = cmdPadrao_.get();
-    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyUp, [c](QWidget* w, QKeyEvent* k) { return c->edtCnpjKeyUp(w, k); });
+    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyUp,
+                     [c](QWidget* w, QKeyEvent* k) { return c->edtCnpjKeyUp(w, k); });
     c->Atribuir(edt, TcmdPadrao::Evento::Exit, [c](QWidget* w) { c->edtCnpjExit(w); });
 }
 
 void TfrmPadrao::AtribuirMascaraCpf(QLineEdit* edt) {
     TcmdPadrao* c = cmdPadrao_.get();
-    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyUp, [c](QWidget* w, QKeyEvent* k) { return c->edtCpfKeyUp(w, k); });
+    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyUp,
+                     [c](QWidget* w, QKeyEvent* k) { return c->edtCpfKeyUp(w, k); });
     c->Atribuir(edt, TcmdPadrao::Evento::Exit, [c](QWidget* w) { c->edtCpfExit(w); });
 }
 
@@ -113,7 +130,8 @@ void TfrmPadrao::AtribuirMascaraTelefone(QLineEdit* edt) {
 
 void TfrmPadrao::AtribuirEmail(QLineEdit* edt) {
     TcmdPadrao* c = cmdPadrao_.get();
-    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyDown, [c](QWidget* w, QKeyEvent* k) { return c->edtEmailKeyDown(w, k); });
+    c->AtribuirTecla(edt, TcmdPadrao::Evento::KeyDown,
+                     [c](QWidget* w, QKeyEvent* k) { return c->edtEmailKeyDown(w, k); });
     c->Atribuir(edt, TcmdPadrao::Evento::Exit, [c](QWidget* w) { c->edtEmailExit(w); });
 }
 

@@ -1,9 +1,9 @@
 #include "app/VinculoCampo.h"
 
 #include "app/Controles.h"
-#include "data/common/ExibirMensagem.h"
 #include "app/TBindSource.h"
 #include "app/TcmdPadrao.h"
+#include "data/common/ExibirMensagem.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetError.h"
 
@@ -28,7 +28,8 @@ VinculoCampo::VinculoCampo(QObject* dono, TcmdPadrao& cmd, QWidget* controle, TB
       checkPorTexto_(checkPorTexto) {}
 
 void VinculoCampo::ativar() {
-    if (ativo_) return;
+    if (ativo_)
+        return;
     ativo_ = true;
     if (bds_ != nullptr) {
         connect(bds_, &TBindSource::alterado, this, [this](int mudanca, int campo) {
@@ -38,10 +39,12 @@ void VinculoCampo::ativar() {
             case DatasetChange::Structure:
                 return;
             case DatasetChange::FieldChanged:
-                if (ds && campo >= 0 && campo != ds->fieldIndex(campo_.toStdString())) return;
+                if (ds && campo >= 0 && campo != ds->fieldIndex(campo_.toStdString()))
+                    return;
                 break;
             case DatasetChange::State:
-                if (ds && ds->state() != DatasetState::Browse) return;
+                if (ds && ds->state() != DatasetState::Browse)
+                    return;
                 break;
             default:
                 break;
@@ -56,28 +59,36 @@ void VinculoCampo::ativar() {
 }
 
 QString VinculoCampo::textoDoControle() const {
-    if (auto* e = qobject_cast<QLineEdit*>(controle_.data())) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(controle_.data())) return c->currentText();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(controle_.data())) return m->toPlainText();
+    if (auto* e = qobject_cast<QLineEdit*>(controle_.data()))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(controle_.data()))
+        return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(controle_.data()))
+        return m->toPlainText();
     return {};
 }
 
 void VinculoCampo::escreverNoControle(const QString& texto) {
     if (auto* e = qobject_cast<QLineEdit*>(controle_.data())) {
-        if (e->text() != texto) e->setText(texto);
+        if (e->text() != texto)
+            e->setText(texto);
     } else if (auto* c = qobject_cast<QComboBox*>(controle_.data())) {
-        if (c->currentText() != texto) c->setEditText(texto);
+        if (c->currentText() != texto)
+            c->setEditText(texto);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(controle_.data())) {
-        if (m->toPlainText() != texto) m->setPlainText(texto);
+        if (m->toPlainText() != texto)
+            m->setPlainText(texto);
     }
 }
 
 void VinculoCampo::mostrar() {
-    if (!controle_ || mostrando_) return;
+    if (!controle_ || mostrando_)
+        return;
     mostrando_ = true;
     Dataset* ds = bds_ ? bds_->DataSet() : nullptr;
     std::optional<Field> f;
-    if (ds != nullptr && ds->isActive()) f = ds->findField(campo_.toStdString());
+    if (ds != nullptr && ds->isActive())
+        f = ds->findField(campo_.toStdString());
     const bool temLinha = f && (ds->currentIndex() >= 0 || ds->state() == DatasetState::Insert);
     if (tipo_ == Tipo::Check) {
         auto* k = qobject_cast<QCheckBox*>(controle_.data());
@@ -98,13 +109,17 @@ void VinculoCampo::mostrar() {
 }
 
 bool VinculoCampo::gravar() {
-    if (!controle_ || tipo_ == Tipo::Check) return true;
+    if (!controle_ || tipo_ == Tipo::Check)
+        return true;
     Dataset* ds = bds_ ? bds_->DataSet() : nullptr;
-    if (ds == nullptr || !ds->isActive()) return false;
+    if (ds == nullptr || !ds->isActive())
+        return false;
     auto f = ds->findField(campo_.toStdString());
-    if (!f) return false;
+    if (!f)
+        return false;
     QString texto = textoDoControle();
-    if (tipo_ == Tipo::Data && texto == QLatin1String("//")) texto.clear();
+    if (tipo_ == Tipo::Data && texto == QLatin1String("//"))
+        texto.clear();
     QString atual;
     if (!f->isNull()) {
         if (f->type() == FieldType::DateTime) {
@@ -114,26 +129,31 @@ bool VinculoCampo::gravar() {
             atual = QString::fromStdString(f->asString());
         }
     }
-    if (texto == atual) return true;
+    if (texto == atual)
+        return true;
     // Only a screen that edits writes into a record it is not already changing.
     const TDefinicaoFuncao* d = cmd_.RetornarDefinicaoFuncao(controle_->objectName());
-    if (ds->state() == DatasetState::Browse && d != nullptr && !d->ativo) return false;
+    if (ds->state() == DatasetState::Browse && d != nullptr && !d->ativo)
+        return false;
     try {
-        if (ds->state() == DatasetState::Browse) ds->edit();
+        if (ds->state() == DatasetState::Browse)
+            ds->edit();
         auto campo = ds->fieldByName(campo_.toStdString());
         if (texto.isEmpty()) {
             campo.clear();
         } else if (campo.type() == FieldType::DateTime) {
             auto data = DateTime::parseBrazilian(texto.toStdString());
-            if (!data) throw DatasetError("data inválida: " + texto.toStdString());
+            if (!data)
+                throw DatasetError("data inválida: " + texto.toStdString());
             campo.setDateTime(*data);
         } else {
             campo.setString(texto.toStdString());
         }
         return true;
     } catch (const std::exception& e) {
-        TExibirMensagem::Exibir("ucmdPadrao", "VinculoCampo em frmPadrao : valor não gravado no campo <S1> : <S2>",
-                       {campo_.toStdString(), e.what()});
+        TExibirMensagem::Exibir("ucmdPadrao",
+                                "VinculoCampo em frmPadrao : valor não gravado no campo <S1> : <S2>",
+                                {campo_.toStdString(), e.what()});
         mostrar();
         return false;
     }

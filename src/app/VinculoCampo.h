@@ -22,8 +22,8 @@ public:
 
     // `campo`: the dataset field name. `checkPorTexto`: a check box on a
     // String field, ticked exactly when the text is "S".
-    VinculoCampo(QObject* dono, TcmdPadrao& cmd, QWidget* controle, TBindSource* bds, QString campo, Tipo tipo,
-                 bool checkPorTexto = false);
+    VinculoCampo(QObject* dono, TcmdPadrao& cmd, QWidget* controle, TBindSource* bds, QString campo,
+                 Tipo tipo, bool checkPorTexto = false);
 
     void ativar();
     // Field to control.

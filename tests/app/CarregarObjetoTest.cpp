@@ -43,7 +43,8 @@ class TClassQualquer : public TClassBase {
 };
 
 const ClassDescriptor& TClassQualquer::classDescriptor() {
-    static const ClassDescriptor d = Describe<TClassQualquer>("TClassQualquer").inherit(TClassBase::classDescriptor());
+    static const ClassDescriptor d =
+        Describe<TClassQualquer>("TClassQualquer").inherit(TClassBase::classDescriptor());
     return d;
 }
 
@@ -59,7 +60,8 @@ protected:
             c.ReferenciaLogin = 9;
         });
         std::vector<CatalogFieldSpec> campos;
-        for (const DefCampo& c : DefBancoDados(1).ListaCampos()) campos.push_back({c.NomeNaClasse, c.TipoCampo, c.TamanhoDado});
+        for (const DefCampo& c : DefBancoDados(1).ListaCampos())
+            campos.push_back({c.NomeNaClasse, c.TipoCampo, c.TamanhoDado});
         definirCampos(campos, banco);
         banco.open();
         banco.append();
@@ -69,7 +71,10 @@ protected:
         banco.fieldByName("saldo").setCurrency(Currency::fromRaw(12'345'678));
         banco.fieldByName("nossoNumero").setInteger(55);
         banco.fieldByName("agencia").setString("0123");
-        banco.fieldByName("repositorio_Crt").setBytes(std::string("\x01\x02" "abc", 5));
+        banco.fieldByName("repositorio_Crt")
+            .setBytes(std::string("\x01\x02"
+                                  "abc",
+                                  5));
         banco.post();
         form = std::make_unique<TfrmPadrao>(nullptr);
         form->FormCreate();
@@ -82,7 +87,8 @@ protected:
     std::vector<std::string> com(const std::string& prefixo) {
         std::vector<std::string> out;
         for (const std::string& t : mensagens->texts()) {
-            if (t.find(prefixo) != std::string::npos) out.push_back(t);
+            if (t.find(prefixo) != std::string::npos)
+                out.push_back(t);
         }
         return out;
     }
@@ -107,16 +113,18 @@ TEST_F(CarregarObjetoTest, RegistroParaObjetoPeloCatalogo) {
     EXPECT_EQ(b.Agencia, 0);
     const auto tipoErrado = com("02 CarregaObjeto");
     ASSERT_EQ(tipoErrado.size(), 1u);
-    EXPECT_EQ(tipoErrado[0].rfind("Msg Interna (ucmdPadrao) : 02 CarregaObjeto em FrmPadrao não definido : Campo = "
-                                  "Agencia 03 DefDBTabela=1 Erro: ",
-                                  0),
-              0u)
+    EXPECT_EQ(
+        tipoErrado[0].rfind("Msg Interna (ucmdPadrao) : 02 CarregaObjeto em FrmPadrao não definido : Campo = "
+                            "Agencia 03 DefDBTabela=1 Erro: ",
+                            0),
+        0u)
         << tipoErrado[0];
-    EXPECT_NE(tipoErrado[0].find("   Verifique se a CLASS = DefBancoDados(Mesmos tipos de campos)."), std::string::npos);
+    EXPECT_NE(tipoErrado[0].find("   Verifique se a CLASS = DefBancoDados(Mesmos tipos de campos)."),
+              std::string::npos);
     const auto semPropriedade = com("00 CarregaObjeto");
     EXPECT_FALSE(semPropriedade.empty());
-    EXPECT_EQ(semPropriedade[0],
-              "Msg Interna (ucmdPadrao) : 00 CarregaObjeto em FrmPadrao não definido : Objeto = numero 01 DefDBTabela=1");
+    EXPECT_EQ(semPropriedade[0], "Msg Interna (ucmdPadrao) : 00 CarregaObjeto em FrmPadrao não definido : "
+                                 "Objeto = numero 01 DefDBTabela=1");
 }
 
 TEST_F(CarregarObjetoTest, ClasseForaDaListaSoRecebeOLogin) {
@@ -125,8 +133,9 @@ TEST_F(CarregarObjetoTest, ClasseForaDaListaSoRecebeOLogin) {
     EXPECT_EQ(q.BaseDadosCliente, 77);
     EXPECT_EQ(q.Referencia, 0);
     EXPECT_EQ(mensagens->texts(),
-              std::vector<std::string>{"Msg Interna (ucmdPadrao) : Tipo Objeto na funcao CarregaObjeto em FrmPadrao não "
-                                       "definido. Incluir Classe na lista."});
+              std::vector<std::string>{
+                  "Msg Interna (ucmdPadrao) : Tipo Objeto na funcao CarregaObjeto em FrmPadrao não "
+                  "definido. Incluir Classe na lista."});
 }
 
 TEST_F(CarregarObjetoTest, ObjetoParaRegistro) {
@@ -141,7 +150,9 @@ TEST_F(CarregarObjetoTest, ObjetoParaRegistro) {
     EXPECT_EQ(banco.fieldByName("referencia").asInteger(), 8);
     EXPECT_EQ(banco.fieldByName("descricao").asString(), "Banco  do Brasil"); // unchanged this way
     EXPECT_EQ(banco.fieldByName("saldo").asCurrency(), Currency::fromUnits(10));
-    EXPECT_EQ(banco.fieldByName("repositorio_Crt").asBytes(), std::string("\x01\x02" "abc", 5));
+    EXPECT_EQ(banco.fieldByName("repositorio_Crt").asBytes(), std::string("\x01\x02"
+                                                                          "abc",
+                                                                          5));
     EXPECT_FALSE(com("00 DesCarregaObjeto em FrmPadrao não definido : Objeto = numero").empty());
     EXPECT_FALSE(com("02 DesCarregaObjeto em FrmPadrao não definido : Campo = Agencia  Verifique").empty());
 
@@ -150,7 +161,9 @@ TEST_F(CarregarObjetoTest, ObjetoParaRegistro) {
     mensagens->clear();
     form->cmdPadrao()->DesCarregarObjeto(b, 1, form->bdsPadrao);
     EXPECT_FALSE(com("Campo = repositorio_Crt").empty());
-    EXPECT_EQ(banco.fieldByName("repositorio_Crt").asBytes(), std::string("\x01\x02" "abc", 5));
+    EXPECT_EQ(banco.fieldByName("repositorio_Crt").asBytes(), std::string("\x01\x02"
+                                                                          "abc",
+                                                                          5));
     banco.cancel();
 }
 

@@ -17,8 +17,8 @@ DefCampo campo(std::string nome, std::string tipo, int apresenta, int tamanho = 
 }
 
 TEST(LayoutLista, TresColunasDaPrimeiraLinha) {
-    const std::vector<DefCampo> campos{
-        campo("Descricao", "String", 40), campo("Saldo", "Currency", 12), campo("Cidade", "String", 10)};
+    const std::vector<DefCampo> campos{campo("Descricao", "String", 40), campo("Saldo", "Currency", 12),
+                                       campo("Cidade", "String", 10)};
     const LayoutLista l = calcularLayoutLista(campos, 1, {"T01", "T02", "T03", "T04"}, 300, true);
     EXPECT_EQ(l.AlturaItem, 30);
     ASSERT_EQ(l.Objetos.size(), 4u);
@@ -63,7 +63,8 @@ TEST(LayoutLista, ListagemPadraoPulaImagemECheckENomeiaOnzeColunas) {
     std::vector<DefCampo> campos;
     campos.push_back(campo("CheckItem", "CheckItem", 3));
     campos.back().Cabecalho = "Seleção";
-    for (int i = 1; i <= 21; ++i) campos.push_back(campo("C" + std::to_string(i), "String", 5));
+    for (int i = 1; i <= 21; ++i)
+        campos.push_back(campo("C" + std::to_string(i), "String", 5));
     const auto objetos = objetosListagemPadrao();
     const LayoutLista l = calcularLayoutLista(campos, 1, objetos, 100, true);
     EXPECT_TRUE(l.TemColunaCheck);
@@ -76,7 +77,7 @@ TEST(LayoutLista, ListagemPadraoPulaImagemECheckENomeiaOnzeColunas) {
     EXPECT_EQ(l.Objetos[20].Nome, "CheckItem");
     EXPECT_EQ(l.Objetos[20].X, 0);
     EXPECT_EQ(l.Objetos[0].X, 29);
-    EXPECT_FALSE(l.Objetos[1].Visivel); // no ImagemAuxiliar field
+    EXPECT_FALSE(l.Objetos[1].Visivel);    // no ImagemAuxiliar field
     EXPECT_EQ(l.Objetos[21].Campo, "C20"); // T20 after CheckItem
     ASSERT_FALSE(l.Cabecalho.empty());
     EXPECT_TRUE(l.Cabecalho[0].CaixaSelecao);

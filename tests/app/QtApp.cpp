@@ -5,9 +5,11 @@
 namespace qv::test {
 
 void garantirAplicacao() {
-    if (QApplication::instance() != nullptr) return;
+    if (QApplication::instance() != nullptr)
+        return;
     // Widget tests never need a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char nome[] = "test_app";
     static char* argv[] = {nome, nullptr};
@@ -19,6 +21,8 @@ MensagensRoteiro::MensagensRoteiro() : servico_(std::make_shared<ScriptedMessage
     setMessageService(servico_);
 }
 
-MensagensRoteiro::~MensagensRoteiro() { setMessageService(nullptr); }
+MensagensRoteiro::~MensagensRoteiro() {
+    setMessageService(nullptr);
+}
 
 } // namespace qv::test

@@ -25,7 +25,8 @@ TEST(QtDispatcher, TrabalhoDeOutraThreadRodaNaPrincipal) {
     std::atomic<bool> fim{false};
     std::thread worker([&] {
         EXPECT_FALSE(d.isMainThread());
-        d.postAndWait([&] { naPrincipal = QThread::currentThread() == QCoreApplication::instance()->thread(); });
+        d.postAndWait(
+            [&] { naPrincipal = QThread::currentThread() == QCoreApplication::instance()->thread(); });
         d.post([&] { postado = true; });
         fim = true;
     });

@@ -46,7 +46,8 @@ TEST(QtMessageService, ConfirmacaoDevolveSimOuNao) {
     test::garantirAplicacao();
     QtMessageService servico;
     pressionarQuandoAbrir(QMessageBox::Yes);
-    EXPECT_EQ(servico.show(DialogKind::Confirmation, "Deseja realmente fechar o sistema?"), DialogResult::Yes);
+    EXPECT_EQ(servico.show(DialogKind::Confirmation, "Deseja realmente fechar o sistema?"),
+              DialogResult::Yes);
     pressionarQuandoAbrir(QMessageBox::No);
     EXPECT_EQ(servico.show(DialogKind::Confirmation, "Deseja realmente fechar o sistema?"), DialogResult::No);
     pressionarQuandoAbrir(QMessageBox::Ok);

@@ -10,7 +10,9 @@
 namespace qv {
 namespace {
 
-QList<QObject*> descendentes(QWidget& w) { return w.findChildren<QObject*>(); }
+QList<QObject*> descendentes(QWidget& w) {
+    return w.findChildren<QObject*>();
+}
 
 class TLoadingTest : public ::testing::Test {
 protected:

@@ -18,12 +18,12 @@
 namespace qv {
 namespace {
 
-template <class W>
-W* controle(QWidget* pai, const char* nome, int tag = 0, const QString& hint = {}) {
+template <class W> W* controle(QWidget* pai, const char* nome, int tag = 0, const QString& hint = {}) {
     auto* w = new W(pai);
     w->setObjectName(QLatin1String(nome));
     SetTag(w, tag);
-    if (!hint.isEmpty()) SetHint(w, hint);
+    if (!hint.isEmpty())
+        SetHint(w, hint);
     return w;
 }
 
@@ -102,7 +102,8 @@ TfrmAmostra::TfrmAmostra(QWidget* owner, ModoCriacao modo) : TfrmPadrao(owner, m
     lvwListagemVendas->setObjectName("lvwListagemVendas");
     lvwListagemVendas->setObjetosAparencia([] {
         QStringList nomes;
-        for (const std::string& n : objetosListagemPadrao()) nomes << QString::fromStdString(n);
+        for (const std::string& n : objetosListagemPadrao())
+            nomes << QString::fromStdString(n);
         return nomes;
     }());
     vl->addWidget(pnlGridCabecalho);
@@ -112,7 +113,9 @@ TfrmAmostra::TfrmAmostra(QWidget* owner, ModoCriacao modo) : TfrmPadrao(owner, m
     layoutPrincipal()->addWidget(scrLista, 1);
 }
 
-TfrmAmostra::~TfrmAmostra() { DesligarTabelas(); }
+TfrmAmostra::~TfrmAmostra() {
+    DesligarTabelas();
+}
 
 void TfrmAmostra::FormCreate() {
     PermissaoAcesso("Empresa", nullptr, 7, 1, "Cliente/excluido=false&", true, true, true, false);
@@ -154,7 +157,8 @@ void preencherAmostra(TfrmAmostra& f, int vendas) {
     f.endereco.fieldByName("referencia").setInteger(7);
     f.endereco.fieldByName("cep").setString("88000-000");
     f.endereco.post();
-    const char* clientes[] = {"Mercado Boa Vista Ltda", "Padaria Pão Quente", "Farmácia Central", "Loja do Zé"};
+    const char* clientes[] = {"Mercado Boa Vista Ltda", "Padaria Pão Quente", "Farmácia Central",
+                              "Loja do Zé"};
     for (int i = 0; i < vendas; ++i) {
         f.vendas.append();
         f.vendas.fieldByName("referencia").setInteger(1000 + i);

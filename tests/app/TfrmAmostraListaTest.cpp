@@ -41,7 +41,8 @@ protected:
         form.reset(CriarFormulario<TfrmAmostra>(nullptr, modo));
         preencherAmostra(*form, vendas);
         form->resize(1008, 674);
-        form->cmdPadrao()->FModificadoCheckItem = [this](TListView* l, TListViewItem* i, const QString& n, bool e) {
+        form->cmdPadrao()->FModificadoCheckItem = [this](TListView* l, TListViewItem* i, const QString& n,
+                                                         bool e) {
             avisos.push_back({l, i, n, e});
         };
         return *form;
@@ -61,12 +62,17 @@ protected:
 
 TEST_F(TfrmAmostraListaTest, ColunasDoCatalogoNasPosicoesCalculadas) {
     abrir(ModoCriacao::Create);
-    struct Caso { const char* objeto; int x; int largura; AlinhamentoObjeto alinhamento; };
+    struct Caso {
+        const char* objeto;
+        int x;
+        int largura;
+        AlinhamentoObjeto alinhamento;
+    };
     // Table 78 without a saved layout: widths are the nominal ones capped at 30 units.
     const Caso casos[] = {
-        {"CheckItem", 0, 80, AlinhamentoObjeto::Inicio},  {"T01", 85, 80, AlinhamentoObjeto::Inicio},
-        {"T02", 170, 80, AlinhamentoObjeto::Inicio},      {"T03", 255, 240, AlinhamentoObjeto::Inicio},
-        {"T04", 500, 240, AlinhamentoObjeto::Inicio},     {"T05", 745, 80, AlinhamentoObjeto::Inicio},
+        {"CheckItem", 0, 80, AlinhamentoObjeto::Inicio}, {"T01", 85, 80, AlinhamentoObjeto::Inicio},
+        {"T02", 170, 80, AlinhamentoObjeto::Inicio},     {"T03", 255, 240, AlinhamentoObjeto::Inicio},
+        {"T04", 500, 240, AlinhamentoObjeto::Inicio},    {"T05", 745, 80, AlinhamentoObjeto::Inicio},
         {"T06", 830, 88, AlinhamentoObjeto::Fim},
     };
     for (const Caso& c : casos) {
@@ -91,7 +97,8 @@ TEST_F(TfrmAmostraListaTest, ColunasDoCatalogoNasPosicoesCalculadas) {
     EXPECT_EQ(selecao->pos(), QPoint(10, 5));
     EXPECT_FALSE(selecao->isChecked());
     std::map<QString, QPoint> rotulos;
-    for (QLabel* l : form->pnlGridCabecalho->findChildren<QLabel*>()) rotulos[l->text()] = l->pos();
+    for (QLabel* l : form->pnlGridCabecalho->findChildren<QLabel*>())
+        rotulos[l->text()] = l->pos();
     EXPECT_EQ(rotulos["Referencia"], QPoint(95, 5));
     EXPECT_EQ(rotulos[QString::fromUtf8("Razão Social")], QPoint(510, 5));
     EXPECT_EQ(rotulos["Valor Total"], QPoint(840, 5));
@@ -100,9 +107,10 @@ TEST_F(TfrmAmostraListaTest, ColunasDoCatalogoNasPosicoesCalculadas) {
     EXPECT_TRUE(mensagens->texts().empty());
     EXPECT_EQ(form->RetornarCampoGrid("Saldo", "lvwListagemVendas"), "");
     EXPECT_EQ(mensagens->texts(),
-              std::vector<std::string>{"Msg Interna (ucmdPadrao) : em ufrmPadrao RetornarCampoGrid esta retornando em "
-                                       "branco  : campo \"Saldo\" solicitado não existe no TListView "
-                                       "\"lvwListagemVendas\"."});
+              std::vector<std::string>{
+                  "Msg Interna (ucmdPadrao) : em ufrmPadrao RetornarCampoGrid esta retornando em "
+                  "branco  : campo \"Saldo\" solicitado não existe no TListView "
+                  "\"lvwListagemVendas\"."});
 }
 
 TEST_F(TfrmAmostraListaTest, LigacaoDiretaPreencheOsItensPorCodigo) {
@@ -149,12 +157,14 @@ TEST_F(TfrmAmostraListaTest, ColunaDeMarcacaoPorCliqueELigacaoDireta) {
     avisos.clear();
     auto* selecao = f.pnlGridCabecalho->findChild<QCheckBox*>("chkSelecao");
     selecao->click();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(lista().Items()->Item(i)->CheckTag, "S");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lista().Items()->Item(i)->CheckTag, "S");
     ASSERT_EQ(avisos.size(), 1u);
     EXPECT_EQ(avisos[0].item, nullptr);
     EXPECT_TRUE(avisos[0].estado);
     selecao->click();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(lista().Items()->Item(i)->CheckTag, "N");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lista().Items()->Item(i)->CheckTag, "N");
 
     lista().setItemIndex(2);
     EXPECT_TRUE(f.cmdPadrao()->DeletarListViewItem(&lista()));
@@ -183,9 +193,30 @@ TEST_F(TfrmAmostraListaTest, ListaVinculadaGuardaAMarcaNaTabela) {
     EXPECT_TRUE(f.isCheck(&lista()));
 
     f.pnlGridCabecalho->findChild<QCheckBox*>("chkSelecao")->click();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(lista().model()->index(i, 0).data(RoleCheck).toString(), "S") << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lista().model()->index(i, 0).data(RoleCheck).toString(), "S") << i;
     EXPECT_EQ(f.vendas.currentIndex(), 0);
     EXPECT_EQ(f.vendas.state(), DatasetState::Browse);
+}
+
+TEST_F(TfrmAmostraListaTest, MarcasNaoFuncionamComTabelaLocal) {
+    TfrmAmostra& f = abrir(ModoCriacao::Create);
+    f.cmdPadrao()->IsTabelaLocal = [] { return true; };
+    f.vendas.first();
+    f.PreencherListViewItem(&lista(), f.bdsPadraoA, lista().Items()->Add());
+    EXPECT_EQ(
+        mensagens->texts(),
+        std::vector<std::string>{"Msg Interna (ucmdPadrao) : em ufrmPadrao lvwUpdateObjects : CheckItem não "
+                                 "funciona com tabela local."});
+}
+
+TEST_F(TfrmAmostraListaTest, CliqueNaListaSelecionaOPrimeiroItem) {
+    TfrmAmostra& f = abrir(ModoCriacao::Create);
+    f.empresa.first();
+    f.PreencherListView(&lista(), f.bdsPadraoA);
+    lista().setItemIndex(-1);
+    f.cmdPadrao()->lvwMouseDown(&lista());
+    EXPECT_EQ(lista().itemIndex(), 0);
 }
 
 TEST_F(TfrmAmostraListaTest, SoConsultaDesligaAsOpcoesDaLista) {
@@ -214,7 +245,8 @@ TEST_F(TfrmAmostraListaTest, OverlayEToastNaTelaNaoDeixamResto) {
 // QUORVEL_SCREEN_PNG=<folder> draws the sample screen there for a reviewer.
 TEST_F(TfrmAmostraListaTest, DesenhaATelaDeAmostra) {
     const char* pastaPng = std::getenv("QUORVEL_SCREEN_PNG");
-    if (pastaPng == nullptr || *pastaPng == '\0') GTEST_SKIP() << "set QUORVEL_SCREEN_PNG to a folder";
+    if (pastaPng == nullptr || *pastaPng == '\0')
+        GTEST_SKIP() << "set QUORVEL_SCREEN_PNG to a folder";
     TfrmAmostra& f = abrir(ModoCriacao::Create, 8);
     f.VincularTabelas();
     f.PreencherListView(&lista(), f.bdsPadraoA);
@@ -229,7 +261,8 @@ TEST_F(TfrmAmostraListaTest, DesenhaATelaDeAmostra) {
     ASSERT_TRUE(f.grab().save(arquivo, "PNG"));
     TLoading::Show(&f, "Carregando...");
     QTest::qWait(300);
-    ASSERT_TRUE(f.grab().save(QDir(QString::fromLocal8Bit(pastaPng)).filePath("TfrmAmostra_carregando.png"), "PNG"));
+    ASSERT_TRUE(
+        f.grab().save(QDir(QString::fromLocal8Bit(pastaPng)).filePath("TfrmAmostra_carregando.png"), "PNG"));
     TLoading::Hide();
 }
 

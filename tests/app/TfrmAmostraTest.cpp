@@ -1,10 +1,10 @@
+#include "tests/app/TfrmAmostra.h"
 #include "app/Controles.h"
 #include "app/ServicosTela.h"
 #include "app/TBindSource.h"
 #include "app/TListView.h"
 #include "data/common/Config.h"
 #include "tests/app/QtApp.h"
-#include "tests/app/TfrmAmostra.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -102,7 +102,11 @@ TEST_F(TfrmAmostraTest, ConfirmacaoDoCampoComFocoAntesDeGravar) {
 
 TEST_F(TfrmAmostraTest, MascarasAgemEnquantoSeDigita) {
     TfrmAmostra& f = abrir();
-    struct Caso { QLineEdit* edt; const char* digitado; const char* mostrado; };
+    struct Caso {
+        QLineEdit* edt;
+        const char* digitado;
+        const char* mostrado;
+    };
     const Caso casos[] = {
         {f.edtCnpj, "11222333000181", "11.222.333/0001-81"},
         {f.edtCpf, "52998224725", "529.982.247-25"},
@@ -152,7 +156,11 @@ TEST_F(TfrmAmostraTest, SaidaDeTelefoneEmailECpf) {
     TfrmAmostra& f = abrir();
     editar();
     f.endereco.edit();
-    struct Caso { QLineEdit* edt; const char* texto; const char* aviso; };
+    struct Caso {
+        QLineEdit* edt;
+        const char* texto;
+        const char* aviso;
+    };
     const Caso casos[] = {
         {f.edtEnderecoTelefone, "(48)3333-444", "Número de Telefone inconsistente. Verifique a digitação."},
         {f.edtEnderecoTelefone, "(48)3333-4444", nullptr},
@@ -238,7 +246,11 @@ TEST_F(TfrmAmostraTest, ComboDeStatusGravaOItemEscolhido) {
     f.cbxStatus->setCurrentIndex(1);
     f.cmdPadrao()->cbxChange(f.cbxStatus);
     EXPECT_EQ(campo("status"), "Inativo");
-    struct Caso { const char* valor; int indice; const char* mostrado; };
+    struct Caso {
+        const char* valor;
+        int indice;
+        const char* mostrado;
+    };
     const Caso casos[] = {{"Inativo", 1, "Inativo"}, {"inativo", 0, "Ativo"}, {"  ", 0, "Ativo"}};
     for (const Caso& c : casos) {
         EXPECT_EQ(TcmdPadrao::cbxRetornoItemIndex(f.cbxStatus, c.valor), c.indice) << c.valor;
@@ -254,13 +266,15 @@ TEST_F(TfrmAmostraTest, ObrigatoriosParamAGravacaoComMensagemEFoco) {
     f.edtRazaoSocial->clear();
     f.edtDataNascimento->clear();
     EXPECT_FALSE(f.ValidaCamposTag());
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Razão Social\" é obrigatório e deve ser preenchido."});
+    EXPECT_EQ(mensagens->texts(),
+              std::vector<std::string>{"Campo \"Razão Social\" é obrigatório e deve ser preenchido."});
     EXPECT_EQ(f.edtRazaoSocial->placeholderText(), "Campo Obrigatório");
     EXPECT_TRUE(f.edtRazaoSocial->hasFocus());
     mensagens->clear();
     f.edtRazaoSocial->setText("Mercado");
     EXPECT_FALSE(f.ValidaCamposTag());
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Nascimento\" é obrigatório e deve ser preenchido."});
+    EXPECT_EQ(mensagens->texts(),
+              std::vector<std::string>{"Campo \"Nascimento\" é obrigatório e deve ser preenchido."});
     EXPECT_TRUE(f.edtDataNascimento->hasFocus());
 }
 

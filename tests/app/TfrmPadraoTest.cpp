@@ -1,6 +1,6 @@
+#include "app/TfrmPadrao.h"
 #include "app/Controles.h"
 #include "app/ServicosTela.h"
-#include "app/TfrmPadrao.h"
 #include "data/common/Config.h"
 #include "data/common/FuncoesApoio.h"
 #include "tests/app/QtApp.h"
@@ -57,7 +57,11 @@ protected:
 };
 
 TEST_F(TfrmPadraoTest, ConstrutoresEFlags) {
-    struct Caso { ModoCriacao modo; bool consulta; bool linkDireto; };
+    struct Caso {
+        ModoCriacao modo;
+        bool consulta;
+        bool linkDireto;
+    };
     const Caso casos[] = {
         {ModoCriacao::Create, false, true},
         {ModoCriacao::CreateConsulta, true, true},
@@ -80,7 +84,9 @@ TEST_F(TfrmPadraoTest, ConstrutoresEFlags) {
 }
 
 TEST_F(TfrmPadraoTest, PermissaoAcessoLeOsDireitosDoUsuario) {
-    servicos->permissoes = [](const QString&, const QString&) { return TPermissoes{true, false, true, false}; };
+    servicos->permissoes = [](const QString&, const QString&) {
+        return TPermissoes{true, false, true, false};
+    };
     std::unique_ptr<TfrmOrdem> f(CriarFormulario<TfrmOrdem>(nullptr, ModoCriacao::CreateConsulta));
     EXPECT_EQ(servicos->perguntasPermissao, QStringList{"Banco/15"});
     EXPECT_FALSE(f->cmdPadrao()->GetIsIncluir());
@@ -112,13 +118,29 @@ TEST_F(TfrmPadraoTest, TituloEscondidoAteExibirTitulo) {
 }
 
 TEST(AjusteTamanhoJanela, Casos) {
-    struct Caso { QRect principal; QSize form; QRect esperado; };
+    struct Caso {
+        QRect principal;
+        QSize form;
+        QRect esperado;
+    };
     const Caso casos[] = {
         {{0, 0, 1024, 700}, {1008, 720}, {100, 25, 824, 650}},
         {{0, 0, 1024, 700}, {500, 400}, {262, 150, 500, 400}},
         {{0, 0, 1000, 700}, {1008, 600}, {-4, 50, 1008, 600}},
     };
-    for (const Caso& c : casos) EXPECT_EQ(AjusteTamanhoJanela(c.principal, c.form), c.esperado);
+    for (const Caso& c : casos)
+        EXPECT_EQ(AjusteTamanhoJanela(c.principal, c.form), c.esperado);
+}
+
+TEST_F(TfrmPadraoTest, AoMostrarSeAjustaAJanelaPrincipal) {
+    QWidget principal;
+    principal.setGeometry(0, 0, 1024, 700);
+    servicos->janelaPrincipal = &principal;
+    TfrmPadrao f(nullptr);
+    f.FormCreate();
+    f.resize(500, 400);
+    f.show();
+    EXPECT_EQ(f.geometry(), QRect(262, 150, 500, 400));
 }
 
 TEST(TratarStringFiltro, Casos) {
@@ -157,7 +179,8 @@ TEST_F(TfrmPadraoTest, ValidaCamposTagParaNoPrimeiroNaOrdemDosComponentes) {
     SetHint(agencia, "Agência");
     f.show();
     EXPECT_FALSE(f.ValidaCamposTag());
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Descrição\" é obrigatório e deve ser preenchido."});
+    EXPECT_EQ(mensagens->texts(),
+              std::vector<std::string>{"Campo \"Descrição\" é obrigatório e deve ser preenchido."});
     EXPECT_EQ(mensagens->shown()[0].kind, DialogKind::Warning);
     EXPECT_EQ(desc->placeholderText(), "Campo Obrigatório");
     EXPECT_EQ(QApplication::focusWidget() == desc || f.focusWidget() == desc, true);
@@ -165,7 +188,8 @@ TEST_F(TfrmPadraoTest, ValidaCamposTagParaNoPrimeiroNaOrdemDosComponentes) {
     mensagens->clear();
     desc->setText("Caixa");
     EXPECT_FALSE(f.ValidaCamposTag());
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Agência\" é obrigatório e deve ser preenchido."});
+    EXPECT_EQ(mensagens->texts(),
+              std::vector<std::string>{"Campo \"Agência\" é obrigatório e deve ser preenchido."});
     agencia->setText("  1 ");
     mensagens->clear();
     EXPECT_TRUE(f.ValidaCamposTag());
@@ -218,7 +242,8 @@ TEST_F(TfrmPadraoTest, VerificarComunicacaoMostraOErroESegue) {
     test::ScopedUserFolder pasta;
     TFuncoesApoio::setConnectionProbe([](const std::string&) { return false; });
     f.VerificarComunicacao();
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Opa!! não consigo acessar a internet. : Sem acesso a Internet!"});
+    EXPECT_EQ(mensagens->texts(),
+              std::vector<std::string>{"Opa!! não consigo acessar a internet. : Sem acesso a Internet!"});
     EXPECT_EQ(mensagens->shown()[0].kind, DialogKind::Error);
 }
 
@@ -249,7 +274,8 @@ TEST_F(TfrmPadraoTest, ValidaCamposTagCompOlhaSoOsFilhosEOsDocumentos) {
     cnpj->setText("11.222.333/0001-81");
     mensagens->clear();
     EXPECT_FALSE(f.ValidaCamposTagComp(painel));
-    EXPECT_EQ(mensagens->texts(), std::vector<std::string>{"Campo \"Tipo\" é obrigatório e deve ser selecionado."});
+    EXPECT_EQ(mensagens->texts(),
+              std::vector<std::string>{"Campo \"Tipo\" é obrigatório e deve ser selecionado."});
     lista->setCurrentIndex(0);
     EXPECT_TRUE(f.ValidaCamposTagComp(painel)); // the empty edit outside the panel is not looked at
 }

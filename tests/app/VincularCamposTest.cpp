@@ -29,13 +29,13 @@ protected:
     void TearDown() override { form->DesligarTabelas(); }
     void abrirTabela(Dataset& ds, int tabela) {
         std::vector<CatalogFieldSpec> campos;
-        for (const DefCampo& c : DefBancoDados(tabela).ListaCampos()) campos.push_back({c.NomeNaClasse, c.TipoCampo, c.TamanhoDado});
+        for (const DefCampo& c : DefBancoDados(tabela).ListaCampos())
+            campos.push_back({c.NomeNaClasse, c.TipoCampo, c.TamanhoDado});
         definirCampos(campos, ds);
         ds.open();
         ds.append();
     }
-    template <class W>
-    W* novo(const char* nome) {
+    template <class W> W* novo(const char* nome) {
         auto* w = new W(form->lytPrincipal);
         w->setObjectName(nome);
         return w;
@@ -68,10 +68,11 @@ TEST_F(VincularCamposTest, EdtAntesDeCbxRotuloAceitoOutroTipoAvisado) {
     // A String field on a check box: shown, reported, never written.
     EXPECT_FALSE(chk->isChecked());
     EXPECT_EQ(mensagens->texts(),
-              (std::vector<std::string>{
-                  "Msg Interna (uFrmPadrao) : 01 frmPadrao em VincularCamposEdicao tipo de campo não encontrado campo : Cnpj",
-                  "Msg Interna (ucmdPadrao) : em frmPadrao VIncularDBEdit : campo CheckBox nao definido como BOOLEAN : "
-                  "Status"}));
+              (std::vector<std::string>{"Msg Interna (uFrmPadrao) : 01 frmPadrao em VincularCamposEdicao "
+                                        "tipo de campo não encontrado campo : Cnpj",
+                                        "Msg Interna (ucmdPadrao) : em frmPadrao VIncularDBEdit : campo "
+                                        "CheckBox nao definido como BOOLEAN : "
+                                        "Status"}));
     empresa.fieldByName("status").setString("S");
     EXPECT_TRUE(chk->isChecked());
     chk->click();
@@ -96,12 +97,18 @@ TEST_F(VincularCamposTest, CaixaDeMarcacaoBooleanaEscreveSoEditando) {
     form->VincularCamposEdicao(27, QString(), form->bdsPadrao);
     ASSERT_NE(form->cmdPadrao()->RetornarDefinicaoFuncao(chk->objectName()), nullptr);
     chk->click(); // not editing: the field stays
-    EXPECT_FALSE(usuario.fieldByName(form->cmdPadrao()->RetornarDefinicaoFuncao(chk->objectName())->Campo.toStdString()).asBoolean());
+    EXPECT_FALSE(
+        usuario
+            .fieldByName(form->cmdPadrao()->RetornarDefinicaoFuncao(chk->objectName())->Campo.toStdString())
+            .asBoolean());
     form->AtivarDesativarFuncao(true);
     chk->setChecked(false);
     chk->click();
     EXPECT_EQ(usuario.state(), DatasetState::Edit);
-    EXPECT_TRUE(usuario.fieldByName(form->cmdPadrao()->RetornarDefinicaoFuncao(chk->objectName())->Campo.toStdString()).asBoolean());
+    EXPECT_TRUE(
+        usuario
+            .fieldByName(form->cmdPadrao()->RetornarDefinicaoFuncao(chk->objectName())->Campo.toStdString())
+            .asBoolean());
     EXPECT_TRUE(mensagens->texts().empty()) << mensagens->texts().front();
 }
 
@@ -111,10 +118,12 @@ TEST_F(VincularCamposTest, DefinicaoAusenteNosManipuladores) {
     edt->setText("11.111.111/1111-11");
     form->cmdPadrao()->cbxChange(cbx);
     form->cmdPadrao()->edtCnpjExit(edt);
-    EXPECT_EQ(mensagens->texts(),
-              (std::vector<std::string>{"Msg Interna (ucmdPadrao) : em ufrmPadrao cbxChange : erro definicao de TDefinicaoFuncao ",
-                                        "CNPJ inválido! Verifique a digitação.",
-                                        "Msg Interna (ucmdPadrao) : em ufrmPadrao edtCnpjExit : erro definicao de TDefinicaoFuncao "}));
+    EXPECT_EQ(
+        mensagens->texts(),
+        (std::vector<std::string>{
+            "Msg Interna (ucmdPadrao) : em ufrmPadrao cbxChange : erro definicao de TDefinicaoFuncao ",
+            "CNPJ inválido! Verifique a digitação.",
+            "Msg Interna (ucmdPadrao) : em ufrmPadrao edtCnpjExit : erro definicao de TDefinicaoFuncao "}));
 }
 
 TEST_F(VincularCamposTest, GradeComAsColunasDoCatalogo) {
@@ -148,7 +157,8 @@ TEST_F(VincularCamposTest, TabelaDeDuasLinhasENovoLayout) {
     auto* lvw = new TListView(form->lytPrincipal);
     lvw->setObjectName("lvwListagem");
     QStringList objetos;
-    for (const std::string& n : objetosListagemPadrao()) objetos << QString::fromStdString(n);
+    for (const std::string& n : objetosListagemPadrao())
+        objetos << QString::fromStdString(n);
     lvw->setObjetosAparencia(objetos);
     auto* cabecalho = new QWidget(form->lytPrincipal);
     cabecalho->resize(800, 30);
@@ -159,24 +169,29 @@ TEST_F(VincularCamposTest, TabelaDeDuasLinhasENovoLayout) {
     // Referencia is the first second-line field: at the left of line two.
     const ObjetoItem* ref = nullptr;
     for (const ObjetoItem& o : lvw->layoutAtual().Objetos) {
-        if (o.Campo == "Referencia") ref = &o;
+        if (o.Campo == "Referencia")
+            ref = &o;
     }
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(ref->X, 0);
     EXPECT_EQ(ref->Y, 30);
     bool rotuloDaSegundaLinha = false;
     for (QLabel* l : cabecalho->findChildren<QLabel*>()) {
-        if (l->text() == "Referencia") rotuloDaSegundaLinha = l->pos() == QPoint(10, 25);
+        if (l->text() == "Referencia")
+            rotuloDaSegundaLinha = l->pos() == QPoint(10, 25);
     }
     EXPECT_TRUE(rotuloDaSegundaLinha);
 
     // A new layout hides the old labels and keeps the old "Seleção" box.
     const auto rotulosAntes = cabecalho->findChildren<QLabel*>();
     form->definirGridPadrao(18, lvw, form->bdsPadrao, cabecalho, true, true, true, true);
-    for (QLabel* l : rotulosAntes) EXPECT_TRUE(l->isHidden());
+    for (QLabel* l : rotulosAntes)
+        EXPECT_TRUE(l->isHidden());
     EXPECT_EQ(cabecalho->findChildren<QCheckBox*>().size(), 2);
-    for (QCheckBox* c : cabecalho->findChildren<QCheckBox*>()) EXPECT_FALSE(c->isHidden());
-    EXPECT_EQ(form->RetornarCampoGrid("referencia", "lvwListagem"), form->RetornarCampoGrid("Referencia", "lvwListagem"));
+    for (QCheckBox* c : cabecalho->findChildren<QCheckBox*>())
+        EXPECT_FALSE(c->isHidden());
+    EXPECT_EQ(form->RetornarCampoGrid("referencia", "lvwListagem"),
+              form->RetornarCampoGrid("Referencia", "lvwListagem"));
 }
 
 } // namespace

@@ -9,14 +9,9 @@
 namespace qv::backend {
 namespace {
 
-TEST(Crypto, DigestsAndBase64)
+TEST(Crypto, DigestsAndRandomness)
 {
     EXPECT_EQ(crypto::md5UpperHex("abc"), "900150983CD24FB0D6963F7D28E17F72");
-    EXPECT_EQ(crypto::base64Encode("Quorvel!"), "UXVvcnZlbCE=");
-    for (const std::string& s : std::vector<std::string>{"", "a", "ab", "abc", "abcd", std::string("\0\xff\x10", 3)})
-        EXPECT_EQ(crypto::base64Decode(crypto::base64Encode(s)), s);
-    EXPECT_FALSE(crypto::base64Decode("abc"));
-    EXPECT_FALSE(crypto::base64Decode("ab=c"));
     EXPECT_EQ(crypto::randomHex(16).size(), 32u);
     EXPECT_NE(crypto::randomHex(16), crypto::randomHex(16));
 }

@@ -1,4 +1,5 @@
 #include "backend/Crypto.h"
+#include "platform/Base64.h"
 #include "tests/backend/BackendFixture.h"
 
 #include <fstream>
@@ -59,11 +60,11 @@ TEST_F(ServicesTest, SupportFilesWithDigestCheck)
 
     auto missing = get(ana, "AtualizaArquivo/Boleto.fr3/0/1/", ServiceKind::Cnf);
     ASSERT_EQ(missing.status, 200);
-    EXPECT_EQ(missing.json()["arquivo"], crypto::base64Encode("comum"));
+    EXPECT_EQ(missing.json()["arquivo"], base64::encode("comum"));
     EXPECT_EQ(missing.json()["nomeArquivo"], "Boleto.fr3");
     auto current = get(ana, "AtualizaArquivo/Boleto.fr3/0/1/" + crypto::md5UpperHex("comum"), ServiceKind::Cnf);
     EXPECT_EQ(current.json()["arquivo"], "");
-    EXPECT_EQ(get(ana, "AtualizaArquivo/Logomarca.jpg/0/1/x").json()["arquivo"], crypto::base64Encode("logo da ana"));
+    EXPECT_EQ(get(ana, "AtualizaArquivo/Logomarca.jpg/0/1/x").json()["arquivo"], base64::encode("logo da ana"));
 
     EXPECT_EQ(get(ana, "AtualizaArquivo/Nada.fr3/0/1/").status, 404);
     EXPECT_EQ(get(ana, "AtualizaArquivo/..%2Fquorvel.db/0/1/").status, 400);
@@ -88,16 +89,17 @@ TEST_F(ServicesTest, PasswordResetAnswersAlikeForAnyAddress)
 TEST_F(ServicesTest, FilterDefinitionsAndOptions)
 {
     auto ana = login("ana@loja.com.br");
-    auto base = [&](nlohmann::ordered_json j) {
-        j["referencia"] = 0;
-        j["baseDadosCliente"] = 1;
-        return j;
+    // Definitions are server data: seeded in the store, not written by the programs.
+    auto& store = service->stores().open(1);
+    auto seed = [&](const char* table, const nlohmann::json& doc) {
+        store.insert(*service->registry().byTable(table), doc.dump(), 0, 0, service->now());
     };
-    put(ana, "Filtro", base({{"tabela", "Produto"}, {"descricao", "Descrição"}, {"tipo", "String"},
-                             {"numeroFiltro", 1}}));
-    put(ana, "OpcaoFiltro", base({{"funcao", "UF"}, {"opcao", "SC"}}));
-    put(ana, "OpcaoFiltro", base({{"funcao", "UF"}, {"opcao", "PR"}}));
-    put(ana, "OpcaoFiltro", base({{"funcao", "Cidade"}, {"restricao", "SC"}, {"opcao", "Lages"}}));
+    seed("Filtro", {{"tabela", "Produto"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
+    seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "SC"}});
+    seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "PR"}});
+    seed("OpcaoFiltro", {{"funcao", "Cidade"}, {"restricao", "SC"}, {"opcao", "Lages"}});
+    EXPECT_EQ(put(ana, "Filtro", {{"tabela", "x"}}).status, 405);
+    EXPECT_EQ(put(ana, "Token", {{"token", "x"}}).status, 405);
 
     for (const char* path : {"Filtro/tabela=Produto&databasecliente=1&", "Filtro/Produto&databasecliente=1&"}) {
         auto rows = get(ana, path).json();

@@ -24,7 +24,7 @@ TEST(Base64Test, PublishedVectorsBothWays) {
 TEST(Base64Test, DecodeSkipsLineBreaksAndRejectsOtherText) {
     EXPECT_EQ(base64::decode("Zm9v\r\nYmFy"), std::optional<std::string>("foobar"));
     EXPECT_EQ(base64::decode("AP8="), std::optional<std::string>(std::string("\x00\xff", 2)));
-    for (const char* bad : {"Zm9v!", "Z", "Zg=a", "Zg===", "Zm9vY", "-_8="}) {
+    for (const char* bad : {"Zm9v!", "Z", "Zg=a", "Zg===", "Zm9vY", "-_8=", "ab=c"}) {
         EXPECT_FALSE(base64::decode(bad).has_value()) << bad;
     }
 }

@@ -4,7 +4,7 @@
 #include "backend/SqliteDirectory.h"
 #include "backend/UserCredentials.h"
 #include "data/common/Config.h"
-#include "platform/dataset/Base64.h"
+#include "platform/Base64.h"
 
 #include <nlohmann/json.hpp>
 

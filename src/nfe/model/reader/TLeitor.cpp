@@ -5,6 +5,10 @@
 #include "platform/Text.h"
 
 #include <charconv>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,6 +19,54 @@ namespace qv::nfe {
 namespace {
 
 constexpr auto npos = std::string_view::npos;
+
+// Substring search. Every pattern here starts with "<", which is everywhere
+// in XML, so candidates are the positions holding both the pattern's first
+// and last characters, tested sixteen at a time.
+std::size_t procurar(std::string_view texto, std::string_view padrao, std::size_t de = 0) {
+    const std::size_t n = padrao.size();
+    if (de > texto.size())
+        return npos;
+    if (n == 0)
+        return de;
+    const char* s = texto.data() + de;
+    const std::size_t tamanho = texto.size() - de;
+    if (tamanho < n)
+        return npos;
+    if (n == 1) {
+        const void* p = std::memchr(s, padrao[0], tamanho);
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto.data()) : npos;
+    }
+    const char primeiro = padrao[0];
+    const char ultimo = padrao[n - 1];
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const std::size_t meio = n / 2;
+    const __m128i vPrimeiro = _mm_set1_epi8(primeiro);
+    const __m128i vMeio = _mm_set1_epi8(padrao[meio]);
+    const __m128i vUltimo = _mm_set1_epi8(ultimo);
+    for (; i + n - 1 + 16 <= tamanho; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + meio));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
+        const __m128i iguais =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, vPrimeiro), _mm_cmpeq_epi8(m, vMeio)),
+                          _mm_cmpeq_epi8(b, vUltimo));
+        auto mascara = static_cast<unsigned>(_mm_movemask_epi8(iguais));
+        while (mascara != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mascara));
+            if (std::memcmp(s + i + bit + 1, padrao.data() + 1, n - 2) == 0)
+                return de + i + bit;
+            mascara &= mascara - 1;
+        }
+    }
+#endif
+    for (; i + n <= tamanho; ++i)
+        if (s[i] == primeiro && s[i + n - 1] == ultimo &&
+            std::memcmp(s + i + 1, padrao.data() + 1, n - 2) == 0)
+            return de + i;
+    return npos;
+}
 
 bool branco(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -34,11 +86,23 @@ std::string_view apararDireita(std::string_view s) {
     return s;
 }
 
+// ASCII letters only, so positions stay those of the original text.
 std::string maiusculo(std::string_view s) {
     std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    constexpr std::uint64_t uns = 0x0101010101010101ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= r.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, r.data() + i, 8);
+        const std::uint64_t setebits = w & (0x7F * uns);
+        const std::uint64_t acimaDeZ = setebits + (0x7F - 'z') * uns;
+        const std::uint64_t desdeA = setebits + (0x80 - 'a') * uns;
+        const std::uint64_t minuscula = ~w & (desdeA ^ acimaDeZ) & (0x80 * uns);
+        w ^= minuscula >> 2;
+        std::memcpy(r.data() + i, &w, 8);
+    }
+    for (; i < r.size(); ++i)
+        r[i] = static_cast<char>(r[i] - (static_cast<unsigned char>(r[i] - 'a') < 26 ? 32 : 0));
     return r;
 }
 
@@ -203,8 +267,12 @@ std::string_view TLeitor::textoNivel(int nivel) const {
 }
 
 std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
+    return Extrair(nivel, tagInicio, tagFim, ocorrencia) ? grupo_ : std::string();
+}
+
+bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
     if (nivel < 1 || nivel > NivelMaximo)
-        return {};
+        return false;
     const std::string inicio(aparar(tagInicio));
     std::string fim(aparar(tagFim));
     if (fim.empty())
@@ -216,7 +284,6 @@ std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_
 
     const std::string_view texto = textoNivel(nivel);
     const std::string fechamento = "</" + fim + ">";
-    const std::string fechamentoPrefixo = "</" + fim + ":";
 
     // Step past the earlier occurrences (resuming where the previous call for
     // the occurrence just before stopped).
@@ -230,34 +297,42 @@ std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_
         n = cur.ocorrencia;
     }
     for (; n < ocorrencia; ++n) {
-        const auto p = texto.find(fechamento, pos);
+        const auto p = procurar(texto, fechamento, pos);
         pos = p == npos ? std::min(texto.size(), pos + fim.size() + 2) : p + fechamento.size();
     }
     cur = Cursor{inicio, fim, ocorrencia, pos, geracao};
 
     const std::string_view resto = texto.substr(pos);
+    // Just past the first "</end>", else past the ">" after the first
+    // "</end:"; one pass over the "</end" occurrences finds either.
+    const std::string_view abertura = std::string_view(fechamento).substr(0, fechamento.size() - 1);
     auto corte = [&](std::string_view s) -> std::size_t {
-        auto e = s.find(fechamento);
-        if (e != npos)
-            return e + fechamento.size();
-        e = s.find(fechamentoPrefixo);
-        if (e != npos) {
-            const auto gt = s.find('>', e);
+        std::size_t prefixo = npos;
+        for (std::size_t e = procurar(s, abertura); e != npos; e = procurar(s, abertura, e + 1)) {
+            const std::size_t depois = e + abertura.size();
+            if (depois < s.size() && s[depois] == '>')
+                return depois + 1;
+            if (prefixo == npos && depois < s.size() && s[depois] == ':')
+                prefixo = e;
+        }
+        if (prefixo != npos) {
+            const auto gt = s.find('>', prefixo);
             return gt == npos ? npos : gt + 1;
         }
         return npos;
     };
     const std::size_t c1 = corte(resto);
-    const std::string_view regiao =
-        resto.substr(0, c1 == npos ? std::min(resto.size(), fim.size() + 3) : std::min(resto.size(), c1 + 1));
+    if (c1 == npos)
+        return false; // no end tag at all: the group cannot be complete
+    const std::string_view regiao = resto.substr(0, std::min(resto.size(), c1 + 1));
 
-    std::size_t s = regiao.find("<" + inicio + ">");
+    std::size_t s = procurar(regiao, "<" + inicio + ">");
     if (s == npos)
-        s = regiao.find("<" + inicio + " ");
+        s = procurar(regiao, "<" + inicio + " ");
     if (s == npos)
-        s = regiao.find("<" + inicio + ":");
+        s = procurar(regiao, "<" + inicio + ":");
     if (s == npos)
-        return {};
+        return false;
     const std::string_view doInicio = resto.substr(s);
     const std::size_t c2 = corte(doInicio);
     if (c2 == npos)
@@ -266,28 +341,87 @@ std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_
     niveis_[nivel] = grupo;
     geracoes_[nivel] = proximaGeracao_++;
     SetGrupo(std::move(grupo));
-    return grupo_;
+    return true;
 }
+
+namespace {
+
+std::size_t hashNome(std::string_view n) {
+    std::size_t h = n.size();
+    h = h * 131 + static_cast<unsigned char>(n.front());
+    h = h * 131 + static_cast<unsigned char>(n[n.size() / 2]);
+    h = h * 131 + static_cast<unsigned char>(n.back());
+    return (h ^ (h >> 12)) & 4095;
+}
+
+} // namespace
 
 const std::string& TLeitor::grupoMaiusculo() const {
     if (!maiusculoValido_) {
         grupoMaiusculo_ = maiusculo(grupo_);
+        fechamentos_.fill(0);
+        const std::string_view up = grupoMaiusculo_;
+        const std::size_t n = up.size();
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (up[i] != '<' || up[i + 1] != '/')
+                continue;
+            std::size_t fim = i + 2;
+            while (fim < n && up[fim] != '>')
+                ++fim;
+            if (fim >= n)
+                break;
+            if (fim > i + 2) {
+                const std::size_t h = hashNome(up.substr(i + 2, fim - i - 2));
+                fechamentos_[h >> 6] |= std::uint64_t{1} << (h & 63);
+            }
+            i = fim;
+        }
         maiusculoValido_ = true;
     }
     return grupoMaiusculo_;
 }
 
+bool TLeitor::podeTerFechamento(std::string_view nome) const {
+    grupoMaiusculo();
+    if (nome.empty())
+        return true;
+    const std::size_t h = hashNome(nome);
+    return (fechamentos_[h >> 6] >> (h & 63)) & 1;
+}
+
 std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) const {
     const std::string_view g = grupo_;
     const std::string_view up = grupoMaiusculo();
-    const std::string TAG = maiusculo(aparar(tag));
-    const std::string abre = "<" + TAG + ">";
-    const std::string fecha = "</" + TAG + ">";
+    // "<TAG>" and "</TAG>" built without allocating (field tags are short).
+    const std::string_view t = aparar(tag);
+    std::string longa;
+    char buffer[80];
+    char* b = buffer;
+    if (t.size() * 2 + 5 > sizeof buffer) {
+        longa.resize(t.size() * 2 + 5);
+        b = longa.data();
+    }
+    b[0] = '<';
+    b[1] = '/';
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const char c = t[k];
+        b[2 + k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    b[2 + t.size()] = '>';
+    const std::string_view fecha(b, t.size() + 3);
+    char* a = b + t.size() + 3;
+    a[0] = '<';
+    std::memcpy(a + 1, b + 2, t.size() + 1);
+    const std::string_view abre(a, t.size() + 2);
     const std::string_view parada = aparar(tagParada);
+    // Without "</TAG>" the content is empty whatever else the group holds.
+    if (!podeTerFechamento(fecha.substr(2, t.size())))
+        return {};
 
     // Positions from 1; 0 when not found, as the rules compare them.
-    auto posicao = [&](const std::string& padrao) -> std::size_t {
-        const auto p = up.find(padrao);
+    auto encontrar = [&](std::string_view padrao) { return procurar(up, padrao); };
+    auto posicao = [&](std::string_view padrao) -> std::size_t {
+        const auto p = encontrar(padrao);
         return p == npos ? 0 : p + 1;
     };
     const std::size_t inicio = posicao(abre);
@@ -310,7 +444,7 @@ std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) 
         const auto gt = limite == 0 ? npos : up.substr(0, limite).rfind('>');
         de = gt == npos ? 0 : gt + 1;
     }
-    const auto ate = up.find(fecha);
+    const auto ate = encontrar(fecha);
     if (ate == npos || ate < de)
         return {};
     return std::string(aparar(g.substr(de, ate - de)));
@@ -402,23 +536,23 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     const std::string_view t = aparar(tag);
     const std::string_view g = grupo_;
 
-    auto procurar = [&](std::size_t de, std::size_t& tamanho) -> std::size_t {
+    auto achar = [&](std::size_t de, std::size_t& tamanho) -> std::size_t {
         if (nome.back() == '=') {
             tamanho = nome.size();
-            return g.find(nome, de);
+            return procurar(g, nome, de);
         }
         tamanho = nome.size() + 1;
-        auto p = g.find(nome + "=", de);
+        auto p = procurar(g, nome + "=", de);
         if (p == npos)
-            p = g.find(nome + " ", de);
+            p = procurar(g, nome + " ", de);
         return p;
     };
     std::size_t tamanho = 0;
-    std::size_t p = procurar(0, tamanho);
+    std::size_t p = achar(0, tamanho);
     if (!t.empty() && p != npos) {
-        const auto posTag = g.find(t);
+        const auto posTag = procurar(g, t);
         if (posTag != npos && p < posTag)
-            p = procurar(posTag, tamanho);
+            p = achar(posTag, tamanho);
     }
     if (p == npos)
         return {};

@@ -50,6 +50,8 @@ public:
     // Grupo. Not found: empty, and the level keeps its previous group.
     std::string rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = {},
                         int ocorrencia = 1);
+    // rExtrai telling only whether the group was found (it is then in Grupo).
+    bool Extrair(int nivel, std::string_view tagInicio, std::string_view tagFim = {}, int ocorrencia = 1);
 
     // The typed value of the first occurrence of the tag in Grupo, also inside
     // nested groups. With a stop tag, a field that only occurs after the stop
@@ -98,6 +100,11 @@ private:
     std::vector<std::string> pilha_;
     mutable std::string grupoMaiusculo_;
     mutable bool maiusculoValido_ = false;
+    // Which closing tags "</x>" the group may hold (a hash filter of their
+    // names): a field whose closing tag is surely absent reads empty without
+    // searching. Built with the upper-cased copy.
+    mutable std::array<std::uint64_t, 64> fechamentos_{};
+    bool podeTerFechamento(std::string_view nomeMaiusculo) const;
 
     // Where the last extraction of a repeated group stopped, so that reading
     // occurrence n+1 right after n does not walk the n earlier ones again.

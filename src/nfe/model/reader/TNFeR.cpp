@@ -19,10 +19,8 @@ bool temDigito(std::string_view s) {
 
 bool TNFeR::LerXml() {
     // Text that carries no field (comments, CDATA markup) must not be searched.
-    std::string texto = Leitor.Arquivo();
-    if (!text::isValidUtf8(texto))
-        texto = text::latin1ToUtf8(texto);
-    Leitor.SetArquivo(NeutralizarMarcacao(texto));
+    const std::string& bruto = Leitor.Arquivo();
+    Leitor.SetArquivo(NeutralizarMarcacao(TextoUtf8Valido(bruto) ? bruto : text::latin1ToUtf8(bruto)));
     Leitor.SetGrupo(Leitor.Arquivo());
 
     aspas_ = Leitor.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';
@@ -37,6 +35,16 @@ bool TNFeR::LerXml() {
     NFe_ = TNFe();
     NFe_.infNFe.ID = id;
     NFe_.infNFe.SetVersao(numeroVersao);
+
+    // Leitor holds the whole text again when reading ends, also on an error.
+    struct Restaurar {
+        TNFeR& r;
+        ~Restaurar() {
+            if (!r.documentoInteiro_.empty())
+                r.Leitor.SetArquivo(std::move(r.documentoInteiro_));
+            r.documentoInteiro_.clear();
+        }
+    } restaurar{*this};
 
     LerIde();
     LerEmit();

@@ -59,7 +59,7 @@ private:
         codigo(campo, conversor, std::to_string(inteiro(tag)));
     }
     bool extrai(int nivel, std::string_view tag, int ocorrencia = 1) {
-        return !Leitor.rExtrai(nivel, tag, {}, ocorrencia).empty();
+        return Leitor.Extrair(nivel, tag, {}, ocorrencia);
     }
 
     double versao() const { return NFe_.infNFe.Versao(); }
@@ -91,6 +91,7 @@ private:
 
     TNFe& NFe_;
     char aspas_ = '"';
+    std::string documentoInteiro_;
 };
 
 } // namespace qv::nfe

@@ -33,13 +33,12 @@ int numeroItem(std::string_view item, char aspas) {
 std::string removerQuebras(std::string_view s) {
     std::string r;
     r.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-            ++i;
-            continue;
-        }
-        r += s[i];
+    std::size_t i = 0;
+    for (std::size_t p = s.find("\r\n"); p != npos; p = s.find("\r\n", i)) {
+        r.append(s.substr(i, p - i));
+        i = p + 2;
     }
+    r.append(s.substr(i));
     return r;
 }
 
@@ -55,7 +54,7 @@ std::string textoDecimal(double v) {
 } // namespace
 
 void TNFeR::LerDet() {
-    const std::string documento = Leitor.Arquivo();
+    std::string documento = Leitor.Arquivo();
     std::string itens;
     const auto primeiro = documento.find("<det nItem=");
     const auto total = documento.find("<total");
@@ -76,7 +75,7 @@ void TNFeR::LerDet() {
 
         const int n = numeroItem(Leitor.Arquivo(), aspas_);
         const std::string q(1, aspas_);
-        const bool achou = !Leitor.rExtrai(1, "det nItem=" + q + std::to_string(n) + q, "det").empty();
+        const bool achou = Leitor.Extrair(1, "det nItem=" + q + std::to_string(n) + q, "det");
         auto& det = NFe_.Det.New();
         det.Prod.nItem = n;
         // A det not found under its own number (nItem="01") reads empty rather
@@ -84,8 +83,12 @@ void TNFeR::LerDet() {
         if (achou)
             LerItem(det);
     }
-    Leitor.SetArquivo(documento);
-    Leitor.SetGrupo(documento);
+    // The groups after the items are read from the text after them: they
+    // follow the items in the layout, and an item's text must not stand in
+    // for them. The whole text is put back when reading ends.
+    documentoInteiro_ = std::move(documento);
+    const std::size_t fimDosItens = primeiro != npos && total != npos && primeiro < total ? total : 0;
+    Leitor.SetArquivo(documentoInteiro_.substr(fimDosItens));
 }
 
 void TNFeR::LerItem(TDetCollectionItem& det) {

@@ -251,14 +251,14 @@ void TNFeR::LerGruposFinais() {
 }
 
 void TNFeR::LerSignature() {
-    // The URI is taken from the Signature element only: a value elsewhere
-    // holding the text "Reference URI=" must not stand for it.
-    if (extrai(1, "Signature"))
+    // The values are taken from the Signature element only: text elsewhere
+    // holding "Reference URI=" must not stand for them.
+    if (extrai(1, "Signature")) {
         NFe_.signature.URI = Leitor.rAtributo("Reference URI=");
-    Leitor.SetGrupo(Leitor.Arquivo());
-    NFe_.signature.DigestValue = str("DigestValue");
-    NFe_.signature.SignatureValue = str("SignatureValue");
-    NFe_.signature.X509Certificate = str("X509Certificate");
+        NFe_.signature.DigestValue = str("DigestValue");
+        NFe_.signature.SignatureValue = str("SignatureValue");
+        NFe_.signature.X509Certificate = str("X509Certificate");
+    }
 
     // CDATA sections were turned into escaped text before reading, so the QR
     // text arrives without a wrapper.

@@ -2,6 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qv::nfe {
 
 namespace {
@@ -84,6 +87,32 @@ std::size_t fimDeclaracao(std::string_view x, std::size_t i) {
 
 } // namespace
 
+bool TextoUtf8Valido(std::string_view t) {
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    while (i < n) {
+        // Eight ASCII bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            if (w & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        while (i < n && static_cast<unsigned char>(t[i]) < 0x80)
+            ++i;
+        if (i >= n)
+            break;
+        std::size_t fim = i;
+        while (fim < n && static_cast<unsigned char>(t[fim]) >= 0x80)
+            ++fim;
+        if (!text::isValidUtf8(t.substr(i, fim - i)))
+            return false;
+        i = fim;
+    }
+    return true;
+}
+
 std::string DecodificarTexto(std::string_view b) {
     if (b.starts_with("\xEF\xBB\xBF"))
         b.remove_prefix(3);
@@ -91,7 +120,7 @@ std::string DecodificarTexto(std::string_view b) {
         return deUtf16(b.substr(2), false);
     else if (b.starts_with("\xFE\xFF"))
         return deUtf16(b.substr(2), true);
-    if (declaraLatin1(b) || !text::isValidUtf8(b))
+    if (declaraLatin1(b) || !TextoUtf8Valido(b))
         return text::latin1ToUtf8(b);
     return std::string(b);
 }
@@ -129,8 +158,27 @@ std::string NeutralizarMarcacao(std::string_view x) {
 }
 
 std::string RemoverNamespaceNFe(std::string_view xml) {
-    std::string r = text::replaceAll(xml, " xmlns=\"http://www.portalfiscal.inf.br/nfe\"", "");
-    return text::replaceAll(r, " xmlns='http://www.portalfiscal.inf.br/nfe'", "");
+    static constexpr std::string_view declaracoes[] = {" xmlns=\"http://www.portalfiscal.inf.br/nfe\"",
+                                                       " xmlns='http://www.portalfiscal.inf.br/nfe'"};
+    std::string r;
+    r.reserve(xml.size());
+    std::size_t i = 0;
+    while (true) {
+        const auto p = xml.find(" xmlns=", i);
+        if (p == npos)
+            break;
+        r.append(xml.substr(i, p - i));
+        i = p;
+        for (auto d : declaracoes)
+            if (xml.substr(p).starts_with(d))
+                i = p + d.size();
+        if (i == p) {
+            r += ' ';
+            ++i;
+        }
+    }
+    r.append(xml.substr(i));
+    return r;
 }
 
 std::string PrepararXmlNFe(std::string_view bytes) {

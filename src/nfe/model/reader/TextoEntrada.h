@@ -12,6 +12,10 @@ namespace qv::nfe {
 // Latin-1; anything else is UTF-8 already.
 std::string DecodificarTexto(std::string_view bytes);
 
+// text::isValidUtf8 over each run of non-ASCII bytes only (ASCII bytes can
+// neither start nor continue a multi-byte sequence), skipping ASCII fast.
+bool TextoUtf8Valido(std::string_view texto);
+
 // Removes comments, processing instructions and the DOCTYPE declaration, and
 // turns each CDATA section into the same text escaped, so that tag-like text
 // inside them can never be taken for a group or a field.

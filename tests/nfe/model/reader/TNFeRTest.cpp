@@ -341,6 +341,31 @@ TEST(TNFeR, TextoQueImitaMarcacaoNaoForjaCampos) {
     EXPECT_EQ(n.signature.DigestValue, "");
 }
 
+TEST(TNFeR, LeitorGuardaOTextoInteiroTambemDepoisDeUmErro) {
+    TNFe nfe;
+    TNFeR r(nfe);
+    r.Leitor.SetArquivo(documento("<ide><finNFe>1</finNFe></ide><det "
+                                  "nItem=\"1\"><prod/></det><total/><transp><vagao>1</vagao></transp>"));
+    EXPECT_THROW(r.LerXml(), EQvException); // transp without modFrete
+    EXPECT_EQ(r.Leitor.Arquivo().rfind("<NFe><infNFe", 0), 0u);
+    ASSERT_EQ(nfe.Det.Count(), 1); // what was read before the failing field stays
+}
+
+TEST(TNFeR, GruposDepoisDosItensNaoVemDeDentroDeUmItem) {
+    const TNFe n =
+        ler(documento("<ide><finNFe>1</finNFe></ide><det nItem=\"1\"><prod><cProd>A</cProd></prod>"
+                      "<compra><xPed>FALSO</xPed></compra></det><total/><compra><xPed>PC-1</xPed></compra>"));
+    EXPECT_EQ(n.compra.xPed, "PC-1");
+}
+
+TEST(TNFeR, TagsLongasEmQualquerCaixaEntreTextoAcentuado) {
+    const TNFe n = ler(documento("<ide><finNFe>1</finNFe><natOp>Açúcar é ótimo — ação</natOp>"
+                                 "<VERPROC>v1</VERPROC><xjust>justificativa</xjust></ide>"));
+    EXPECT_EQ(n.Ide.natOp, "Açúcar é ótimo — ação");
+    EXPECT_EQ(n.Ide.verProc, "v1");
+    EXPECT_EQ(n.Ide.xJust, "justificativa");
+}
+
 TEST(TNFeR, AspasSimplesNosNumerosDeItem) {
     const TNFe n = ler("<NFe><infNFe versao='4.00' Id='NFe1'><ide><finNFe>1</finNFe></ide>"
                        "<det nItem='7'><prod><cProd>X</cProd></prod></det><total/></infNFe></NFe>");
