@@ -1,5 +1,6 @@
 #include "nfe/model/Auxiliar.h"
 
+#include "nfe/model/validation/ValidadoresDFe.h"
 #include "platform/DocumentNumbers.h"
 #include "platform/Text.h"
 
@@ -263,11 +264,7 @@ bool CalcularDigitoChave(int& digito, std::string_view texto) {
 }
 
 bool ValidarCUF(int codigo) {
-    static constexpr std::string_view lista =
-        ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
-    if (codigo < 0)
-        return false;
-    return lista.find("." + std::to_string(codigo) + ".") != std::string_view::npos;
+    return ValidarCodigoUF(codigo);
 }
 
 bool ValidarAnoMesChave(std::string_view aamm) {

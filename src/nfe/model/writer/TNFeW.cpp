@@ -2,6 +2,7 @@
 
 #include "nfe/model/ChaveAcesso.h"
 #include "nfe/model/Conversao.h"
+#include "nfe/model/validation/Estados.h"
 #include "nfe/model/writer/EscapeXML.h"
 #include "nfe/model/writer/TSignatureW.h"
 #include "platform/Clock.h"

@@ -4,7 +4,7 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/writer/CamposCabecalho.h"
 #include "nfe/model/writer/TNFeW.h"
-#include "nfe/model/writer/ValidadoresNFe.h"
+#include "nfe/model/validation/ValidadoresDFe.h"
 #include "platform/Text.h"
 
 namespace qv::nfe {

@@ -5,7 +5,7 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/writer/CamposProduto.h"
 #include "nfe/model/writer/TNFeW.h"
-#include "nfe/model/writer/ValidadoresNFe.h"
+#include "nfe/model/validation/ValidadoresDFe.h"
 #include "platform/Text.h"
 
 namespace qv::nfe {
@@ -48,8 +48,8 @@ void TNFeW::GerarGrupoProd(int i) {
     const auto gtin = [this](const Campo& campoGtin, const std::string& valor) {
         campo(campoGtin, valor);
         const std::string t = text::trim(valor);
-        if (!t.empty() && t != "SEM GTIN")
-            alerta(campoGtin.id, campoGtin.tag, campoGtin.descricao, ValidarGTIN(t));
+        if (!t.empty() && t != "SEM GTIN" && !ValidarGTIN(t))
+            alerta(campoGtin.id, campoGtin.tag, campoGtin.descricao, "GTIN inválido");
     };
     grupo("prod", "I01");
     campo(c::prod::cProd, p.cProd);

@@ -3,7 +3,7 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/writer/CamposTotais.h"
 #include "nfe/model/writer/TNFeW.h"
-#include "nfe/model/writer/ValidadoresNFe.h"
+#include "nfe/model/validation/ValidadoresDFe.h"
 #include "platform/Text.h"
 
 namespace qv::nfe {

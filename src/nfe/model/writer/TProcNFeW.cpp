@@ -1,6 +1,7 @@
 #include "nfe/model/writer/TProcNFeW.h"
 
 #include "nfe/model/Conversao.h"
+#include "nfe/model/validation/Estados.h"
 #include "nfe/model/writer/EscapeXML.h"
 #include "platform/Text.h"
 

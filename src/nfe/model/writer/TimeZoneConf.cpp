@@ -5,28 +5,6 @@
 
 namespace qv::nfe {
 
-std::string UFDoCodigo(int cUF) {
-    static constexpr std::string_view codigos =
-        ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
-    static constexpr std::string_view ufs =
-        ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
-    if (cUF < 10 || cUF > 99)
-        return "DF";
-    const std::string alvo = "." + std::to_string(cUF) + ".";
-    const auto pos = codigos.find(alvo);
-    if (pos == std::string_view::npos)
-        return "DF";
-    return std::string(ufs.substr(pos + 1, 2));
-}
-
-std::string OffsetDaUF(std::string_view uf) {
-    if (uf == "AC")
-        return "-05:00";
-    if (uf == "AM" || uf == "RR" || uf == "RO" || uf == "MT" || uf == "MS")
-        return "-04:00";
-    return "-03:00";
-}
-
 namespace {
 
 // The offset the computer's own zone gives for that local wall-clock time.

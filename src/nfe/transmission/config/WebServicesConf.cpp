@@ -1,8 +1,8 @@
 #include "nfe/transmission/config/WebServicesConf.h"
 
+#include "nfe/model/validation/Estados.h"
 #include "nfe/transmission/config/Configuracoes.h"
 #include "nfe/transmission/ssl/DFeSSL.h"
-#include "nfe/transmission/util/Estados.h"
 #include "platform/Text.h"
 
 #include <filesystem>
@@ -13,7 +13,7 @@ namespace qv {
 
 void TWebServicesConf::setUF(const std::string& v)
 {
-    if (const int codigo = codigoEstado(v)) {
+    if (const int codigo = nfe::codigoEstado(v)) {
         uf_ = v;
         ufCodigo_ = codigo;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfe/model/validation/FusoHorario.h"
 #include "nfe/transmission/config/ConfigEnums.h"
 #include "nfe/transmission/ssl/SSLTypes.h"
 
@@ -10,12 +11,8 @@ namespace qv {
 
 class TConfiguracoes;
 
-enum class TTimeZoneModoDeteccao { tzSistema, tzFIS, tzManual };
-
-struct TTimeZoneConf {
-    TTimeZoneModoDeteccao ModoDeteccao = TTimeZoneModoDeteccao::tzSistema;
-    std::string TimeZoneStr;
-};
+using nfe::TTimeZoneConf;
+using nfe::TTimeZoneModoDeteccao;
 
 // Web-service options; proxy and time-out settings are forwarded to TDFeSSL.
 class TWebServicesConf {
@@ -63,7 +60,8 @@ public:
     bool Salvar = false;
     std::vector<std::string> Params;
     std::string QuebradeLinha = "|";
-    TTimeZoneConf TimeZoneConf;
+    // The component starts on the computer's zone.
+    TTimeZoneConf TimeZoneConf{TTimeZoneModoDeteccao::tzSistema, ""};
     std::string ResourceName = "QvServicos";
     // The built-in service-address text, when the program carries one.
     std::string TextoRecurso;

@@ -1,5 +1,6 @@
 #include "nfe/transmission/util/DataHoraFuso.h"
 
+#include "nfe/model/validation/FusoHorario.h"
 #include "nfe/transmission/config/WebServicesConf.h"
 #include "platform/Clock.h"
 
@@ -8,15 +9,6 @@
 namespace qv {
 
 namespace {
-
-struct Fuso {
-    const char* uf;
-    int minutos;
-};
-
-constexpr Fuso Fusos[] = {
-    {"AC", -300}, {"AM", -240}, {"MT", -240}, {"MS", -240}, {"RO", -240}, {"RR", -240},
-};
 
 // Local wall clock of the process minus its own offset = UTC.
 DateTime agoraUTC()
@@ -45,20 +37,12 @@ bool lerOffset(const std::string& s, int& minutos)
 
 } // namespace
 
-int OffsetUTCEstado(const std::string& uf)
-{
-    for (const auto& f : Fusos)
-        if (uf == f.uf)
-            return f.minutos;
-    return -180;
-}
-
 DateTime DataHoraFusoConfigurado(const TWebServicesConf& ws)
 {
     int minutos = 0;
     switch (ws.TimeZoneConf.ModoDeteccao) {
     case TTimeZoneModoDeteccao::tzSistema: return currentClock().now();
-    case TTimeZoneModoDeteccao::tzFIS: minutos = OffsetUTCEstado(ws.UF()); break;
+    case TTimeZoneModoDeteccao::tzFIS: minutos = nfe::OffsetUTCEstado(ws.UF()); break;
     case TTimeZoneModoDeteccao::tzManual:
         if (!lerOffset(ws.TimeZoneConf.TimeZoneStr, minutos))
             return currentClock().now();

@@ -1,3 +1,4 @@
+#include "nfe/model/validation/ValidadoresDFe.h"
 #include "nfe/model/writer/TNFeW.h"
 #include "tests/nfe/model/writer/EsquemaNFe.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"
@@ -472,7 +473,12 @@ std::vector<Caso> casos() {
     };
 }
 
-class Grupos : public ::testing::TestWithParam<Caso> {};
+class Grupos : public ::testing::TestWithParam<Caso> {
+protected:
+    // The program installs the country table; the cases need only China.
+    void SetUp() override { DefinirTabelaPaises({1600}); }
+    void TearDown() override { DefinirTabelaPaises({}); }
+};
 
 TEST_P(Grupos, FragmentosAlertasEEsquema) {
     const Caso& c = GetParam();

@@ -1,3 +1,4 @@
+#include "nfe/model/validation/Estados.h"
 #include "nfe/model/writer/TNFeW.h"
 #include "nfe/model/writer/TimeZoneConf.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"

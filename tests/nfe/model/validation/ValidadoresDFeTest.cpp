@@ -1,10 +1,9 @@
-#include "nfe/transmission/util/ValidadorCNPJCPF.h"
-#include "nfe/transmission/util/ValidadoresDFe.h"
+#include "nfe/model/validation/ValidadoresDFe.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
-namespace qv {
+namespace qv::nfe {
 namespace {
 
 class ValidadoresDFeTest : public ::testing::Test {
@@ -54,13 +53,20 @@ TEST_F(ValidadoresDFeTest, CodesAndNumbers)
         {"SUFRAMA errado", false, ValidarSUFRAMA("100000002")},
         {"GTIN-13", true, ValidarGTIN("7891000315507")},
         {"GTIN-13 errado", false, ValidarGTIN("7891000315508")},
+        {"GTIN-8", true, ValidarGTIN("96385074")},
+        {"GTIN-14", true, ValidarGTIN("17891000315504")},
+        {"GTIN 11 digitos", false, ValidarGTIN("78910003155")},
+        {"GTIN com letra", false, ValidarGTIN("789100031550X")},
+        {"RE do ano passado em 2100", true, ValidarNumeroRE("991234567001", 2100)},
+        {"RE dois anos antes", false, ValidarNumeroRE("241234567001", 2026)},
+        {"drawback pontuado", true, ValidarNumeroDrawback("26.123456-0")},
+        {"drawback tres anos", false, ValidarNumeroDrawback("231234560", 2026)},
+        {"RECOPI pontuado", true, ValidarNumeroRECOPI("2012.0101.0000.0000.0133")},
+        {"UF vazia", false, ValidarUF("")},
+        {"UF com ponto", false, ValidarUF("AC.AL")},
+        {"municipio negativo", false, ValidarCodigoMunicipio(-3550308)},
         {"numerico", true, ValidarNumerico("0123")},
         {"numerico vazio", false, ValidarNumerico("")},
-        {"CNPJ", true, ValidarCNPJ("11.222.333/0001-81")},
-        {"CNPJ repetido", false, ValidarCNPJ("11111111111111")},
-        {"CPF", true, ValidarCPF("111.444.777-35")},
-        {"CPF errado", false, ValidarCPF("11144477736")},
-        {"CNPJ ou CPF", true, ValidarCNPJouCPF("11144477735")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(c.obtido, c.esperado) << c.nome;
@@ -71,6 +77,8 @@ TEST_F(ValidadoresDFeTest, CountryCodes)
     EXPECT_EQ(ValidarCodigoPais(1058), 1);
     EXPECT_EQ(ValidarCodigoPais(132), 0); // right check digit, not in the table
     EXPECT_EQ(ValidarCodigoPais(133), -1);
+    EXPECT_EQ(ValidarCodigoPais(11058), 1); // the last 4 digits count
+    EXPECT_EQ(ValidarCodigoPais(-1058), -1);
     DefinirTabelaPaises({132});
     EXPECT_EQ(ValidarCodigoPais(132), 1);
     EXPECT_EQ(ValidarCodigoPais(1058), 1);
@@ -85,29 +93,5 @@ TEST_F(ValidadoresDFeTest, HashCSRT)
 }
 
 } // namespace
-} // namespace qv
+} // namespace qv::nfe
 
-#include "nfe/transmission/config/Configuracoes.h"
-#include "nfe/transmission/util/DataHoraFuso.h"
-
-namespace qv {
-namespace {
-
-TEST(DataHoraFuso, ConfiguredZone)
-{
-    // TZ is America/Sao_Paulo (UTC-3) in the test runs.
-    setCurrentClock(std::make_shared<FixedClock>(*DateTime::fromParts({2024, 3, 5, 10, 0, 0, 0})));
-    TConfiguracoesNFe cfg;
-    auto& ws = cfg.WebServices();
-    EXPECT_EQ(DataHoraFusoConfigurado(ws).format("hh:nn"), "10:00");
-    ws.TimeZoneConf.ModoDeteccao = TTimeZoneModoDeteccao::tzFIS;
-    ws.setUF("AM");
-    EXPECT_EQ(DataHoraFusoConfigurado(ws).format("hh:nn"), "09:00");
-    ws.TimeZoneConf.ModoDeteccao = TTimeZoneModoDeteccao::tzManual;
-    ws.TimeZoneConf.TimeZoneStr = "-05:00";
-    EXPECT_EQ(DataHoraFusoConfigurado(ws).format("hh:nn"), "08:00");
-    setCurrentClock(std::make_shared<SystemClock>());
-}
-
-} // namespace
-} // namespace qv

@@ -1,6 +1,5 @@
-#include "nfe/transmission/util/ValidadoresDFe.h"
+#include "nfe/model/validation/ValidadoresDFe.h"
 
-#include "nfe/transmission/util/Estados.h"
 #include "platform/Base64.h"
 #include "platform/Clock.h"
 #include "platform/DocumentNumbers.h"
@@ -14,13 +13,16 @@
 #include <mutex>
 #include <set>
 
-namespace qv {
+namespace qv::nfe {
 
 namespace {
 
-constexpr const char* CodigosUF = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91";
-constexpr const char* SiglasUF = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.EX.";
-constexpr const char* MunicipiosAceitos = "|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|";
+constexpr std::string_view CodigosUF =
+    ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
+constexpr std::string_view SiglasUF =
+    ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.EX.";
+constexpr std::string_view MunicipiosAceitos =
+    "|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|";
 
 // Service-list items as ranges [first, last] written without the point.
 constexpr int ListaServico[][2] = {
@@ -39,7 +41,20 @@ std::set<int>& paises()
     return tabela;
 }
 
-bool digitos(const std::string& s) { return !s.empty() && text::digitsOnly(s) == s; }
+bool digitos(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int numero(std::string_view d)
+{
+    int n = 0;
+    for (const char c : d)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+bool contem(std::string_view lista, const std::string& item) { return lista.find(item) != std::string_view::npos; }
 
 // Weights 1, 2, ..., n from the right.
 int mod11Crescente(std::string_view d)
@@ -51,9 +66,10 @@ int mod11Crescente(std::string_view d)
     return r < 2 ? 0 : 11 - r;
 }
 
-int anoAtual2() { return currentClock().now().parts().year % 100; }
+int anoDoRelogio() { return currentClock().now().parts().year; }
 
-// Two-digit years on a circle of 100.
+// Two-digit years on a circle of 100, so a registration of 2099 is still one
+// year from 2100.
 int distanciaAnos(int a, int b)
 {
     const int d = std::abs(a - b) % 100;
@@ -64,21 +80,19 @@ int distanciaAnos(int a, int b)
 
 bool ValidarCodigoUF(int codigo)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ".%d.", codigo);
-    return codigo >= 10 && codigo <= 99 && (std::string(CodigosUF) + ".").find(buf) != std::string::npos;
+    return codigo >= 10 && codigo <= 99 && contem(CodigosUF, "." + std::to_string(codigo) + ".");
 }
 
-bool ValidarUF(const std::string& sigla)
+bool ValidarUF(std::string_view sigla)
 {
-    return sigla.size() == 2 && std::string(SiglasUF).find("." + sigla + ".") != std::string::npos;
+    return sigla.size() == 2 && contem(SiglasUF, "." + std::string(sigla) + ".");
 }
 
-bool ValidarAAMM(const std::string& aamm)
+bool ValidarAAMM(std::string_view aamm)
 {
     if (aamm.size() != 4 || !digitos(aamm))
         return false;
-    const int mes = std::stoi(aamm.substr(2));
+    const int mes = numero(aamm.substr(2));
     return mes >= 1 && mes <= 12;
 }
 
@@ -87,10 +101,10 @@ bool ValidarCodigoMunicipio(int codigo)
     if (codigo == 9999999)
         return true;
     const std::string c = std::to_string(codigo);
-    const std::string aceitos = MunicipiosAceitos;
-    if (c.size() >= 6 && aceitos.find("|" + c.substr(0, 6)) != std::string::npos)
-        return aceitos.find("|" + c + "|") != std::string::npos;
-    if (c.size() != 7 || !ValidarCodigoUF(std::stoi(c.substr(0, 2))) || c.substr(2, 4) == "0000")
+    if (c.size() >= 6 && contem(MunicipiosAceitos, "|" + c.substr(0, 6)))
+        return contem(MunicipiosAceitos, "|" + c + "|");
+    if (c.size() != 7 || !digitos(c) || !ValidarCodigoUF(numero(std::string_view(c).substr(0, 2))) ||
+        c.substr(2, 4) == "0000")
         return false;
     static constexpr char Pesos[] = "1212120";
     int soma = 0;
@@ -111,13 +125,17 @@ void DefinirTabelaPaises(std::vector<int> codigos)
 
 int ValidarCodigoPais(int codigo)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", std::abs(codigo) % 10000);
+    // A country code is never negative; larger ones keep their last 4 digits.
+    if (codigo < 0)
+        return -1;
+    const int c = codigo % 10000;
     {
         std::lock_guard lock(paisesMutex);
-        if (paises().count(std::abs(codigo) % 10000))
+        if (paises().count(c))
             return 1;
     }
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04d", c);
     const int d1 = buf[0] - '0', d2 = buf[1] - '0', d3 = buf[2] - '0', d4 = buf[3] - '0';
     const int r = (4 * d1 + 3 * d2 + 2 * d3) % 11;
     if ((r <= 1 && d4 == 0) || d4 == 11 - r)
@@ -125,11 +143,11 @@ int ValidarCodigoPais(int codigo)
     return -1;
 }
 
-bool ValidarCodigoListaServico(const std::string& codigo)
+bool ValidarCodigoListaServico(std::string_view codigo)
 {
     if (!digitos(codigo) || codigo.size() > 4)
         return false;
-    const int n = std::stoi(codigo);
+    const int n = numero(codigo);
     for (const auto& faixa : ListaServico)
         if (n >= faixa[0] && n <= faixa[1])
             return true;
@@ -143,31 +161,35 @@ bool ValidarModeloNFReferenciada(int modelo, double versaoLayout)
     return modelo == 1 || modelo == 2;
 }
 
-bool ValidarNumeroRE(const std::string& re)
+bool ValidarNumeroRE(std::string_view re, int ano)
 {
     if (re.empty() || re == "000000000000")
         return true;
     if (re.size() != 12 || !digitos(re))
         return false;
-    if (distanciaAnos(std::stoi(re.substr(0, 2)), anoAtual2()) > 1)
+    if (distanciaAnos(numero(re.substr(0, 2)), ano % 100) > 1)
         return false;
-    const int seq = std::stoi(re.substr(9, 3));
+    const int seq = numero(re.substr(9, 3));
     return seq >= 1 && seq <= 999;
 }
 
-bool ValidarNumeroDrawback(const std::string& drawback)
+bool ValidarNumeroRE(std::string_view re) { return ValidarNumeroRE(re, anoDoRelogio()); }
+
+bool ValidarNumeroDrawback(std::string_view drawback, int ano)
 {
     std::string d = text::digitsOnly(drawback);
     if (d.size() == 11)
         d = d.substr(2);
     if (d.size() != 9)
         return false;
-    if (distanciaAnos(std::stoi(d.substr(0, 2)), anoAtual2()) > 2)
+    if (distanciaAnos(numero(std::string_view(d).substr(0, 2)), ano % 100) > 2)
         return false;
     return documents::mod11CheckDigit(std::string_view(d).substr(0, 8)) == d[8] - '0';
 }
 
-bool ValidarNumeroRECOPI(const std::string& recopi)
+bool ValidarNumeroDrawback(std::string_view drawback) { return ValidarNumeroDrawback(drawback, anoDoRelogio()); }
+
+bool ValidarNumeroRECOPI(std::string_view recopi)
 {
     const std::string d = text::digitsOnly(recopi);
     if (d.size() != 20)
@@ -176,13 +198,13 @@ bool ValidarNumeroRECOPI(const std::string& recopi)
            mod11Crescente(std::string_view(d).substr(0, 19)) == d[19] - '0';
 }
 
-bool ValidarCodigoNVE(const std::string& nve)
+bool ValidarCodigoNVE(std::string_view nve)
 {
     auto letra = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     return nve.size() == 6 && letra(nve[0]) && letra(nve[1]) && digitos(nve.substr(2));
 }
 
-bool ValidarSUFRAMA(const std::string& suframa)
+bool ValidarSUFRAMA(std::string_view suframa)
 {
     const std::string d = text::digitsOnly(suframa);
     if (d.size() < 9)
@@ -196,7 +218,7 @@ bool ValidarSUFRAMA(const std::string& suframa)
     return dv == d[8] - '0';
 }
 
-bool ValidarGTIN(const std::string& gtin)
+bool ValidarGTIN(std::string_view gtin)
 {
     if (!digitos(gtin) || (gtin.size() != 8 && gtin.size() != 12 && gtin.size() != 13 && gtin.size() != 14))
         return false;
@@ -207,14 +229,15 @@ bool ValidarGTIN(const std::string& gtin)
     return (10 - soma % 10) % 10 == gtin.back() - '0';
 }
 
-bool ValidarNumerico(const std::string& texto) { return digitos(texto); }
+bool ValidarNumerico(std::string_view texto) { return digitos(texto); }
 
-std::string GerarHashCSRT(const std::string& CSRT, const std::string& chave)
+std::string GerarHashCSRT(std::string_view CSRT, std::string_view chave)
 {
-    const std::string dados = CSRT + chave;
+    std::string dados(CSRT);
+    dados.append(chave);
     unsigned char md[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(dados.data()), dados.size(), md);
     return base64::encode(std::string_view(reinterpret_cast<const char*>(md), sizeof md));
 }
 
-} // namespace qv
+} // namespace qv::nfe
