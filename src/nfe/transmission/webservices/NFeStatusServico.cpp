@@ -1,7 +1,7 @@
 #include "nfe/transmission/webservices/NFeStatusServico.h"
 
 #include "nfe/transmission/config/Configuracoes.h"
-#include "nfe/transmission/util/Estados.h"
+#include "nfe/model/validation/Estados.h"
 #include "nfe/transmission/webservices/ConsStatServ.h"
 #include "nfe/transmission/webservices/DFeWebServiceOwner.h"
 #include "platform/Clock.h"
@@ -16,7 +16,7 @@ namespace {
 const char* const CRLF = "\r\n";
 
 std::string siglaEstado(int codigo) {
-    for (const auto& e : Estados)
+    for (const auto& e : nfe::Estados)
         if (e.codigo == codigo)
             return e.sigla;
     return {};
