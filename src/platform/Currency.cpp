@@ -9,6 +9,9 @@ namespace qv {
 
 namespace {
 
+// 128-bit intermediates keep products of two amounts exact.
+__extension__ typedef __int128 Int128;
+
 constexpr std::int64_t pow10(int n) {
     std::int64_t r = 1;
     for (int i = 0; i < n; ++i) {
@@ -19,27 +22,27 @@ constexpr std::int64_t pow10(int n) {
 
 // Divides with the quotient rounded; works on 128-bit values so products of
 // two amounts do not overflow.
-__int128 divideHalfEven(__int128 num, __int128 den) {
+Int128 divideHalfEven(Int128 num, Int128 den) {
     if (den < 0) {
         num = -num;
         den = -den;
     }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    __int128 twice = (r < 0 ? -r : r) * 2;
+    Int128 q = num / den;
+    Int128 r = num % den;
+    Int128 twice = (r < 0 ? -r : r) * 2;
     if (twice > den || (twice == den && (q % 2 != 0))) {
         q += (num < 0) ? -1 : 1;
     }
     return q;
 }
 
-__int128 divideHalfAway(__int128 num, __int128 den) {
+Int128 divideHalfAway(Int128 num, Int128 den) {
     if (den < 0) {
         num = -num;
         den = -den;
     }
-    __int128 q = num / den;
-    __int128 r = num % den;
+    Int128 q = num / den;
+    Int128 r = num % den;
     if ((r < 0 ? -r : r) * 2 >= den) {
         q += (num < 0) ? -1 : 1;
     }
@@ -96,7 +99,7 @@ std::optional<Currency> Currency::parsePoint(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
-    __int128 integer = 0;
+    Int128 integer = 0;
     bool anyDigit = false;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         integer = integer * 10 + (text[i] - '0');
@@ -105,7 +108,7 @@ std::optional<Currency> Currency::parsePoint(std::string_view text) {
             return std::nullopt;
         }
     }
-    __int128 frac = 0;
+    Int128 frac = 0;
     int fracDigits = 0;
     bool roundUp = false;
     if (i < text.size() && text[i] == '.') {
@@ -127,7 +130,7 @@ std::optional<Currency> Currency::parsePoint(std::string_view text) {
     for (int d = std::min(fracDigits, 4); d < 4; ++d) {
         frac *= 10;
     }
-    __int128 raw = integer * Scale + frac + (roundUp ? 1 : 0);
+    Int128 raw = integer * Scale + frac + (roundUp ? 1 : 0);
     return Currency(static_cast<std::int64_t>(negative ? -raw : raw));
 }
 
@@ -156,25 +159,25 @@ Currency Currency::truncateTowardZero(int decimals) const {
 }
 
 Currency Currency::multiplyHalfEven(Currency a, Currency b) {
-    return Currency(static_cast<std::int64_t>(divideHalfEven(static_cast<__int128>(a.raw_) * b.raw_, Scale)));
+    return Currency(static_cast<std::int64_t>(divideHalfEven(static_cast<Int128>(a.raw_) * b.raw_, Scale)));
 }
 
 Currency Currency::multiplyHalfAwayFromZero(Currency a, Currency b) {
-    return Currency(static_cast<std::int64_t>(divideHalfAway(static_cast<__int128>(a.raw_) * b.raw_, Scale)));
+    return Currency(static_cast<std::int64_t>(divideHalfAway(static_cast<Int128>(a.raw_) * b.raw_, Scale)));
 }
 
 Currency Currency::mulDivHalfEven(Currency a, std::int64_t numerator, std::int64_t denominator) {
     if (denominator == 0) {
         return Currency();
     }
-    return Currency(static_cast<std::int64_t>(divideHalfEven(static_cast<__int128>(a.raw_) * numerator, denominator)));
+    return Currency(static_cast<std::int64_t>(divideHalfEven(static_cast<Int128>(a.raw_) * numerator, denominator)));
 }
 
 Currency Currency::mulDivHalfAwayFromZero(Currency a, std::int64_t numerator, std::int64_t denominator) {
     if (denominator == 0) {
         return Currency();
     }
-    return Currency(static_cast<std::int64_t>(divideHalfAway(static_cast<__int128>(a.raw_) * numerator, denominator)));
+    return Currency(static_cast<std::int64_t>(divideHalfAway(static_cast<Int128>(a.raw_) * numerator, denominator)));
 }
 
 __extension__ Currency Currency::fractionHalfEven(__int128 numerator, __int128 denominator) {

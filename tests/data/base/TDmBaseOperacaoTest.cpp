@@ -189,8 +189,9 @@ TEST_P(TDmBaseOperacaoTest, RequestsMessagesCallbacksAndResult) {
         resultado = dm.LiberarRegistro("produto", "15", caso.refazer);
         break;
     }
-    if (caso.callback != Retorno::Nenhum)
+    if (caso.callback != Retorno::Nenhum) {
         ASSERT_TRUE(ambiente.esperar([&] { return chamadas > 0; }));
+    }
     ambiente.concluirTudo();
 
     EXPECT_EQ(resultado, caso.resultado);
@@ -198,14 +199,16 @@ TEST_P(TDmBaseOperacaoTest, RequestsMessagesCallbacksAndResult) {
     EXPECT_EQ(ambiente.textos(), caso.mensagens);
     EXPECT_EQ(visto, caso.callback);
     EXPECT_EQ(chamadas, caso.callback == Retorno::Nenhum ? 0 : 1);
-    if (caso.op == Op::Exclusao)
+    if (caso.op == Op::Exclusao) {
         EXPECT_EQ(roteiro->caminhos().front(), "DELETE Departamento/15/7");
-    if ((caso.op == Op::Inclusao || caso.op == Op::InclusaoThread) && visto != Retorno::Falha && resultado)
+    }
+    if ((caso.op == Op::Inclusao || caso.op == Op::InclusaoThread) && visto != Retorno::Falha && resultado) {
         EXPECT_EQ(produto.Referencia, 57);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, TDmBaseOperacaoTest, ::testing::ValuesIn(casos()),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 } // namespace
 } // namespace qv::test

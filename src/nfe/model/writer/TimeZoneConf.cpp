@@ -25,7 +25,7 @@ std::string offsetDoSistema(DateTime quando) {
     const char sinal = segundos < 0 ? '-' : '+';
     if (segundos < 0)
         segundos = -segundos;
-    char buf[8];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sinal, segundos / 3600, (segundos % 3600) / 60);
     return buf;
 }

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, IdaEVolta,
                          ::testing::Values(Caso{"NFCeDinheiro", test::NFCeConsumidorNaoIdentificado, true},
                                            Caso{"NFCeCartao", test::NFCeComCPFCartao, true},
                                            Caso{"NFeTransporte", test::NFeEmpresaComTransporte, false}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(IdaEVolta, TextoComEntidadesVoltaIgual) {
     TNFe nfe = test::NFeEmpresaComTransporte();

@@ -490,12 +490,13 @@ TEST_P(Grupos, FragmentosAlertasEEsquema) {
     for (const auto& f : c.ausentes)
         EXPECT_EQ(r.xml.find(f), std::string::npos) << f;
     EXPECT_EQ(r.alertas, c.alertas);
-    if (c.valida)
+    if (c.valida) {
         EXPECT_EQ(test::ValidarContraEsquema(r.xml), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(NFe, Grupos, ::testing::ValuesIn(casos()),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(TNFeWImpostos, EnquadramentoPadraoFicaNoDocumento) {
     TNFe nfe = test::NFeEmpresaComTransporte();

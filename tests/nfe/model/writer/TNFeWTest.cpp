@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Documentos, FixturesValidam,
                          ::testing::Values(Fixture{"NFCeDinheiro", test::NFCeConsumidorNaoIdentificado, true},
                                            Fixture{"NFCeCartao", test::NFCeComCPFCartao, true},
                                            Fixture{"NFeTransporte", test::NFeEmpresaComTransporte, false}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST(TNFeW, GerarDuasVezesDaOsMesmosBytesEAChaveConfereComIdECdv) {
     TNFe nfe = test::NFeEmpresaComTransporte();
