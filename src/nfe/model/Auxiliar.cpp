@@ -88,37 +88,6 @@ char32_t letraBase(char32_t c) {
     }
 }
 
-// Texts are 8-bit (Latin-1) in the fiscal layouts: anything beyond is "?".
-std::string reduzirLatin1(std::string_view texto) {
-    std::u32string cps = text::toUtf32(texto);
-    for (auto& c : cps)
-        if (c > 0xFF)
-            c = U'?';
-    return text::fromUtf32(cps);
-}
-
-std::string codificarEntidadesXML(std::string_view texto) {
-    std::string r = text::replaceAll(texto, "&", "&amp;");
-    r = text::replaceAll(r, "<", "&lt;");
-    r = text::replaceAll(r, ">", "&gt;");
-    r = text::replaceAll(r, "\"", "&quot;");
-    return text::replaceAll(r, "'", "&#39;");
-}
-
-bool emBranco(std::string_view texto) {
-    return text::trim(texto).empty();
-}
-
-std::string trocarQuebrasDeLinha(std::string_view texto, std::string_view quebra) {
-    if (emBranco(texto))
-        return std::string(texto);
-    std::string r = text::replaceAll(texto, "\r\n", "\n");
-    r = text::replaceAll(r, "\r", "\n");
-    if (quebra != "\n")
-        r = text::replaceAll(r, "\n", quebra);
-    return r;
-}
-
 // Numeric reference body (after "&#", before ";") to a code point; 0 when bad.
 char32_t referenciaNumerica(std::string_view corpo) {
     int base = 10;
@@ -164,15 +133,77 @@ std::string RemoverAcentos(std::string_view texto) {
     return text::fromUtf32(cps);
 }
 
+// One pass with the result of the steps in this order: accents removed,
+// reduction to Latin-1, entities, runs of blanks collapsed, line breaks
+// replaced, trim. A blank text skips the line-break step, so ends up empty.
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                              std::string_view quebraLinha, bool trocarQuebraLinha) {
-    std::string r = retirarAcentos ? RemoverAcentos(texto) : std::string(texto);
-    r = codificarEntidadesXML(reduzirLatin1(r));
-    if (retirarEspacos)
-        while (r.find("  ") != std::string::npos)
-            r = text::replaceAll(r, "  ", " ");
-    if (trocarQuebraLinha)
-        r = trocarQuebrasDeLinha(r, quebraLinha);
+    // Plain ASCII (the usual case) is its own code point sequence.
+    std::u32string decodificado;
+    const bool ascii = std::all_of(texto.begin(), texto.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (!ascii)
+        decodificado = text::toUtf32(texto);
+    const std::size_t total = ascii ? texto.size() : decodificado.size();
+    auto cp = [&](std::size_t i) -> char32_t {
+        return ascii ? static_cast<char32_t>(static_cast<unsigned char>(texto[i])) : decodificado[i];
+    };
+
+    std::string r;
+    r.reserve(texto.size() + texto.size() / 8 + 8);
+    bool ultimoBranco = false; // last character before the line-break step was a blank
+    bool temConteudo = false;  // something other than blanks and control characters
+    for (std::size_t i = 0; i < total; ++i) {
+        char32_t c = cp(i);
+        if (retirarAcentos) {
+            if (char32_t b = letraBase(c))
+                c = b;
+            else if (c > 0xFF)
+                c = U'?';
+            else if (!(c == 8 || c == 10 || c == 13 || (c >= 0x20 && c <= 0x7E)))
+                c = U' ';
+        }
+        if (c > 0xFF)
+            c = U'?';
+        if (c > U' ')
+            temConteudo = true;
+        const bool branco = c == U' ';
+        if (branco && ultimoBranco && retirarEspacos)
+            continue;
+        ultimoBranco = branco;
+        switch (c) {
+        case U'&':
+            r += "&amp;";
+            break;
+        case U'<':
+            r += "&lt;";
+            break;
+        case U'>':
+            r += "&gt;";
+            break;
+        case U'"':
+            r += "&quot;";
+            break;
+        case U'\'':
+            r += "&#39;";
+            break;
+        case U'\r':
+        case U'\n':
+            if (!trocarQuebraLinha) {
+                r += static_cast<char>(c);
+                break;
+            }
+            if (c == U'\r' && i + 1 < total && cp(i + 1) == U'\n')
+                ++i;
+            r += quebraLinha;
+            break;
+        default:
+            text::appendUtf8(r, c);
+            break;
+        }
+    }
+    if (!temConteudo)
+        return {};
     return text::trim(r);
 }
 

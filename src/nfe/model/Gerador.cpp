@@ -8,12 +8,27 @@
 namespace qv::nfe {
 namespace {
 
-// Items of a "|a|b|" list.
+// Items of a "|a|b|" list; scanned in place, as this runs twice per group.
 bool comecaComItem(std::string_view texto, std::string_view lista) {
-    for (const auto& item : text::split(lista, "|"))
-        if (!item.empty() && text::startsWith(texto, item))
+    while (!lista.empty()) {
+        const auto barra = lista.find('|');
+        const auto item = lista.substr(0, barra);
+        if (!item.empty() && texto.starts_with(item))
             return true;
+        if (barra == std::string_view::npos)
+            break;
+        lista.remove_prefix(barra + 1);
+    }
     return false;
+}
+
+// text::trim without the copy (the same rule: bytes up to the blank go).
+std::string_view semBrancos(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
 }
 
 constexpr std::string_view MsgNenhumValor = "Nenhum valor informado";
@@ -47,8 +62,13 @@ void TGerador::wTexto(std::string_view Texto) {
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
     const bool fechando = text::startsWith(TAG, "/");
-    const std::string nome = Prefixo + std::string(fechando ? TAG.substr(1) : TAG);
-    const std::string texto = fechando ? "/" + nome : nome;
+    std::string texto;
+    texto.reserve(Prefixo.size() + TAG.size());
+    if (fechando)
+        texto += '/';
+    texto += Prefixo;
+    texto += fechando ? TAG.substr(1) : TAG;
+    const std::string_view nome = std::string_view(texto).substr(fechando ? 1 : 0);
 
     gtNivel(ID);
 
@@ -65,13 +85,19 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
 
     if (!comecaComItem(texto, IgnorarTagNivel)) {
         if (!fechando) {
-            tagNivel_ += "<" + texto + ">";
-        } else if (text::startsWith(nome, "det")) {
+            tagNivel_ += '<';
+            tagNivel_ += texto;
+            tagNivel_ += '>';
+        } else if (nome.starts_with("det")) {
             const auto p = tagNivel_.find("<det");
             if (p != std::string::npos)
                 tagNivel_.erase(p);
         } else {
-            const std::string marca = "<" + nome + ">";
+            std::string marca;
+            marca.reserve(nome.size() + 2);
+            marca += '<';
+            marca += nome;
+            marca += '>';
             const auto p = tagNivel_.find(marca);
             if (p != std::string::npos)
                 tagNivel_.erase(p, marca.size());
@@ -89,9 +115,12 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
         descer();
 
     if (Opcoes.IdentarXML)
-        ArquivoFormatoXML += identacao() + "<" + texto + ">\r\n";
-    else
-        ArquivoFormatoXML += "<" + texto + ">";
+        ArquivoFormatoXML += identacao();
+    ArquivoFormatoXML += '<';
+    ArquivoFormatoXML += texto;
+    ArquivoFormatoXML += '>';
+    if (Opcoes.IdentarXML)
+        ArquivoFormatoXML += "\r\n";
 
     if (Identar && !fechando)
         ++Opcoes.NivelIdentacao;
@@ -102,47 +131,82 @@ void TGerador::wCampo(TfisTipoCampo Tipo, std::string_view ID_, std::string_view
                       bool ParseTextoXML, std::string_view Atributo_) {
     if (ocorrencias < 0)
         return;
-    const std::string ID = text::trim(ID_);
-    const std::string TAG = Prefixo + text::trim(TAG_);
-    std::string atributo = text::trim(Atributo_);
-    if (!atributo.empty())
-        atributo = " " + atributo;
+    const std::string_view ID = semBrancos(ID_);
+    std::string comPrefixo;
+    std::string_view TAG = semBrancos(TAG_);
+    if (!Prefixo.empty()) {
+        comPrefixo.reserve(Prefixo.size() + TAG.size());
+        comPrefixo += Prefixo;
+        comPrefixo += TAG;
+        TAG = comPrefixo;
+    }
+    const std::string_view atributo = semBrancos(Atributo_);
 
     const auto f = detail::FormatarCampo(Tipo, valor, min, max, ocorrencias, Opcoes);
     if (f.invalido)
         wAlerta(ID, TAG, Descricao, MsgInvalido);
 
     const auto tamanho = static_cast<int>(text::length(f.conteudo));
-    std::string alerta;
+    std::string_view alerta;
     if (ocorrencias == 1 && f.vazio && min > 0)
         alerta = MsgNenhumValor;
     else if (!f.conteudo.empty() && tamanho < min)
         alerta = MsgMenor;
     if (tamanho > max)
         alerta = MsgMaior;
-    const std::string bruto = valor.texto();
-    if (!alerta.empty() && alerta != MsgNenhumValor && !bruto.empty())
-        alerta += " [" + bruto + "]";
-    wAlerta(ID, TAG, Descricao, alerta);
+    if (!alerta.empty()) {
+        const std::string bruto = alerta != MsgNenhumValor ? valor.texto() : std::string();
+        if (bruto.empty())
+            wAlerta(ID, TAG, Descricao, alerta);
+        else
+            wAlerta(ID, TAG, Descricao, std::string(alerta) + " [" + bruto + "]");
+    }
 
     if (Opcoes.SomenteValidar)
         return;
 
-    gtCampo(TAG, f.vazio ? std::string() : f.conteudo);
+    gtCampo(TAG, f.vazio ? std::string_view() : std::string_view(f.conteudo));
 
-    const std::string fim = Opcoes.IdentarXML ? "\r\n" : "";
-    const std::string inicio = Opcoes.IdentarXML ? identacao() : "";
+    // Pieces are appended straight to the document: this runs for every leaf.
+    std::string& xml = ArquivoFormatoXML;
+    auto abrir = [&] {
+        if (Opcoes.IdentarXML)
+            xml += identacao();
+        xml += '<';
+        xml += TAG;
+        if (!atributo.empty()) {
+            xml += ' ';
+            xml += atributo;
+        }
+    };
+    auto fechar = [&] {
+        xml += "</";
+        xml += TAG;
+        xml += '>';
+    };
+    auto fimDeLinha = [&] {
+        if (Opcoes.IdentarXML)
+            xml += "\r\n";
+    };
     if (ocorrencias == 1 && f.vazio) {
-        if (Opcoes.TagVaziaNoFormatoResumido)
-            ArquivoFormatoXML += inicio + "<" + TAG + atributo + "/>" + fim;
-        else
-            ArquivoFormatoXML += inicio + "<" + TAG + atributo + "></" + TAG + ">" + fim;
+        abrir();
+        if (Opcoes.TagVaziaNoFormatoResumido) {
+            xml += "/>";
+        } else {
+            xml += '>';
+            fechar();
+        }
+        fimDeLinha();
     } else if (ocorrencias == 1 || !f.vazio) {
-        const std::string conteudo = ParseTextoXML
-                                         ? PrepararTextoXML(Opcoes.RetirarEspacos, f.conteudo,
-                                                            Opcoes.RetirarAcentos, Opcoes.QuebraLinha, true)
-                                         : f.conteudo;
-        ArquivoFormatoXML += inicio + "<" + TAG + atributo + ">" + conteudo + "</" + TAG + ">" + fim;
+        abrir();
+        xml += '>';
+        if (ParseTextoXML)
+            xml += PrepararTextoXML(Opcoes.RetirarEspacos, f.conteudo, Opcoes.RetirarAcentos, Opcoes.QuebraLinha,
+                                    true);
+        else
+            xml += f.conteudo;
+        fechar();
+        fimDeLinha();
     }
 }
 

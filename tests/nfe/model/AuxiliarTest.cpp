@@ -23,6 +23,11 @@ TEST(Auxiliar, PrepararTextoXML) {
         {true, "x\ry\nz", false, "|", "x|y|z"},
         {true, "preço €5 😀", false, "", "preço ?5 ?"}, // beyond Latin-1
         {true, "\r\n", false, ";", ""},
+        {true, " \r\n ", false, "|", ""},        // blank text: no break is written
+        {true, "a \n b", false, " ", "a   b"},    // blanks collapse before breaks are replaced
+        {true, "a\r\r\nb", false, "|", "a||b"},
+        {true, "a\xff b", false, "", "a? b"},      // a malformed byte
+        {true, "a\xff b", true, "", "a? b"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(PrepararTextoXML(c.espacos, c.texto, c.acentos, c.quebra, true), c.esperado) << c.texto;
