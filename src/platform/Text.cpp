@@ -236,7 +236,17 @@ std::string trimRight(std::string_view s) {
     return std::string(s.substr(0, e));
 }
 
-std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
+std::string_view trimmedView(std::string_view s) {
+    while (!s.empty() && isTrimmable(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isTrimmable(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string trim(std::string_view s) { return std::string(trimmedView(s)); }
 
 std::string padLeft(std::string_view s, std::size_t width, char fill) {
     const std::size_t n = length(s);

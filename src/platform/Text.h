@@ -37,6 +37,8 @@ std::string asciiLower(std::string_view s);
 std::string trim(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
+// The same rule without a copy: a view into `s`.
+std::string_view trimmedView(std::string_view s);
 
 std::string padLeft(std::string_view s, std::size_t width, char fill = ' ');
 std::string padRight(std::string_view s, std::size_t width, char fill = ' ');

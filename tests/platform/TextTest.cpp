@@ -27,6 +27,8 @@ TEST(Text, TrimRemovesControlCharacters) {
     EXPECT_EQ(text::trim(" \t\r\n abc \r\n"), "abc");
     EXPECT_EQ(text::trimLeft("  a "), "a ");
     EXPECT_EQ(text::trimRight("  a "), "  a");
+    EXPECT_EQ(text::trimmedView("\t a b \n"), "a b");
+    EXPECT_EQ(text::trimmedView("   "), "");
 }
 
 TEST(Text, SearchAndReplace) {

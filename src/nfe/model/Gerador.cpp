@@ -22,15 +22,6 @@ bool comecaComItem(std::string_view texto, std::string_view lista) {
     return false;
 }
 
-// text::trim without the copy (the same rule: bytes up to the blank go).
-std::string_view semBrancos(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 constexpr std::string_view MsgNenhumValor = "Nenhum valor informado";
 constexpr std::string_view MsgMenor = "Tamanho menor que o mínimo permitido";
 constexpr std::string_view MsgMaior = "Tamanho maior que o máximo permitido";
@@ -131,16 +122,16 @@ void TGerador::wCampo(TfisTipoCampo Tipo, std::string_view ID_, std::string_view
                       bool ParseTextoXML, std::string_view Atributo_) {
     if (ocorrencias < 0)
         return;
-    const std::string_view ID = semBrancos(ID_);
+    const std::string_view ID = text::trimmedView(ID_);
     std::string comPrefixo;
-    std::string_view TAG = semBrancos(TAG_);
+    std::string_view TAG = text::trimmedView(TAG_);
     if (!Prefixo.empty()) {
         comPrefixo.reserve(Prefixo.size() + TAG.size());
         comPrefixo += Prefixo;
         comPrefixo += TAG;
         TAG = comPrefixo;
     }
-    const std::string_view atributo = semBrancos(Atributo_);
+    const std::string_view atributo = text::trimmedView(Atributo_);
 
     const auto f = detail::FormatarCampo(Tipo, valor, min, max, ocorrencias, Opcoes);
     if (f.invalido)
