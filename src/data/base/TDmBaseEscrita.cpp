@@ -83,12 +83,12 @@ bool TDmBase::Incluir01(int slot, Callback funcaoErroIncluir, Callback funcaoSuc
     const std::string corpo = toJson(OCadastro);
     const int tentativas = refazer ? 2 : 1;
 
-    if (!funcaoSucessoIncluir) {
-        ResultadoEscrita res = enviarEscrita(cliente(), "PUT", resource, corpo, tentativas);
-        RESTResponseX = res.resposta;
+    // The same outcome in both modes; only who hears of it differs.
+    TClassBase* objeto = &OCadastro;
+    auto concluir = [this, slot, objeto](const ResultadoEscrita& res) {
         switch (res.tipo) {
         case ResultadoEscrita::Ok:
-            aplicarReferencia(slot, OCadastro, res.julgada.referencia.value_or(0));
+            aplicarReferencia(slot, *objeto, res.julgada.referencia.value_or(0));
             return true;
         case ResultadoEscrita::Erro:
             Exibir(msg::ErroIncluir, {""});
@@ -99,29 +99,23 @@ bool TDmBase::Incluir01(int slot, Callback funcaoErroIncluir, Callback funcaoSuc
             return false;
         }
         return false;
+    };
+
+    if (!funcaoSucessoIncluir) {
+        ResultadoEscrita res = enviarEscrita(cliente(), "PUT", resource, corpo, tentativas);
+        RESTResponseX = res.resposta;
+        return concluir(res);
     }
 
     auto dm = principal();
     const std::string servico = Servico;
     auto vivo = Vida();
-    TClassBase* objeto = &OCadastro;
     workerPool().submit([=, this] {
         ResultadoEscrita res = enviarEscrita(dm->RClient(servico), "PUT", resource, corpo, tentativas);
-        Postar(vivo, [=, this] {
-            switch (res.tipo) {
-            case ResultadoEscrita::Ok:
-                aplicarReferencia(slot, *objeto, res.julgada.referencia.value_or(0));
+        Postar(vivo, [=] {
+            if (concluir(res))
                 funcaoSucessoIncluir();
-                return;
-            case ResultadoEscrita::Erro:
-                Exibir(msg::ErroIncluir, {""});
-                cancelarEdicao(tabelaSlot(slot));
-                break;
-            case ResultadoEscrita::Transporte:
-                Exibir(msg::SemInternet, {"Inclusão"});
-                break;
-            }
-            if (funcaoErroIncluir)
+            else if (funcaoErroIncluir)
                 funcaoErroIncluir();
         });
     });
