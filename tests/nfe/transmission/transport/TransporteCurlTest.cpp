@@ -131,13 +131,17 @@ TEST_F(TransporteCurl, GivenMimeTypeIsSentAsIs) {
 // time-out in both modes (a loose bound: the point is that it never hangs).
 TEST_F(TransporteCurl, SleepingServerFailsWithinTheTimeOut) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Atraso, 8000);
+    // In thread mode the deadline (whole seconds) must come clearly before the
+    // transport's own time-out, or the two race for the message.
     struct Caso {
         bool porThread;
+        int timeOut;
         std::string inicio;
     };
-    for (const Caso& c : {Caso{false, "Erro Interno: 28\r\nErro HTTP: 0\r\nURL: "},
-                          Caso{true, "Timeout - Não foi possível obter a resposta do servidor"}}) {
+    for (const Caso& c : {Caso{false, 1000, "Erro Interno: 28\r\nErro HTTP: 0\r\nURL: "},
+                          Caso{true, 1600, "Timeout - Não foi possível obter a resposta do servidor"}}) {
         SCOPED_TRACE(c.porThread);
+        ssl.setTimeOut(c.timeOut);
         ssl.setTimeOutPorThread(c.porThread);
         const auto t0 = std::chrono::steady_clock::now();
         const std::string erro = erroDe([&] { EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao); });
@@ -145,7 +149,7 @@ TEST_F(TransporteCurl, SleepingServerFailsWithinTheTimeOut) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
                 .count();
         EXPECT_EQ(erro.rfind(c.inicio, 0), 0u) << erro;
-        EXPECT_LT(ms, 1000 + 2500);
+        EXPECT_LT(ms, c.timeOut + 2500);
     }
 }
 

@@ -222,6 +222,10 @@ TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Atraso, 8000);
     for (bool porThread : {false, true}) {
         SCOPED_TRACE(porThread);
+        // In thread mode the deadline (whole seconds) must come clearly before
+        // the transport's own time-out, or the two race for the message.
+        const int timeOut = porThread ? 1600 : 1000;
+        owner.Configuracoes().WebServices().setTimeOut(timeOut);
         owner.Configuracoes().WebServices().setTimeOutPorThread(porThread);
         const auto t0 = std::chrono::steady_clock::now();
         const std::string erro = erroDe(ws.StatusServico());
@@ -234,7 +238,7 @@ TEST_F(StatusServico, SleepingServerFailsWithinTheTimeOutInBothModes) {
                              0),
                   0u)
             << erro;
-        EXPECT_LT(ms, 1000 + 2500); // a loose bound: it must not hang
+        EXPECT_LT(ms, timeOut + 2500); // a loose bound: it must not hang
     }
 }
 
