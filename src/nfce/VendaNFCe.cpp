@@ -1,5 +1,6 @@
 #include "nfce/VendaNFCe.h"
 
+#include "nfce/DocumentosEmEnvio.h"
 #include "nfce/ImpostosVenda.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
@@ -48,16 +49,27 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
     if (emitido.Estado == TEstadoDocumentoVenda::Pendente) {
         TResultadoEmissao offline = engine_.EmitirNFCeOffLine(venda);
         offline.ChavePendente = emitido.Chave;
-        return offline;
+        return concluir(std::move(offline));
     }
     if (emitido.Estado == TEstadoDocumentoVenda::Rejeitada) {
         TResultadoEmissao inutilizado = engine_.InutilizarNFCe(venda, "Erro na emissao da NFCe");
         inutilizado.Chave = emitido.Chave;
         inutilizado.Arquivo = emitido.Arquivo;
         inutilizado.xMotivo = emitido.xMotivo;
-        return inutilizado;
+        return concluir(std::move(inutilizado));
     }
-    return emitido;
+    return concluir(std::move(emitido));
+}
+
+TResultadoEmissao TVendaNFCe::concluir(TResultadoEmissao r) {
+    if (emEnvio_) {
+        try {
+            emEnvio_->Concluir(r);
+        } catch (const std::exception&) {
+            // The copy stays; the next start hands it on.
+        }
+    }
+    return r;
 }
 
 } // namespace qv::nfce

@@ -8,14 +8,22 @@ namespace qv::nfce {
 // numbers its NF), then its NFC-e issued. No answer from SEFAZ issues it
 // offline under a new number, the pending document kept by its key; a
 // rejection voids the number. The sale record is never deleted.
+class TDocumentosEmEnvio;
+
 class TVendaNFCe {
 public:
-    explicit TVendaNFCe(TProcessamentoNFCe& engine) : engine_(engine) {}
+    // With `emEnvio`, each document's copy is handed on once its outcome is
+    // stored (offline ones to the contingency's folders).
+    explicit TVendaNFCe(TProcessamentoNFCe& engine, TDocumentosEmEnvio* emEnvio = nullptr)
+        : engine_(engine), emEnvio_(emEnvio) {}
 
     TResultadoEmissao GravarVenda(TClassRegistroCompleto& venda);
 
 private:
+    TResultadoEmissao concluir(TResultadoEmissao r);
+
     TProcessamentoNFCe& engine_;
+    TDocumentosEmEnvio* emEnvio_;
 };
 
 } // namespace qv::nfce
