@@ -53,7 +53,8 @@ public:
         std::string chave, protocolo, status;
     };
 
-    LivroBackEnd(fs::path arquivo, int primeiroNumero) : arquivo_(std::move(arquivo)), base_(primeiroNumero) {}
+    LivroBackEnd(fs::path arquivo, int primeiroNumero)
+        : arquivo_(std::move(arquivo)), base_(primeiroNumero) {}
 
     std::map<int, Cabecalho> Cabecalhos() const {
         std::map<int, Cabecalho> c;
@@ -87,8 +88,12 @@ public:
     void AtualizarStatusNF(const std::string& status, int registroRef) override {
         anotar("status|" + std::to_string(registroRef) + "|" + status);
     }
-    void CancelarRegistroNF(int registroRef) override { anotar("cancelado|" + std::to_string(registroRef) + "|"); }
-    void LimparReferenciaNF(int registroRef) override { anotar("limpo|" + std::to_string(registroRef) + "|"); }
+    void CancelarRegistroNF(int registroRef) override {
+        anotar("cancelado|" + std::to_string(registroRef) + "|");
+    }
+    void LimparReferenciaNF(int registroRef) override {
+        anotar("limpo|" + std::to_string(registroRef) + "|");
+    }
     int NovoNumeroNFCe(int registroRef) override { return numerar(registroRef); }
     void GravarRepositorio(int nf, const std::string& tipo, const std::string&) override {
         anotar("repositorio|" + std::to_string(nf) + "|" + tipo);
@@ -128,7 +133,9 @@ private:
     int base_;
 };
 
-int numeroDe(const std::string& env) { return std::atoi(std::getenv(env.c_str()) ? std::getenv(env.c_str()) : "0"); }
+int numeroDe(const std::string& env) {
+    return std::atoi(std::getenv(env.c_str()) ? std::getenv(env.c_str()) : "0");
+}
 
 int xmlsEm(const std::string& pasta) {
     int n = 0;
@@ -162,11 +169,11 @@ TEST(EmissaoKillTest, Filho) {
     InlineDispatcher disp;
     SystemClock relogio;
     TContingenciaNFCe worker(
-            [&](TQvNFe& q) {
-                configurar(q, dir / "nfe", servicos);
-                instalarTransporteCurl(q.SSL(), ca);
-            },
-            dir, disp, relogio, 50);
+        [&](TQvNFe& q) {
+            configurar(q, dir / "nfe", servicos);
+            instalarTransporteCurl(q.SSL(), ca);
+        },
+        dir, disp, relogio, 50);
     TRetornoContingencia retorno(livro);
     retorno.Ligar(worker);
 
@@ -178,7 +185,7 @@ TEST(EmissaoKillTest, Filho) {
             auto& arquivos = q->Configuracoes().Arquivos();
             const fs::path ini = dir / "fechado.ini";
             std::ofstream(ini, std::ios::binary)
-                    << text::replaceAll(test::lerArquivo(arquivos.IniServicos()), ":" + porta + "/", ":1/");
+                << text::replaceAll(test::lerArquivo(arquivos.IniServicos()), ":" + porta + "/", ":1/");
             arquivos.setIniServicos(ini.string());
         }
         return q;
@@ -223,8 +230,13 @@ TEST(EmissaoKillTest, KilledAtEveryStepOfAnEmissionEverySaleEndsAuthorisedOnceAn
     };
     // "apos_envio": SEFAZ holds the document and keeps the answer back; the
     // parent kills the child then.
-    const Rodada rodadas[] = {{"antes_envio", 1},   {"apos_envio", 1}, {"apos_resposta", 1}, {"apos_gravar", 1},
-                              {"apos_mover", 1},    {"antes_envio", VendaOffLine}, {"apos_gravar", VendaOffLine},
+    const Rodada rodadas[] = {{"antes_envio", 1},
+                              {"apos_envio", 1},
+                              {"apos_resposta", 1},
+                              {"apos_gravar", 1},
+                              {"apos_mover", 1},
+                              {"antes_envio", VendaOffLine},
+                              {"apos_gravar", VendaOffLine},
                               {"apos_mover", VendaOffLine}};
     int kills = 0, vendas = 0, perdidas = 0, duplicadas = 0, base = 800;
     for (const Rodada& rodada : rodadas) {
