@@ -17,13 +17,19 @@ public:
     explicit TVendaNFCe(TProcessamentoNFCe& engine, TDocumentosEmEnvio* emEnvio = nullptr)
         : engine_(engine), emEnvio_(emEnvio) {}
 
+    // E-mail sending on: an authorised NFC-e goes to its consumer (when the
+    // sale has an address) through this component's mail and receipt.
+    void setEmailNFCe(TQvNFe* QvNFe1) { email_ = QvNFe1; }
+
     TResultadoEmissao GravarVenda(TClassRegistroCompleto& venda);
 
 private:
     TResultadoEmissao concluir(TResultadoEmissao r);
+    void enviarEmail(TResultadoEmissao& emitido, int registroRef);
 
     TProcessamentoNFCe& engine_;
     TDocumentosEmEnvio* emEnvio_;
+    TQvNFe* email_ = nullptr;
 };
 
 } // namespace qv::nfce
