@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <unordered_map>
 #include <cstdio>
 
@@ -327,11 +328,39 @@ private:
     std::unordered_map<std::string_view, std::size_t> slotOf_;
 };
 
+// Writing an entity's member texts costs more than a small reply itself:
+// each thread keeps those of the entities it answered. They are checked
+// against the fields on every use, as a descriptor's address may later hold
+// another descriptor.
+const ReplyMembers& replyMembersOf(const EntityDescriptor& entity)
+{
+    struct Kept {
+        std::vector<std::pair<std::string, FieldType>> fields;
+        std::unique_ptr<const ReplyMembers> members; // never moved: it points into itself
+    };
+    constexpr std::size_t kKeptEntities = 256;
+    thread_local std::unordered_map<const EntityDescriptor*, Kept> kept;
+    auto sameFields = [&](const Kept& k) {
+        return std::equal(k.fields.begin(), k.fields.end(), entity.fields.begin(), entity.fields.end(),
+                          [](const auto& a, const FieldDescriptor& b) { return a.first == b.name && a.second == b.type; });
+    };
+    if (auto it = kept.find(&entity); it != kept.end() && sameFields(it->second))
+        return *it->second.members;
+    if (kept.size() >= kKeptEntities)
+        kept.clear();
+    Kept& k = kept[&entity];
+    k.fields.clear();
+    for (const auto& f : entity.fields)
+        k.fields.emplace_back(f.name, f.type);
+    k.members = std::make_unique<const ReplyMembers>(entity);
+    return *k.members;
+}
+
 } // namespace
 
 std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std::pair<std::int64_t, std::string>>& rows)
 {
-    const ReplyMembers members(entity);
+    const ReplyMembers& members = replyMembersOf(entity);
     std::size_t total = 2;
     for (const auto& r : rows)
         total += 24 + members.defaultsSize() + r.second.size();

@@ -123,6 +123,22 @@ TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
     EXPECT_EQ(replyRowsText(e, {}), "[]");
 }
 
+// The member texts a thread keeps for an entity follow its fields, also
+// when the same descriptor changes or another one takes its place.
+TEST(JsonValues, ReplyRowsFollowTheDescriptorsFields)
+{
+    const std::string doc = "{\"descricao\":\"a\"}";
+    auto expected = [&](const EntityDescriptor& e) { return Json::array({replyRow(e, 1, Json::parse(doc))}).dump(); };
+    EntityDescriptor e{1, "item", {{"referencia", FieldType::Integer}, {"descricao", FieldType::String}}};
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), "[{\"referencia\":1,\"descricao\":\"a\"}]");
+    e.fields.push_back({"venda", FieldType::Currency});
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), expected(e));
+    e.fields.back().type = FieldType::Boolean; // same name, another default
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), expected(e));
+    e.fields.back().name = "ativo";
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), expected(e));
+}
+
 // A statement given back in the middle of its rows is kept for reuse, but it
 // must not keep its read open: the next use sees what others wrote since.
 TEST(SqliteDatabase, KeptStatementsSeeLaterWrites)
