@@ -86,10 +86,11 @@ struct Bench {
         const auto* produto = service->registry().byTable("produto");
         auto& store = service->stores().open(1);
         direct = std::make_unique<SqliteDatabase>(folder / "direto.db");
+        direct->exec("PRAGMA cache_size=-32768"); // the store's page cache
         direct->exec("CREATE TABLE e_produto (referencia INTEGER PRIMARY KEY AUTOINCREMENT, documento TEXT NOT NULL,"
                      " excluido INTEGER NOT NULL DEFAULT 0, alterado INTEGER NOT NULL,"
                      " referencia_local INTEGER NOT NULL DEFAULT 0, referencia_login INTEGER NOT NULL DEFAULT 0)");
-        // The store's indexes too: an insert pays for them either way.
+        // The store's indexes too: its inserts pay for them.
         direct->exec("CREATE INDEX e_produto_alterado ON e_produto (alterado, referencia)");
         direct->exec("CREATE UNIQUE INDEX e_produto_tentativa ON e_produto (referencia_local, referencia_login)"
                      " WHERE referencia_local > 0");
