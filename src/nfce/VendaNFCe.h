@@ -12,10 +12,17 @@ class TVendaNFCe {
 public:
     explicit TVendaNFCe(TProcessamentoNFCe& engine) : engine_(engine) {}
 
+    // E-mail sending on: an authorised NFC-e goes to its consumer (when the
+    // sale has an address) through this component's mail and receipt.
+    void setEmailNFCe(TQvNFe* QvNFe1) { email_ = QvNFe1; }
+
     TResultadoEmissao GravarVenda(TClassRegistroCompleto& venda);
 
 private:
+    void enviarEmail(TResultadoEmissao& emitido, int registroRef);
+
     TProcessamentoNFCe& engine_;
+    TQvNFe* email_ = nullptr;
 };
 
 } // namespace qv::nfce

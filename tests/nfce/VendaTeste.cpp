@@ -33,6 +33,9 @@ TDadosMinhaEmpresa empresa(const std::string& uf) {
     e.Cidade = "São Paulo";
     e.Uf = uf;
     e.Regime = "Simples Nacional";
+    e.sequencial_CSC = " 1 ";
+    e.CSC = CSC + " ";
+    e.ambiente_NFCe = "H";
     return e;
 }
 
@@ -104,31 +107,30 @@ TParametrosMontagem parametros() {
     return p;
 }
 
-void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos) {
-    auto& cfg = qv.Configuracoes();
-    cfg.Geral().setSSLCryptLib(cryOpenSSL);
-    cfg.Geral().setSSLXmlSignLib(xsLibXml2);
-    cfg.Geral().setModeloDF(conf::TfisModeloDF::moNFCe);
-    cfg.Geral().setIdCSC("1");
-    cfg.Geral().setCSC(CSC);
-    cfg.Certificados().setArquivoPFX(test::TestPki::get().empresaPfx.string());
-    cfg.Certificados().setSenha(test::TestPki::get().senha);
-    cfg.Arquivos().setPathSchemas(QUORVEL_SCHEMA_DIR);
-    cfg.Arquivos().setPathSalvar((dir / "salvar").string());
-    cfg.Arquivos().PathNFe = (dir / "nfe").string();
-    cfg.WebServices().setUF("SP");
-    cfg.WebServices().Ambiente = conf::TfisTipoAmbiente::taHomologacao;
-    cfg.WebServices().setTimeOut(4000);
-    cfg.WebServices().TimeZoneConf = {nfe::TTimeZoneModoDeteccao::tzManual, "-03:00"};
+TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos) {
     const std::string qr = "URL-QRCode=" + BaseQR + "\r\nURL-QRCode_2.00=" + BaseQR +
                            "2\r\nURL-ConsultaNFCe=https://consulta.exemplo/nfce\r\n";
     if (servicos.find("[NFCe_SP_H]\r\n") == std::string::npos)
         servicos += "[NFCe_SP_H]\r\n" + qr;
     else
         servicos = text::replaceAll(servicos, "[NFCe_SP_H]\r\n", "[NFCe_SP_H]\r\n" + qr);
+    std::filesystem::create_directories(dir);
     const std::filesystem::path ini = dir / "servicos.ini";
     std::ofstream(ini, std::ios::binary) << servicos;
-    cfg.Arquivos().setIniServicos(ini.string());
+    TConfiguracaoNFCe c;
+    c.ArquivoPFX = test::TestPki::get().empresaPfx.string();
+    c.SenhaPFX = test::TestPki::get().senha;
+    c.DirSchema = QUORVEL_SCHEMA_DIR;
+    c.PastaNFe = (dir / "nfe").string();
+    c.IniServicos = ini.string();
+    return c;
+}
+
+void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos) {
+    ConfigurarQV(qv, empresa(), configuracao(dir, std::move(servicos)));
+    // Quicker than a station's, and a fixed zone for the dates written.
+    qv.Configuracoes().WebServices().setTimeOut(4000);
+    qv.Configuracoes().WebServices().TimeZoneConf = {nfe::TTimeZoneModoDeteccao::tzManual, "-03:00"};
 }
 
 } // namespace qv::nfce::teste

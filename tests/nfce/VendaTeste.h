@@ -3,7 +3,7 @@
 // The sale, the own company and the component set-up the NFC-e engine
 // tests share.
 
-#include "nfce/MontagemNFCe.h"
+#include "nfce/ConfiguracaoQV.h"
 #include "platform/Currency.h"
 
 #include <filesystem>
@@ -28,8 +28,10 @@ TDadosMinhaEmpresa empresa(const std::string& uf = "SP");
 TClassRegistroCompleto venda(int itens = 3);
 TParametrosMontagem parametros();
 
-// Certificate, CSC, schemas and folders under dir; servicos: the service
+// Certificate, schemas and folders under dir; servicos: the service
 // addresses (the QR and consultation addresses of SP are added).
+TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos = {});
+// The engine's set-up of empresa() with configuracao(dir, servicos).
 void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos = {});
 
 } // namespace qv::nfce::teste
