@@ -341,8 +341,8 @@ const ReplyMembers& replyMembersOf(const EntityDescriptor& entity)
     constexpr std::size_t kKeptEntities = 256;
     thread_local std::unordered_map<const EntityDescriptor*, Kept> kept;
     auto sameFields = [&](const Kept& k) {
-        return std::equal(k.fields.begin(), k.fields.end(), entity.fields.begin(), entity.fields.end(),
-                          [](const auto& a, const FieldDescriptor& b) { return a.first == b.name && a.second == b.type; });
+        auto same = [](const auto& a, const FieldDescriptor& b) { return a.first == b.name && a.second == b.type; };
+        return std::equal(k.fields.begin(), k.fields.end(), entity.fields.begin(), entity.fields.end(), same);
     };
     if (auto it = kept.find(&entity); it != kept.end() && sameFields(it->second))
         return *it->second.members;

@@ -150,7 +150,8 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
                        std::to_string(value.size()) + ":" + value;
         }
         auto end = pageEnds_.find(readKey);
-        if (offset > 0 && end != pageEnds_.end() && end->second.offset == offset && end->second.stamp == stamp)
+        if (offset > 0 && end != pageEnds_.end() && end->second.offset == offset &&
+            end->second.stamp == stamp)
             after = end->second.referencia;
     }
     if (after)
@@ -199,7 +200,8 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
         } else {
             if (pageEnds_.size() >= kKeptPageEnds && !pageEnds_.count(readKey))
                 pageEnds_.clear(); // readers that never came back
-            pageEnds_[readKey] = {offset + static_cast<std::int64_t>(rows.size()), rows.back().referencia, stamp};
+            auto taken = static_cast<std::int64_t>(rows.size());
+            pageEnds_[readKey] = {offset + taken, rows.back().referencia, stamp};
         }
     }
     return rows;

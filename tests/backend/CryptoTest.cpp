@@ -128,7 +128,9 @@ TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
 TEST(JsonValues, ReplyRowsFollowTheDescriptorsFields)
 {
     const std::string doc = "{\"descricao\":\"a\"}";
-    auto expected = [&](const EntityDescriptor& e) { return Json::array({replyRow(e, 1, Json::parse(doc))}).dump(); };
+    auto expected = [&](const EntityDescriptor& e) {
+        return Json::array({replyRow(e, 1, Json::parse(doc))}).dump();
+    };
     EntityDescriptor e{1, "item", {{"referencia", FieldType::Integer}, {"descricao", FieldType::String}}};
     EXPECT_EQ(replyRowsText(e, {{1, doc}}), "[{\"referencia\":1,\"descricao\":\"a\"}]");
     e.fields.push_back({"venda", FieldType::Currency});

@@ -53,7 +53,8 @@ TEST(StoredPages, NextPageIsWhatTheOffsetGives)
         {"insert", [&] { store.insert(kItem, "{\"grupo\":\"A\"}", 0, 0, DateTime()); }},
         {"delete of a row already read", [&] { store.softDelete(kItem, 1 + 3 * n++, DateTime()); }},
         {"update into the filter", [&] { store.update(kItem, 2 + 3 * n++, "{\"grupo\":\"A\"}", DateTime()); }},
-        {"other connection", [&] { other.exec("DELETE FROM e_item WHERE referencia = (SELECT MIN(referencia) FROM e_item)"); }},
+        {"other connection",
+         [&] { other.exec("DELETE FROM e_item WHERE referencia = (SELECT MIN(referencia) FROM e_item)"); }},
         {"rolled back", [&] {
              try {
                  store.transaction([&] {
