@@ -123,6 +123,24 @@ TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
     EXPECT_EQ(replyRowsText(e, {}), "[]");
 }
 
+// Runs of rows in one member order, broken by rows in another order, with
+// other names, fewer or more members, or a name given twice.
+TEST(JsonValues, ReplyRowsOfChangingShapes)
+{
+    EntityDescriptor e{1, "item", {{"referencia", FieldType::Integer}, {"a", FieldType::Integer},
+                                   {"b", FieldType::String}, {"c", FieldType::Boolean}}};
+    const char* const docs[] = {"{\"a\":1,\"b\":\"x\"}", "{\"a\":2,\"b\":\"y\"}", "{\"b\":\"z\",\"a\":3}",
+                                "{\"a\":4,\"c\":true}",    "{\"a\":5,\"x\":0}",     "{\"a\":6}",
+                                "{\"a\":7,\"b\":\"w\",\"c\":false}", "{\"a\":8,\"a\":9}", "{\"a\":1,\"b\":\"\\n\"}"};
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    Json expected = Json::array();
+    for (const char* doc : docs) {
+        rows.emplace_back(std::int64_t(rows.size() + 1), doc);
+        expected.push_back(replyRow(e, std::int64_t(rows.size()), Json::parse(doc)));
+    }
+    EXPECT_EQ(replyRowsText(e, rows), expected.dump());
+}
+
 // The member texts a thread keeps for an entity follow its fields, also
 // when the same descriptor changes or another one takes its place.
 TEST(JsonValues, ReplyRowsFollowTheDescriptorsFields)
