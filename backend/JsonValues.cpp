@@ -193,8 +193,10 @@ const Json* findMember(const Json& object, std::string_view name)
 {
     if (!object.is_object())
         return nullptr;
+    // A record's fields are looked up one by one in its body: names of
+    // another length are passed over without a call.
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (text::iequals(it.key(), name))
+        if (it.key().size() == name.size() && text::iequals(it.key(), name))
             return &it.value();
     return nullptr;
 }
