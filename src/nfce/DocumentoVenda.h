@@ -11,9 +11,10 @@
 //              |                                         |                               | series, never reused)
 // Montada      | NFC-e built from the sale               | nothing                       | AtualizarChaveProtoc: key, empty protocol
 // Assinada     | signed with QR, schema-validated        | signed XML, written atomically| "Emitir_NFE", "Assinada_NFE" rows
-// Pendente     | sent; answer 103/204/539/656, time-out  | signed XML kept               | "Pendente_NFE" row, status "Pendente";
+// Pendente     | sent; answer 103/204/539, time-out      | signed XML kept               | "Pendente_NFE" row, status "Pendente";
 //              | after sending, or a possible delivery   |                               | followed by a protocol query, never by
-//              |                                         |                               | voiding
+//              | (queried at once); 104 without a        |                               | voiding; the sale is re-issued offline
+//              | protocol or 656 (not queried)           |                               | under a new number
 // Emitida      | 100/150 (direct, in a 104 lot, or from  | nfeProc XML                   | "Retorno_NFE" row, AtualizarChaveProtoc
 //              | the query after Pendente)               |                               | with protocol, status "Emitida"
 // Denegada     | 110/301/302/303                         | signed XML + protocol         | "Ret_NFE" row with the protocol, status

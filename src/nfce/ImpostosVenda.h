@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/DateTime.h"
+
+#include <string>
+#include <vector>
+
 namespace qv {
 class TClassRegistroCompleto;
 } // namespace qv
@@ -7,6 +12,16 @@ class TClassRegistroCompleto;
 namespace qv::nfce {
 
 struct TDadosMinhaEmpresa;
+struct TTabelasFiscaisVenda;
+
+// The taxation pass over the sale's product lines: each takes its
+// product's fiscal data, the rates and CSTs of its rule (or its CFOP's rule)
+// for the own state, and its CFOP; the header takes the most frequent CFOP.
+// Throws std::runtime_error with the message for the cashier when a product
+// is not registered or its rule has no row for the state. Returns the CFOP
+// warnings of the pass.
+std::vector<std::string> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
+                                                   const TTabelasFiscaisVenda& tabelas, DateTime hoje);
 
 // Runs the local tax calculation over the sale's product lines from their
 // rates and CSTs and writes the results (bases, amounts, DIFAL) back into

@@ -11,7 +11,11 @@
 #include "nfe/transmission/transport/DFeHttpCurl.h"
 #include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
+#include "data/classes/entidades/TClassProduto.h"
+#include "data/classes/entidades/TClassTributacao.h"
 #include "data/modules/DmDocumentosFiscais.h"
+#include "data/modules/DmFiscais.h"
+#include "data/modules/DmProduto.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
 #include "tests/nfce/VendaTeste.h"
@@ -59,8 +63,8 @@ public:
         if (destino_)
             destino_->LimparReferenciaNF(registroRef);
     }
-    int NovoNumeroNFCe(int registroRef) override {
-        return destino_ ? destino_->NovoNumeroNFCe(registroRef) : ++ultimoNumero;
+    int NovoNumeroNFCe(int registroRef, int numeroSubstituido) override {
+        return destino_ ? destino_->NovoNumeroNFCe(registroRef, numeroSubstituido) : ++ultimoNumero;
     }
     void GravarRepositorio(int nf, const std::string& tipo, const std::string& xml) override {
         tipos += (tipos.empty() ? "" : ",") + tipo;
@@ -151,6 +155,54 @@ public:
         return engine.EmitirNFCe(r);
     }
 
+    // The sale's products registered with one tax rule (CSOSN 102, PIS and
+    // COFINS 49), its row for the state `uf`, and the NFC-e CFOP rows; the
+    // lines then point at those products and carry no tax data of their own.
+    void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP") {
+        TClassTributacao regra;
+        regra.Descricao = "Revenda Simples";
+        regra.Cst_Pis_Sai = "49";
+        regra.Cst_Cofins_Sai = "49";
+        regra.Cst_Ipi = "99";
+        TDmTributacao regras;
+        ASSERT_TRUE(regras.Incluir(regra));
+        TClassTributacao_Item estado;
+        estado.Tributacao_Ref = regra.Referencia;
+        estado.Estado = uf;
+        estado.Cst_Icms = "0102";
+        estado.Icms = v("18.00");
+        TDmTributacao_Item itens;
+        ASSERT_TRUE(itens.Incluir(estado));
+        TDmCfop cfops;
+        for (const char* codigo : {"5.102-1", "5.405-1"}) {
+            TClassCfop c;
+            c.Codigo = codigo;
+            c.Descricao = std::string("VENDA ") + codigo;
+            c.Modelo = "65";
+            c.Serie = r.ListaRNotaFiscal[0].Serie;
+            c.TipoNotaFiscal = "Venda;";
+            c.Status = "Ativo";
+            ASSERT_TRUE(cfops.Incluir(c));
+        }
+        TDmProduto produtos;
+        for (auto& it : r.ListaRegistroItem) {
+            TClassProduto p;
+            p.Descricao = it->Produto_Desc;
+            p.Unidade = "UN";
+            p.Ncm = "19059090";
+            p.Tributacao_Ref = regra.Referencia;
+            p.TipoItemSped = "00 - Mercadoria para Revenda";
+            ASSERT_TRUE(produtos.Incluir(p));
+            it->Produto_Ref = p.Referencia;
+            it->Ncm.clear();
+            it->Operacao.clear();
+            it->Cst_Icms.clear();
+            it->Cst_Pis.clear();
+            it->Cst_Cofins.clear();
+            it->Cst_Ipi = "50"; // an NFC-e line keeps no IPI of the rule
+        }
+    }
+
     static int rodar(const std::string& comando) {
         int rc = -1;
         test::executar(comando + " 2>/dev/null", &rc);
@@ -209,6 +261,16 @@ const Caso Casos[] = {
      },
      E::Pendente, 217, "Emitir_NFE,Assinada_NFE,Pendente_NFE,Enviar_NFE,Consulta_NFE", "Pendente",
      "NFeAutorizacao4,NFeConsultaProtocolo4", false},
+    {"104 without a protocol for the document: pending, not queried",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::LoteSemProtocolo, 0});
+     },
+     E::Pendente, 104, "Emitir_NFE,Assinada_NFE,Pendente_NFE", "Pendente", "NFeAutorizacao4", false},
+    {"656 too many requests: pending, no query that would be refused too",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::ConsumoIndevido, 0});
+     },
+     E::Pendente, 656, "Emitir_NFE,Assinada_NFE,Pendente_NFE", "Pendente", "NFeAutorizacao4", false},
     {"110 denied",
      [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
          t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::Rejeitar, 0, 110});
@@ -373,6 +435,11 @@ TEST_F(ProcessamentoNFCeTest, SavingTheSaleIssuesItsNFCeAndKeepsTheRecordWhateve
              r.ListaRNotaFiscal[0].cNF = 0;
          },
          E::OffLine, "Emitida", true},
+        {"656 too many requests: offline under a new number",
+         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+             t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::ConsumoIndevido, 0});
+         },
+         E::OffLine, "Emitida", true},
         {"rejected: the number voided",
          [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
              t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::Rejeitar, 0, 704});
@@ -387,6 +454,7 @@ TEST_F(ProcessamentoNFCeTest, SavingTheSaleIssuesItsNFCeAndKeepsTheRecordWhateve
         r.ListaRNotaFiscal[0].Numero = 0;
         if (c.preparar)
             c.preparar(*this, r);
+        cadastrarProdutos(r);
         TProcessamentoNFCe engine(*componente, registros, empresa(), parametros());
         const int antes = r.ListaRNotaFiscal[0].Numero;
         const TResultadoEmissao res = TVendaNFCe(engine).GravarVenda(r);
@@ -406,6 +474,59 @@ TEST_F(ProcessamentoNFCeTest, SavingTheSaleIssuesItsNFCeAndKeepsTheRecordWhateve
         }
         EXPECT_TRUE(ambiente->textos().empty());
     }
+}
+
+// The checkout's lines arrive with quantities and prices only: the save
+// spreads the sale's discount over them and taxes them from their products
+// and rules; a product whose rule has no row for the state stops the sale
+// before anything is saved or sent.
+TEST_F(ProcessamentoNFCeTest, TheSaleIsApportionedAndTaxedFromItsProductsBeforeItIsSaved) {
+    TClassRegistroCompleto r = venda();
+    r.Referencia = 0;
+    r.ListaRNotaFiscal[0].Numero = 0;
+    r.ListaRNotaFiscal[0].Cfop_Desc.clear();
+    TClassRegistro& dinheiro = r.ListaRegistro[0];
+    dinheiro.Desconto = v("10.00");
+    dinheiro.ValorTotal = v("40.00");
+    cadastrarProdutos(r);
+    TProcessamentoNFCe engine(*componente, registros, empresa(), parametros());
+    const TResultadoEmissao res = TVendaNFCe(engine).GravarVenda(r);
+    ASSERT_EQ(res.Estado, E::Emitida) << res.xMotivo;
+    EXPECT_EQ(r.ListaRNotaFiscal[0].ValorTotal, v("50.00"));
+    EXPECT_EQ(r.ListaRNotaFiscal[0].Cfop_Desc, "VENDA 5.102-1");
+    Currency descontos;
+    for (const auto& it : r.ListaRegistroItem) {
+        EXPECT_EQ(it->Cst_Icms, "0102");
+        EXPECT_EQ(it->Operacao, "5.102");
+        EXPECT_EQ(it->Ncm, "19059090");
+        EXPECT_EQ(it->Cst_Pis, "49");
+        EXPECT_EQ(it->Cst_Cofins, "49");
+        EXPECT_EQ(it->Cst_Ipi, "50");
+        EXPECT_GT(it->Tributacao_Ref, 0);
+        descontos += it->Desconto;
+    }
+    EXPECT_EQ(descontos, v("10.00"));
+    const std::string xml = test::lerArquivo(res.Arquivo);
+    EXPECT_NE(xml.find("<CSOSN>102</CSOSN>"), std::string::npos);
+    EXPECT_NE(xml.find("<CFOP>5102</CFOP>"), std::string::npos);
+    EXPECT_NE(xml.find("<NCM>19059090</NCM>"), std::string::npos);
+    EXPECT_NE(xml.find("<natOp>VENDA 5.102-1</natOp>"), std::string::npos);
+    EXPECT_NE(xml.find("<vDesc>10.00</vDesc><vII>"), std::string::npos);
+    EXPECT_NE(xml.find("<vNF>50.00</vNF>"), std::string::npos);
+
+    registros = RegistrosGravados(backEnd.get());
+    inicioChamadas = sefaz.recebidas().size();
+    TClassRegistroCompleto semEstado = venda();
+    semEstado.Referencia = 0;
+    cadastrarProdutos(semEstado, "RJ");
+    const TResultadoEmissao recusada = TVendaNFCe(engine).GravarVenda(semEstado);
+    EXPECT_FALSE(recusada.Finalizada());
+    EXPECT_EQ(recusada.Estado, E::Gravada);
+    EXPECT_NE(recusada.xMotivo.find("não possui regra de tributação para o estado SP"), std::string::npos)
+        << recusada.xMotivo;
+    EXPECT_EQ(semEstado.Referencia, 0); // nothing saved
+    EXPECT_EQ(sefaz.recebidas().size(), inicioChamadas);
+    EXPECT_TRUE(registros.tipos.empty());
 }
 
 struct CasoFim {
