@@ -414,6 +414,21 @@ TEST_F(ProcessamentoNFCeTest, AuthorisationStandsWhenTheBackEndRefusesToStoreIt)
     EXPECT_NE(cabecalho(r.Referencia).status, "Emitida");
 }
 
+// The offline re-issue's number, asked again with the same request (the
+// data layer's retry after a lost answer): the same number, no gap after it.
+TEST_F(ProcessamentoNFCeTest, ANewNumberAskedAgainIsTheNumberAlreadyGiven) {
+    TClassRegistroCompleto r = venda();
+    gravar(r);
+    const int pendente = r.ListaRNotaFiscal[0].Numero;
+    const int novo = backEnd->NovoNumeroNFCe(r.Referencia, pendente);
+    EXPECT_GT(novo, pendente);
+    EXPECT_EQ(backEnd->NovoNumeroNFCe(r.Referencia, pendente), novo);
+    EXPECT_EQ(cabecalho(r.Referencia).numero, novo);
+    TClassRegistroCompleto seguinte = venda();
+    gravar(seguinte);
+    EXPECT_EQ(seguinte.ListaRNotaFiscal[0].Numero, novo + 1);
+}
+
 // Saving the sale then issuing: the back end numbers it, a pending answer
 // goes offline under a new number, a rejection voids the number; the sale
 // record always stays.
