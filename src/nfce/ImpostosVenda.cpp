@@ -183,7 +183,10 @@ std::vector<std::string> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda
     if (!r)
         throw std::runtime_error(r.error().message);
     for (std::size_t i = 0; i < itens.size(); ++i) {
-        // A line without a CFOP cannot go on the document.
+        // A line without a CST or a CFOP cannot go on the document.
+        if (text::trim(linhas[i].Cst_Icms).empty())
+            throw std::runtime_error("Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
+                                     " não possui regra de tributação. Cadastre a regra antes de finalizar a venda.");
         if (text::trim(linhas[i].Operacao).empty())
             throw std::runtime_error(r->warnings.empty()
                                          ? "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +

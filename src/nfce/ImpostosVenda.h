@@ -18,8 +18,8 @@ struct TTabelasFiscaisVenda;
 // product's fiscal data, the rates and CSTs of its rule (or its CFOP's rule)
 // for the own state, and its CFOP; the header takes the most frequent CFOP.
 // Throws std::runtime_error with the message for the cashier when a product
-// is not registered or its rule has no row for the state. Returns the CFOP
-// warnings of the pass.
+// is not registered, has no rule, its rule has no row for the state, or a
+// line is left without a CFOP. Returns the CFOP warnings of the pass.
 std::vector<std::string> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
                                                    const TTabelasFiscaisVenda& tabelas, DateTime hoje);
 

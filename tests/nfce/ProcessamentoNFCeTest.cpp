@@ -529,19 +529,45 @@ TEST_F(ProcessamentoNFCeTest, TheSaleIsApportionedAndTaxedFromItsProductsBeforeI
     EXPECT_NE(xml.find("<vDesc>10.00</vDesc><vII>"), std::string::npos);
     EXPECT_NE(xml.find("<vNF>50.00</vNF>"), std::string::npos);
 
-    registros = RegistrosGravados(backEnd.get());
-    inicioChamadas = sefaz.recebidas().size();
-    TClassRegistroCompleto semEstado = venda();
-    semEstado.Referencia = 0;
-    cadastrarProdutos(semEstado, "RJ");
-    const TResultadoEmissao recusada = TVendaNFCe(engine).GravarVenda(semEstado);
-    EXPECT_FALSE(recusada.Finalizada());
-    EXPECT_EQ(recusada.Estado, E::Gravada);
-    EXPECT_NE(recusada.xMotivo.find("não possui regra de tributação para o estado SP"), std::string::npos)
-        << recusada.xMotivo;
-    EXPECT_EQ(semEstado.Referencia, 0); // nothing saved
-    EXPECT_EQ(sefaz.recebidas().size(), inicioChamadas);
-    EXPECT_TRUE(registros.tipos.empty());
+    struct Recusa {
+        const char* nome;
+        std::function<void(ProcessamentoNFCeTest&, TClassRegistroCompleto&)> preparar;
+        const char* motivo;
+    } const recusas[] = {
+        {"the rule has no row for the state",
+         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto& s) { t.cadastrarProdutos(s, "RJ"); },
+         "Alerta#O produto PRODUTO 1 não possui regra de tributação para o estado SP"},
+        {"a product not registered",
+         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto& s) {
+             t.cadastrarProdutos(s);
+             s.ListaRegistroItem[1].Produto_Ref = 999999;
+         },
+         "Alerta#O produto PRODUTO 2 não foi encontrado no cadastro"},
+        {"a discount the lines cannot take",
+         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto& s) {
+             t.cadastrarProdutos(s);
+             for (auto& p : s.ListaRegistro) {
+                 p->Desconto = p->ValorTotal;
+                 p->ValorTotal = Currency();
+             }
+         },
+         "Alerta#O desconto da venda é maior que o valor dos itens"},
+    };
+    for (const Recusa& c : recusas) {
+        SCOPED_TRACE(c.nome);
+        registros = RegistrosGravados(backEnd.get());
+        inicioChamadas = sefaz.recebidas().size();
+        TClassRegistroCompleto s = venda();
+        s.Referencia = 0;
+        c.preparar(*this, s);
+        const TResultadoEmissao recusada = TVendaNFCe(engine).GravarVenda(s);
+        EXPECT_FALSE(recusada.Finalizada());
+        EXPECT_EQ(recusada.Estado, E::Gravada);
+        EXPECT_TRUE(recusada.xMotivo.starts_with(c.motivo)) << recusada.xMotivo;
+        EXPECT_EQ(s.Referencia, 0); // nothing saved, nothing sent
+        EXPECT_EQ(sefaz.recebidas().size(), inicioChamadas);
+        EXPECT_TRUE(registros.tipos.empty());
+    }
 }
 
 struct CasoFim {
