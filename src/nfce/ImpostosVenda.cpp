@@ -144,10 +144,10 @@ void devolverTributacao(const NotaFiscalItemRow& r, TClassRegistroItem& it) {
 
 } // namespace
 
-std::vector<std::string> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
+Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
                                                    const TTabelasFiscaisVenda& tabelas, DateTime hoje) {
     if (venda.ListaRNotaFiscal.empty())
-        throw std::runtime_error("Registro sem nota fiscal");
+        return Error{0, "Registro sem nota fiscal"};
     TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
     // At the checkout the recipient is always in the own state, a final consumer, present.
     FiscalContext ctx;
@@ -173,25 +173,25 @@ std::vector<std::string> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda
         if (it->Produto_Ref <= 0)
             continue; // a text line carries no taxes
         if (!tabelas.tabelas.produto(it->Produto_Ref))
-            throw std::runtime_error("Alerta#O produto " + text::trim(it->Produto_Desc) +
-                                     " não foi encontrado no cadastro. Verifique o produto antes de finalizar a venda.");
+            return Error{0, "Alerta#O produto " + text::trim(it->Produto_Desc) +
+                                " não foi encontrado no cadastro. Verifique o produto antes de finalizar a venda."};
         itens.push_back(&*it);
         linhas.push_back(linha(*it, static_cast<int>(linhas.size()) + 1));
         linhas.back().Produto_Ref = it->Produto_Ref;
     }
     auto r = ConfigurarTributacaoProduto(linhas, ctx, tabelas.tabelas);
     if (!r)
-        throw std::runtime_error(r.error().message);
+        return r.error();
     for (std::size_t i = 0; i < itens.size(); ++i) {
         // A line without a CST or a CFOP cannot go on the document.
         if (text::trim(linhas[i].Cst_Icms).empty())
-            throw std::runtime_error("Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
-                                     " não possui regra de tributação. Cadastre a regra antes de finalizar a venda.");
+            return Error{0, "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
+                                " não possui regra de tributação. Cadastre a regra antes de finalizar a venda."};
         if (text::trim(linhas[i].Operacao).empty())
-            throw std::runtime_error(r->warnings.empty()
-                                         ? "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
-                                               " ficou sem CFOP. Verifique a tributação e os CFOP do modelo 65."
-                                         : r->warnings.front());
+            return Error{0, r->warnings.empty()
+                                ? "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
+                                      " ficou sem CFOP. Verifique a tributação e os CFOP do modelo 65."
+                                : r->warnings.front()};
         devolverTributacao(linhas[i], *itens[i]);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/Result.h"
 
 #include <string>
 #include <vector>
@@ -17,10 +18,10 @@ struct TTabelasFiscaisVenda;
 // The taxation pass over the sale's product lines: each takes its
 // product's fiscal data, the rates and CSTs of its rule (or its CFOP's rule)
 // for the own state, and its CFOP; the header takes the most frequent CFOP.
-// Throws std::runtime_error with the message for the cashier when a product
-// is not registered, has no rule, its rule has no row for the state, or a
-// line is left without a CFOP. Returns the CFOP warnings of the pass.
-std::vector<std::string> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
+// Fails with the message for the cashier when a product is not registered,
+// has no rule, its rule has no row for the state, or a line is left without
+// a CFOP. Gives the CFOP warnings of the pass.
+Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
                                                    const TTabelasFiscaisVenda& tabelas, DateTime hoje);
 
 // Runs the local tax calculation over the sale's product lines from their

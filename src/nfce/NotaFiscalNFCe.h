@@ -15,12 +15,12 @@ namespace qv::nfce {
 // What the checkout knows of the sale's fiscal header when the payments
 // cover the total.
 struct TDadosNotaFiscalNFCe {
-    int EmpresaCodigo = 0;      // the identified customer; 0 for a consumer
-    std::string CpfDigitado;    // the CPF edit, as typed
+    int EmpresaCodigo = 0;   // the identified customer; 0 for a consumer
+    std::string CpfDigitado; // the CPF edit, as typed
     // The cashier's answer to the "Observação" box (asked only when the
     // station says so); a blank answer keeps the fixed lines.
     std::optional<std::string> ObservacaoDigitada;
-    std::string Ambiente;       // the own company's environment
+    std::string Ambiente; // the own company's environment
     DateTime Agora;
 };
 

@@ -105,7 +105,8 @@ CfopCadastrado cfop(Dataset& t) {
 
 void recusada(bool lida, const char* tabela) {
     if (!lida)
-        throw std::runtime_error(std::string("Erro ao ler ") + tabela + " para calcular os impostos da venda.");
+        throw std::runtime_error(std::string("Erro ao ler ") + tabela +
+                                 " para calcular os impostos da venda.");
 }
 
 } // namespace

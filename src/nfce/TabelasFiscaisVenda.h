@@ -21,8 +21,8 @@ struct TTabelasFiscaisVenda {
     std::vector<CfopCadastrado> cfops;
 };
 
-using LeitorTabelasFiscais = std::function<TTabelasFiscaisVenda(const TClassRegistroCompleto& venda,
-                                                                const std::string& uf)>;
+using LeitorTabelasFiscais =
+    std::function<TTabelasFiscaisVenda(const TClassRegistroCompleto& venda, const std::string& uf)>;
 
 // Reads them through the data modules (the back end, or the local cache
 // where the module keeps one). Throws std::runtime_error naming the table

@@ -41,7 +41,12 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
     // and CFOP from the products and rules, then the values over the
     // apportioned line totals.
     try {
-        ConfigurarTributacaoVenda(venda, engine_.Empresa(), lerTabelas_(venda, engine_.Empresa().Uf), nf.DataSaida);
+        auto tributada =
+            ConfigurarTributacaoVenda(venda, engine_.Empresa(), lerTabelas_(venda, engine_.Empresa().Uf), nf.DataSaida);
+        if (!tributada) {
+            r.xMotivo = tributada.error().message;
+            return r;
+        }
         CalcularImpostosVenda(venda, engine_.Empresa());
     } catch (const std::exception& e) {
         r.xMotivo = e.what();

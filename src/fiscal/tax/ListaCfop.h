@@ -24,16 +24,16 @@ struct FiltroCfop {
     std::string tipoNotaFiscal; // "Venda", "Compra", "Devolução", "Transferência"
     std::string tipoRegistro;   // "C" or "D"
     std::string modeloNF;
-    std::string serieNF;        // empty: any series
+    std::string serieNF; // empty: any series
     std::string ufEmitente;
     std::string ufDestinatario; // empty: direction unknown, not filtered
     std::string presencaConsumidor;
 };
 
 struct ListaCfop {
-    std::vector<std::string> entradas;  // "9.999-9 - " + the first 70 characters of the description
+    std::vector<std::string> entradas;         // "9.999-9 - " + the first 70 characters of the description
     std::vector<const CfopCadastrado*> linhas; // the row of each entry
-    std::string prioridade;             // code of the first listed row marked as priority
+    std::string prioridade;                    // code of the first listed row marked as priority
 };
 
 // The CFOP rows a document may use, in table order.

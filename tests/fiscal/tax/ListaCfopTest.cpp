@@ -7,8 +7,8 @@
 namespace qv {
 namespace {
 
-CfopCadastrado linha(const char* codigo, const char* modelo, const char* tipos = "Venda;", const char* status = "Ativo",
-                     const char* serie = "1", const char* prioridade = "NAO") {
+CfopCadastrado linha(const char* codigo, const char* modelo, const char* tipos = "Venda;",
+                     const char* status = "Ativo", const char* serie = "1", const char* prioridade = "NAO") {
     CfopCadastrado c;
     c.Codigo = codigo;
     c.Descricao = std::string("Operação ") + codigo;
@@ -50,11 +50,15 @@ TEST(PreencherCbxCfop, ListsActiveRowsOfTheModelTypeSeriesAndDirection) {
         const char* esperado;
     } const casos[] = {
         {"any series", {"Venda", "C", "65", "", "SP", "SP", "1"}, "5.102-1,5.405-1,5.101-1"},
-        {"another state, present: still internal", {"Venda", "C", "65", "1", "SP", "RJ", "1"}, "5.102-1,5.405-1"},
+        {"another state, present: still internal",
+         {"Venda", "C", "65", "1", "SP", "RJ", "1"},
+         "5.102-1,5.405-1"},
         {"another state, not present", {"Venda", "C", "65", "1", "SP", "RJ", "2"}, "6.102-1"},
         {"direction unknown", {"Venda", "C", "65", "1", "SP", "", "2"}, "5.102-1,6.102-1,5.405-1"},
         {"an incoming return", {"Devolução", "D", "65", "1", "SP", "SP", "1"}, "1.202-1"},
-        {"an SS page lists the models that are not NF-e", {"Venda", "C", "SS", "1", "SP", "SP", "1"}, "5.933-1"},
+        {"an SS page lists the models that are not NF-e",
+         {"Venda", "C", "SS", "1", "SP", "SP", "1"},
+         "5.933-1"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(codigos(PreencherCbxCfop(cfops, c.filtro)), c.esperado) << c.nome;
