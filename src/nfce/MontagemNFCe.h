@@ -17,6 +17,9 @@ namespace qv::nfce {
 struct TDadosMinhaEmpresa {
     std::string CnpjCpf, InscEstadual, RazaoSocial, NomeFantasia, Telefone, Cep, Logradouro, Numero, Complemento,
         Bairro, Cod_Munic, Cidade, Uf, Regime, Contador_Cnpj, Contador_Cpf;
+    // The component's set-up: the QR code's consumer code (a secret, never
+    // logged) with its id, and the service environment ("P…" production).
+    std::string sequencial_CSC, CSC, ambiente_NFCe;
 };
 
 // The payment-type row of an installment ("TipoDocumento").

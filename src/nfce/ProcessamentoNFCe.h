@@ -27,6 +27,8 @@ struct TResultadoEmissao {
     std::string ErroBackEnd;
     // An offline re-issue: the key of the pending document it replaces.
     std::string ChavePendente;
+    // The tape's line about the consumer e-mail; empty when none was sent.
+    std::string Email;
     // True only when the sale is done: authorised, or issued offline.
     bool Finalizada() const {
         return Estado == TEstadoDocumentoVenda::Emitida || Estado == TEstadoDocumentoVenda::OffLine;
@@ -43,6 +45,7 @@ public:
                        TParametrosMontagem parametros);
 
     const TDadosMinhaEmpresa& Empresa() const { return empresa_; }
+    TRegistrosNFCe& Registros() { return registros_; }
 
     TResultadoEmissao EmitirNFCe(TClassRegistroCompleto& venda);
     TResultadoEmissao EmitirNFCeOffLine(TClassRegistroCompleto& venda);

@@ -1,7 +1,11 @@
 #include "nfce/VendaNFCe.h"
 
+#include "nfce/EmailNFCe.h"
 #include "nfce/ImpostosVenda.h"
 #include "nfce/RateamentoVenda.h"
+#include "nfe/transmission/component/NotaFiscal.h"
+#include "nfe/transmission/component/QvNFe.h"
+#include "platform/Text.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
 
@@ -14,8 +18,28 @@ namespace {
 const char* const ErroGravar = "Erro ao gravar a NFCe. Tente gravar novamente para reenviar.";
 const char* const ErroRateio =
     "Alerta#O desconto da venda é maior que o valor dos itens. Revise o desconto antes de finalizar.";
+const char* const EmailEnviado = "Email enviado com sucesso";
+const char* const EmailNaoEnviado = "Email não enviado, consulte o Log para mais detalhes";
 
 } // namespace
+
+// The authorised document as stored, read into the mail component.
+void TVendaNFCe::enviarEmail(TResultadoEmissao& emitido, int registroRef) {
+    if (!email_)
+        return;
+    try {
+        email_->NotasFiscais().Clear();
+        email_->NotasFiscais().LoadFromFile(emitido.Arquivo.string());
+    } catch (const std::exception&) {
+        emitido.Email = EmailNaoEnviado;
+        return;
+    }
+    if (email_->NotasFiscais().Count() == 0 ||
+        text::trim(email_->NotasFiscais().Items(0).NFe().Dest.Email).empty())
+        return;
+    emitido.Email =
+        EnviarEmailNFeQV(engine_.Registros(), registroRef, *email_) ? EmailEnviado : EmailNaoEnviado;
+}
 
 TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
     TResultadoEmissao r;
@@ -72,6 +96,8 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
         offline.ChavePendente = emitido.Chave;
         return offline;
     }
+    if (emitido.Estado == TEstadoDocumentoVenda::Emitida)
+        enviarEmail(emitido, venda.Referencia);
     if (emitido.Estado == TEstadoDocumentoVenda::Rejeitada) {
         TResultadoEmissao inutilizado = engine_.InutilizarNFCe(venda, "Erro na emissao da NFCe");
         inutilizado.Chave = emitido.Chave;

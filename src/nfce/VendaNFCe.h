@@ -15,11 +15,18 @@ public:
     explicit TVendaNFCe(TProcessamentoNFCe& engine, LeitorTabelasFiscais lerTabelas = LerTabelasFiscaisVenda)
         : engine_(engine), lerTabelas_(std::move(lerTabelas)) {}
 
+    // E-mail sending on: an authorised NFC-e goes to its consumer (when the
+    // sale has an address) through this component's mail and receipt.
+    void setEmailNFCe(TQvNFe* QvNFe1) { email_ = QvNFe1; }
+
     TResultadoEmissao GravarVenda(TClassRegistroCompleto& venda);
 
 private:
+    void enviarEmail(TResultadoEmissao& emitido, int registroRef);
+
     TProcessamentoNFCe& engine_;
     LeitorTabelasFiscais lerTabelas_;
+    TQvNFe* email_ = nullptr;
 };
 
 } // namespace qv::nfce

@@ -11,11 +11,7 @@
 #include "nfe/transmission/transport/DFeHttpCurl.h"
 #include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
-#include "data/classes/entidades/TClassProduto.h"
-#include "data/classes/entidades/TClassTributacao.h"
 #include "data/modules/DmDocumentosFiscais.h"
-#include "data/modules/DmFiscais.h"
-#include "data/modules/DmProduto.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
 #include "tests/nfce/VendaTeste.h"
@@ -153,54 +149,6 @@ public:
     TResultadoEmissao emitir(TClassRegistroCompleto& r) {
         TProcessamentoNFCe engine(*componente, registros, empresa(), parametros());
         return engine.EmitirNFCe(r);
-    }
-
-    // The sale's products registered with one tax rule (CSOSN 102, PIS and
-    // COFINS 49), its row for the state `uf`, and the NFC-e CFOP rows; the
-    // lines then point at those products and carry no tax data of their own.
-    void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP") {
-        TClassTributacao regra;
-        regra.Descricao = "Revenda Simples";
-        regra.Cst_Pis_Sai = "49";
-        regra.Cst_Cofins_Sai = "49";
-        regra.Cst_Ipi = "99";
-        TDmTributacao regras;
-        ASSERT_TRUE(regras.Incluir(regra));
-        TClassTributacao_Item estado;
-        estado.Tributacao_Ref = regra.Referencia;
-        estado.Estado = uf;
-        estado.Cst_Icms = "0102";
-        estado.Icms = v("18.00");
-        TDmTributacao_Item itens;
-        ASSERT_TRUE(itens.Incluir(estado));
-        TDmCfop cfops;
-        for (const char* codigo : {"5.102-1", "5.405-1"}) {
-            TClassCfop c;
-            c.Codigo = codigo;
-            c.Descricao = std::string("VENDA ") + codigo;
-            c.Modelo = "65";
-            c.Serie = r.ListaRNotaFiscal[0].Serie;
-            c.TipoNotaFiscal = "Venda;";
-            c.Status = "Ativo";
-            ASSERT_TRUE(cfops.Incluir(c));
-        }
-        TDmProduto produtos;
-        for (auto& it : r.ListaRegistroItem) {
-            TClassProduto p;
-            p.Descricao = it->Produto_Desc;
-            p.Unidade = "UN";
-            p.Ncm = "19059090";
-            p.Tributacao_Ref = regra.Referencia;
-            p.TipoItemSped = "00 - Mercadoria para Revenda";
-            ASSERT_TRUE(produtos.Incluir(p));
-            it->Produto_Ref = p.Referencia;
-            it->Ncm.clear();
-            it->Operacao.clear();
-            it->Cst_Icms.clear();
-            it->Cst_Pis.clear();
-            it->Cst_Cofins.clear();
-            it->Cst_Ipi = "50"; // an NFC-e line keeps no IPI of the rule
-        }
     }
 
     static int rodar(const std::string& comando) {
@@ -535,17 +483,17 @@ TEST_F(ProcessamentoNFCeTest, TheSaleIsApportionedAndTaxedFromItsProductsBeforeI
         const char* motivo;
     } const recusas[] = {
         {"the rule has no row for the state",
-         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto& s) { t.cadastrarProdutos(s, "RJ"); },
+         [](ProcessamentoNFCeTest&, TClassRegistroCompleto& s) { cadastrarProdutos(s, "RJ"); },
          "Alerta#O produto PRODUTO 1 não possui regra de tributação para o estado SP"},
         {"a product not registered",
-         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto& s) {
-             t.cadastrarProdutos(s);
+         [](ProcessamentoNFCeTest&, TClassRegistroCompleto& s) {
+             cadastrarProdutos(s);
              s.ListaRegistroItem[1].Produto_Ref = 999999;
          },
          "Alerta#O produto PRODUTO 2 não foi encontrado no cadastro"},
         {"a discount the lines cannot take",
-         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto& s) {
-             t.cadastrarProdutos(s);
+         [](ProcessamentoNFCeTest&, TClassRegistroCompleto& s) {
+             cadastrarProdutos(s);
              for (auto& p : s.ListaRegistro) {
                  p->Desconto = p->ValorTotal;
                  p->ValorTotal = Currency();

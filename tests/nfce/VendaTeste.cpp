@@ -1,10 +1,15 @@
 #include "tests/nfce/VendaTeste.h"
 
+#include "data/classes/entidades/TClassProduto.h"
+#include "data/classes/entidades/TClassTributacao.h"
+#include "data/modules/DmFiscais.h"
+#include "data/modules/DmProduto.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "tests/nfe/transmission/TestPki.h"
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <fstream>
@@ -33,6 +38,9 @@ TDadosMinhaEmpresa empresa(const std::string& uf) {
     e.Cidade = "São Paulo";
     e.Uf = uf;
     e.Regime = "Simples Nacional";
+    e.sequencial_CSC = " 1 ";
+    e.CSC = CSC + " ";
+    e.ambiente_NFCe = "H";
     return e;
 }
 
@@ -104,31 +112,75 @@ TParametrosMontagem parametros() {
     return p;
 }
 
-void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos) {
-    auto& cfg = qv.Configuracoes();
-    cfg.Geral().setSSLCryptLib(cryOpenSSL);
-    cfg.Geral().setSSLXmlSignLib(xsLibXml2);
-    cfg.Geral().setModeloDF(conf::TfisModeloDF::moNFCe);
-    cfg.Geral().setIdCSC("1");
-    cfg.Geral().setCSC(CSC);
-    cfg.Certificados().setArquivoPFX(test::TestPki::get().empresaPfx.string());
-    cfg.Certificados().setSenha(test::TestPki::get().senha);
-    cfg.Arquivos().setPathSchemas(QUORVEL_SCHEMA_DIR);
-    cfg.Arquivos().setPathSalvar((dir / "salvar").string());
-    cfg.Arquivos().PathNFe = (dir / "nfe").string();
-    cfg.WebServices().setUF("SP");
-    cfg.WebServices().Ambiente = conf::TfisTipoAmbiente::taHomologacao;
-    cfg.WebServices().setTimeOut(4000);
-    cfg.WebServices().TimeZoneConf = {nfe::TTimeZoneModoDeteccao::tzManual, "-03:00"};
+TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos) {
     const std::string qr = "URL-QRCode=" + BaseQR + "\r\nURL-QRCode_2.00=" + BaseQR +
                            "2\r\nURL-ConsultaNFCe=https://consulta.exemplo/nfce\r\n";
     if (servicos.find("[NFCe_SP_H]\r\n") == std::string::npos)
         servicos += "[NFCe_SP_H]\r\n" + qr;
     else
         servicos = text::replaceAll(servicos, "[NFCe_SP_H]\r\n", "[NFCe_SP_H]\r\n" + qr);
+    std::filesystem::create_directories(dir);
     const std::filesystem::path ini = dir / "servicos.ini";
     std::ofstream(ini, std::ios::binary) << servicos;
-    cfg.Arquivos().setIniServicos(ini.string());
+    TConfiguracaoNFCe c;
+    c.ArquivoPFX = test::TestPki::get().empresaPfx.string();
+    c.SenhaPFX = test::TestPki::get().senha;
+    c.DirSchema = QUORVEL_SCHEMA_DIR;
+    c.PastaNFe = (dir / "nfe").string();
+    c.IniServicos = ini.string();
+    return c;
+}
+
+void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf) {
+    TClassTributacao regra;
+    regra.Descricao = "Revenda Simples";
+    regra.Cst_Pis_Sai = "49";
+    regra.Cst_Cofins_Sai = "49";
+    regra.Cst_Ipi = "99";
+    TDmTributacao regras;
+    ASSERT_TRUE(regras.Incluir(regra));
+    TClassTributacao_Item estado;
+    estado.Tributacao_Ref = regra.Referencia;
+    estado.Estado = uf;
+    estado.Cst_Icms = "0102";
+    estado.Icms = v("18.00");
+    TDmTributacao_Item itens;
+    ASSERT_TRUE(itens.Incluir(estado));
+    TDmCfop cfops;
+    for (const char* codigo : {"5.102-1", "5.405-1"}) {
+        TClassCfop c;
+        c.Codigo = codigo;
+        c.Descricao = std::string("VENDA ") + codigo;
+        c.Modelo = "65";
+        c.Serie = r.ListaRNotaFiscal[0].Serie;
+        c.TipoNotaFiscal = "Venda;";
+        c.Status = "Ativo";
+        ASSERT_TRUE(cfops.Incluir(c));
+    }
+    TDmProduto produtos;
+    for (auto& it : r.ListaRegistroItem) {
+        TClassProduto p;
+        p.Descricao = it->Produto_Desc;
+        p.Unidade = "UN";
+        p.Ncm = "19059090";
+        p.Tributacao_Ref = regra.Referencia;
+        p.TipoItemSped = "00 - Mercadoria para Revenda";
+        ASSERT_TRUE(produtos.Incluir(p));
+        it->Produto_Ref = p.Referencia;
+        it->Ncm.clear();
+        it->Operacao.clear();
+        it->Cst_Icms.clear();
+        it->Cst_Pis.clear();
+        it->Cst_Cofins.clear();
+        it->Cst_Ipi = "50"; // an NFC-e line keeps no IPI of the rule
+    }
+}
+
+void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos) {
+    ConfigurarQV(qv, empresa(), configuracao(dir, std::move(servicos)));
+    // Quicker than a station's, and a fixed zone for the dates written.
+    qv.Configuracoes().WebServices().setTimeOut(4000);
+    qv.Configuracoes().WebServices().TimeZoneConf = {nfe::TTimeZoneModoDeteccao::tzManual, "-03:00"};
 }
 
 } // namespace qv::nfce::teste

@@ -3,7 +3,7 @@
 // The sale, the own company and the component set-up the NFC-e engine
 // tests share.
 
-#include "nfce/MontagemNFCe.h"
+#include "nfce/ConfiguracaoQV.h"
 #include "platform/Currency.h"
 
 #include <filesystem>
@@ -28,8 +28,16 @@ TDadosMinhaEmpresa empresa(const std::string& uf = "SP");
 TClassRegistroCompleto venda(int itens = 3);
 TParametrosMontagem parametros();
 
-// Certificate, CSC, schemas and folders under dir; servicos: the service
+// On the stand-in back end: the sale's products with one tax rule (CSOSN
+// 102, PIS and COFINS 49), the rule's row for the state `uf` and the NFC-e
+// CFOP rows; the lines then point at those products and carry no tax data of
+// their own (the save's taxation pass gives it to them).
+void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP");
+
+// Certificate, schemas and folders under dir; servicos: the service
 // addresses (the QR and consultation addresses of SP are added).
+TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos = {});
+// The engine's set-up of empresa() with configuracao(dir, servicos).
 void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos = {});
 
 } // namespace qv::nfce::teste

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -48,10 +49,14 @@ std::string enderecoCabecalho(const TQvMail::Endereco& e) {
     return text::trim(e.nome).empty() ? end : cabecalhoTexto(e.nome) + " " + end;
 }
 
+// A blank address (a customer without e-mail) is no recipient.
+bool emBranco(const TQvMail::Endereco& e) { return text::trim(e.endereco).empty(); }
+
 std::string listaCabecalho(const std::vector<TQvMail::Endereco>& lista) {
     std::string r;
     for (const auto& e : lista)
-        r += (r.empty() ? "" : ", ") + enderecoCabecalho(e);
+        if (!emBranco(e))
+            r += (r.empty() ? "" : ", ") + enderecoCabecalho(e);
     return r;
 }
 
@@ -82,7 +87,10 @@ void TQvMailSmtp::Send() {
         falhar("servidor SMTP não informado");
     if (text::trim(From).empty())
         falhar("remetente não informado");
-    if (Para().empty() && CC().empty() && BCC().empty())
+    const auto algum = [](const std::vector<Endereco>& lista) {
+        return std::any_of(lista.begin(), lista.end(), [](const Endereco& e) { return !emBranco(e); });
+    };
+    if (!algum(Para()) && !algum(CC()) && !algum(BCC()))
         falhar("nenhum destinatário informado");
 
     std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
@@ -111,6 +119,8 @@ void TQvMailSmtp::Send() {
     std::unique_ptr<curl_slist, ListFree> rcpt;
     auto destinatarios = [&rcpt](const std::vector<Endereco>& lista) {
         for (const auto& e : lista) {
+            if (emBranco(e))
+                continue;
             const std::string r = "<" + semQuebras(text::trim(e.endereco)) + ">";
             rcpt.reset(curl_slist_append(rcpt.release(), r.c_str()));
         }
@@ -123,10 +133,10 @@ void TQvMailSmtp::Send() {
     std::unique_ptr<curl_slist, ListFree> cab;
     auto cabecalho = [&cab](const std::string& linha) { cab.reset(curl_slist_append(cab.release(), linha.c_str())); };
     cabecalho("From: " + enderecoCabecalho({From, FromName}));
-    if (!Para().empty())
-        cabecalho("To: " + listaCabecalho(Para()));
-    if (!CC().empty())
-        cabecalho("Cc: " + listaCabecalho(CC()));
+    if (const std::string para = listaCabecalho(Para()); !para.empty())
+        cabecalho("To: " + para);
+    if (const std::string cc = listaCabecalho(CC()); !cc.empty())
+        cabecalho("Cc: " + cc);
     if (!ReplyTo().empty())
         cabecalho("Reply-To: " + listaCabecalho(ReplyTo()));
     cabecalho("Subject: " + cabecalhoTexto(Subject));
