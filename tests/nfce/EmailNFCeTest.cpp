@@ -18,6 +18,7 @@
 #include "printing/danfe/TQvNFeDANFeFR.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
+#include "tests/nfce/CadastroTeste.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/nfe/transmission/component/SmtpSink.h"

@@ -14,6 +14,7 @@
 #include "data/modules/DmDocumentosFiscais.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
+#include "tests/nfce/CadastroTeste.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/standins/sefaz/SefazStandIn.h"

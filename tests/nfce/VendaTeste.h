@@ -28,12 +28,6 @@ TDadosMinhaEmpresa empresa(const std::string& uf = "SP");
 TClassRegistroCompleto venda(int itens = 3);
 TParametrosMontagem parametros();
 
-// On the stand-in back end: the sale's products with one tax rule (CSOSN
-// 102, PIS and COFINS 49), the rule's row for the state `uf` and the NFC-e
-// CFOP rows; the lines then point at those products and carry no tax data of
-// their own (the save's taxation pass gives it to them).
-void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP");
-
 // Certificate, schemas and folders under dir; servicos: the service
 // addresses (the QR and consultation addresses of SP are added).
 TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos = {});
