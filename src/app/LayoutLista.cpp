@@ -30,7 +30,7 @@ void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamen
         if (e.comCabecalho) {
             e.out.AlturaMinimaCabecalho = std::max(e.out.AlturaMinimaCabecalho, 55);
             if (!f.Cabecalho.empty()) {
-                e.out.Cabecalho.push_back({f.Cabecalho, e.x2 + 10, 25, false});
+                e.out.Cabecalho.push_back({f.Cabecalho, e.x2 + 10, 25, false, w});
             }
         }
         obj.X = e.x2;
@@ -40,7 +40,7 @@ void posicionar(Estado& e, int k, const DefCampo& f, AlinhamentoObjeto alinhamen
             e.out.LarguraLista = e.x2 + w + 5;
     } else {
         if (e.comCabecalho && !f.Cabecalho.empty()) {
-            e.out.Cabecalho.push_back({f.Cabecalho, e.x1 + 10, 5, f.Cabecalho == "Seleção"});
+            e.out.Cabecalho.push_back({f.Cabecalho, e.x1 + 10, 5, f.Cabecalho == "Seleção", w});
         }
         obj.X = e.x1;
         obj.Y = 0;

@@ -28,6 +28,7 @@ struct RotuloCabecalho {
     std::string Texto;
     int X = 0, Y = 0;
     bool CaixaSelecao = false;
+    int Largura = 0; // room up to the next column's label
 };
 
 // A text column connected to its field.

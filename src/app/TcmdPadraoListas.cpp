@@ -123,6 +123,13 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
             }
             w->move(r.X, r.Y);
             w->adjustSize();
+            // A title wider than its column would run into the next one.
+            auto* rotulo = qobject_cast<QLabel*>(w);
+            if (rotulo && r.Largura > 0 && w->width() > r.Largura) {
+                rotulo->setToolTip(rotulo->text());
+                rotulo->setText(rotulo->fontMetrics().elidedText(rotulo->text(), Qt::ElideRight, r.Largura));
+                rotulo->setFixedWidth(r.Largura);
+            }
             w->show();
         }
         if (layout.LarguraLista > pnlGridCabecalho->minimumWidth())

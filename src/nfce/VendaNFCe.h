@@ -1,16 +1,19 @@
 #pragma once
 
 #include "nfce/ProcessamentoNFCe.h"
+#include "nfce/TabelasFiscaisVenda.h"
 
 namespace qv::nfce {
 
-// The end of a sale at the checkout: the record saved on the back end (which
-// numbers its NF), then its NFC-e issued. No answer from SEFAZ issues it
-// offline under a new number, the pending document kept by its key; a
-// rejection voids the number. The sale record is never deleted.
+// The end of a sale at the checkout: the sale-level amounts spread over the
+// lines, the lines taxed from their products and rules, the record saved on
+// the back end (which numbers its NF), then its NFC-e issued. No answer from
+// SEFAZ issues it offline under a new number, the pending document kept by
+// its key; a rejection voids the number. The sale record is never deleted.
 class TVendaNFCe {
 public:
-    explicit TVendaNFCe(TProcessamentoNFCe& engine) : engine_(engine) {}
+    explicit TVendaNFCe(TProcessamentoNFCe& engine, LeitorTabelasFiscais lerTabelas = LerTabelasFiscaisVenda)
+        : engine_(engine), lerTabelas_(std::move(lerTabelas)) {}
 
     // E-mail sending on: an authorised NFC-e goes to its consumer (when the
     // sale has an address) through this component's mail and receipt.
@@ -22,6 +25,7 @@ private:
     void enviarEmail(TResultadoEmissao& emitido, int registroRef);
 
     TProcessamentoNFCe& engine_;
+    LeitorTabelasFiscais lerTabelas_;
     TQvNFe* email_ = nullptr;
 };
 
