@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <cstdio>
 
@@ -363,38 +364,41 @@ private:
 };
 
 // Writing an entity's member texts costs more than a small reply itself:
-// each thread keeps those of the entities it answered. They are checked
+// they are made once per entity and shared by every thread. They are checked
 // against the fields on every use, as a descriptor's address may later hold
 // another descriptor.
-const ReplyMembers& replyMembersOf(const EntityDescriptor& entity)
+std::shared_ptr<const ReplyMembers> replyMembersOf(const EntityDescriptor& entity)
 {
     struct Kept {
         std::vector<std::pair<std::string, FieldType>> fields;
-        std::unique_ptr<const ReplyMembers> members; // never moved: it points into itself
+        std::shared_ptr<const ReplyMembers> members;
     };
-    constexpr std::size_t kKeptEntities = 256;
-    thread_local std::unordered_map<const EntityDescriptor*, Kept> kept;
+    constexpr std::size_t kKeptEntities = 512;
+    static std::mutex mutex;
+    static std::unordered_map<const EntityDescriptor*, Kept> kept;
     auto sameFields = [&](const Kept& k) {
         auto same = [](const auto& a, const FieldDescriptor& b) { return a.first == b.name && a.second == b.type; };
         return std::equal(k.fields.begin(), k.fields.end(), entity.fields.begin(), entity.fields.end(), same);
     };
+    std::lock_guard lock(mutex);
     if (auto it = kept.find(&entity); it != kept.end() && sameFields(it->second))
-        return *it->second.members;
+        return it->second.members;
     if (kept.size() >= kKeptEntities)
-        kept.clear();
+        kept.clear(); // replies under way keep theirs
     Kept& k = kept[&entity];
     k.fields.clear();
     for (const auto& f : entity.fields)
         k.fields.emplace_back(f.name, f.type);
-    k.members = std::make_unique<const ReplyMembers>(entity);
-    return *k.members;
+    k.members = std::make_shared<const ReplyMembers>(entity);
+    return k.members;
 }
 
 } // namespace
 
 std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std::pair<std::int64_t, std::string>>& rows)
 {
-    const ReplyMembers& members = replyMembersOf(entity);
+    const auto shared = replyMembersOf(entity);
+    const ReplyMembers& members = *shared;
     std::size_t total = 2;
     for (const auto& r : rows)
         total += 24 + members.defaultsSize() + r.second.size();

@@ -141,7 +141,7 @@ TEST(JsonValues, ReplyRowsOfChangingShapes)
     EXPECT_EQ(replyRowsText(e, rows), expected.dump());
 }
 
-// The member texts a thread keeps for an entity follow its fields, also
+// The member texts kept for an entity follow its fields, also
 // when the same descriptor changes or another one takes its place.
 TEST(JsonValues, ReplyRowsFollowTheDescriptorsFields)
 {
