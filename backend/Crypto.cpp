@@ -76,7 +76,13 @@ std::string randomHex(std::size_t bytes)
     return toHex(buf.data(), buf.size(), false);
 }
 
-std::string sha256Hex(std::string_view data) { return digestHex(EVP_sha256(), data, false); }
+std::string sha256Hex(std::string_view data)
+{
+    // Fetched once: every request digests its session token, and a digest
+    // named by EVP_sha256() is looked up again in the provider on each call.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return digestHex(sha256 ? sha256 : EVP_sha256(), data, false);
+}
 
 std::string md5UpperHex(std::string_view data) { return digestHex(EVP_md5(), data, true); }
 

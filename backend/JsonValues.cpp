@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <cstdio>
 
@@ -192,8 +194,10 @@ const Json* findMember(const Json& object, std::string_view name)
 {
     if (!object.is_object())
         return nullptr;
+    // A record's fields are looked up one by one in its body: names of
+    // another length are passed over without a call.
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (text::iequals(it.key(), name))
+        if (it.key().size() == name.size() && text::iequals(it.key(), name))
             return &it.value();
     return nullptr;
 }
@@ -264,9 +268,20 @@ public:
     std::size_t size() const { return members_.size(); }
     std::size_t defaultsSize() const { return defaults_.size(); }
 
+    // How rows whose members come in one order are written: fixed text
+    // (defaults and names) before each stored value, then the tail. Rows of
+    // one table mostly share it, so it is worked out once for a run of them.
+    struct RowShape {
+        std::vector<std::size_t> slots; // each stored member's place in the reply
+        std::vector<std::pair<std::string, std::size_t>> steps; // text before a value, the value's index
+        std::size_t stepCount = 0;
+        std::string tail;
+        bool ready = false;
+    };
+
     // Appends the members of one stored document, in descriptor order.
     void append(std::string& out, const std::string& document, std::vector<StoredMember>& found,
-                std::vector<const StoredMember*>& slots, std::vector<std::size_t>& order) const
+                std::vector<std::size_t>& rowSlots, RowShape& shape) const
     {
         if (!splitStoredMembers(document, found)) {
             // Plain json keeps members in a std::map: lookups by name are cheap.
@@ -278,34 +293,28 @@ public:
             }
             return;
         }
-        // The stored text is spliced as it is; the last of a repeated name wins.
-        slots.assign(members_.size(), nullptr);
-        // Rows of one table mostly carry their members in one order: the
-        // slot the same position had in the row before is tried first.
-        order.resize(std::max(order.size(), found.size()), members_.size());
+        // The slot the same position had in the row before is tried first.
+        bool same = shape.ready && found.size() == shape.slots.size();
+        rowSlots.resize(found.size());
         for (std::size_t j = 0; j < found.size(); ++j) {
-            const auto& m = found[j];
-            std::size_t slot = order[j] < members_.size() && members_[order[j]].name == m.name ? order[j]
-                                                                                                : find(m.name);
-            order[j] = slot;
-            if (slot < members_.size())
-                slots[slot] = &m;
+            std::size_t hint = j < shape.slots.size() ? shape.slots[j] : members_.size();
+            std::size_t slot =
+                hint < members_.size() && members_[hint].name == found[j].name ? hint : find(found[j].name);
+            rowSlots[j] = slot;
+            same = same && slot == shape.slots[j];
         }
-        std::size_t missingFrom = 0;
-        for (std::size_t k = 0; k <= members_.size(); ++k) {
-            if (k < members_.size() && !slots[k])
-                continue;
-            // Defaults of the members before k that the document lacks.
-            out.append(defaults_, offsetOf(missingFrom), offsetOf(k) - offsetOf(missingFrom));
-            if (k == members_.size())
-                break;
-            out += members_[k].prefix;
-            if (slots[k]->verbatim)
-                out += slots[k]->value;
+        if (!same)
+            reshape(shape, rowSlots);
+        // The stored text is spliced as it is.
+        for (std::size_t i = 0; i < shape.stepCount; ++i) {
+            const auto& [text, j] = shape.steps[i];
+            out += text;
+            if (found[j].verbatim)
+                out += found[j].value;
             else
-                out += nlohmann::json::parse(slots[k]->value).dump();
-            missingFrom = k + 1;
+                out += nlohmann::json::parse(found[j].value).dump();
         }
+        out += shape.tail;
     }
 
 private:
@@ -316,6 +325,33 @@ private:
         std::size_t offset; // where prefix and fallback start in defaults_
     };
     std::size_t offsetOf(std::size_t k) const { return k < members_.size() ? members_[k].offset : defaults_.size(); }
+    // The shape of rows whose stored members take these slots; the last of
+    // a repeated name wins, names outside the reply are left out.
+    void reshape(RowShape& shape, const std::vector<std::size_t>& rowSlots) const
+    {
+        constexpr std::size_t none = static_cast<std::size_t>(-1);
+        std::vector<std::size_t> valueOf(members_.size(), none);
+        for (std::size_t j = 0; j < rowSlots.size(); ++j)
+            if (rowSlots[j] < members_.size())
+                valueOf[rowSlots[j]] = j;
+        shape.slots = rowSlots;
+        shape.stepCount = 0;
+        std::size_t missingFrom = 0;
+        for (std::size_t k = 0; k < members_.size(); ++k) {
+            if (valueOf[k] == none)
+                continue;
+            if (shape.steps.size() <= shape.stepCount)
+                shape.steps.emplace_back();
+            auto& [text, j] = shape.steps[shape.stepCount++];
+            // Defaults of the members before k that the document lacks.
+            text.assign(defaults_, offsetOf(missingFrom), offsetOf(k) - offsetOf(missingFrom));
+            text += members_[k].prefix;
+            j = valueOf[k];
+            missingFrom = k + 1;
+        }
+        shape.tail.assign(defaults_, offsetOf(missingFrom), defaults_.size() - offsetOf(missingFrom));
+        shape.ready = true;
+    }
     std::size_t find(std::string_view name) const
     {
         auto it = slotOf_.find(name);
@@ -327,11 +363,42 @@ private:
     std::unordered_map<std::string_view, std::size_t> slotOf_;
 };
 
+// Writing an entity's member texts costs more than a small reply itself:
+// they are made once per entity and shared by every thread. They are checked
+// against the fields on every use, as a descriptor's address may later hold
+// another descriptor.
+std::shared_ptr<const ReplyMembers> replyMembersOf(const EntityDescriptor& entity)
+{
+    struct Kept {
+        std::vector<std::pair<std::string, FieldType>> fields;
+        std::shared_ptr<const ReplyMembers> members;
+    };
+    constexpr std::size_t kKeptEntities = 512;
+    static std::mutex mutex;
+    static std::unordered_map<const EntityDescriptor*, Kept> kept;
+    auto sameFields = [&](const Kept& k) {
+        auto same = [](const auto& a, const FieldDescriptor& b) { return a.first == b.name && a.second == b.type; };
+        return std::equal(k.fields.begin(), k.fields.end(), entity.fields.begin(), entity.fields.end(), same);
+    };
+    std::lock_guard lock(mutex);
+    if (auto it = kept.find(&entity); it != kept.end() && sameFields(it->second))
+        return it->second.members;
+    if (kept.size() >= kKeptEntities)
+        kept.clear(); // replies under way keep theirs
+    Kept& k = kept[&entity];
+    k.fields.clear();
+    for (const auto& f : entity.fields)
+        k.fields.emplace_back(f.name, f.type);
+    k.members = std::make_shared<const ReplyMembers>(entity);
+    return k.members;
+}
+
 } // namespace
 
 std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std::pair<std::int64_t, std::string>>& rows)
 {
-    const ReplyMembers members(entity);
+    const auto shared = replyMembersOf(entity);
+    const ReplyMembers& members = *shared;
     std::size_t total = 2;
     for (const auto& r : rows)
         total += 24 + members.defaultsSize() + r.second.size();
@@ -339,14 +406,14 @@ std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std:
     out.reserve(total);
     out += '[';
     std::vector<StoredMember> found;
-    std::vector<const StoredMember*> slots;
-    std::vector<std::size_t> order;
+    std::vector<std::size_t> rowSlots;
+    ReplyMembers::RowShape shape;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0)
             out += ',';
         out += "{\"referencia\":";
         out += std::to_string(rows[i].first);
-        members.append(out, rows[i].second, found, slots, order);
+        members.append(out, rows[i].second, found, rowSlots, shape);
         out += '}';
     }
     out += ']';

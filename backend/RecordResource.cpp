@@ -454,26 +454,49 @@ Reply clearInvoiceLink(BackendService& service, Call& call)
     return Reply::done();
 }
 
-// SomarNumeroNFCe/<record>/<client>: the record's NFC-e takes the next number
-// of its series (for an offline re-issue); numbers are never handed out twice.
+// SomarNumeroNFCe/<record>/<client>[/<number>]: the record's NFC-e takes the
+// next number of its series (for an offline re-issue); numbers are never
+// handed out twice. <number> names the number being replaced: once the
+// header holds another one, a retry of the same request gets that one back
+// instead of a second number and a gap.
 Reply nextInvoiceNumber(BackendService& service, Call& call)
 {
     if (auto refused = checkCompanyRef(call, call.path.arg(1)))
         return *refused;
+    std::optional<std::int64_t> replaced;
+    if (const std::string named = call.path.arg(2); !named.empty()) {
+        replaced = parseId(named);
+        if (!replaced)
+            return Reply::readRefusal(400, "Número da nota fiscal inválido");
+    }
     SaveContext ctx = fiscalContext(service, call);
-    auto headers = recordHeaders(ctx, call.path.arg(0));
-    if (headers.empty())
-        return Reply::readRefusal(404, "Nota fiscal não encontrada");
-    Json doc = Json::parse(headers.front().document, nullptr, false);
-    if (!doc.is_object())
-        return Reply::readRefusal(500, "Nota fiscal ilegível");
+    std::optional<Reply> refusal;
     std::int64_t numero = 0;
+    // Read and renumber under one lock, so a retry overlapping the first
+    // request sees what it did.
     ctx.store.transaction([&] {
+        auto headers = recordHeaders(ctx, call.path.arg(0));
+        if (headers.empty()) {
+            refusal = Reply::readRefusal(404, "Nota fiscal não encontrada");
+            return;
+        }
+        Json doc = Json::parse(headers.front().document, nullptr, false);
+        if (!doc.is_object()) {
+            refusal = Reply::readRefusal(500, "Nota fiscal ilegível");
+            return;
+        }
+        const std::int64_t held = memberInt(doc, "numero");
+        if (replaced && held > 0 && held != *replaced) {
+            numero = held;
+            return;
+        }
         doc["numero"] = 0;
         numberHeader(ctx, doc, nullptr);
         numero = memberInt(doc, "numero");
         ctx.store.update(*ctx.tables.notaFiscal, headers.front().referencia, Json{{"numero", numero}}.dump(), ctx.now);
     });
+    if (refusal)
+        return *refusal;
     if (numero <= 0)
         return Reply::readRefusal(400, "Nota fiscal sem numeração");
     return Reply::data(Json::array({{{"numero", numero}}}).dump());

@@ -25,6 +25,9 @@ std::string tableIdentifier(const std::string& table)
 
 std::string jsonPath(const std::string& field) { return "$.\"" + field + "\""; }
 
+// Paged reads going on at once, each remembered where its last page ended.
+constexpr std::size_t kKeptPageEnds = 64;
+
 } // namespace
 
 SqliteCompanyStore::SqliteCompanyStore(const std::filesystem::path& file)
@@ -107,6 +110,13 @@ bool SqliteCompanyStore::softDelete(const EntityDescriptor& entity, std::int64_t
     return db_->changes() > 0;
 }
 
+std::pair<std::int64_t, std::int64_t> SqliteCompanyStore::changeStamp()
+{
+    auto version = db_->prepare("PRAGMA data_version");
+    version.step();
+    return {db_->totalChanges(), version.columnInt(0)};
+}
+
 std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity, const EntityQuery& q)
 {
     std::lock_guard lock(mutex_);
@@ -121,14 +131,40 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     for (const auto& c : q.conditions)
         sql += c.numeric ? " AND CAST(json_extract(documento, ?) AS INTEGER) = ?"
                          : " AND json_extract(documento, ?) = ? COLLATE NOCASE";
+
+    const bool paged = q.page > 0 && q.pageSize > 0;
+    const std::int64_t offset = paged ? static_cast<std::int64_t>(q.page - 1) * q.pageSize : 0;
+    // A page in plain id order over unchanged rows starts after the last row
+    // of the page before it: the same rows an offset would skip to. Not
+    // inside a transaction, whose writes may yet be rolled back.
+    const bool continuable = paged && !q.id && !q.changedSince && q.orderBy.empty() && !db_->inTransaction();
+    std::string readKey;
+    std::pair<std::int64_t, std::int64_t> stamp;
+    std::optional<std::int64_t> after;
+    if (continuable) {
+        stamp = changeStamp();
+        readKey = sql;
+        for (const auto& c : q.conditions) {
+            std::string value = c.numeric ? std::to_string(c.number) : c.text;
+            readKey += '\n' + std::to_string(c.field.size()) + ":" + c.field + (c.numeric ? "#" : "$") +
+                       std::to_string(value.size()) + ":" + value;
+        }
+        auto end = pageEnds_.find(readKey);
+        if (offset > 0 && end != pageEnds_.end() && end->second.offset == offset &&
+            end->second.stamp == stamp)
+            after = end->second.referencia;
+    }
+    if (after)
+        sql += " AND referencia > ?";
+
     sql += " ORDER BY ";
     if (q.changedSince)
         sql += "alterado, ";
     for (std::size_t i = 0; i < q.orderBy.size(); ++i)
         sql += "json_extract(documento, ?), ";
     sql += "referencia";
-    if (q.page > 0 && q.pageSize > 0)
-        sql += " LIMIT ? OFFSET ?";
+    if (paged)
+        sql += after ? " LIMIT ?" : " LIMIT ? OFFSET ?";
 
     auto st = db_->prepare(sql);
     int n = 1;
@@ -143,15 +179,31 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
         else
             st.bind(n++, c.text);
     }
+    if (after)
+        st.bind(n++, *after);
     for (const auto& f : q.orderBy)
         st.bind(n++, jsonPath(f));
-    if (q.page > 0 && q.pageSize > 0) {
+    if (paged) {
         st.bind(n++, static_cast<std::int64_t>(q.pageSize));
-        st.bind(n++, static_cast<std::int64_t>(q.page - 1) * q.pageSize);
+        if (!after)
+            st.bind(n++, offset);
     }
     std::vector<StoredRow> rows;
+    if (paged)
+        rows.reserve(static_cast<std::size_t>(q.pageSize));
     while (st.step())
         rows.push_back({st.columnInt(0), st.columnText(1), st.columnInt(2) != 0});
+
+    if (continuable) {
+        if (rows.empty()) {
+            pageEnds_.erase(readKey);
+        } else {
+            if (pageEnds_.size() >= kKeptPageEnds && !pageEnds_.count(readKey))
+                pageEnds_.clear(); // readers that never came back
+            auto taken = static_cast<std::int64_t>(rows.size());
+            pageEnds_[readKey] = {offset + taken, rows.back().referencia, stamp};
+        }
+    }
     return rows;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -38,12 +39,25 @@ public:
     std::int64_t nextNumber(const std::string& counter, std::int64_t floor) override;
 
 private:
+    // Where the last page of a paged read ended, so that the next page
+    // starts there instead of stepping over every row before it again.
+    // Used only while the file is unchanged since.
+    struct PageEnd {
+        std::int64_t offset = 0;     // rows of the read before the next page
+        std::int64_t referencia = 0; // last row of the page
+        std::pair<std::int64_t, std::int64_t> stamp;
+    };
+
     std::string ensureTable(const EntityDescriptor& entity);
+    // Moves whenever the file may have changed: by this connection or, between
+    // two reads, by another one.
+    std::pair<std::int64_t, std::int64_t> changeStamp();
 
     // Recursive: the calls made inside transaction() take it again.
     std::recursive_mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
     std::set<std::string> tables_;
+    std::map<std::string, PageEnd> pageEnds_; // by the read's text and values
 };
 
 } // namespace qv::backend

@@ -86,9 +86,14 @@ struct Bench {
         const auto* produto = service->registry().byTable("produto");
         auto& store = service->stores().open(1);
         direct = std::make_unique<SqliteDatabase>(folder / "direto.db");
+        direct->exec("PRAGMA cache_size=-32768"); // the store's page cache
         direct->exec("CREATE TABLE e_produto (referencia INTEGER PRIMARY KEY AUTOINCREMENT, documento TEXT NOT NULL,"
                      " excluido INTEGER NOT NULL DEFAULT 0, alterado INTEGER NOT NULL,"
                      " referencia_local INTEGER NOT NULL DEFAULT 0, referencia_login INTEGER NOT NULL DEFAULT 0)");
+        // The store's indexes too: its inserts pay for them.
+        direct->exec("CREATE INDEX e_produto_alterado ON e_produto (alterado, referencia)");
+        direct->exec("CREATE UNIQUE INDEX e_produto_tentativa ON e_produto (referencia_local, referencia_login)"
+                     " WHERE referencia_local > 0");
         SqliteTransaction tx(*direct);
         auto ins = direct->prepare("INSERT INTO e_produto (documento, alterado) VALUES (json(?), 0)");
         for (int i = 0; i < kRows; ++i) {
@@ -190,7 +195,7 @@ void BM_ServicePagedRead10k(benchmark::State& state)
     for (auto _ : state) {
         std::size_t rows = 0;
         for (int page = 1;; ++page) {
-            auto reply = b.service->handle({ServiceKind::Adm, "GET", pagePath(page), auth, {}});
+            auto reply = b.service->handle({ServiceKind::Adm, "GET", pagePath(page), auth, {}, {}});
             if (reply.status != 200 || reply.body == "\"Sem registros!\"")
                 break;
             rows += countRows(reply.body);
@@ -326,7 +331,7 @@ void BM_ServiceInserts1k(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kInserts; ++i) {
             auto reply = b.service->handle(
-                {ServiceKind::Adm, "PUT", "/api/q7/TSM/Produto", auth, productBody(i, b.referenciaLogin).dump(4)});
+                {ServiceKind::Adm, "PUT", "/api/q7/TSM/Produto", auth, productBody(i, b.referenciaLogin).dump(4), {}});
             if (reply.status != 200)
                 state.SkipWithError("insert failed");
         }

@@ -6,23 +6,29 @@
 //
 // State        | Entered by                              | On disk (NFe folder)          | On the back end
 // -------------|-----------------------------------------|-------------------------------|------------------------------------------
-// Gravada      | sale saved (RegistroCompleto)           | nothing                       | record + NF header, number allocated by
-//              |                                         |                               | the back end in the save (monotonic per
-//              |                                         |                               | series, never reused)
+// Gravada      | sale saved (RegistroCompleto), after    | nothing                       | record + NF header, number allocated by
+//              | its discount, freight and expenses are  |                               | the back end in the save (monotonic per
+//              | spread over the lines and the lines are |                               | series, never reused); nothing at all
+//              | taxed from their products and rules     |                               | when a product, its rule's row for the
+//              |                                         |                               | state or a line's CFOP is missing, or
+//              |                                         |                               | the lines cannot take the discount
 // Montada      | NFC-e built from the sale               | nothing                       | AtualizarChaveProtoc: key, empty protocol
 // Assinada     | signed with QR, schema-validated        | signed XML, written atomically| "Emitir_NFE", "Assinada_NFE" rows
 //              |                                         | + a copy in EmEnvio (below)   |
-// Pendente     | sent; answer 103/204/539/656, time-out  | signed XML kept               | "Pendente_NFE" row, status "Pendente";
+// Pendente     | sent; answer 103/204/539, time-out      | signed XML kept               | "Pendente_NFE" row, status "Pendente";
 //              | after sending, or a possible delivery   |                               | followed by a protocol query, never by
-//              |                                         |                               | voiding
+//              | (queried at once); 104 without a        |                               | voiding; the sale is re-issued offline
+//              | protocol or 656 (not queried)           |                               | under a new number
 // Emitida      | 100/150 (direct, in a 104 lot, or from  | nfeProc XML                   | "Retorno_NFE" row, AtualizarChaveProtoc
 //              | the query after Pendente)               |                               | with protocol, status "Emitida"
 // Denegada     | 110/301/302/303                         | signed XML + protocol         | "Ret_NFE" row with the protocol, status
 //              |                                         |                               | "Cancelada"; never reported as sold
 // Rejeitada    | any other answer                        | signed XML kept               | "Ret_NFE" row, status "Rejeitada"; the
 //              |                                         |                               | result says "not finished"
-// OffLine      | connection refused before sending       | new signed XML, tpEmis 9      | new number from the back end, new key by
-//              |                                         |                               | AtualizarChaveProtoc, "Emitir_NFE_OffLine"
+// OffLine      | connection refused before sending       | new signed XML, tpEmis 9      | new number from the back end (asked again
+//              |                                         |                               | after a lost answer: the same number),
+//              |                                         |                               | new key by AtualizarChaveProtoc,
+//              |                                         |                               | "Emitir_NFE_OffLine"
 // Cancelada    | cancellation 135/136/155, or refused    | event XML                     | "Retorno_Cancelamento", status "Cancelada"
 //              | then query 101                          |                               |
 // Inutilizada  | voiding 102/206/256/563                 | voiding XML                   | "Retorno_Inutilizacao", status

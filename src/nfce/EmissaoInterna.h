@@ -19,7 +19,10 @@ inline bool noConjunto(std::string_view conjunto, int cStat) {
 
 constexpr std::string_view Autorizadas = ";100;150;";
 // 539 is a duplicate with another key part: the query tells what SEFAZ holds.
-constexpr std::string_view Consultar = ";103;204;539;656;";
+constexpr std::string_view Consultar = ";103;204;539;";
+// Too many requests: nothing was received, and a query now would be refused
+// the same way; the document waits, pending, for a later attempt.
+constexpr std::string_view ConsumoIndevido = ";656;";
 constexpr std::string_view LoteProcessado = ";104;";
 constexpr std::string_view CanceladasOuDenegadas = ";101;102;110;135;136;151;155;205;206;218;240;301;302;303;";
 constexpr std::string_view Denegadas = ";110;301;302;303;";

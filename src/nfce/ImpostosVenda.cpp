@@ -1,8 +1,11 @@
 #include "nfce/ImpostosVenda.h"
 
 #include "fiscal/tax/NotaFiscalHeader.h"
+#include "fiscal/tax/TaxationPass.h"
 #include "fiscal/tax/ValorImpostos.h"
 #include "nfce/MontagemNFCe.h"
+#include "nfce/TabelasFiscaisVenda.h"
+#include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
 
 #include <stdexcept>
@@ -92,7 +95,116 @@ void devolver(const NotaFiscalItemRow& r, TClassRegistroItem& it) {
     it.VALOR_ICMS_UF_REMETENTE = r.VALOR_ICMS_UF_REMETENTE;
 }
 
+// What the taxation pass gave the row, back into the sale's line.
+void devolverTributacao(const NotaFiscalItemRow& r, TClassRegistroItem& it) {
+    it.Tributacao_Ref = static_cast<std::int32_t>(r.Tributacao_Ref);
+    it.Ncm = r.Ncm;
+    it.Cest = r.Cest;
+    it.Quantidade_Nota_Fiscal = r.Quantidade_Nota_Fiscal;
+    it.ValorUnitario_Nota_Fiscal = it.ValorUnitario;
+    it.Operacao = r.Operacao;
+    it.Cst_Icms = r.Cst_Icms;
+    it.Icms = r.Icms;
+    it.Mva = r.Mva;
+    it.Icms_St = r.Icms_St;
+    it.Base_St_Pauta = r.Base_St_Pauta;
+    it.Valor_St_Pauta = r.Valor_St_Pauta;
+    it.Fcp_St = r.Fcp_St;
+    it.Fcp = r.Fcp;
+    it.CBenef = r.CBenef;
+    it.PrecoSugerido = r.PrecoSugerido;
+    it.Cst_Ipi = r.Cst_Ipi;
+    it.Ipi = r.Ipi;
+    it.Ex_TIpi = r.Ex_TIpi;
+    it.Cst_Pis = r.Cst_Pis;
+    it.Pis = r.Pis;
+    it.Cst_Cofins = r.Cst_Cofins;
+    it.Cofins = r.Cofins;
+    it.AliqAproveitamento = r.AliqAproveitamento;
+    it.Aliquota_Icms_Interna = r.Aliquota_Icms_Interna;
+    it.ReducaoBase = r.ReducaoBase;
+    it.FCPESTADO = r.FCPESTADO;
+    it.ICMSESTADO = r.ICMSESTADO;
+    it.Diferimento = r.Diferimento;
+    it.TipoItemSped = r.TipoItemSped;
+    it.BC_ST_Ret = r.BC_ST_Ret;
+    it.ICMS_ST_Ret = r.ICMS_ST_Ret;
+    it.ICMS_Substituto = r.ICMS_Substituto;
+    it.Aliq_ST_Ret = r.Aliq_ST_Ret;
+    it.BC_FCP_ST_Ret = r.BC_FCP_ST_Ret;
+    it.Aliq_FCP_ST_Ret = r.Aliq_FCP_ST_Ret;
+    it.FCP_ST_Ret = r.FCP_ST_Ret;
+    it.ICMS_Efetivo = r.ICMS_Efetivo;
+    it.codigo_ANP = r.codigo_ANP;
+    it.percentual_GLP_Petroleo = r.percentual_GLP_Petroleo;
+    it.percentual_GLP_GN_Nacional = r.percentual_GLP_GN_Nacional;
+    it.percentual_GLP_GN_Importado = r.percentual_GLP_GN_Importado;
+    it.valor_KG_GLP = r.valor_KG_GLP;
+}
+
 } // namespace
+
+Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
+                                                   const TTabelasFiscaisVenda& tabelas, DateTime hoje) {
+    if (venda.ListaRNotaFiscal.empty())
+        return Error{0, "Registro sem nota fiscal"};
+    TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
+    // At the checkout the recipient is always in the own state, a final consumer, present.
+    FiscalContext ctx;
+    ctx.tipoNotaFiscal = text::upper(nf.TipoRegistro) == "D" ? "Compra" : "Venda";
+    ctx.tipoRegistro = nf.TipoRegistro;
+    ctx.tipoOperacao = "000";
+    ctx.modeloNF = "65";
+    ctx.tipoConsumidor = "1";
+    ctx.presencaConsumidor = "1";
+    ctx.inscEstadualCliente = nf.InscEstadual;
+    ctx.vUFEmpresaEmitente = empresa.Uf;
+    ctx.vUFEmpresaEmissor = empresa.Uf;
+    ctx.hoje = hoje;
+    const ListaCfop lista = PreencherCbxCfop(
+        tabelas.cfops, {ctx.tipoNotaFiscal, nf.TipoRegistro, "65", nf.Serie, empresa.Uf, empresa.Uf, "1"});
+    ctx.cfopsDisponiveis = lista.entradas;
+    if (!lista.entradas.empty())
+        ctx.cfopCabecalho = lista.entradas.front();
+
+    std::vector<TClassRegistroItem*> itens;
+    std::vector<NotaFiscalItemRow> linhas;
+    for (auto& it : venda.ListaRegistroItem) {
+        if (it->Produto_Ref <= 0)
+            continue; // a text line carries no taxes
+        if (!tabelas.tabelas.produto(it->Produto_Ref))
+            return Error{0, "Alerta#O produto " + text::trim(it->Produto_Desc) +
+                                " não foi encontrado no cadastro. Verifique o produto antes de finalizar a venda."};
+        itens.push_back(&*it);
+        linhas.push_back(linha(*it, static_cast<int>(linhas.size()) + 1));
+        linhas.back().Produto_Ref = it->Produto_Ref;
+    }
+    auto r = ConfigurarTributacaoProduto(linhas, ctx, tabelas.tabelas);
+    if (!r)
+        return r.error();
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        // A line without a CST or a CFOP cannot go on the document.
+        if (text::trim(linhas[i].Cst_Icms).empty())
+            return Error{0, "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
+                                " não possui regra de tributação. Cadastre a regra antes de finalizar a venda."};
+        if (text::trim(linhas[i].Operacao).empty())
+            return Error{0, r->warnings.empty()
+                                ? "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
+                                      " ficou sem CFOP. Verifique a tributação e os CFOP do modelo 65."
+                                : r->warnings.front()};
+        devolverTributacao(linhas[i], *itens[i]);
+    }
+
+    // The header CFOP: the first listed row of the most frequent item CFOP.
+    const std::string& codigo = r->cfopCabecalho;
+    for (std::size_t i = 0; !codigo.empty() && i < lista.linhas.size(); ++i)
+        if (text::left(lista.linhas[i]->Codigo, 5) == text::left(codigo, 5)) {
+            nf.Cfop_Ref = static_cast<std::int32_t>(lista.linhas[i]->Referencia);
+            nf.Cfop_Desc = lista.linhas[i]->Descricao;
+            break;
+        }
+    return r->warnings;
+}
 
 void CalcularImpostosVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa) {
     if (venda.ListaRNotaFiscal.empty())

@@ -176,8 +176,12 @@ void TProcessamentoNFCe::classificarEnvio(Emissao& e, int cStat, const std::stri
     else if (noConjunto(Consultar, cStat)) {
         pendente(e);
         consultar(e);
-    } else if (noConjunto(LoteProcessado, cStat)) {
+    } else if (noConjunto(LoteProcessado, cStat) || noConjunto(ConsumoIndevido, cStat)) {
+        // No answer for the document, and nothing to query yet: it waits,
+        // kept by its key.
         e.r.cStat = cStat;
+        e.r.xMotivo = mensagem;
+        log(e, "Emissão NFe: " + std::to_string(e.numero) + ". Pendente: " + std::to_string(cStat) + " : " + mensagem);
         pendente(e);
     } else if (noConjunto(CanceladasOuDenegadas, cStat))
         denegadaOuCancelada(e, cStat, mensagem);
@@ -296,7 +300,7 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& 
         // A new number from the back end: the online attempt's number may be
         // known to SEFAZ and is never reused.
         try {
-            nf.Numero = registros_.NovoNumeroNFCe(nf.Registro_Ref);
+            nf.Numero = registros_.NovoNumeroNFCe(nf.Registro_Ref, nf.Numero);
         } catch (const std::exception& ex) {
             e.r.Estado = TEstadoDocumentoVenda::Pendente;
             e.r.xMotivo = ex.what();

@@ -26,8 +26,9 @@ public:
     virtual void AtualizarStatusNF(const std::string& status, int registroRef) = 0;
     virtual void CancelarRegistroNF(int registroRef) = 0;
     virtual void LimparReferenciaNF(int registroRef) = 0;
-    // A fresh number of the series for the record's NF, allocated by the back end.
-    virtual int NovoNumeroNFCe(int registroRef) = 0;
+    // A fresh number of the series for the record's NF, allocated by the back
+    // end, in place of `numeroSubstituido`; asked again, it gives the same one.
+    virtual int NovoNumeroNFCe(int registroRef, int numeroSubstituido) = 0;
     virtual void GravarRepositorio(int notaFiscalRef, const std::string& tipo, const std::string& xml) = 0;
     virtual void GravarLog(int notaFiscalRef, const std::string& mensagem) = 0;
     // The first live NFC-e header matching the filter ("chave=…" or

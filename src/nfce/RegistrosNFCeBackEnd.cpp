@@ -63,8 +63,12 @@ void TRegistrosNFCeBackEnd::LimparReferenciaNF(int registroRef) {
                "LimparReferenciaNFRefReg");
 }
 
-int TRegistrosNFCeBackEnd::NovoNumeroNFCe(int registroRef) {
-    m_->chamar("SomarNumeroNFCe/" + std::to_string(registroRef) + "/" + m_->cliente(), "SomarNumeroNFCe");
+int TRegistrosNFCeBackEnd::NovoNumeroNFCe(int registroRef, int numeroSubstituido) {
+    // Naming the number replaced makes a retry after a lost answer return the
+    // number already given instead of taking another.
+    m_->chamar("SomarNumeroNFCe/" + std::to_string(registroRef) + "/" + m_->cliente() + "/" +
+                   std::to_string(numeroSubstituido),
+               "SomarNumeroNFCe");
     const auto j = nlohmann::json::parse(m_->RESTResponseX.texto, nullptr, false);
     const nlohmann::json* linha = j.is_array() && !j.empty() ? &j[0] : j.is_object() ? &j : nullptr;
     if (!linha || !linha->contains("numero") || !(*linha)["numero"].is_number_integer())

@@ -18,7 +18,7 @@ public:
     void AtualizarStatusNF(const std::string& status, int registroRef) override;
     void CancelarRegistroNF(int registroRef) override;
     void LimparReferenciaNF(int registroRef) override;
-    int NovoNumeroNFCe(int registroRef) override;
+    int NovoNumeroNFCe(int registroRef, int numeroSubstituido) override;
     void GravarRepositorio(int notaFiscalRef, const std::string& tipo, const std::string& xml) override;
     void GravarLog(int notaFiscalRef, const std::string& mensagem) override;
     std::optional<TNotaFiscalRegistrada> BuscarNotaFiscal(const std::string& filtro) override;

@@ -3,6 +3,7 @@
 #include "nfce/DocumentosEmEnvio.h"
 #include "nfce/EmailNFCe.h"
 #include "nfce/ImpostosVenda.h"
+#include "nfce/RateamentoVenda.h"
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "platform/Text.h"
@@ -16,6 +17,8 @@ namespace qv::nfce {
 namespace {
 
 const char* const ErroGravar = "Erro ao gravar a NFCe. Tente gravar novamente para reenviar.";
+const char* const ErroRateio =
+    "Alerta#O desconto da venda é maior que o valor dos itens. Revise o desconto antes de finalizar.";
 const char* const EmailEnviado = "Email enviado com sucesso";
 const char* const EmailNaoEnviado = "Email não enviado, consulte o Log para mais detalhes";
 
@@ -46,10 +49,29 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
         return r;
     }
     TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
-    for (auto& p : venda.ListaRegistro)
+    // What the lines cannot take would leave the document's total apart
+    // from the payments, and SEFAZ would refuse it.
+    if (!RateamentoDesconto_Frete_Despesa(venda).vazia()) {
+        r.xMotivo = ErroRateio;
+        return r;
+    }
+    nf.ValorTotal = Currency();
+    for (auto& p : venda.ListaRegistro) {
         p->Caixa_NFCe = nf.Serie;
-    // The saved lines carry the taxes the document will carry.
+        if (nf.Numero > 0)
+            p->Documento = std::to_string(nf.Numero);
+        nf.ValorTotal += p->ValorTotal;
+    }
+    // The saved lines carry the taxes the document will carry: rates, CSTs
+    // and CFOP from the products and rules, then the values over the
+    // apportioned line totals.
     try {
+        auto tributada =
+            ConfigurarTributacaoVenda(venda, engine_.Empresa(), lerTabelas_(venda, engine_.Empresa().Uf), nf.DataSaida);
+        if (!tributada) {
+            r.xMotivo = tributada.error().message;
+            return r;
+        }
         CalcularImpostosVenda(venda, engine_.Empresa());
     } catch (const std::exception& e) {
         r.xMotivo = e.what();

@@ -1,21 +1,25 @@
 #pragma once
 
 #include "nfce/ProcessamentoNFCe.h"
+#include "nfce/TabelasFiscaisVenda.h"
 
 namespace qv::nfce {
 
-// The end of a sale at the checkout: the record saved on the back end (which
-// numbers its NF), then its NFC-e issued. No answer from SEFAZ issues it
-// offline under a new number, the pending document kept by its key; a
-// rejection voids the number. The sale record is never deleted.
+// The end of a sale at the checkout: the sale-level amounts spread over the
+// lines, the lines taxed from their products and rules, the record saved on
+// the back end (which numbers its NF), then its NFC-e issued. No answer from
+// SEFAZ issues it offline under a new number, the pending document kept by
+// its key; a rejection voids the number. The sale record is never deleted.
 class TDocumentosEmEnvio;
 
 class TVendaNFCe {
 public:
-    // With `emEnvio`, each document's copy is handed on once its outcome is
-    // stored (offline ones to the contingency's folders).
-    explicit TVendaNFCe(TProcessamentoNFCe& engine, TDocumentosEmEnvio* emEnvio = nullptr)
-        : engine_(engine), emEnvio_(emEnvio) {}
+    explicit TVendaNFCe(TProcessamentoNFCe& engine, LeitorTabelasFiscais lerTabelas = LerTabelasFiscaisVenda)
+        : engine_(engine), lerTabelas_(std::move(lerTabelas)) {}
+
+    // With it, each document's copy is handed on once its outcome is stored
+    // (offline ones to the contingency's folders).
+    void setDocumentosEmEnvio(TDocumentosEmEnvio* emEnvio) { emEnvio_ = emEnvio; }
 
     // E-mail sending on: an authorised NFC-e goes to its consumer (when the
     // sale has an address) through this component's mail and receipt.
@@ -28,7 +32,8 @@ private:
     void enviarEmail(TResultadoEmissao& emitido, int registroRef);
 
     TProcessamentoNFCe& engine_;
-    TDocumentosEmEnvio* emEnvio_;
+    LeitorTabelasFiscais lerTabelas_;
+    TDocumentosEmEnvio* emEnvio_ = nullptr;
     TQvNFe* email_ = nullptr;
 };
 

@@ -123,6 +123,42 @@ TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
     EXPECT_EQ(replyRowsText(e, {}), "[]");
 }
 
+// Runs of rows in one member order, broken by rows in another order, with
+// other names, fewer or more members, or a name given twice.
+TEST(JsonValues, ReplyRowsOfChangingShapes)
+{
+    EntityDescriptor e{1, "item", {{"referencia", FieldType::Integer}, {"a", FieldType::Integer},
+                                   {"b", FieldType::String}, {"c", FieldType::Boolean}}};
+    const char* const docs[] = {"{\"a\":1,\"b\":\"x\"}", "{\"a\":2,\"b\":\"y\"}", "{\"b\":\"z\",\"a\":3}",
+                                "{\"a\":4,\"c\":true}",    "{\"a\":5,\"x\":0}",     "{\"a\":6}",
+                                "{\"a\":7,\"b\":\"w\",\"c\":false}", "{\"a\":8,\"a\":9}", "{\"a\":1,\"b\":\"\\n\"}"};
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    Json expected = Json::array();
+    for (const char* doc : docs) {
+        rows.emplace_back(std::int64_t(rows.size() + 1), doc);
+        expected.push_back(replyRow(e, std::int64_t(rows.size()), Json::parse(doc)));
+    }
+    EXPECT_EQ(replyRowsText(e, rows), expected.dump());
+}
+
+// The member texts kept for an entity follow its fields, also
+// when the same descriptor changes or another one takes its place.
+TEST(JsonValues, ReplyRowsFollowTheDescriptorsFields)
+{
+    const std::string doc = "{\"descricao\":\"a\"}";
+    auto expected = [&](const EntityDescriptor& e) {
+        return Json::array({replyRow(e, 1, Json::parse(doc))}).dump();
+    };
+    EntityDescriptor e{1, "item", {{"referencia", FieldType::Integer}, {"descricao", FieldType::String}}};
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), "[{\"referencia\":1,\"descricao\":\"a\"}]");
+    e.fields.push_back({"venda", FieldType::Currency});
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), expected(e));
+    e.fields.back().type = FieldType::Boolean; // same name, another default
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), expected(e));
+    e.fields.back().name = "ativo";
+    EXPECT_EQ(replyRowsText(e, {{1, doc}}), expected(e));
+}
+
 // A statement given back in the middle of its rows is kept for reuse, but it
 // must not keep its read open: the next use sees what others wrote since.
 TEST(SqliteDatabase, KeptStatementsSeeLaterWrites)

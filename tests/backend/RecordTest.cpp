@@ -194,6 +194,31 @@ TEST_F(RecordTest, NumbersArePerSeriesAndNeverReusedAfterADeletion)
     EXPECT_EQ(del(ana, "RegistroCompleto/" + std::to_string(b) + "/" + ana.db()).status, 404);
 }
 
+// The offline re-issue's number: a retry naming the number it replaces gets
+// the number already given, never a second one (no gap, no reuse).
+TEST_F(RecordTest, RenumberingAnNFCeIsIdempotentOnTheNumberItReplaces)
+{
+    auto ana = login("ana@loja.com.br");
+    auto ref = savedRef(put(ana, "RegistroCompleto", sale(ana, 36)));
+    auto outra = savedRef(put(ana, "RegistroCompleto", sale(ana, 37)));
+    ASSERT_EQ(number(ana, ref), 1);
+    auto renumber = [&](const std::string& suffix) {
+        auto r = get(ana, "SomarNumeroNFCe/" + std::to_string(ref) + "/" + ana.db() + suffix);
+        EXPECT_EQ(r.status, 200) << r.body;
+        return r.status == 200 ? r.json().at(0)["numero"].get<std::int64_t>() : -1;
+    };
+    EXPECT_EQ(renumber("/1"), 3);
+    EXPECT_EQ(renumber("/1"), 3); // the retry after a lost answer
+    EXPECT_EQ(number(ana, ref), 3);
+    EXPECT_EQ(renumber("/3"), 4); // a second re-issue of the same sale
+    EXPECT_EQ(renumber(""), 5);   // without a number, as before: always the next
+    EXPECT_EQ(number(ana, outra), 2);
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", sale(ana, 38)))), 6);
+
+    EXPECT_EQ(get(ana, "SomarNumeroNFCe/" + std::to_string(ref) + "/" + ana.db() + "/x").status, 400);
+    EXPECT_EQ(get(ana, "SomarNumeroNFCe/999/" + ana.db() + "/1").status, 404);
+}
+
 TEST_F(RecordTest, UpdateReplacesTheListsAndKeepsTheNumber)
 {
     auto ana = login("ana@loja.com.br");

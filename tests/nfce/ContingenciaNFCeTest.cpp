@@ -251,7 +251,7 @@ public:
     void AtualizarStatusNF(const std::string& status, int) override { statuses.push_back(status); }
     void CancelarRegistroNF(int) override { ++cancelados; }
     void LimparReferenciaNF(int) override { ++limpos; }
-    int NovoNumeroNFCe(int) override { return 0; }
+    int NovoNumeroNFCe(int, int) override { return 0; }
     void GravarRepositorio(int nf, const std::string& tipo, const std::string&) override {
         repositorio.insert(std::to_string(nf) + ":" + tipo);
     }

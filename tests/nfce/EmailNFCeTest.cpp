@@ -18,6 +18,7 @@
 #include "printing/danfe/TQvNFeDANFeFR.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
+#include "tests/nfce/CadastroTeste.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/nfe/transmission/component/SmtpSink.h"
@@ -42,7 +43,7 @@ public:
     void AtualizarStatusNF(const std::string&, int) override {}
     void CancelarRegistroNF(int) override {}
     void LimparReferenciaNF(int) override {}
-    int NovoNumeroNFCe(int) override { return 0; }
+    int NovoNumeroNFCe(int, int) override { return 0; }
     void GravarRepositorio(int, const std::string&, const std::string&) override {}
     void GravarLog(int nf, const std::string& m) override { logs.push_back(std::to_string(nf) + "|" + m); }
     std::optional<TNotaFiscalRegistrada> BuscarNotaFiscal(const std::string& filtro) override {
@@ -208,6 +209,7 @@ public:
         nf.Cpf = cpf;
         nf.Empresa_Desc = "MARIA DA CONCEICAO";
         nf.Email = email;
+        cadastrarProdutos(r);
         TRegistrosNFCeBackEnd registros;
         TProcessamentoNFCe engine(emissor, registros, empresa(), parametros());
         TVendaNFCe caixa(engine);

@@ -94,7 +94,14 @@ public:
     void LimparReferenciaNF(int registroRef) override {
         anotar("limpo|" + std::to_string(registroRef) + "|");
     }
-    int NovoNumeroNFCe(int registroRef) override { return numerar(registroRef); }
+    // Asked again for the same replacement, the same number.
+    int NovoNumeroNFCe(int registroRef, int numeroSubstituido) override {
+        const auto c = Cabecalhos();
+        const auto it = c.find(registroRef);
+        if (it != c.end() && it->second.numero != numeroSubstituido)
+            return it->second.numero;
+        return numerar(registroRef);
+    }
     void GravarRepositorio(int nf, const std::string& tipo, const std::string&) override {
         anotar("repositorio|" + std::to_string(nf) + "|" + tipo);
     }

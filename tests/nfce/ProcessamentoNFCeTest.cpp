@@ -14,6 +14,7 @@
 #include "data/modules/DmDocumentosFiscais.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
+#include "tests/nfce/CadastroTeste.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
@@ -59,8 +60,8 @@ public:
         if (destino_)
             destino_->LimparReferenciaNF(registroRef);
     }
-    int NovoNumeroNFCe(int registroRef) override {
-        return destino_ ? destino_->NovoNumeroNFCe(registroRef) : ++ultimoNumero;
+    int NovoNumeroNFCe(int registroRef, int numeroSubstituido) override {
+        return destino_ ? destino_->NovoNumeroNFCe(registroRef, numeroSubstituido) : ++ultimoNumero;
     }
     void GravarRepositorio(int nf, const std::string& tipo, const std::string& xml) override {
         tipos += (tipos.empty() ? "" : ",") + tipo;
@@ -209,6 +210,16 @@ const Caso Casos[] = {
      },
      E::Pendente, 217, "Emitir_NFE,Assinada_NFE,Pendente_NFE,Enviar_NFE,Consulta_NFE", "Pendente",
      "NFeAutorizacao4,NFeConsultaProtocolo4", false},
+    {"104 without a protocol for the document: pending, not queried",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::LoteSemProtocolo, 0});
+     },
+     E::Pendente, 104, "Emitir_NFE,Assinada_NFE,Pendente_NFE", "Pendente", "NFeAutorizacao4", false},
+    {"656 too many requests: pending, no query that would be refused too",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::ConsumoIndevido, 0});
+     },
+     E::Pendente, 656, "Emitir_NFE,Assinada_NFE,Pendente_NFE", "Pendente", "NFeAutorizacao4", false},
     {"110 denied",
      [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
          t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::Rejeitar, 0, 110});
@@ -352,6 +363,21 @@ TEST_F(ProcessamentoNFCeTest, AuthorisationStandsWhenTheBackEndRefusesToStoreIt)
     EXPECT_NE(cabecalho(r.Referencia).status, "Emitida");
 }
 
+// The offline re-issue's number, asked again with the same request (the
+// data layer's retry after a lost answer): the same number, no gap after it.
+TEST_F(ProcessamentoNFCeTest, ANewNumberAskedAgainIsTheNumberAlreadyGiven) {
+    TClassRegistroCompleto r = venda();
+    gravar(r);
+    const int pendente = r.ListaRNotaFiscal[0].Numero;
+    const int novo = backEnd->NovoNumeroNFCe(r.Referencia, pendente);
+    EXPECT_GT(novo, pendente);
+    EXPECT_EQ(backEnd->NovoNumeroNFCe(r.Referencia, pendente), novo);
+    EXPECT_EQ(cabecalho(r.Referencia).numero, novo);
+    TClassRegistroCompleto seguinte = venda();
+    gravar(seguinte);
+    EXPECT_EQ(seguinte.ListaRNotaFiscal[0].Numero, novo + 1);
+}
+
 // Saving the sale then issuing: the back end numbers it, a pending answer
 // goes offline under a new number, a rejection voids the number; the sale
 // record always stays.
@@ -373,6 +399,11 @@ TEST_F(ProcessamentoNFCeTest, SavingTheSaleIssuesItsNFCeAndKeepsTheRecordWhateve
              r.ListaRNotaFiscal[0].cNF = 0;
          },
          E::OffLine, "Emitida", true},
+        {"656 too many requests: offline under a new number",
+         [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+             t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::ConsumoIndevido, 0});
+         },
+         E::OffLine, "Emitida", true},
         {"rejected: the number voided",
          [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
              t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::Rejeitar, 0, 704});
@@ -387,6 +418,7 @@ TEST_F(ProcessamentoNFCeTest, SavingTheSaleIssuesItsNFCeAndKeepsTheRecordWhateve
         r.ListaRNotaFiscal[0].Numero = 0;
         if (c.preparar)
             c.preparar(*this, r);
+        cadastrarProdutos(r);
         TProcessamentoNFCe engine(*componente, registros, empresa(), parametros());
         const int antes = r.ListaRNotaFiscal[0].Numero;
         const TResultadoEmissao res = TVendaNFCe(engine).GravarVenda(r);
@@ -405,6 +437,85 @@ TEST_F(ProcessamentoNFCeTest, SavingTheSaleIssuesItsNFCeAndKeepsTheRecordWhateve
             EXPECT_TRUE(fs::exists(res.Arquivo.parent_path() / (res.ChavePendente + "-nfe.xml")));
         }
         EXPECT_TRUE(ambiente->textos().empty());
+    }
+}
+
+// The checkout's lines arrive with quantities and prices only: the save
+// spreads the sale's discount over them and taxes them from their products
+// and rules; a product whose rule has no row for the state stops the sale
+// before anything is saved or sent.
+TEST_F(ProcessamentoNFCeTest, TheSaleIsApportionedAndTaxedFromItsProductsBeforeItIsSaved) {
+    TClassRegistroCompleto r = venda();
+    r.Referencia = 0;
+    r.ListaRNotaFiscal[0].Numero = 0;
+    r.ListaRNotaFiscal[0].Cfop_Desc.clear();
+    TClassRegistro& dinheiro = r.ListaRegistro[0];
+    dinheiro.Desconto = v("10.00");
+    dinheiro.ValorTotal = v("40.00");
+    cadastrarProdutos(r);
+    TProcessamentoNFCe engine(*componente, registros, empresa(), parametros());
+    const TResultadoEmissao res = TVendaNFCe(engine).GravarVenda(r);
+    ASSERT_EQ(res.Estado, E::Emitida) << res.xMotivo;
+    EXPECT_EQ(r.ListaRNotaFiscal[0].ValorTotal, v("50.00"));
+    EXPECT_EQ(r.ListaRNotaFiscal[0].Cfop_Desc, "VENDA 5.102-1");
+    Currency descontos;
+    for (const auto& it : r.ListaRegistroItem) {
+        EXPECT_EQ(it->Cst_Icms, "0102");
+        EXPECT_EQ(it->Operacao, "5.102");
+        EXPECT_EQ(it->Ncm, "19059090");
+        EXPECT_EQ(it->Cst_Pis, "49");
+        EXPECT_EQ(it->Cst_Cofins, "49");
+        EXPECT_EQ(it->Cst_Ipi, "50");
+        EXPECT_GT(it->Tributacao_Ref, 0);
+        descontos += it->Desconto;
+    }
+    EXPECT_EQ(descontos, v("10.00"));
+    const std::string xml = test::lerArquivo(res.Arquivo);
+    EXPECT_NE(xml.find("<CSOSN>102</CSOSN>"), std::string::npos);
+    EXPECT_NE(xml.find("<CFOP>5102</CFOP>"), std::string::npos);
+    EXPECT_NE(xml.find("<NCM>19059090</NCM>"), std::string::npos);
+    EXPECT_NE(xml.find("<natOp>VENDA 5.102-1</natOp>"), std::string::npos);
+    EXPECT_NE(xml.find("<vDesc>10.00</vDesc><vII>"), std::string::npos);
+    EXPECT_NE(xml.find("<vNF>50.00</vNF>"), std::string::npos);
+
+    struct Recusa {
+        const char* nome;
+        std::function<void(ProcessamentoNFCeTest&, TClassRegistroCompleto&)> preparar;
+        const char* motivo;
+    } const recusas[] = {
+        {"the rule has no row for the state",
+         [](ProcessamentoNFCeTest&, TClassRegistroCompleto& s) { cadastrarProdutos(s, "RJ"); },
+         "Alerta#O produto PRODUTO 1 não possui regra de tributação para o estado SP"},
+        {"a product not registered",
+         [](ProcessamentoNFCeTest&, TClassRegistroCompleto& s) {
+             cadastrarProdutos(s);
+             s.ListaRegistroItem[1].Produto_Ref = 999999;
+         },
+         "Alerta#O produto PRODUTO 2 não foi encontrado no cadastro"},
+        {"a discount the lines cannot take",
+         [](ProcessamentoNFCeTest&, TClassRegistroCompleto& s) {
+             cadastrarProdutos(s);
+             for (auto& p : s.ListaRegistro) {
+                 p->Desconto = p->ValorTotal;
+                 p->ValorTotal = Currency();
+             }
+         },
+         "Alerta#O desconto da venda é maior que o valor dos itens"},
+    };
+    for (const Recusa& c : recusas) {
+        SCOPED_TRACE(c.nome);
+        registros = RegistrosGravados(backEnd.get());
+        inicioChamadas = sefaz.recebidas().size();
+        TClassRegistroCompleto s = venda();
+        s.Referencia = 0;
+        c.preparar(*this, s);
+        const TResultadoEmissao recusada = TVendaNFCe(engine).GravarVenda(s);
+        EXPECT_FALSE(recusada.Finalizada());
+        EXPECT_EQ(recusada.Estado, E::Gravada);
+        EXPECT_TRUE(recusada.xMotivo.starts_with(c.motivo)) << recusada.xMotivo;
+        EXPECT_EQ(s.Referencia, 0); // nothing saved, nothing sent
+        EXPECT_EQ(sefaz.recebidas().size(), inicioChamadas);
+        EXPECT_TRUE(registros.tipos.empty());
     }
 }
 

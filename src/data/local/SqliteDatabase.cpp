@@ -165,6 +165,8 @@ std::int64_t SqliteDatabase::lastInsertId() const { return sqlite3_last_insert_r
 
 int SqliteDatabase::changes() const { return sqlite3_changes(db_); }
 
+std::int64_t SqliteDatabase::totalChanges() const { return sqlite3_total_changes64(db_); }
+
 bool SqliteDatabase::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 // One-statement texts go through the statement cache: a write pays no

@@ -61,6 +61,8 @@ public:
     SqliteStatement prepare(std::string_view sql) { return SqliteStatement(*this, sql); }
     std::int64_t lastInsertId() const;
     int changes() const;
+    // Rows changed through this connection since it was opened.
+    std::int64_t totalChanges() const;
     // Inside BEGIN … COMMIT.
     bool inTransaction() const;
 

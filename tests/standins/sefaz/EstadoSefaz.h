@@ -21,6 +21,8 @@ enum class AcaoSefaz {
     Denegar301,         // denies the use: emitter irregular
     Denegar302,         // denies the use: recipient irregular
     Rejeitar,           // rejects each document (or a voiding) with cStat
+    LoteSemProtocolo,   // answers 104 without a protocol for the document, processing nothing
+    ConsumoIndevido,    // answers 656 (too many requests), processing nothing
 };
 
 struct PassoSefaz {

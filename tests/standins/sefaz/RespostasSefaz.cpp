@@ -28,6 +28,7 @@ std::string motivo(int cStat) {
                      "correspondentes";
     case 704: return "Rejeição: NFC-e com Data-Hora de emissão atrasada";
     case 539: return "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso";
+    case 656: return "Rejeição: Consumo Indevido";
     default: return "Rejeição";
     }
 }
@@ -130,6 +131,8 @@ std::string responderAutorizacao(ChamadaSefaz& c) {
     std::string r = cabecalho("retEnviNFe", valorTag(m, "tpAmb"));
     if (c.cStat != 0)
         return r + situacao(c.cStat) + "<dhRecbto>" + dh + "</dhRecbto></retEnviNFe>";
+    if (c.passo.acao == AcaoSefaz::LoteSemProtocolo)
+        return r + situacao(104) + "<dhRecbto>" + dh + "</dhRecbto></retEnviNFe>";
     std::vector<std::string> protocolos;
     for (int n = 1;; ++n) {
         const std::string nfe = elementoTag(m, "NFe", n);

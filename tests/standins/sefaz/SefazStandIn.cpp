@@ -237,6 +237,8 @@ struct SefazStandIn::Impl {
             cStat = 108;
         else if (f.tipo == FalhaSefaz::ForaServico109)
             cStat = 109;
+        else if (passo.acao == AcaoSefaz::ConsumoIndevido)
+            cStat = 656;
         else if (!r.schemaValido)
             cStat = servico == "NFeAutorizacao4" ? 225 : 215;
         std::string resposta;

@@ -1,0 +1,19 @@
+#pragma once
+
+// What the sale's taxation pass reads, registered on the stand-in back end.
+
+#include <string>
+
+namespace qv {
+class TClassRegistroCompleto;
+} // namespace qv
+
+namespace qv::nfce::teste {
+
+// On the stand-in back end: the sale's products with one tax rule (CSOSN
+// 102, PIS and COFINS 49), the rule's row for the state `uf` and the NFC-e
+// CFOP rows; the lines then point at those products and carry no tax data of
+// their own (the save's taxation pass gives it to them).
+void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP");
+
+} // namespace qv::nfce::teste
