@@ -40,8 +40,14 @@
 // A stored outcome removes it; an offline document moves it to OffLine, and
 // only then the pending attempt it replaced moves to Pendentes; an open
 // outcome (Pendente, a back-end failure) keeps it. At start, before any sale,
-// every copy left by a stop is settled (TProcessamentoNFCe::RetomarEmissao):
+// every copy left by a stop is settled (TProcessamentoNFCe::RetomarEmissao),
+// offline documents first:
 //   header found by key, offline  -> stored as issued again, moved to OffLine
+//   offline, no header by key     -> stopped before the back end took its key
+//                                    (an offline document is signed before
+//                                    that): the header holding exactly its
+//                                    number and series takes the key, then
+//                                    as above
 //   header found by key, online   -> queried by key: authorised, denied or
 //                                    cancelled is stored as such; 217 (SEFAZ
 //                                    never got it) is sent again under the

@@ -13,6 +13,8 @@ namespace qv::nfce {
 
 namespace {
 
+constexpr std::size_t kPosicaoTpEmis = 34; // emission form's digit in the access key
+
 void moverPara(const fs::path& arquivo, const std::string& pasta) {
     fs::create_directories(pasta);
     moveFileAtomically(arquivo, fs::path(pasta) / arquivo.filename());
@@ -62,7 +64,15 @@ int TDocumentosEmEnvio::Retomar() {
     for (fs::directory_iterator it(engine_.PastaEmEnvio, ec), fim; !ec && it != fim; it.increment(ec))
         if (it->path().extension() == ".xml")
             arquivos.push_back(it->path());
-    std::sort(arquivos.begin(), arquivos.end());
+    // Offline re-issues first: each takes its sale's header before the
+    // attempt it replaced is looked up by its own key.
+    const auto offLine = [](const fs::path& a) {
+        const std::string nome = a.filename().string();
+        return nome.size() > kPosicaoTpEmis && nome[kPosicaoTpEmis] == '9';
+    };
+    std::sort(arquivos.begin(), arquivos.end(), [&](const fs::path& a, const fs::path& b) {
+        return std::make_pair(!offLine(a), a) < std::make_pair(!offLine(b), b);
+    });
     int abertos = 0;
     std::vector<fs::path> substituidos;
     for (const auto& a : arquivos) {

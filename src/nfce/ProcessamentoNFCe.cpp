@@ -269,14 +269,24 @@ TResultadoEmissao TProcessamentoNFCe::RetomarEmissao(const std::filesystem::path
         throw std::runtime_error("Falha ao carregar " + arquivo.string());
     e.doc = &notas.Items(0);
     e.r.Chave = text::digitsOnly(e.doc->NFe().infNFe.ID);
-    const auto nf = registros_.BuscarNotaFiscal("chave=" + e.r.Chave);
+    const bool offLine = e.doc->NFe().Ide.tpEmis == nfe::TfisTipoEmissao::teOffLine;
+    auto nf = registros_.BuscarNotaFiscal("chave=" + e.r.Chave);
+    if (!nf && offLine) {
+        // Stopped before the back end took the re-issue's key: the header the
+        // back end renumbered for it holds exactly its number.
+        const auto& ide = e.doc->NFe().Ide;
+        nf = registros_.BuscarNotaFiscal("numero=" + std::to_string(ide.nNF) + "&serie=" +
+                                         std::to_string(ide.serie) + "&modelo=65");
+        if (nf)
+            registros_.AtualizarChaveProtoc(e.r.Chave, "", ide.dhCont, nf->RegistroRef);
+    }
     if (!nf)
         return e.r;
     e.nfRef = nf->Referencia;
     e.registroRef = nf->RegistroRef;
     e.numero = nf->Numero;
     e.r.Arquivo = std::filesystem::path(nfe_.Configuracoes().Arquivos().PathNFe) / arquivo.filename();
-    if (e.doc->NFe().Ide.tpEmis == nfe::TfisTipoEmissao::teOffLine) {
+    if (offLine) {
         // Issued offline; storing it again is harmless, a lost store is not.
         status(e, "Emitida");
         repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLOriginal());
@@ -317,8 +327,13 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& 
         ide.xJust = "Emitido em Contingência por falha na comunicação";
         e.doc->GerarXML();
         e.r.Chave = text::digitsOnly(e.doc->NFe().infNFe.ID);
-        registros_.AtualizarChaveProtoc(e.r.Chave, "", parametros_.Agora, e.registroRef);
+        // The document is on disk before the back end names its key: a stop
+        // in between leaves a copy whose key no header holds, which the start
+        // hands to the worker like any pending attempt.
         assinar(e);
+        etapa("apos_assinar", e);
+        registros_.AtualizarChaveProtoc(e.r.Chave, "", parametros_.Agora, e.registroRef);
+        etapa("apos_numerar", e);
         e.r.Estado = TEstadoDocumentoVenda::OffLine;
         status(e, "Emitida");
         repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLAssinado());

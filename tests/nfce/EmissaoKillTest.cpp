@@ -243,6 +243,8 @@ TEST(EmissaoKillTest, KilledAtEveryStepOfAnEmissionEverySaleEndsAuthorisedOnceAn
                               {"apos_gravar", 1},
                               {"apos_mover", 1},
                               {"antes_envio", VendaOffLine},
+                              {"apos_assinar", VendaOffLine},
+                              {"apos_numerar", VendaOffLine},
                               {"apos_gravar", VendaOffLine},
                               {"apos_mover", VendaOffLine}};
     int kills = 0, vendas = 0, perdidas = 0, duplicadas = 0, base = 800;
