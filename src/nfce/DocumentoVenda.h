@@ -14,6 +14,7 @@
 //              |                                         |                               | the lines cannot take the discount
 // Montada      | NFC-e built from the sale               | nothing                       | AtualizarChaveProtoc: key, empty protocol
 // Assinada     | signed with QR, schema-validated        | signed XML, written atomically| "Emitir_NFE", "Assinada_NFE" rows
+//              |                                         | + a copy in EmEnvio (below)   |
 // Pendente     | sent; answer 103/204/539, time-out      | signed XML kept               | "Pendente_NFE" row, status "Pendente";
 //              | after sending, or a possible delivery   |                               | followed by a protocol query, never by
 //              | (queried at once); 104 without a        |                               | voiding; the sale is re-issued offline
@@ -33,6 +34,21 @@
 // Inutilizada  | voiding 102/206/256/563                 | voiding XML                   | "Retorno_Inutilizacao", status
 //              |                                         |                               | "Inutilizada", NF link cleared; the sale
 //              |                                         |                               | record stays
+//
+// In flight (EmEnvio in the program folder, TDocumentosEmEnvio): from the
+// signature until its outcome is stored, each document has a copy there.
+// A stored outcome removes it; an offline document moves it to OffLine, and
+// only then the pending attempt it replaced moves to Pendentes; an open
+// outcome (Pendente, a back-end failure) keeps it. At start, before any sale,
+// every copy left by a stop is settled (TProcessamentoNFCe::RetomarEmissao):
+//   header found by key, offline  -> stored as issued again, moved to OffLine
+//   header found by key, online   -> queried by key: authorised, denied or
+//                                    cancelled is stored as such; 217 (SEFAZ
+//                                    never got it) is sent again under the
+//                                    same number and key, never renumbered;
+//                                    no answer keeps the copy for next start
+//   no header holds the key       -> an attempt the sale was re-issued over:
+//                                    to Pendentes, after the offline ones
 //
 // Decided rules:
 // - The signed XML is on disk before any result is returned or any receipt

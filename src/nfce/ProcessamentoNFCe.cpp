@@ -15,6 +15,7 @@
 #include "records/model/TClassRegistroCompleto.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 namespace qv::nfce {
@@ -86,6 +87,10 @@ void TProcessamentoNFCe::assinar(Emissao& e) {
     e.doc->Assinar();
     e.doc->Validar();
     e.r.Arquivo = gravarArquivo(e.r.Chave, e.doc->XMLAssinado());
+    if (!PastaEmEnvio.empty()) {
+        std::filesystem::create_directories(PastaEmEnvio);
+        writeFileAtomically(PastaEmEnvio / e.r.Arquivo.filename(), e.doc->XMLAssinado());
+    }
     e.r.Estado = TEstadoDocumentoVenda::Assinada;
     repositorio(e, "Assinada_NFE", e.doc->XMLAssinado());
 }
@@ -203,6 +208,23 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCe(TClassRegistroCompleto& venda) 
         return e.r;
     }
 
+    if (enviar(e))
+        return e.r;
+    // Nothing left the station: issued offline under a new number, which
+    // replaces the attempt as a pending one (its number is then voided).
+    TResultadoEmissao offLine = EmitirNFCeOffLine(venda);
+    if (offLine.Estado == TEstadoDocumentoVenda::OffLine)
+        offLine.ChavePendente = e.r.Chave;
+    return offLine;
+}
+
+void TProcessamentoNFCe::etapa(const char* nome, const Emissao& e) {
+    if (Etapa)
+        Etapa(nome, e.r.Chave);
+}
+
+bool TProcessamentoNFCe::enviar(Emissao& e) {
+    etapa("antes_envio", e);
     auto& envio = nfe_.WebServices().Enviar();
     try {
         nfe_.Enviar(e.registroRef, false, true);
@@ -216,14 +238,16 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCe(TClassRegistroCompleto& venda) 
         } catch (const std::exception& falha) {
             e.r.ErroBackEnd = falha.what();
         }
-        return e.r;
+        etapa("apos_gravar", e);
+        return true;
     } catch (const EQvDFeException& ex) {
         if (envio.cStat == 0 && e.doc->cStat() == 0) {
-            // Nothing left the station: issue it offline under a new number.
             log(e, "Emissão NFe: " + std::to_string(e.numero) + ". Erro(0): " + ex.what());
-            return EmitirNFCeOffLine(venda);
+            e.r.xMotivo = ex.what();
+            return false;
         }
     }
+    etapa("apos_resposta", e);
     // The document's own protocol decides; the lot's code only when there is none.
     const int cStat = e.doc->cStat() != 0 ? e.doc->cStat() : envio.cStat;
     const std::string motivo = e.doc->cStat() != 0 ? e.doc->Msg() : envio.xMotivo;
@@ -232,6 +256,40 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCe(TClassRegistroCompleto& venda) 
     } catch (const std::exception& ex) {
         e.r.ErroBackEnd = ex.what();
     }
+    etapa("apos_gravar", e);
+    return true;
+}
+
+TResultadoEmissao TProcessamentoNFCe::RetomarEmissao(const std::filesystem::path& arquivo) {
+    TClassRegistroCompleto semVenda;
+    Emissao e{semVenda, {}};
+    auto& notas = nfe_.NotasFiscais();
+    notas.Clear();
+    if (!notas.LoadFromFile(arquivo.string()))
+        throw std::runtime_error("Falha ao carregar " + arquivo.string());
+    e.doc = &notas.Items(0);
+    e.r.Chave = text::digitsOnly(e.doc->NFe().infNFe.ID);
+    const auto nf = registros_.BuscarNotaFiscal("chave=" + e.r.Chave);
+    if (!nf)
+        return e.r;
+    e.nfRef = nf->Referencia;
+    e.registroRef = nf->RegistroRef;
+    e.numero = nf->Numero;
+    e.r.Arquivo = std::filesystem::path(nfe_.Configuracoes().Arquivos().PathNFe) / arquivo.filename();
+    if (e.doc->NFe().Ide.tpEmis == nfe::TfisTipoEmissao::teOffLine) {
+        // Issued offline; storing it again is harmless, a lost store is not.
+        status(e, "Emitida");
+        repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLOriginal());
+        e.r.Estado = TEstadoDocumentoVenda::OffLine;
+        return e.r;
+    }
+    e.r.Estado = TEstadoDocumentoVenda::Pendente;
+    consultar(e);
+    // Not at SEFAZ: the same document again; refused, it waits for the next start.
+    if (e.r.Estado == TEstadoDocumentoVenda::Pendente && nfe_.WebServices().Consulta().cStat == 217)
+        enviar(e);
+    if (!e.r.ErroBackEnd.empty())
+        throw std::runtime_error(e.r.ErroBackEnd);
     return e.r;
 }
 
@@ -265,6 +323,7 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& 
         status(e, "Emitida");
         repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLAssinado());
         log(e, "Emitida NFe OffLine: " + std::to_string(e.numero));
+        etapa("apos_gravar", e);
     } catch (const std::exception& ex) {
         log(e, "Emissão NFe OffLine: " + std::to_string(e.numero) + ". Erro(0): " + ex.what());
         e.r.xMotivo = ex.what();

@@ -4,6 +4,7 @@
 #include "nfce/MontagemNFCe.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -54,11 +55,27 @@ public:
     TResultadoEmissao CancelarNFCe(TClassRegistroCompleto& venda, const std::string& motivo);
     // Withdraws the number of a document never authorised; the sale stays.
     TResultadoEmissao InutilizarNFCe(TClassRegistroCompleto& venda, const std::string& motivo);
+    // A signed document whose outcome a stop left open (its copy in
+    // PastaEmEnvio): what SEFAZ holds under its key is stored; one SEFAZ never
+    // got is sent again under its own number; an offline one is stored as
+    // issued. Estado Gravada: no header holds the key (a pending attempt the
+    // sale was re-issued over). Throws when the back end refuses a record.
+    TResultadoEmissao RetomarEmissao(const std::filesystem::path& arquivo);
+
+    // While a signed document's outcome is open a copy waits here under its
+    // key (empty: none); whoever settles the outcome moves or removes it.
+    std::filesystem::path PastaEmEnvio;
+    // Hook at each step of an emission ("antes_envio", "apos_resposta",
+    // "apos_gravar"), for crash tests.
+    std::function<void(const char* etapa, const std::string& chave)> Etapa;
 
 private:
     struct Emissao;
     bool montar(Emissao& e, const char* etapa);
     void assinar(Emissao& e);
+    // Sends and classifies; false when nothing left the station.
+    bool enviar(Emissao& e);
+    void etapa(const char* nome, const Emissao& e);
     void classificarEnvio(Emissao& e, int cStat, const std::string& mensagem);
     void consultar(Emissao& e);
     void autorizada(Emissao& e);

@@ -1,5 +1,6 @@
 #include "nfce/VendaNFCe.h"
 
+#include "nfce/DocumentosEmEnvio.h"
 #include "nfce/EmailNFCe.h"
 #include "nfce/ImpostosVenda.h"
 #include "nfce/RateamentoVenda.h"
@@ -94,7 +95,7 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
     if (emitido.Estado == TEstadoDocumentoVenda::Pendente) {
         TResultadoEmissao offline = engine_.EmitirNFCeOffLine(venda);
         offline.ChavePendente = emitido.Chave;
-        return offline;
+        return concluir(std::move(offline));
     }
     if (emitido.Estado == TEstadoDocumentoVenda::Emitida)
         enviarEmail(emitido, venda.Referencia);
@@ -103,9 +104,20 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
         inutilizado.Chave = emitido.Chave;
         inutilizado.Arquivo = emitido.Arquivo;
         inutilizado.xMotivo = emitido.xMotivo;
-        return inutilizado;
+        return concluir(std::move(inutilizado));
     }
-    return emitido;
+    return concluir(std::move(emitido));
+}
+
+TResultadoEmissao TVendaNFCe::concluir(TResultadoEmissao r) {
+    if (emEnvio_) {
+        try {
+            emEnvio_->Concluir(r);
+        } catch (const std::exception&) {
+            // The copy stays; the next start hands it on.
+        }
+    }
+    return r;
 }
 
 } // namespace qv::nfce

@@ -10,10 +10,16 @@ namespace qv::nfce {
 // the back end (which numbers its NF), then its NFC-e issued. No answer from
 // SEFAZ issues it offline under a new number, the pending document kept by
 // its key; a rejection voids the number. The sale record is never deleted.
+class TDocumentosEmEnvio;
+
 class TVendaNFCe {
 public:
     explicit TVendaNFCe(TProcessamentoNFCe& engine, LeitorTabelasFiscais lerTabelas = LerTabelasFiscaisVenda)
         : engine_(engine), lerTabelas_(std::move(lerTabelas)) {}
+
+    // With it, each document's copy is handed on once its outcome is stored
+    // (offline ones to the contingency's folders).
+    void setDocumentosEmEnvio(TDocumentosEmEnvio* emEnvio) { emEnvio_ = emEnvio; }
 
     // E-mail sending on: an authorised NFC-e goes to its consumer (when the
     // sale has an address) through this component's mail and receipt.
@@ -22,10 +28,12 @@ public:
     TResultadoEmissao GravarVenda(TClassRegistroCompleto& venda);
 
 private:
+    TResultadoEmissao concluir(TResultadoEmissao r);
     void enviarEmail(TResultadoEmissao& emitido, int registroRef);
 
     TProcessamentoNFCe& engine_;
     LeitorTabelasFiscais lerTabelas_;
+    TDocumentosEmEnvio* emEnvio_ = nullptr;
     TQvNFe* email_ = nullptr;
 };
 

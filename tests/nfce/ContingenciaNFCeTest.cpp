@@ -15,6 +15,7 @@
 #include "platform/Dispatcher.h"
 #include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
+#include "tests/nfce/ProcessoFilho.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
@@ -26,14 +27,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <map>
 #include <set>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace qv::nfce {
 namespace {
@@ -63,8 +62,10 @@ public:
             EXPECT_NE(xml.find("<nProt>"), std::string::npos);
         };
         worker->OnDenegadaOffLine = [this](const std::string& k, const std::string&) { denegadas.push_back(k); };
-        worker->OnAtualizaTransmissaoPendente = [this](char t, const std::string& k, const std::string& xml) {
+        worker->OnAtualizaTransmissaoPendente = [this](char t, const std::string& k, const std::string& xml,
+                                                       const std::string& subst) {
             pendentesResolvidos.push_back(std::string(1, t) + k);
+            substitutas.push_back(subst);
             EXPECT_FALSE(xml.empty());
         };
     }
@@ -109,9 +110,10 @@ public:
     fs::path arquivo(const std::string& pasta, const std::string& k) { return fs::path(pasta) / (k + "-nfe.xml"); }
 
     // Two pending documents: 21 authorised though the checkout never got the
-    // answer (its substitute is the offline 22), 23 that never reached SEFAZ.
+    // answer (its substitute is the offline 22), 23 that never reached SEFAZ
+    // (re-issued offline as 24).
     struct Pendentes {
-        std::string autorizada, naoEnviada, substituta;
+        std::string autorizada, naoEnviada, substituta, substitutaDaNaoEnviada;
     };
     Pendentes pendentes() {
         const auto& cfg = worker->ConfigContigencia();
@@ -127,14 +129,15 @@ public:
         }
         std::ofstream(arquivo(cfg.PathNFCePendentes, p), std::ios::binary) << xml;
         std::string substituta = offLine(22);
-        worker->LocalizarSubstituta = [p, substituta](const std::string& k) {
-            return k == p ? substituta : std::string();
-        };
         // Never reached SEFAZ.
         std::string xml2;
         const std::string q = documento(23, false, {}, &xml2);
         std::ofstream(arquivo(cfg.PathNFCePendentes, q), std::ios::binary) << xml2;
-        return {p, q, substituta};
+        std::string substitutaQ = offLine(24);
+        worker->LocalizarSubstituta = [p, substituta, q, substitutaQ](const std::string& k) {
+            return k == p ? substituta : k == q ? substitutaQ : std::string();
+        };
+        return {p, q, substituta, substitutaQ};
     }
 
     int autorizadasNaSefaz() {
@@ -153,7 +156,7 @@ public:
     bool semRede = false;
     bool falharGravacao = false;
     std::unique_ptr<TContingenciaNFCe> worker;
-    std::vector<std::string> entregues, denegadas, pendentesResolvidos;
+    std::vector<std::string> entregues, denegadas, pendentesResolvidos, substitutas;
 };
 
 TEST_F(ContingenciaNFCeTest, OffLineFilesEndAuthorisedOnceRejectedDeniedOrLeftForTheNextCycle) {
@@ -210,7 +213,7 @@ TEST_F(ContingenciaNFCeTest, OffLineFilesEndAuthorisedOnceRejectedDeniedOrLeftFo
 
 TEST_F(ContingenciaNFCeTest, PendingAuthorisedIsCancelledBySubstitutionAndNotFoundIsVoided) {
     const auto& cfg = worker->ConfigContigencia();
-    const auto [p, q, substituta] = pendentes();
+    const auto [p, q, substituta, substitutaQ] = pendentes();
     // A 44-digit name whose month is 13 is skipped, not fatal.
     std::ofstream(fs::path(cfg.PathNFCePendentes) / "35261312345678000195650010000000991000000990-nfe.xml") << "x";
 
@@ -219,6 +222,8 @@ TEST_F(ContingenciaNFCeTest, PendingAuthorisedIsCancelledBySubstitutionAndNotFou
     EXPECT_EQ(pendentesResolvidos[0], "C" + p);
     // The voiding's identifier: state, year, CNPJ, model, series and the number twice.
     EXPECT_EQ(pendentesResolvidos[1], "I" + q.substr(0, 4) + q.substr(6, 14) + "65" + q.substr(22, 12) + q.substr(25, 9));
+    // Each result names the sale that stands.
+    EXPECT_EQ(substitutas, (std::vector<std::string>{substituta, substitutaQ}));
     EXPECT_FALSE(fs::exists(arquivo(cfg.PathNFCePendentes, p)));
     EXPECT_FALSE(fs::exists(arquivo(cfg.PathNFCePendentes, q)));
     std::vector<std::string> tipos;
@@ -234,11 +239,12 @@ TEST_F(ContingenciaNFCeTest, PendingAuthorisedIsCancelledBySubstitutionAndNotFou
     EXPECT_NE(log.find("INUTILIZADA= OK\r\n"), std::string::npos);
 }
 
-// The back end as the checkout's handlers see it: one header, the offline
-// substitute 22.
+// The back end as the checkout's handlers see it: the headers of the offline
+// substitutes, by key (the pending numbers have none: both were renumbered).
 class RegistrosDaSubstituta : public TRegistrosNFCe {
 public:
-    explicit RegistrosDaSubstituta(std::string chave) : chave_(std::move(chave)) {}
+    explicit RegistrosDaSubstituta(std::map<std::string, TNotaFiscalRegistrada> porChave)
+        : porChave_(std::move(porChave)) {}
     void AtualizarChaveProtoc(const std::string& k, const std::string& prot, DateTime, int reg) override {
         chaves.push_back(k + "|" + prot + "|" + std::to_string(reg));
     }
@@ -252,33 +258,35 @@ public:
     void GravarLog(int nf, const std::string& m) override { logs.insert(std::to_string(nf) + ":" + m); }
     std::optional<TNotaFiscalRegistrada> BuscarNotaFiscal(const std::string& filtro) override {
         buscas.insert(filtro);
-        if (filtro != "chave=" + chave_)
+        const auto it = filtro.starts_with("chave=") ? porChave_.find(filtro.substr(6)) : porChave_.end();
+        if (it == porChave_.end())
             return std::nullopt;
-        return TNotaFiscalRegistrada{7, 70, 22, chave_, Currency::fromRaw(123400)};
+        return it->second;
     }
-    std::string chave_;
+    std::map<std::string, TNotaFiscalRegistrada> porChave_;
     std::set<std::string> repositorio, logs, buscas;
     std::vector<std::string> chaves, statuses;
     int cancelados = 0, limpos = 0;
 };
 
 TEST_F(ContingenciaNFCeTest, CheckoutHandlersFileEveryResultUnderTheSubstituteAndKeepTheSale) {
-    const auto [p, q, substituta] = pendentes();
-    RegistrosDaSubstituta registros(substituta);
+    const auto [p, q, substituta, substitutaQ] = pendentes();
+    RegistrosDaSubstituta registros({{substituta, {7, 70, 22, substituta, Currency::fromRaw(123400)}},
+                                     {substitutaQ, {8, 80, 24, substitutaQ, Currency::fromRaw(567800)}}});
     TRetornoContingencia retorno(registros);
     retorno.Ligar(*worker);
 
     worker->ProcessarTransmissao();
-    EXPECT_EQ(registros.repositorio,
-              (std::set<std::string>{"7:Retorno_NFE", "7:Retorno_Cancelamento", "0:Retorno_Inutilizacao"}));
+    EXPECT_EQ(registros.repositorio, (std::set<std::string>{"7:Retorno_NFE", "7:Retorno_Cancelamento", "8:Retorno_NFE",
+                                                            "8:Retorno_Inutilizacao"}));
     EXPECT_TRUE(registros.logs.count("7:Cancelamento por Substituição Homologado NFe: 21. Valor original: 12.34"));
-    EXPECT_TRUE(registros.logs.count("0:Inutilização por Substituição Homologado NFe: 23. Valor original: 0.00"));
-    EXPECT_TRUE(registros.buscas.count("numero=23&serie=1&modelo=65"));
+    EXPECT_TRUE(registros.logs.count("8:Inutilização por Substituição Homologado NFe: 23. Valor original: 56.78"));
     EXPECT_FALSE(registros.buscas.count("chave=" + p));
+    // Neither substitute sale is cancelled, voided or unlinked.
     EXPECT_EQ(registros.cancelados, 0);
     EXPECT_EQ(registros.limpos, 0);
-    EXPECT_EQ(registros.statuses, std::vector<std::string>{"Emitida"});
-    ASSERT_EQ(registros.chaves.size(), 1u);
+    EXPECT_EQ(registros.statuses, (std::vector<std::string>{"Emitida", "Emitida"}));
+    ASSERT_EQ(registros.chaves.size(), 2u);
     EXPECT_EQ(registros.chaves[0].substr(0, 45), substituta + "|");
     EXPECT_GT(registros.chaves[0].size(), 47u); // with its protocol
 }
@@ -350,6 +358,36 @@ TEST_F(ContingenciaNFCeTest, ThreadHandsResultsToTheMainThreadAndStopsAtOnce) {
     fila.drain();
 }
 
+// A handler that stops the worker (the checkout closing while a result is
+// shown) must return: the worker waits on that very handler.
+TEST_F(ContingenciaNFCeTest, StoppingFromInsideAHandlerReturnsAndTheWorkerEnds) {
+    auto cenario = std::async(std::launch::async, [this] {
+        QueueDispatcher fila; // this thread is the main thread
+        auto t = std::make_unique<TContingenciaNFCe>(
+                [this](TQvNFe& q) { configurar(q, dir.path() / "nfe", sefaz.textoServicos()); }, dir.path(), fila,
+                relogio, 10);
+        int chamadas = 0;
+        t->OnAlertaOffLine = [&](int) {
+            if (++chamadas == 1)
+                t->Parar();
+        };
+        t->Iniciar();
+        EXPECT_TRUE(fila.drainUntil([&] { return chamadas > 0; }, std::chrono::minutes(1)));
+        // Stopped: it can start again, and the destructor joins it.
+        t->Iniciar();
+        EXPECT_TRUE(fila.drainUntil([&] { return chamadas > 1; }, std::chrono::minutes(1)));
+        t->Parar();
+        t.reset();
+        fila.drain();
+    });
+    // A deadlock would hang the run; fail it instead.
+    if (cenario.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        std::cerr << "Parar called from a handler never returned\n";
+        std::_Exit(1);
+    }
+    cenario.get();
+}
+
 // The crash test's child: runs the worker over one folder until nothing is
 // left offline, storing each result in a ledger file (the back end), and
 // dies by SIGKILL at the step named in QV_KILL_ETAPA.
@@ -396,23 +434,10 @@ TEST(ContingenciaKillTest, Filho) {
 }
 
 pid_t lancar(const fs::path& dir, const std::string& etapa) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QV_KILL_", 8) != 0 && std::strncmp(*e, "GTEST_", 6) != 0)
-            env.emplace_back(*e);
-    env.push_back("QV_KILL_DIR=" + dir.string());
+    std::vector<std::string> env{"QV_KILL_DIR=" + dir.string()};
     if (!etapa.empty())
         env.push_back("QV_KILL_ETAPA=" + etapa);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = fs::read_symlink("/proc/self/exe").string();
-    std::string filtro = "--gtest_filter=ContingenciaKillTest.Filho";
-    char* argv[] = {exe.data(), filtro.data(), nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    return pid;
+    return LancarFilho("ContingenciaKillTest.Filho", env);
 }
 
 TEST_F(ContingenciaNFCeTest, KilledAtEveryStepEverySaleEndsAuthorisedOnceAndNoneIsLost) {
@@ -449,13 +474,10 @@ TEST_F(ContingenciaNFCeTest, KilledAtEveryStepEverySaleEndsAuthorisedOnceAndNone
             EXPECT_TRUE(recebeu);
             ::kill(pid, SIGKILL);
         }
-        int st = 0;
-        ASSERT_EQ(::waitpid(pid, &st, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << etapa;
-        kills += WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
-        const pid_t de_novo = lancar(d, {});
-        ASSERT_EQ(::waitpid(de_novo, &st, 0), de_novo);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << etapa;
+        const bool morto = MorreuPorKill(pid);
+        EXPECT_TRUE(morto) << etapa;
+        kills += morto;
+        EXPECT_TRUE(TerminouBem(lancar(d, {}))) << etapa;
         const std::string livro = ler(d / "gravados.txt");
         for (const auto& k : desta) {
             const bool gravada = livro.find(k + "\n") != std::string::npos;

@@ -730,5 +730,29 @@ TEST_F(ProcessamentoNFCeTest, VoidingTouchesOnlyTheHeaderStillCarryingThatNumber
     EXPECT_EQ(tiposRepositorio(nf.Referencia), "Retorno_Inutilizacao");
 }
 
+// A pending sale renumbered offline: no header keeps the voided number, so
+// the voiding is filed under the substitute's, which stays issued.
+TEST_F(ProcessamentoNFCeTest, VoidingOfARenumberedPendingIsFiledUnderItsSubstitute) {
+    TClassRegistroCompleto r = venda();
+    gravar(r);
+    const TClassRNotaFiscal& nf = r.ListaRNotaFiscal[0];
+    const std::string substituta = chaveOffLine(nf.Numero);
+    backEnd->AtualizarChaveProtoc(substituta, "", DateTime::fromMilliseconds(1'700'000'000'000), r.Referencia);
+    backEnd->AtualizarStatusNF("Emitida", r.Referencia);
+    const int numeroPendente = nf.Numero - 1;
+    const std::string xml = "<procInutNFe><retInutNFe><infInut><cStat>102</cStat></infInut></retInutNFe></procInutNFe>";
+
+    TRetornoContingencia(registros).GravarRetornoContingencia(idInutilizacao(numeroPendente), xml,
+                                                              "Retorno_Inutilizacao", substituta);
+    EXPECT_EQ(tiposRepositorio(nf.Referencia), "Retorno_Inutilizacao");
+    const Cabecalho c = cabecalho(r.Referencia);
+    EXPECT_EQ(c.status, "Emitida");
+    EXPECT_EQ(c.chave, substituta);
+    EXPECT_EQ(registros.limpos, 0);
+    EXPECT_EQ(registros.logs.back(), "Inutilização por Substituição Homologado NFe: " +
+                                             std::to_string(numeroPendente) +
+                                             ". Valor original: " + nf.ValorTotal.toPointString(2));
+}
+
 } // namespace
 } // namespace qv::nfce

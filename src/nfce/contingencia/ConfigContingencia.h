@@ -38,6 +38,9 @@ public:
     bool InverterOffLine();
 
     std::filesystem::path Arquivo() const;
+    // Where a signed NFC-e waits while its outcome is open ("EmEnvio" in the
+    // program folder; not a setting).
+    std::filesystem::path PathEmEnvio() const { return pastaPrograma_ / "EmEnvio"; }
     const std::filesystem::path& PastaPrograma() const { return pastaPrograma_; }
 
     int TempoTransmissaoOffLine = 180;

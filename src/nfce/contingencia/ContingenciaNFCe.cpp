@@ -13,10 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,14 +30,6 @@ bool duplicidade(int c) { return c == 204 || c == 539; }
 // Already voided counts as voided, so a crash between voiding and storing
 // ends the same way at the next try.
 bool inutilizacaoAceita(int c) { return c == 102 || c == 206 || c == 563; }
-
-void sincronizarPasta(const fs::path& pasta) {
-    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 fs::path arquivoDe(const std::string& pasta, const std::string& chave) {
     return fs::path(ComBarra(pasta) + chave + "-nfe.xml");
@@ -96,8 +84,11 @@ TContingenciaNFCe::TContingenciaNFCe(std::function<void(TQvNFe&)> configurar, fs
 TContingenciaNFCe::~TContingenciaNFCe() { Parar(); }
 
 void TContingenciaNFCe::Iniciar() {
-    if (thread_.joinable())
-        return;
+    if (thread_.joinable()) {
+        if (!terminar_ || !podeJuntar())
+            return;
+        thread_.join(); // stopped from a handler earlier
+    }
     terminar_ = false;
     thread_ = std::thread([this] { executar(); });
 }
@@ -108,8 +99,13 @@ void TContingenciaNFCe::Parar() {
         terminar_ = true;
     }
     acordar_.notify_all();
-    if (thread_.joinable())
+    if (thread_.joinable() && podeJuntar())
         thread_.join();
+}
+
+bool TContingenciaNFCe::podeJuntar() const {
+    const auto eu = std::this_thread::get_id();
+    return eu != thread_.get_id() && eu != threadEntrega_.load();
 }
 
 void TContingenciaNFCe::garantirComponente() {
@@ -140,7 +136,8 @@ bool TContingenciaNFCe::entregar(std::function<void()> tarefa, std::string* erro
         std::string erro;
     };
     auto s = std::make_shared<Entrega>();
-    dispatcher_.post([s, tarefa = std::move(tarefa)] {
+    // `this` is touched only once the worker is known to wait for the task.
+    dispatcher_.post([this, s, tarefa = std::move(tarefa)] {
         {
             std::lock_guard l(s->m);
             if (s->abandonada)
@@ -149,6 +146,7 @@ bool TContingenciaNFCe::entregar(std::function<void()> tarefa, std::string* erro
         }
         bool ok = false;
         std::string texto;
+        threadEntrega_ = std::this_thread::get_id();
         try {
             tarefa();
             ok = true;
@@ -157,6 +155,7 @@ bool TContingenciaNFCe::entregar(std::function<void()> tarefa, std::string* erro
         } catch (...) {
             texto = "falha desconhecida";
         }
+        threadEntrega_ = std::thread::id();
         {
             std::lock_guard l(s->m);
             s->feita = true;
@@ -456,10 +455,10 @@ std::string TContingenciaNFCe::GerarChaveSubstituta(const std::string& chave) {
 
 bool TContingenciaNFCe::removerArquivo(const fs::path& arquivo) {
     for (int i = 0; i <= 10; ++i) {
-        std::error_code ec;
-        if (!fs::exists(arquivo, ec) || fs::remove(arquivo, ec)) {
-            sincronizarPasta(arquivo.parent_path());
+        try {
+            removeFileDurably(arquivo);
             return true;
+        } catch (const std::runtime_error&) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -474,19 +473,7 @@ void TContingenciaNFCe::moverParaOffLineErro(TNFCeEmitidaOffLine& e) {
         fs::create_directories(pastaErro);
         if (!fs::exists(origem) || e.Status != TStatusNFCe::stErroRejeicao)
             return;
-        const fs::path destino = fs::path(pastaErro) / origem.filename();
-        std::error_code ec;
-        fs::rename(origem, destino, ec);
-        if (ec) {
-            // Another file system: a durable copy first, then the source goes.
-            std::ifstream in(origem, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            writeFileAtomically(destino, ss.str());
-            removerArquivo(origem);
-        }
-        sincronizarPasta(destino.parent_path());
-        sincronizarPasta(origem.parent_path());
+        moveFileAtomically(origem, fs::path(pastaErro) / origem.filename());
         {
             std::lock_guard l(listas_);
             erros_.push_back(e);
@@ -656,7 +643,7 @@ void TContingenciaNFCe::cancelarPorSubstituicao(const std::string& protocolo, TN
         const std::string chave = p.Chave;
         const std::string xml = eventos.Evento.at(0).XMLProc;
         if (auto h = OnAtualizaTransmissaoPendente;
-            h && !gravarRetorno([h, chave, xml] { h('C', chave, xml); }, p.Status, p.Msg))
+            h && !gravarRetorno([h, chave, xml, subst = p.ChaveSubst] { h('C', chave, xml, subst); }, p.Status, p.Msg))
             return;
         p.Status = TStatusNFCe::stTransmitido;
         p.Cancelada = true;
@@ -691,7 +678,8 @@ void TContingenciaNFCe::inutilizarPendente(TNFCePendentes& p) {
     }
     const std::string id = text::digitsOnly(inu.ID());
     const std::string xml = inu.XML_ProcInutNFe.empty() ? inu.RetornoWS() : inu.XML_ProcInutNFe;
-    if (auto h = OnAtualizaTransmissaoPendente; h && !gravarRetorno([h, id, xml] { h('I', id, xml); }, p.Status, p.Msg))
+    if (auto h = OnAtualizaTransmissaoPendente;
+        h && !gravarRetorno([h, id, xml, subst = p.ChaveSubst] { h('I', id, xml, subst); }, p.Status, p.Msg))
         return;
     p.Status = TStatusNFCe::stTransmitido;
     p.Inutilizada = true;

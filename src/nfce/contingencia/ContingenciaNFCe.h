@@ -68,7 +68,10 @@ public:
     TContingenciaNFCe& operator=(const TContingenciaNFCe&) = delete;
 
     void Iniciar();
-    // Ends the pause at once and waits for the pass to return.
+    // Ends the pause at once and waits for the pass to return. Called from a
+    // handler (the worker waits on it) it only asks the worker to stop; the
+    // join is left to the next Parar, Iniciar or the destructor. Never
+    // destroy the worker from inside its own handler.
     void Parar();
     void ChaveOnOff();
     bool EOffLine() const { return config_.OffLine(); }
@@ -95,7 +98,11 @@ public:
     std::function<void(int)> OnBloqueioOffLine;
     std::function<void(const std::string& chave, const std::string& xml)> OnAtualizaTransmissaoOffLine;
     std::function<void(const std::string& chave, const std::string& xml)> OnDenegadaOffLine;
-    std::function<void(char tipo, const std::string& chave, const std::string& xml)> OnAtualizaTransmissaoPendente;
+    // `chaveSubstituta`: the offline document that replaced the pending one;
+    // its header is where the sale stands after a renumbering.
+    std::function<void(char tipo, const std::string& chave, const std::string& xml,
+                       const std::string& chaveSubstituta)>
+            OnAtualizaTransmissaoPendente;
     // Worker-thread hook at each step of a transmission ("antes_envio",
     // "apos_resposta", "apos_gravar", "apos_remover"), for crash tests.
     std::function<void(const char* etapa, const std::string& chave)> Etapa;
@@ -113,6 +120,8 @@ public:
 private:
     void executar();
     bool terminado() const { return terminar_; }
+    // Joining from here would wait on ourselves.
+    bool podeJuntar() const;
     bool online() const { return !terminar_ && !config_.OffLine(); }
     // Runs on the main thread and waits; false when abandoned by Parar or
     // when the handler threw (its text in `erro`).
@@ -186,6 +195,8 @@ private:
     std::atomic<int> alarme_{0}, bloqueio_{0}, alarmeErro_{0}, bloqueioErro_{0};
 
     std::atomic<bool> terminar_{false};
+    // The thread running one of this worker's hand-overs, while it runs.
+    std::atomic<std::thread::id> threadEntrega_{};
     std::mutex pausa_;
     std::condition_variable acordar_;
     std::thread thread_;

@@ -40,8 +40,10 @@ void TRetornoContingencia::Ligar(TContingenciaNFCe& worker) {
     worker.OnDenegadaOffLine = [this](const std::string& chave, const std::string& xml) {
         GravarRetornoContingencia(chave, xml, "Ret_NFE");
     };
-    worker.OnAtualizaTransmissaoPendente = [this](char tipo, const std::string& chave, const std::string& xml) {
-        GravarRetornoContingencia(chave, xml, tipo == 'I' ? "Retorno_Inutilizacao" : "Retorno_Cancelamento");
+    worker.OnAtualizaTransmissaoPendente = [this](char tipo, const std::string& chave, const std::string& xml,
+                                                  const std::string& chaveSubstituta) {
+        GravarRetornoContingencia(chave, xml, tipo == 'I' ? "Retorno_Inutilizacao" : "Retorno_Cancelamento",
+                                  chaveSubstituta);
     };
 }
 
@@ -62,7 +64,7 @@ TNotaFiscalRegistrada TRetornoContingencia::porNumero(const std::string& serie, 
 }
 
 void TRetornoContingencia::GravarRetornoContingencia(const std::string& chave, const std::string& xml,
-                                                     const std::string& tag) {
+                                                     const std::string& tag, const std::string& chaveSubstituta) {
     // Access key: series at 22, number at 25; voiding identifier (digits):
     // series at 20, number at 23.
     const bool eChave = chave.size() > 43;
@@ -72,12 +74,20 @@ void TRetornoContingencia::GravarRetornoContingencia(const std::string& chave, c
     const int numero = std::stoi(chave.substr(eChave ? 25 : 23, 9));
 
     TNotaFiscalRegistrada nf;
-    if (tag == "Retorno_Cancelamento")
-        nf = porChave(campo(xml, "chNFeRef")); // the substitute: the sale that stands
-    else if (tag == "Retorno_Inutilizacao")
-        nf = porNumero(serie, numero); // exactly that number; numbers are never reused
-    else
+    // The voided number's own header, when one still carries it.
+    bool doNumero = false;
+    if (tag == "Retorno_Cancelamento") {
+        const std::string ref = campo(xml, "chNFeRef");
+        nf = porChave(ref.empty() ? chaveSubstituta : ref); // the substitute: the sale that stands
+    } else if (tag == "Retorno_Inutilizacao") {
+        nf = porChave(chaveSubstituta);
+        if (nf.Referencia <= 0) {
+            nf = porNumero(serie, numero); // exactly that number; numbers are never reused
+            doNumero = true;
+        }
+    } else {
         nf = porChave(chave);
+    }
 
     registros_.GravarRepositorio(nf.Referencia, tag, xml);
 
@@ -85,8 +95,9 @@ void TRetornoContingencia::GravarRetornoContingencia(const std::string& chave, c
         RegistrarCancelamentoSubstituicao(numero, nf.Referencia, nf.ValorTotal);
     } else if (tag == "Retorno_Inutilizacao") {
         RegistrarInutilizacaoSubstituicao(numero, nf.Referencia, nf.ValorTotal);
-        // Only a header still carrying the voided number is that document.
-        if (nf.RegistroRef > 0) {
+        // Only a header still carrying the voided number is that document;
+        // the substitute's sale stands.
+        if (doNumero && nf.RegistroRef > 0) {
             registros_.AtualizarStatusNF("Inutilizada", nf.RegistroRef);
             registros_.LimparReferenciaNF(nf.RegistroRef);
         }

@@ -28,7 +28,10 @@ public:
     // `chave`: the document's key, or the voiding identifier. Tags
     // "Retorno_NFE" (authorised: protocol and status too), "Ret_NFE" (denied),
     // "Retorno_Cancelamento" (event by substitution), "Retorno_Inutilizacao".
-    void GravarRetornoContingencia(const std::string& chave, const std::string& xml, const std::string& tag);
+    // `chaveSubstituta`: for a pending document, the key of the offline one
+    // that replaced it; a renumbered sale's header is found only by it.
+    void GravarRetornoContingencia(const std::string& chave, const std::string& xml, const std::string& tag,
+                                   const std::string& chaveSubstituta = {});
     void RegistrarCancelamentoSubstituicao(int numero, int notaFiscalRef, Currency valorTotal);
     void RegistrarInutilizacaoSubstituicao(int numero, int notaFiscalRef, Currency valorTotal);
 

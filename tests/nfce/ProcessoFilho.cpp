@@ -1,0 +1,53 @@
+#include "tests/nfce/ProcessoFilho.h"
+
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace qv::nfce::teste {
+
+namespace {
+
+int esperar(pid_t pid) {
+    int st = 0;
+    if (pid <= 0 || ::waitpid(pid, &st, 0) != pid)
+        throw std::runtime_error("waitpid falhou");
+    return st;
+}
+
+} // namespace
+
+pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& variaveis) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QV_KILL_", 8) != 0 && std::strncmp(*e, "GTEST_", 6) != 0)
+            env.emplace_back(*e);
+    env.insert(env.end(), variaveis.begin(), variaveis.end());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filtro = "--gtest_filter=" + teste;
+    char* argv[] = {exe.data(), filtro.data(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        throw std::runtime_error("posix_spawn falhou");
+    return pid;
+}
+
+bool MorreuPorKill(pid_t pid) {
+    const int st = esperar(pid);
+    return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
+}
+
+bool TerminouBem(pid_t pid) {
+    const int st = esperar(pid);
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+} // namespace qv::nfce::teste
