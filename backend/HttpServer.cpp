@@ -102,6 +102,8 @@ HttpServer::HttpServer(BackendService& service, const TlsFiles& tls, RequestLog&
                 if (reply.status == 401)
                     res.set_header("WWW-Authenticate", "Basic realm=\"Quorvel\", charset=\"UTF-8\"");
             }
+            if (!log_.writes())
+                return;
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             log_.write(isoDateTime(service_.now()) + " " + serviceKindName(kind) + " " + req.method + " " +
                        RequestLog::maskSecrets(req.target) + " " +

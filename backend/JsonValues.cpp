@@ -208,25 +208,6 @@ std::int64_t memberInt(const Json& object, std::string_view name)
     return v ? toInt(*v).value_or(0) : 0;
 }
 
-Json documentFrom(const EntityDescriptor& entity, const Json& body)
-{
-    Json doc = Json::object();
-    for (const auto& f : entity.fields) {
-        if (text::iequals(f.name, "referencia") || f.type == FieldType::ImagemAuxiliar)
-            continue;
-        const Json* v = findMember(body, f.name);
-        if (!v)
-            continue;
-        if (f.type == FieldType::Integer && v->is_number_float() && !toInt(*v))
-            throw InvalidBody("O campo " + f.name + " não aceita o número informado");
-        Json value = normalizeValue(f.type, *v);
-        if (f.type == FieldType::String && f.size > 0 && utf8Length(value.get_ref<const std::string&>()) > std::size_t(f.size))
-            throw InvalidBody("O campo " + f.name + " aceita no máximo " + std::to_string(f.size) + " caracteres");
-        doc[f.name] = std::move(value);
-    }
-    return doc;
-}
-
 Json replyRow(const EntityDescriptor& entity, std::int64_t referencia, const Json& document)
 {
     Json row = Json::object();
@@ -252,20 +233,47 @@ class ReplyMembers {
 public:
     explicit ReplyMembers(const EntityDescriptor& entity)
     {
-        for (const auto& f : entity.fields) {
+        for (std::size_t i = 0; i < entity.fields.size(); ++i) {
+            const auto& f = entity.fields[i];
             if (text::iequals(f.name, "referencia") || f.type == FieldType::ImagemAuxiliar)
                 continue;
             std::string prefix = "," + nlohmann::json(f.name).dump() + ":";
             std::string fallback = defaultValue(f.type).dump();
-            members_.push_back({f.name, prefix, fallback, defaults_.size()});
+            members_.push_back({f.name, prefix, fallback, defaults_.size(), i});
             defaults_ += prefix;
             defaults_ += fallback;
         }
-        for (std::size_t i = 0; i < members_.size(); ++i)
+        sameNameNext_.assign(members_.size(), members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i) {
             slotOf_.emplace(members_[i].name, i);
+            // Names equal but for case are chained: a body member fills each of them.
+            auto [at, fresh] = anyCase_.emplace(members_[i].name, i);
+            if (!fresh) {
+                std::size_t last = at->second;
+                while (sameNameNext_[last] < members_.size())
+                    last = sameNameNext_[last];
+                sameNameNext_[last] = i;
+            }
+        }
     }
 
     std::size_t size() const { return members_.size(); }
+
+    // For each of the descriptor's `fieldCount` fields, the first value in
+    // `body` named like it without regard to case; nullptr where the body has
+    // none and for fields outside the reply.
+    void matchAnyCase(const Json& body, std::size_t fieldCount, std::vector<const Json*>& values) const
+    {
+        values.assign(fieldCount, nullptr);
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            auto found = anyCase_.find(it.key());
+            if (found == anyCase_.end())
+                continue;
+            for (std::size_t k = found->second; k < members_.size(); k = sameNameNext_[k])
+                if (!values[members_[k].field])
+                    values[members_[k].field] = &it.value();
+        }
+    }
     std::size_t defaultsSize() const { return defaults_.size(); }
 
     // How rows whose members come in one order are written: fixed text
@@ -323,6 +331,7 @@ private:
         std::string prefix; // ,"name":
         std::string fallback;
         std::size_t offset; // where prefix and fallback start in defaults_
+        std::size_t field;  // its place among the descriptor's fields
     };
     std::size_t offsetOf(std::size_t k) const { return k < members_.size() ? members_[k].offset : defaults_.size(); }
     // The shape of rows whose stored members take these slots; the last of
@@ -361,6 +370,20 @@ private:
     std::vector<Member> members_;
     std::string defaults_;
     std::unordered_map<std::string_view, std::size_t> slotOf_;
+    struct AnyCaseHash {
+        std::size_t operator()(std::string_view name) const
+        {
+            std::size_t h = 14695981039346656037ull;
+            for (char c : name)
+                h = (h ^ static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct AnyCaseEqual {
+        bool operator()(std::string_view a, std::string_view b) const { return text::iequals(a, b); }
+    };
+    std::unordered_map<std::string_view, std::size_t, AnyCaseHash, AnyCaseEqual> anyCase_;
+    std::vector<std::size_t> sameNameNext_; // the next member of the same name but for case
 };
 
 // Writing an entity's member texts costs more than a small reply itself:
@@ -394,6 +417,33 @@ std::shared_ptr<const ReplyMembers> replyMembersOf(const EntityDescriptor& entit
 }
 
 } // namespace
+
+Json documentFrom(const EntityDescriptor& entity, const Json& body)
+{
+    Json doc = Json::object();
+    if (!body.is_object())
+        return doc;
+    // One pass over the body's members, not one per field.
+    const auto members = replyMembersOf(entity);
+    std::vector<const Json*> values;
+    members->matchAnyCase(body, entity.fields.size(), values);
+    // The document's members are kept in a vector: grown once, not per member.
+    doc.get_ref<Json::object_t&>().reserve(
+        static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](const Json* v) { return v; })));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Json* v = values[i];
+        if (!v)
+            continue;
+        const auto& f = entity.fields[i];
+        if (f.type == FieldType::Integer && v->is_number_float() && !toInt(*v))
+            throw InvalidBody("O campo " + f.name + " não aceita o número informado");
+        Json value = normalizeValue(f.type, *v);
+        if (f.type == FieldType::String && f.size > 0 && utf8Length(value.get_ref<const std::string&>()) > std::size_t(f.size))
+            throw InvalidBody("O campo " + f.name + " aceita no máximo " + std::to_string(f.size) + " caracteres");
+        doc[f.name] = std::move(value);
+    }
+    return doc;
+}
 
 std::string replyRowsText(const EntityDescriptor& entity, const std::vector<std::pair<std::int64_t, std::string>>& rows)
 {

@@ -15,6 +15,8 @@ public:
     // An empty path logs nowhere but stderr (when asked).
     RequestLog(const std::filesystem::path& file, bool toStderr);
     void write(std::string_view line);
+    // False when lines go nowhere: the caller need not put one together.
+    bool writes() const { return out_.is_open() || toStderr_; }
 
     static std::string maskSecrets(std::string_view target);
 

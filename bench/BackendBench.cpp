@@ -354,14 +354,21 @@ void BM_DirectInserts1k(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ServerPagedRead10k)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DirectPagedRead10k)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TransportPagedRead10k)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ServicePagedRead10k)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TransportOneRowReads)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HttplibOneRowReads)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ServerInserts1k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TransportInserts1k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ServiceInserts1k)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DirectInserts1k)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Single runs swing with the machine's load: every figure, the service's and
+// its reference alike, is the median of several runs of the same work.
+void medianOfRuns(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_ServerPagedRead10k)->Apply(medianOfRuns);
+BENCHMARK(BM_DirectPagedRead10k)->Apply(medianOfRuns);
+BENCHMARK(BM_TransportPagedRead10k)->Apply(medianOfRuns);
+BENCHMARK(BM_ServicePagedRead10k)->Apply(medianOfRuns);
+BENCHMARK(BM_TransportOneRowReads)->Apply(medianOfRuns);
+BENCHMARK(BM_HttplibOneRowReads)->Apply(medianOfRuns);
+BENCHMARK(BM_ServerInserts1k)->Apply(medianOfRuns);
+BENCHMARK(BM_TransportInserts1k)->Apply(medianOfRuns);
+BENCHMARK(BM_ServiceInserts1k)->Apply(medianOfRuns);
+BENCHMARK(BM_DirectInserts1k)->Apply(medianOfRuns);
 BENCHMARK_MAIN();

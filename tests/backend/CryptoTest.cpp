@@ -71,6 +71,18 @@ TEST(JsonValues, DocumentRefusesOversizedTextAndHugeIntegers)
     EXPECT_EQ(normalizeValue(FieldType::Integer, ordered_json(-1e300)), ordered_json(0));
 }
 
+// Body members are matched to fields without regard to case: the first one
+// named alike fills every field of that name, in the descriptor's order.
+TEST(JsonValues, DocumentTakesTheFirstMemberNamedAlike)
+{
+    EntityDescriptor e{0, "t", {{"referencia", FieldType::Integer}, {"codigoBarras", FieldType::String},
+                                {"foto", FieldType::ImagemAuxiliar}, {"CodigoBarras", FieldType::String},
+                                {"qtd", FieldType::Integer}}};
+    auto body = Json::parse(R"({"qtd":3,"CODIGOBARRAS":"1","codigoBarras":"2","referencia":5,"foto":"x","outro":1})");
+    EXPECT_EQ(documentFrom(e, body).dump(), R"({"codigoBarras":"1","CodigoBarras":"1","qtd":3})");
+    EXPECT_EQ(documentFrom(e, Json::array({body})).dump(), "{}");
+}
+
 // Read replies are spliced from the stored text; they must read exactly as
 // if every row had been parsed and written again member by member.
 TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
