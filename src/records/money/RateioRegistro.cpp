@@ -114,6 +114,10 @@ TotaisParcelas TotaisDasParcelas(const TClassRegistroCompleto& registro) {
 }
 
 SobraRateio RatearDescontoFreteDespesa(TClassRegistroCompleto& registro) {
+    return RatearDescontoFreteDespesa(registro, TotaisDasParcelas(registro));
+}
+
+SobraRateio RatearDescontoFreteDespesa(TClassRegistroCompleto& registro, const TotaisParcelas& totais) {
     std::vector<LinhaRateio> linhas;
     linhas.reserve(registro.ListaRegistroItem.count());
     for (const auto& item : registro.ListaRegistroItem) {
@@ -125,7 +129,7 @@ SobraRateio RatearDescontoFreteDespesa(TClassRegistroCompleto& registro) {
         l.AcressimoItem = item->AcressimoItem;
         linhas.push_back(l);
     }
-    const SobraRateio sobra = RatearDescontoFreteDespesa(linhas, TotaisDasParcelas(registro));
+    const SobraRateio sobra = RatearDescontoFreteDespesa(linhas, totais);
     std::size_t i = 0;
     for (auto& item : registro.ListaRegistroItem) {
         const LinhaRateio& l = linhas[i++];

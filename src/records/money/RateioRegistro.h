@@ -54,5 +54,7 @@ Currency ParteLinha(const LinhaRateio& linha);
 // its item lines.
 TotaisParcelas TotaisDasParcelas(const TClassRegistroCompleto& registro);
 SobraRateio RatearDescontoFreteDespesa(TClassRegistroCompleto& registro);
+// With totals the caller worked out (the checkout nets the item-level amounts).
+SobraRateio RatearDescontoFreteDespesa(TClassRegistroCompleto& registro, const TotaisParcelas& totais);
 
 } // namespace qv
