@@ -227,8 +227,8 @@ TEST_F(AssinaturaTest, ExternalEntitiesAreNeverLoaded)
         EXPECT_STREQ(e.what(), "Erro ao aplicar transformação C14N");
     }
     std::string msg;
-    ssl.Validar(xml, Schema, msg);
-    EXPECT_EQ(msg.find("CONTEUDO-SECRETO"), std::string::npos);
+    EXPECT_FALSE(ssl.Validar(xml, Schema, msg));
+    EXPECT_EQ(msg, "Erro: O XML contém referência a entidade, que não é aceita");
 }
 
 TEST_F(AssinaturaTest, VerificationFailures)

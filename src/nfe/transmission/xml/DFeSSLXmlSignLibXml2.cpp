@@ -25,6 +25,7 @@ namespace {
 const std::string ErroParse = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
 const std::string ErroRaiz = "Erro: Falha ao localizar o nó Raiz";
 const std::string ErroAssinatura = "Erro: Falha ao localizar o nó de Assinatura";
+const std::string ErroEntidade = "Erro: O XML contém referência a entidade, que não é aceita";
 
 // Line breaks go before anything is digested, so removing them can never
 // break the signature.
@@ -244,6 +245,12 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     DocPtr doc = parse(ConteudoXML);
     if (!doc || !xmlDocGetRootElement(doc.get())) {
         MsgErro = detalheErro(ErroParse);
+        return false;
+    }
+    // Entities are never substituted, and the schema validator leaks on a
+    // reference it meets: refused before it runs.
+    if (temReferenciaEntidade(xmlDocGetRootElement(doc.get()))) {
+        MsgErro = ErroEntidade;
         return false;
     }
     const std::shared_ptr<xmlSchema> schema = cacheSchemas().obter(ArqSchema, MsgErro);

@@ -78,16 +78,15 @@ std::string detalheErro(const std::string& texto)
     return texto + " --> " + std::to_string(e->code) + " - " + msg;
 }
 
-xmlNode* localizarNo(xmlNode* start, std::string_view nome, std::string_view ns)
+namespace {
+
+// Iterative pre-order walk of start's subtree (start included): the first
+// node for which achou is true.
+template <class Pred>
+xmlNode* primeiroNo(xmlNode* start, Pred achou)
 {
-    if (!start)
-        return nullptr;
-    nome = localName(nome);
-    if (nome.empty())
-        return start;
-    // Iterative pre-order walk of start's subtree.
     for (xmlNode* n = start; n;) {
-        if (confere(n, nome, ns))
+        if (achou(n))
             return n;
         if (n->children && n->type == XML_ELEMENT_NODE) {
             n = n->children;
@@ -100,6 +99,23 @@ xmlNode* localizarNo(xmlNode* start, std::string_view nome, std::string_view ns)
         n = n->next;
     }
     return nullptr;
+}
+
+} // namespace
+
+xmlNode* localizarNo(xmlNode* start, std::string_view nome, std::string_view ns)
+{
+    if (!start)
+        return nullptr;
+    nome = localName(nome);
+    if (nome.empty())
+        return start;
+    return primeiroNo(start, [&](xmlNode* n) { return confere(n, nome, ns); });
+}
+
+bool temReferenciaEntidade(xmlNode* raiz)
+{
+    return raiz && primeiroNo(raiz, [](xmlNode* n) { return n->type == XML_ENTITY_REF_NODE; });
 }
 
 std::string canonizar(xmlDoc* doc, xmlNode* node, xmlNode* excluir)

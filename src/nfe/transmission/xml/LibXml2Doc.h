@@ -24,6 +24,8 @@ std::string detalheErro(const std::string& texto);
 // Depth-first search from start (start included); a qualified name is cut
 // after its first ":".
 xmlNode* localizarNo(xmlNode* start, std::string_view nome, std::string_view ns = {});
+// Whether the element tree holds an entity reference left unresolved.
+bool temReferenciaEntidade(xmlNode* raiz);
 // Canonical XML 1.0 without comments of node's subtree (the whole document
 // when node is null), leaving out the subtree of excluir.
 std::string canonizar(xmlDoc* doc, xmlNode* node, xmlNode* excluir = nullptr);
