@@ -41,10 +41,7 @@ TfrmDepartamento::TfrmDepartamento(QWidget* owner, ModoCriacao modo)
 }
 
 TfrmDepartamento::~TfrmDepartamento() {
-    // The lock and the bindings go before the module that holds the table.
-    if (isEmEdicao || isEmInsersao)
-        btnCancelarClick(nullptr);
-    DesligarTabelas();
+    SoltarModulo();
 }
 
 void TfrmDepartamento::FormCreate() {

@@ -170,6 +170,15 @@ TfrmGridPadrao::~TfrmGridPadrao() {
     DesligarTabelas();
 }
 
+void TfrmGridPadrao::SoltarModulo() {
+    if (isEmEdicao || isEmInsersao)
+        btnCancelarClick(nullptr);
+    liberarBloqueio();
+    DesligarTabelas();
+    dm_ = nullptr;
+    cmdPadrao()->SetDmBase(nullptr);
+}
+
 void TfrmGridPadrao::FormCreate() {
     TfrmPadrao::FormCreate();
     vApoio = false;

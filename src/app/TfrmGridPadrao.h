@@ -123,6 +123,10 @@ public:
     static constexpr int kLarguraBotao = 85;
 
 protected:
+    // For a screen's destructor, while the module that holds the table still
+    // exists: ends an open edit, lets go of the record's lock and the
+    // bindings, and forgets the module.
+    void SoltarModulo();
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -145,10 +145,7 @@ TfrmUsuario::TfrmUsuario(QWidget* owner, ModoCriacao modo)
 }
 
 TfrmUsuario::~TfrmUsuario() {
-    // The lock and the bindings go before the modules that hold the tables.
-    if (isEmEdicao || isEmInsersao)
-        btnCancelarClick(nullptr);
-    DesligarTabelas();
+    SoltarModulo();
 }
 
 void TfrmUsuario::FormCreate() {
