@@ -23,11 +23,6 @@ void registrar(TRegistrosNFCe& registros, int nfRef, const std::string& mensagem
     }
 }
 
-std::string nove(int numero) {
-    std::string n = std::to_string(numero);
-    return n.size() < 9 ? std::string(9 - n.size(), '0') + n : n;
-}
-
 } // namespace
 
 bool EnviarEmailNFeQV(TRegistrosNFCe& registros, int VReferencia, TQvNFe& QvNFe1) {
@@ -50,7 +45,7 @@ bool EnviarEmailNFeQV(TRegistrosNFCe& registros, int VReferencia, TQvNFe& QvNFe1
         if (!doc)
             throw std::runtime_error("Nenhuma NFCe carregada");
         const nfe::TNFe& n = doc->NFe();
-        const std::string numero = nove(n.Ide.nNF);
+        const std::string numero = text::padLeft(std::to_string(n.Ide.nNF), 9, '0');
         const std::string assunto = "NFCe : " + numero + " de " + n.Emit.xNome;
         const std::vector<std::string> corpo{
             "Comunicamos a emissão da NFCe : " + numero,

@@ -177,7 +177,6 @@ Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroComplet
                                 " não foi encontrado no cadastro. Verifique o produto antes de finalizar a venda."};
         itens.push_back(&*it);
         linhas.push_back(linha(*it, static_cast<int>(linhas.size()) + 1));
-        linhas.back().Produto_Ref = it->Produto_Ref;
     }
     auto r = ConfigurarTributacaoProduto(linhas, ctx, tabelas.tabelas);
     if (!r)
