@@ -359,8 +359,7 @@ void DanfeDatasets::CarregaDadosNFe(const nfe::TNFe& nfe, const DanfeOpcoes& opc
     preencherParametros(dataset("Parametros"), &nfe, opcoes, servicos);
     preencherIdentificacao(dataset("Identificacao"), nfe, servicos);
     preencherEmitente(dataset("Emitente"), nfe, opcoes);
-    preencherDestinatario(dataset("Destinatario"), nfe,
-                          dataset("Identificacao").fieldByName("Mod_").asString() == "65");
+    preencherDestinatario(dataset("Destinatario"), nfe, nfe.Ide.modelo == 65);
     preencherCorpo(*this, nfe, opcoes);
     preencherLocal(dataset("LocalRetirada"), nfe.Retirada);
     preencherLocal(dataset("LocalEntrega"), nfe.Entrega);
