@@ -5,6 +5,7 @@
 #include "nfe/model/validation/Estados.h"
 #include "nfe/model/writer/EscapeXML.h"
 #include "nfe/transmission/DFeException.h"
+#include "nfe/transmission/util/AssinaturaUtil.h"
 #include "nfe/transmission/util/ValidadorCNPJCPF.h"
 #include "nfe/transmission/webservices/ConsReciDFe.h"
 #include "nfe/transmission/webservices/DFeWebServiceOwner.h"
@@ -186,8 +187,7 @@ void TNFeInutilizacao::DefinirDadosMsg() {
     inut.GerarXML();
     AssinarConteudoXML(inut.XML, "inutNFe", "infInut", "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
     // The signed text travels inside the SOAP body: no declaration there.
-    if (FPDadosMsg.rfind("<?xml", 0) == 0)
-        FPDadosMsg.erase(0, FPDadosMsg.find("?>") + 2);
+    FPDadosMsg = SemDeclaracaoXml(FPDadosMsg);
     id_ = inut.ID;
 }
 
