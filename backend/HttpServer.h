@@ -9,14 +9,20 @@
 #include <memory>
 #include <thread>
 
-namespace httplib {
-class SSLServer;
+struct ssl_ctx_st;
+
+namespace qv {
+class WorkerPool;
 }
 
 namespace qv::backend {
 
+struct AcceptedConnection;
+struct HttpAnswer;
+struct HttpRequestHead;
+
 // The four services over HTTPS (TLS 1.2 or later), each on its own port,
-// answering from a thread pool.
+// answering from a pool of workers of its own.
 class HttpServer {
 public:
     HttpServer(BackendService& service, const TlsFiles& tls, RequestLog& log);
@@ -34,11 +40,20 @@ public:
     std::size_t tlsHandshakes() const { return handshakes_.load(std::memory_order_relaxed); }
 
 private:
+    void acceptLoop(ServiceKind kind);
+    void serve(ServiceKind kind, const AcceptedConnection& connection);
+    HttpAnswer answer(ServiceKind kind, const HttpRequestHead& head, std::string body, const std::string& peer);
+
     BackendService& service_;
     RequestLog& log_;
     ConnectionGuard guard_;
-    std::array<std::unique_ptr<httplib::SSLServer>, 4> servers_;
-    std::array<std::thread, 4> threads_;
+    std::unique_ptr<ssl_ctx_st, void (*)(ssl_ctx_st*)> tls_;
+    std::string tlsProblem_; // why the certificate or key cannot serve, if so
+    int stopFd_ = -1; // readable once the server stops
+    std::atomic<bool> stopping_{false};
+    std::array<int, 4> listeners_{-1, -1, -1, -1};
+    std::array<std::unique_ptr<WorkerPool>, 4> pools_; // each service's own workers
+    std::array<std::thread, 4> acceptors_;
     std::array<int, 4> ports_{};
     std::atomic<std::size_t> handshakes_{0};
 };

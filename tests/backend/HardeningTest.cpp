@@ -2,6 +2,7 @@
 #include "backend/UserCredentials.h"
 #include "platform/Base64.h"
 #include "tests/backend/BackendFixture.h"
+#include "tests/backend/RawTls.h"
 
 #include <httplib.h>
 #include <openssl/pem.h>
@@ -20,49 +21,6 @@
 
 namespace qv::backend::test {
 namespace {
-
-// A plain TCP connection to a loopback port, closed on destruction.
-class RawSocket {
-public:
-    explicit RawSocket(int port)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    }
-    ~RawSocket() { ::close(fd_); }
-    RawSocket(const RawSocket&) = delete;
-    RawSocket& operator=(const RawSocket&) = delete;
-    int fd() const { return fd_; }
-    bool connected() const { return connected_; }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
-
-// Sends a request head over TLS and answers what comes back before the
-// server closes (or the time-out).
-std::string sendHead(int port, const std::string& head)
-{
-    RawSocket s(port);
-    timeval tv{5, 0};
-    ::setsockopt(s.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
-    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(ctx.get()), SSL_free);
-    SSL_set_fd(ssl.get(), s.fd());
-    if (SSL_connect(ssl.get()) != 1)
-        return "no handshake";
-    SSL_write(ssl.get(), head.data(), static_cast<int>(head.size()));
-    std::string reply;
-    char buf[4096];
-    for (int n; (n = SSL_read(ssl.get(), buf, sizeof buf)) > 0;)
-        reply.append(buf, static_cast<std::size_t>(n));
-    return reply;
-}
 
 using HardeningTest = BackendFixture;
 
