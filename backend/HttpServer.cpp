@@ -215,9 +215,6 @@ void HttpServer::acceptLoop(ServiceKind kind)
         }
         int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes); // no Nagle stall between replies
-        // Room for a whole page of rows: the reply leaves without waiting on the reader in between.
-        int room = 512 * 1024;
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
         auto peer = addressText(addr);
         if (!guard_.admit(peer)) {
             refused.add(fd); // over the address's share

@@ -2,6 +2,7 @@
 // next to the same statements run directly on SQLite; the service's own share
 // of a paged read without HTTP; one-row reads through the programs' transport
 // (p50 and p99 in microseconds), next to the same reads through httplib.
+// "Server" figures use httplib's client, "Transport" the programs' own.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
 #include "backend/HttpServer.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -31,16 +33,32 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kPage = 200;
+constexpr int kPages = kRows / kPage; // a paged read goes through them all
 constexpr int kInserts = 1000;
 constexpr int kOneRowReads = 2000;
 
-nlohmann::ordered_json productBody(int i, std::int64_t referenciaLogin)
+nlohmann::ordered_json productBody(int i, std::int64_t referenciaLogin, std::int64_t database = 1)
 {
-    return {{"referencia", 0},          {"baseDadosCliente", 1},  {"referenciaLocal", 0},
+    return {{"referencia", 0},          {"baseDadosCliente", database},  {"referenciaLocal", 0},
             {"referenciaLogin", referenciaLogin}, {"descricao", "Produto " + std::to_string(i)},
             {"venda", 12.5},            {"custo", 7.25},          {"unidade", "UN"},
             {"codigoBarras", "789" + std::to_string(1000000 + i)}, {"status", "Ativo"},
             {"ncm", "22021000"},        {"dataCadastro", "2024-04-10T13:45:00.000Z"}};
+}
+
+// The product table as the store keeps it, without the service.
+std::unique_ptr<SqliteDatabase> directTable(const std::filesystem::path& file)
+{
+    auto db = std::make_unique<SqliteDatabase>(file);
+    db->exec("PRAGMA cache_size=-32768"); // the store's page cache
+    db->exec("CREATE TABLE e_produto (referencia INTEGER PRIMARY KEY AUTOINCREMENT, documento TEXT NOT NULL,"
+             " excluido INTEGER NOT NULL DEFAULT 0, alterado INTEGER NOT NULL,"
+             " referencia_local INTEGER NOT NULL DEFAULT 0, referencia_login INTEGER NOT NULL DEFAULT 0)");
+    // The store's indexes too: its inserts pay for them.
+    db->exec("CREATE INDEX e_produto_alterado ON e_produto (alterado, referencia)");
+    db->exec("CREATE UNIQUE INDEX e_produto_tentativa ON e_produto (referencia_local, referencia_login)"
+             " WHERE referencia_local > 0");
+    return db;
 }
 
 struct Bench {
@@ -53,6 +71,15 @@ struct Bench {
     std::string token;
     std::int64_t referenciaLogin = 0;
     std::unique_ptr<SqliteDatabase> direct;
+    // The inserts go to a company and a direct file of their own: the rows
+    // they add never reach the reads measured in turn with them.
+    struct Writer {
+        std::string login = "insercoes@loja.com.br";
+        std::string token;
+        std::int64_t referenciaLogin = 0;
+        std::int64_t database = 0;
+    } writer;
+    std::unique_ptr<SqliteDatabase> directWrites;
 
     Bench()
     {
@@ -70,30 +97,30 @@ struct Bench {
         server = std::make_unique<HttpServer>(*service, tls, *log);
         if (!server->start())
             throw std::runtime_error("server did not start");
-        NewCompany c;
-        c.company.cnpjCpf = "11222333000181";
-        c.company.nome = "Bench";
-        c.adminLogin = login;
-        c.adminPassword = "segredo1";
-        createCompany(*service, c);
-        auto cli = client();
-        cli->set_basic_auth(login.c_str(), "segredo1");
-        auto r = cli->Get((s.basePath + "Token/usuario=" + login + "&tokenequipamento=&databasecliente=0&").c_str());
-        auto row = nlohmann::json::parse(r->body).at(0);
+        auto session = [&](const std::string& cnpj, const std::string& user) {
+            NewCompany c;
+            c.company.cnpjCpf = cnpj;
+            c.company.nome = "Bench";
+            c.adminLogin = user;
+            c.adminPassword = "segredo1";
+            createCompany(*service, c);
+            auto cli = client();
+            cli->set_basic_auth(user.c_str(), "segredo1");
+            auto r = cli->Get((s.basePath + "Token/usuario=" + user + "&tokenequipamento=&databasecliente=0&").c_str());
+            return nlohmann::json::parse(r->body).at(0);
+        };
+        auto row = session("11222333000181", login);
         token = row["token"];
         referenciaLogin = row["referenciaLogin"];
+        auto writerRow = session("11444777000161", writer.login);
+        writer.token = writerRow["token"];
+        writer.referenciaLogin = writerRow["referenciaLogin"];
+        writer.database = writerRow["refCliente"];
         // Fill both stores alike: through the service, and a direct copy.
         const auto* produto = service->registry().byTable("produto");
         auto& store = service->stores().open(1);
-        direct = std::make_unique<SqliteDatabase>(folder / "direto.db");
-        direct->exec("PRAGMA cache_size=-32768"); // the store's page cache
-        direct->exec("CREATE TABLE e_produto (referencia INTEGER PRIMARY KEY AUTOINCREMENT, documento TEXT NOT NULL,"
-                     " excluido INTEGER NOT NULL DEFAULT 0, alterado INTEGER NOT NULL,"
-                     " referencia_local INTEGER NOT NULL DEFAULT 0, referencia_login INTEGER NOT NULL DEFAULT 0)");
-        // The store's indexes too: its inserts pay for them.
-        direct->exec("CREATE INDEX e_produto_alterado ON e_produto (alterado, referencia)");
-        direct->exec("CREATE UNIQUE INDEX e_produto_tentativa ON e_produto (referencia_local, referencia_login)"
-                     " WHERE referencia_local > 0");
+        direct = directTable(folder / "direto.db");
+        directWrites = directTable(folder / "direto-insercoes.db");
         SqliteTransaction tx(*direct);
         auto ins = direct->prepare("INSERT INTO e_produto (documento, alterado) VALUES (json(?), 0)");
         for (int i = 0; i < kRows; ++i) {
@@ -109,6 +136,7 @@ struct Bench {
         server->stop();
         service->stop();
         direct.reset();
+        directWrites.reset();
         std::filesystem::remove_all(folder);
     }
     std::unique_ptr<httplib::SSLClient> client()
@@ -176,9 +204,9 @@ void BM_TransportPagedRead10k(benchmark::State& state)
     const std::string base = "https://localhost:" + std::to_string(b.server->port(ServiceKind::Adm));
     for (auto _ : state) {
         std::size_t rows = 0;
-        for (int page = 1;; ++page) {
+        for (int page = 1; page <= kPages; ++page) {
             auto reply = transport.send({"GET", base + pagePath(page), b.login, b.token, {}, false, {}});
-            if (!reply.transportOk || reply.body == "\"Sem registros!\"")
+            if (!reply.transportOk)
                 break;
             rows += countRows(reply.body);
         }
@@ -194,9 +222,9 @@ void BM_ServicePagedRead10k(benchmark::State& state)
     const std::string auth = "Basic " + base64::encode(b.login + ":" + b.token);
     for (auto _ : state) {
         std::size_t rows = 0;
-        for (int page = 1;; ++page) {
+        for (int page = 1; page <= kPages; ++page) {
             auto reply = b.service->handle({ServiceKind::Adm, "GET", pagePath(page), auth, {}, {}});
-            if (reply.status != 200 || reply.body == "\"Sem registros!\"")
+            if (reply.status != 200)
                 break;
             rows += countRows(reply.body);
         }
@@ -241,7 +269,7 @@ void BM_ServerPagedRead10k(benchmark::State& state)
     for (auto _ : state) {
         std::size_t rows = 0;
         std::string body;
-        for (int page = 1;; ++page) {
+        for (int page = 1; page <= kPages; ++page) {
             body.clear();
             auto r = cli->Get(
                 pagePath(page).c_str(), httplib::Headers{},
@@ -256,7 +284,7 @@ void BM_ServerPagedRead10k(benchmark::State& state)
                     body.append(data, size);
                     return true;
                 });
-            if (!r || body == "\"Sem registros!\"")
+            if (!r)
                 break;
             rows += countRows(body);
         }
@@ -272,17 +300,13 @@ void BM_DirectPagedRead10k(benchmark::State& state)
         std::size_t rows = 0;
         auto st = b.direct->prepare("SELECT referencia, documento, excluido FROM e_produto WHERE excluido = 0"
                                     " ORDER BY referencia LIMIT ? OFFSET ?");
-        for (int page = 1;; ++page) {
+        for (int page = 1; page <= kPages; ++page) {
             st.reset();
             st.bind(1, std::int64_t(kPage)).bind(2, std::int64_t(page - 1) * kPage);
-            std::size_t n = 0;
             while (st.step()) {
                 benchmark::DoNotOptimize(st.columnText(1));
-                ++n;
+                ++rows;
             }
-            if (n == 0)
-                break;
-            rows += n;
         }
         if (rows != kRows)
             state.SkipWithError("wrong row count");
@@ -293,10 +317,11 @@ void BM_ServerInserts1k(benchmark::State& state)
 {
     auto& b = bench();
     auto cli = b.client();
-    cli->set_basic_auth(b.login.c_str(), b.token.c_str());
+    cli->set_basic_auth(b.writer.login.c_str(), b.writer.token.c_str());
     for (auto _ : state) {
         for (int i = 0; i < kInserts; ++i) {
-            auto r = cli->Put("/api/q7/TSM/Produto", productBody(i, b.referenciaLogin).dump(4), "application/json");
+            auto r = cli->Put("/api/q7/TSM/Produto", productBody(i, b.writer.referenciaLogin, b.writer.database).dump(4),
+                              "application/json");
             if (!r || r->status != 200)
                 state.SkipWithError("insert failed");
         }
@@ -316,7 +341,8 @@ void BM_TransportInserts1k(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kInserts; ++i) {
             auto reply = transport.send(
-                {"PUT", url, b.login, b.token, headers, true, productBody(i, b.referenciaLogin).dump(4)});
+                {"PUT", url, b.writer.login, b.writer.token, headers, true,
+                 productBody(i, b.writer.referenciaLogin, b.writer.database).dump(4)});
             if (!reply.transportOk || reply.status != 200)
                 state.SkipWithError("insert failed");
         }
@@ -327,11 +353,11 @@ void BM_TransportInserts1k(benchmark::State& state)
 void BM_ServiceInserts1k(benchmark::State& state)
 {
     auto& b = bench();
-    const std::string auth = "Basic " + base64::encode(b.login + ":" + b.token);
+    const std::string auth = "Basic " + base64::encode(b.writer.login + ":" + b.writer.token);
     for (auto _ : state) {
         for (int i = 0; i < kInserts; ++i) {
-            auto reply = b.service->handle(
-                {ServiceKind::Adm, "PUT", "/api/q7/TSM/Produto", auth, productBody(i, b.referenciaLogin).dump(4), {}});
+            auto reply = b.service->handle({ServiceKind::Adm, "PUT", "/api/q7/TSM/Produto", auth,
+                                            productBody(i, b.writer.referenciaLogin, b.writer.database).dump(4), {}});
             if (reply.status != 200)
                 state.SkipWithError("insert failed");
         }
@@ -343,8 +369,8 @@ void BM_DirectInserts1k(benchmark::State& state)
     auto& b = bench();
     for (auto _ : state) {
         for (int i = 0; i < kInserts; ++i) {
-            SqliteTransaction tx(*b.direct);
-            auto ins = b.direct->prepare(
+            SqliteTransaction tx(*b.directWrites);
+            auto ins = b.directWrites->prepare(
                 "INSERT INTO e_produto (documento, alterado, referencia_local, referencia_login) VALUES (json(?), 0, 0, 0)");
             ins.bind(1, productBody(i, 0).dump()).run();
             tx.commit();
@@ -371,4 +397,17 @@ BENCHMARK(BM_ServerInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_TransportInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_ServiceInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_DirectInserts1k)->Apply(medianOfRuns);
-BENCHMARK_MAIN();
+
+// Repetitions of all benchmarks run in random turns, so that a change of the
+// machine's pace falls on the service and its reference alike.
+int main(int argc, char** argv)
+{
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave.data()); // a later flag of the caller's wins
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
