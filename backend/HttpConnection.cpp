@@ -160,7 +160,15 @@ bool writeAnswer(TlsStream& tls, const HttpAnswer& answer, bool headOnly, bool c
     return tls.write(out, limits.write) == Io::Ok && (rest.empty() || tls.write(rest, limits.write) == Io::Ok);
 }
 
-HttpAnswer bare(int status) { return {status, {}, {}, {}, false, true}; }
+HttpAnswer bare(int status) { return {status, {}, {}, {}, false}; }
+
+// An answer after which the client's bytes are not read as requests: the
+// connection ends with it.
+void endWith(TlsStream& tls, const HttpAnswer& answer, bool headOnly, const HttpLimits& limits)
+{
+    writeAnswer(tls, answer, headOnly, true, limits);
+    tls.close(true);
+}
 
 } // namespace
 
@@ -179,8 +187,7 @@ void serveHttpConnection(TlsStream& tls, TlsStream::Deadline headDeadline, const
             int status = parsed->status == HeadParse::UriTooLong ? 414
                          : parsed->status == HeadParse::TooLarge ? 431
                                                                  : 400;
-            writeAnswer(tls, bare(status), false, true, limits);
-            tls.close(true);
+            endWith(tls, bare(status), false, limits);
             return;
         }
         in.consume(parsed->length);
@@ -188,14 +195,12 @@ void serveHttpConnection(TlsStream& tls, TlsStream::Deadline headDeadline, const
         // Refused before its body is read: what follows on the connection is
         // that body, not a request, so the connection ends.
         if (auto refusal = routes.screen(head)) {
-            writeAnswer(tls, *refusal, headOnly, true, limits);
-            tls.close(true);
+            endWith(tls, *refusal, headOnly, limits);
             return;
         }
         auto framing = bodyFraming(head);
         if (framing.kind == BodyFraming::Kind::Invalid || framing.length > limits.body) {
-            writeAnswer(tls, bare(framing.kind == BodyFraming::Kind::Invalid ? 400 : 413), headOnly, true, limits);
-            tls.close(true);
+            endWith(tls, bare(framing.kind == BodyFraming::Kind::Invalid ? 400 : 413), headOnly, limits);
             return;
         }
         bool hasBody = framing.kind == BodyFraming::Kind::Chunked || framing.length > 0;
@@ -208,12 +213,11 @@ void serveHttpConnection(TlsStream& tls, TlsStream::Deadline headDeadline, const
         if (read == BodyRead::Gone)
             return;
         if (read != BodyRead::Ok) {
-            writeAnswer(tls, bare(read == BodyRead::Invalid ? 400 : 413), headOnly, true, limits);
-            tls.close(true);
+            endWith(tls, bare(read == BodyRead::Invalid ? 400 : 413), headOnly, limits);
             return;
         }
         auto answer = routes.answer(head, std::move(body));
-        bool close = answer.close || head.wantsClose() || stopping || served + 1 >= limits.requestsPerConnection;
+        bool close = head.wantsClose() || stopping || served + 1 >= limits.requestsPerConnection;
         if (!writeAnswer(tls, answer, headOnly, close, limits) || answer.drop)
             return;
         if (close) {

@@ -18,7 +18,6 @@ struct HttpAnswer {
     // A head that promises a body, then the connection ends: the client sees
     // a broken reply and does not take it for a connection closed while idle.
     bool drop = false;
-    bool close = false; // the connection ends after this answer
 };
 
 struct HttpLimits {

@@ -250,7 +250,7 @@ void HttpServer::serve(ServiceKind kind, const AcceptedConnection& connection)
             if (!refused)
                 return std::nullopt;
             return HttpAnswer{413, Reply::writeRefusal(413, *refused).body, "application/json; charset=utf-8", {},
-                              false, true};
+                              false};
         };
         routes.answer = [this, kind, &connection](const HttpRequestHead& head, std::string body) {
             return answer(kind, head, std::move(body), connection.peer);

@@ -24,8 +24,6 @@ public:
     Io handshake(Deadline deadline);
     // Reads what has arrived, at most `capacity` bytes, waiting for some.
     Io read(char* into, std::size_t capacity, std::size_t& got, Deadline deadline, bool stoppable);
-    // Whether bytes are already here, so that a read needs no wait.
-    bool hasBuffered() const;
     // Each wait for room in the socket may last `patience`.
     Io write(std::string_view data, std::chrono::milliseconds patience);
     // Ends the connection with the TLS close alert, without waiting for the
@@ -34,6 +32,8 @@ public:
     void close(bool unread = false);
 
 private:
+    // Whether bytes are already here, so that a read needs no wait.
+    bool hasBuffered() const;
     Io wait(short events, Deadline deadline, bool stoppable) const;
     Io retry(int result, Deadline deadline, bool stoppable);
 
