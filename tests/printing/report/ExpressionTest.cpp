@@ -127,7 +127,8 @@ TEST(ExpressionTest, DepthLengthAndRangeAreBounded) {
         std::string message;
     } cases[] = {
         {nested(2000), "", "mais de 100 níveis aninhados na posição 101"},
-        {nested(8000), "", deep},
+        {times("(", 8000), "", deep},
+        {nested(8000), "", "mais de 8192 caracteres"},
         {nested(100), "1", ""},
         {nested(101), "", deep},
         {times("-", 10000) + "1", "", "mais de 8192 caracteres"},
