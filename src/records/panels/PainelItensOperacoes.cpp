@@ -128,6 +128,8 @@ void PainelItens::PreencherRegistroProduto(TClassRegistroCompleto& registro) con
 bool PainelItens::ImportarComanda(std::int32_t NumeroComanda) {
     if (!politica_.comandas || !fonte_)
         return false;
+    // The pad's lines go after the lines typed, never over the current one.
+    AdicionarLinhaProduto();
     int tomadas = 0;
     for (const LinhaComanda& c : fonte_->BuscarComanda(NumeroComanda)) {
         if (c.Quantidade <= Currency())
@@ -147,6 +149,7 @@ bool PainelItens::ImportarComanda(std::int32_t NumeroComanda) {
 }
 
 void PainelItens::ImportarItensOrcamento(const std::vector<LinhaItem>& itens) {
+    AdicionarLinhaProduto();
     for (const LinhaItem& o : itens) {
         if (o.Quantidade <= Currency())
             continue;
