@@ -18,7 +18,7 @@ QVariant ModeloTabelaPainel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return c.texto(index.row());
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (c.numero ? Qt::AlignRight : Qt::AlignLeft));
+        return static_cast<int>(Qt::AlignVCenter | (c.numero ? Qt::AlignRight : Qt::AlignLeft));
     return {};
 }
 
