@@ -97,8 +97,8 @@ void ConsultaProduto::aplicarModo() {
         indexar(linha, barrasMaiuscula_.back());
         // The first in description order wins, as a positioning from the top finds it.
         if (!p.codigoBarras.empty())
-            porBarras_.emplace(p.codigoBarras, &p);
-        porReferencia_.emplace(p.referencia, &p);
+            porBarras_.emplace(p.codigoBarras, linha);
+        porReferencia_.emplace(p.referencia, linha);
     }
 }
 
@@ -156,26 +156,27 @@ bool ConsultaProduto::LocalizaProduto(std::string_view CodigoProduto, bool Forca
     if (!busca_.empty())
         FiltroProduto("");
     const std::string codigo(CodigoProduto);
-    auto porBarras = [&]() -> const ProdutoLocal* {
+    constexpr std::int64_t kNenhum = -1;
+    auto porBarras = [&]() -> std::int64_t {
         auto it = porBarras_.find(codigo);
-        return it == porBarras_.end() ? nullptr : it->second;
+        return it == porBarras_.end() ? kNenhum : it->second;
     };
-    auto porReferencia = [&]() -> const ProdutoLocal* {
+    auto porReferencia = [&]() -> std::int64_t {
         std::int32_t ref = 0;
         const auto [fim, erro] = std::from_chars(codigo.data(), codigo.data() + codigo.size(), ref);
         if (erro != std::errc() || fim != codigo.data() + codigo.size() || std::to_string(ref) != codigo)
-            return nullptr;
+            return kNenhum;
         auto it = porReferencia_.find(ref);
-        return it == porReferencia_.end() ? nullptr : it->second;
+        return it == porReferencia_.end() ? kNenhum : it->second;
     };
     const bool barrasPrimeiro = !ForcarConsultaReferencia && text::upper(PrioridadeCodigoProduto) == "CB";
-    const ProdutoLocal* p = barrasPrimeiro ? porBarras() : porReferencia();
-    if (!p)
-        p = barrasPrimeiro ? porReferencia() : porBarras();
-    if (!p)
+    std::int64_t linha = barrasPrimeiro ? porBarras() : porReferencia();
+    if (linha == kNenhum)
+        linha = barrasPrimeiro ? porReferencia() : porBarras();
+    if (linha == kNenhum)
         return false;
-    const auto it = std::find(visiveis_.begin(), visiveis_.end(), p);
-    atual_ = static_cast<int>(it - visiveis_.begin());
+    // The list shows every product of the mode now, in the same order as modo_.
+    atual_ = static_cast<int>(linha);
     notificar();
     return true;
 }
@@ -186,7 +187,7 @@ const ProdutoLocal* ConsultaProduto::ProdutoAtual() const {
 
 const ProdutoLocal* ConsultaProduto::ProdutoPorReferencia(std::int32_t referencia) const {
     auto it = porReferencia_.find(referencia);
-    return it == porReferencia_.end() ? nullptr : it->second;
+    return it == porReferencia_.end() ? nullptr : modo_[it->second];
 }
 
 void ConsultaProduto::SetLinhaAtual(int linha) {

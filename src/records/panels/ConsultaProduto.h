@@ -80,8 +80,9 @@ private:
     // upper-cased description or bar code: a narrowing reads only the rows
     // that hold every sequence of the text typed.
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> trigramas_;
-    std::unordered_map<std::string, const ProdutoLocal*> porBarras_;
-    std::unordered_map<std::int32_t, const ProdutoLocal*> porReferencia_;
+    // Positions in modo_ by bar code and by code.
+    std::unordered_map<std::string, std::uint32_t> porBarras_;
+    std::unordered_map<std::int32_t, std::uint32_t> porReferencia_;
     // Active price-table items by (table, product): the first one wins.
     std::unordered_map<std::uint64_t, Currency> precoItem_;
     std::vector<const ProdutoLocal*> visiveis_;

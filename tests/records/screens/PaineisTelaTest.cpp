@@ -15,6 +15,7 @@
 
 #include "records/panels/PainelComplemento.h"
 #include "records/panels/PainelParcelas.h"
+#include "records/screens/TextoTela.h"
 #include "records/screens/TfrmRegistroComplemento.h"
 #include "records/screens/TfrmRegistroParcela.h"
 #include "records/screens/TfrmRegistroProduto.h"
