@@ -64,7 +64,7 @@ struct Janela final : HostTotais {
     QWidget janela;
     TfrmRegistroProduto* telaItens = nullptr;
     TfrmRegistroParcela* telaParcelas = nullptr;
-    TfrmRegistroComplemento* telaComplemento = nullptr;
+    std::unique_ptr<TfrmRegistroComplemento> telaComplemento; // a page of its own
     QLabel* totais = nullptr;
     std::vector<std::tuple<bool, bool, bool>> pedidos;
 
@@ -98,7 +98,7 @@ struct Janela final : HostTotais {
         totais = new QLabel("Produtos: R$ 0,00");
         totais->setObjectName("lblTotais");
         telaParcelas = new TfrmRegistroParcela(painelParcelas);
-        telaComplemento = new TfrmRegistroComplemento(painelComplemento);
+        telaComplemento = std::make_unique<TfrmRegistroComplemento>(painelComplemento);
         layout->addWidget(telaItens, 3);
         layout->addWidget(totais);
         layout->addWidget(telaParcelas, 2);
@@ -258,7 +258,7 @@ TEST(PaineisTela, TypingCodesEditsKeysAndDeletionDriveThePanels) {
     desenhar(&j.janela, pasta / "Janela.png");
     desenhar(j.telaParcelas, pasta / "TfrmRegistroParcela.png");
     j.telaComplemento->resize(520, 620);
-    desenhar(j.telaComplemento, pasta / "TfrmRegistroComplemento.png");
+    desenhar(j.telaComplemento.get(), pasta / "TfrmRegistroComplemento.png");
 }
 
 TEST(PaineisTela, AuxiliaryDataAndOrderPadPopUps) {
