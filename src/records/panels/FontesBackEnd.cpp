@@ -1,10 +1,12 @@
 #include "records/panels/FontesBackEnd.h"
 
+#include "data/common/Config.h"
 #include "data/modules/DmDocumentosComerciais.h"
 #include "data/modules/DmFrete.h"
 #include "data/modules/DmPessoas.h"
 #include "data/modules/DmProduto.h"
 #include "data/modules/DmTabelasProduto.h"
+#include "data/modules/TDmConfiguracao.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "records/data/TDmRegistroCompleto.h"
@@ -43,6 +45,18 @@ template <class F> void cadaLinha(Dataset& d, F&& f) {
 }
 
 } // namespace
+
+ConfiguracaoItens ConfiguracaoItensEmpresa() {
+    const auto c = config();
+    ConfiguracaoItens r;
+    r.TipoBalanca = c->TipoBalanca;
+    r.CasasEtiqueta = c->CasasEtiqueta;
+    r.BloquearVendaEstoqueNegativo = text::upper(c->BloquearVendaEstoqueNegativo);
+    TDmConfiguracao dm;
+    if (dm.Buscar())
+        r.LiberarCasasValorUnitario = dm.ObterConfiguracao("LiberarCasasValorUnitario") == "S";
+    return r;
+}
 
 AtualizadorProdutosBackEnd::AtualizadorProdutosBackEnd()
     : produto_(std::make_unique<TDmProduto>()), tabela_(std::make_unique<TDmTabelaProduto>()),

@@ -4,6 +4,7 @@
 
 #include "records/panels/FonteItens.h"
 #include "records/panels/FonteProdutos.h"
+#include "records/panels/PainelItens.h"
 #include "records/panels/PainelComplemento.h"
 #include "records/panels/PainelParcelas.h"
 
@@ -12,6 +13,10 @@ namespace qv {
 class TDmProduto;
 class TDmTabelaProduto;
 class TDmTabelaProduto_Item;
+
+// The company settings the item panel reads: the scale, the stock blocking
+// (from the login state) and "LiberarCasasValorUnitario" (read now).
+ConfiguracaoItens ConfiguracaoItensEmpresa();
 
 // The pick list's cache refresh through the data modules: products (change
 // stamp "dataa"), price tables and their items ("ultalteracao"), one after
