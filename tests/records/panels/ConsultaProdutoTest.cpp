@@ -85,10 +85,11 @@ TEST(ConsultaProduto, CodePriority) {
         c.SetLinhaAtual(0);
         const bool achou = c.LocalizaProduto(k.codigo, k.forcar);
         EXPECT_EQ(achou, k.esperado != 0);
-        if (achou)
+        if (achou) {
             EXPECT_EQ(c.ProdutoAtual()->referencia, k.esperado);
-        else
+        } else {
             EXPECT_EQ(c.ProdutoAtual()->referencia, 1); // the cursor stays where it was
+        }
     }
 }
 

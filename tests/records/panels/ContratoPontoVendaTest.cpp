@@ -87,14 +87,15 @@ TEST(ContratoPontoVenda, ASaleFromFirstItemToTheSavedRecord) {
         SCOPED_TRACE(std::string(s.operacao) + " " + s.argumento);
         const std::size_t antes = caixa.fita.size();
         const std::string op = s.operacao;
-        if (op == "SetarProdutoNFCe")
+        if (op == "SetarProdutoNFCe") {
             p.painel->SetarProdutoNFCe(s.argumento);
-        else if (op == "SetDescontoItem")
+        } else if (op == "SetDescontoItem") {
             p.painel->SetDescontoItem(m(s.argumento));
-        else if (op == "SetAcressimoItem")
+        } else if (op == "SetAcressimoItem") {
             p.painel->SetAcressimoItem(m(s.argumento));
-        else if (op == "SetarCancelamentoNFCe")
+        } else if (op == "SetarCancelamentoNFCe") {
             EXPECT_EQ(p.painel->SetarCancelamentoNFCe(std::stoi(s.argumento)), std::string(s.argumento) != "42");
+        }
         if (*s.fitaEsperada) {
             ASSERT_GT(caixa.fita.size(), antes);
             EXPECT_EQ(caixa.fita.back(), s.fitaEsperada);

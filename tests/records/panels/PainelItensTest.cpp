@@ -260,8 +260,9 @@ TEST(PainelItens, QuantityAndPriceEdits) {
         EXPECT_EQ(p.painel->edtQuantidadeExit(c.quantidade, c.preco), c.aceito);
         EXPECT_EQ(p.linhas(), std::vector<std::string>{c.esperado});
         EXPECT_EQ(amb.textos(), *c.mensagem ? std::vector<std::string>{c.mensagem} : std::vector<std::string>{});
-        if (!c.aceito)
+        if (!c.aceito) {
             EXPECT_EQ(p.painel->ValorTotalProdutos(), antes);
+        }
         EXPECT_TRUE(p.painel->TotaisConferem());
     }
 }

@@ -20,10 +20,11 @@ TEST(TextoNumero, TypedNumbersInTheBrazilianForm) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         const auto lido = LerNumeroDigitado(c.texto);
-        if (c.esperado)
+        if (c.esperado) {
             EXPECT_EQ(lido, m(c.esperado));
-        else
+        } else {
             EXPECT_FALSE(lido.has_value());
+        }
     }
 }
 
