@@ -38,10 +38,23 @@ std::string barras(int i) {
     return b;
 }
 
-const std::filesystem::path& arquivo() {
-    static const std::filesystem::path p = [] {
+// The benchmark's own folder, removed at exit.
+struct Pasta {
+    std::filesystem::path caminho;
+    Pasta() {
         char modelo[] = "/tmp/qv-bench-produtos-XXXXXX";
-        const std::filesystem::path pasta(mkdtemp(modelo));
+        caminho = mkdtemp(modelo);
+    }
+    ~Pasta() {
+        std::error_code erro;
+        std::filesystem::remove_all(caminho, erro);
+    }
+};
+
+const std::filesystem::path& arquivo() {
+    static Pasta pastaBench;
+    static const std::filesystem::path p = [] {
+        const std::filesystem::path& pasta = pastaBench.caminho;
         const auto f = pasta / "cache.abs";
         {
             qv::BaseLocal base(f);

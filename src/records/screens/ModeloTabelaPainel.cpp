@@ -1,5 +1,8 @@
 #include "records/screens/ModeloTabelaPainel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace qv {
 
 ModeloTabelaPainel::ModeloTabelaPainel(std::function<int()> linhas, std::vector<Coluna> colunas, QObject* parent)
@@ -31,6 +34,14 @@ QVariant ModeloTabelaPainel::headerData(int section, Qt::Orientation orientation
 void ModeloTabelaPainel::recarregar() {
     beginResetModel();
     endResetModel();
+}
+
+void AjustarColunas(QTableView* lista, int colunaLarga) {
+    lista->setWordWrap(false);
+    lista->verticalHeader()->hide();
+    lista->verticalHeader()->setDefaultSectionSize(lista->fontMetrics().height() + 8);
+    lista->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lista->horizontalHeader()->setSectionResizeMode(colunaLarga, QHeaderView::Stretch);
 }
 
 } // namespace qv

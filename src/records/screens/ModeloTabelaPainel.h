@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class QTableView;
+
 namespace qv {
 
 // One table model for every panel list: the rows and the text of each
@@ -33,5 +35,9 @@ private:
     std::function<int()> linhas_;
     std::vector<Coluna> colunas_;
 };
+
+// Columns as wide as their texts, the description column taking the rest;
+// one line per row.
+void AjustarColunas(QTableView* lista, int colunaLarga);
 
 } // namespace qv

@@ -41,8 +41,7 @@ TfrmRegistroParcela::TfrmRegistroParcela(std::shared_ptr<PainelParcelas> painel,
         },
         this);
     ui_->lvwParcela->setModel(modelo_);
-    ui_->lvwParcela->verticalHeader()->hide();
-    ui_->lvwParcela->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    AjustarColunas(ui_->lvwParcela, 5);
     ui_->edtTipoDocumentoNumParcela->setValidator(nullptr);
     ui_->cbxTipoDocumentoDescrIcao->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(ui_->edtValor), static_cast<QWidget*>(ui_->edtPrazo),

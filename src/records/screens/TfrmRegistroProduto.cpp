@@ -59,8 +59,7 @@ TfrmRegistroProduto::TfrmRegistroProduto(std::shared_ptr<PainelItens> painel, QW
         },
         this);
     ui_->lvwRegistroItem->setModel(modelo_);
-    ui_->lvwRegistroItem->verticalHeader()->hide();
-    ui_->lvwRegistroItem->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    AjustarColunas(ui_->lvwRegistroItem, 2);
 
     for (QWidget* w : {static_cast<QWidget*>(ui_->edtProduto), static_cast<QWidget*>(ui_->edtQuantidade),
                        static_cast<QWidget*>(ui_->edtValorUnitario), static_cast<QWidget*>(ui_->edtSerie),

@@ -25,9 +25,7 @@ TfrmRegistroProdutoConsulta::TfrmRegistroProdutoConsulta(std::shared_ptr<Consult
                                      },
                                      this);
     ui_->lgdProduto->setModel(modelo_);
-    ui_->lgdProduto->verticalHeader()->hide();
-    ui_->lgdProduto->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    ui_->lgdProduto->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    AjustarColunas(ui_->lgdProduto, 1);
     connect(ui_->lblAdicionarProduto, &QPushButton::clicked, this, &TfrmRegistroProdutoConsulta::lblAdicionarProdutoClick);
     connect(ui_->lblCancelarProduto, &QPushButton::clicked, this, &TfrmRegistroProdutoConsulta::lblCancelarProdutoClick);
     connect(ui_->imgProdutoAtualiza, &QToolButton::clicked, this, &TfrmRegistroProdutoConsulta::imgProdutoAtualizaClick);
