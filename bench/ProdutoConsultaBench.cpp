@@ -24,7 +24,7 @@ const char* const kFamilias[] = {"ARROZ TIPO 1", "FEIJAO CARIOCA", "ACUCAR CRIST
                                  "DETERGENTE NEUTRO"};
 constexpr int kFamiliasN = 10;
 // Ten thousand products per family; the prefix below selects ten of them.
-const char* const kPrefixo = "FEIJAO CARIOCA 0123";
+const char* const kPrefixo = "FEIJAO CARIOCA 012";
 
 std::string descricao(int i) {
     char numero[16];
