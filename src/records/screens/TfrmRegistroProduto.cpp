@@ -50,11 +50,11 @@ TfrmRegistroProduto::TfrmRegistroProduto(std::shared_ptr<PainelItens> painel, QW
             {"Código", [l](int i) { return l(i).Produto_Ref ? QString::number(l(i).Produto_Ref) : QString(); }, true},
             {"Descrição", [l](int i) { return qs(l(i).Produto_Desc); }},
             {"Un.", [l](int i) { return qs(l(i).Unidade); }},
-            {"Quantidade", [l](int i) { return quantidade(l(i).Quantidade); }, true},
-            {"Valor Unitário", [l](int i) { return valorUnitario(l(i).ValorUnitario); }, true},
-            {"Desconto", [l](int i) { return dinheiro(l(i).DescontoItem); }, true},
-            {"Acréscimo", [l](int i) { return dinheiro(l(i).AcressimoItem); }, true},
-            {"Valor Total", [l](int i) { return dinheiro(l(i).ValorTotal); }, true},
+            {"Quantidade", [l](int i) { return l(i).Vazia() ? QString() : quantidade(l(i).Quantidade); }, true},
+            {"Valor Unitário", [l](int i) { return l(i).Vazia() ? QString() : valorUnitario(l(i).ValorUnitario); }, true},
+            {"Desconto", [l](int i) { return l(i).Vazia() ? QString() : dinheiro(l(i).DescontoItem); }, true},
+            {"Acréscimo", [l](int i) { return l(i).Vazia() ? QString() : dinheiro(l(i).AcressimoItem); }, true},
+            {"Valor Total", [l](int i) { return l(i).Vazia() ? QString() : dinheiro(l(i).ValorTotal); }, true},
             {"Série / Lote", [l](int i) { return qs(l(i).Serie); }},
         },
         this);
@@ -98,9 +98,10 @@ void TfrmRegistroProduto::atualizarTela() {
     if (ui_->edtProduto->text() != qs(painel_->Codigo()))
         ui_->edtProduto->setText(qs(painel_->Codigo()));
     ui_->edtProduto_Desc->setText(qs(l.Produto_Desc));
-    ui_->edtQuantidade->setText(quantidade(l.Quantidade));
-    ui_->edtValorUnitario->setText(valorUnitario(l.ValorUnitario));
-    ui_->edtValorTotal->setText(dinheiro(l.ValorTotal));
+    // A line not typed on yet shows empty fields, not zeros.
+    ui_->edtQuantidade->setText(l.Vazia() ? QString() : quantidade(l.Quantidade));
+    ui_->edtValorUnitario->setText(l.Vazia() ? QString() : valorUnitario(l.ValorUnitario));
+    ui_->edtValorTotal->setText(l.Vazia() ? QString() : dinheiro(l.ValorTotal));
     ui_->edtSerie->setText(qs(l.Serie));
     modelo_->recarregar();
     ui_->lvwRegistroItem->selectRow(static_cast<int>(painel_->IndiceAtual()));
