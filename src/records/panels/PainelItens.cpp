@@ -343,8 +343,12 @@ bool PainelItens::edtQuantidadeExit(std::string_view textoQuantidade, std::strin
         notificar();
         return true;
     }
-    const auto quantidade = LerNumeroDigitado(textoQuantidade);
-    const auto valor = LerNumeroDigitado(textoValorUnitario);
+    // An emptied field reads as 0, which the line rules turn into 1.
+    auto ler = [](std::string_view t) {
+        return text::trim(t).empty() ? std::optional<Currency>(Currency()) : LerNumeroDigitado(t);
+    };
+    const auto quantidade = ler(textoQuantidade);
+    const auto valor = ler(textoValorUnitario);
     const char* erro = nullptr;
     if (!quantidade)
         erro = "Alerta#Quantidade inválida. Digite somente números, com vírgula para as casas decimais.";

@@ -241,6 +241,7 @@ TEST(PainelItens, QuantityAndPriceEdits) {
         {"2", "5,00", false, true, "123 2.000 x 5.00 = 10.00", ""},
         {"1,2345", "5,00", false, true, "123 1.235 x 5.00 = 6.18", ""},
         {"0", "5,00", false, true, "123 1.000 x 5.00 = 5.00", ""},
+        {"", "", false, true, "123 1.000 x 4.50 = 4.50", ""}, // emptied: 1, and the price up to the promotion
         {"1", "4,00", false, true, "123 1.000 x 4.50 = 4.50", ""}, // promotional floor
         {"3", "5,1234", false, true, "123 3.000 x 5.12 = 15.36", ""},
         {"3", "5,1234", true, true, "123 3.000 x 5.12 = 15.37", ""},
