@@ -145,7 +145,7 @@ void PainelParcelas::AlterarParcela(int indiceTipo) {
     l.TipoDocumento_Ref = t.referencia;
     l.TipoDocumento_Desc = t.Descricao;
     bancoConta(l, &t);
-    CalcularResumo();
+    resumir();
     notificar();
 }
 
@@ -205,11 +205,15 @@ void PainelParcelas::AjustarDataVencimento(DateTime) {
     notificar();
 }
 
-std::string PainelParcelas::CalcularResumo() {
+void PainelParcelas::resumir() {
     std::vector<std::string> tipos;
     for (const LinhaParcela& l : linhas_)
         tipos.push_back(l.TipoDocumento_Desc);
     resumo_ = ResumoParcelas(tipos);
+}
+
+std::string PainelParcelas::CalcularResumo() {
+    resumir();
     atual_ = 0;
     return resumo_;
 }
@@ -413,8 +417,7 @@ bool PainelParcelas::edtValorExit(std::string_view texto) {
             break;
         }
     }
-    CalcularResumo();
-    atual_ = std::min(atual_, linhas_.empty() ? 0 : linhas_.size() - 1);
+    resumir();
     notificar();
     return true;
 }

@@ -154,6 +154,7 @@ private:
     std::vector<ValoresParcela> valores() const;
     void bancoConta(LinhaParcela& l, const TipoDocumentoLocal* tipo) const;
     DateTime emissao() const;
+    void resumir();
     void notificar();
 
     const PoliticaParcelas& politica_;

@@ -170,6 +170,8 @@ TEST(PainelParcelas, EditingAValueCascadesOverTheLaterRows) {
         EXPECT_EQ(c.parcelas.SomaValorTotal(), m("100.00"));
         EXPECT_EQ(c.host.pedidos, (std::vector<std::tuple<bool, bool, bool>>{{false, false, false}}));
         EXPECT_EQ(c.parcelas.Linhas().back().TipoDocumento_Desc, "Dinheiro");
+        // The cursor goes to the row after the edited one (the last row when none follows).
+        EXPECT_EQ(c.parcelas.IndiceAtual(), std::min(k.linha + 1, c.parcelas.Linhas().size() - 1));
     }
     // Bad text or a negative value leave the rows as they were.
     for (const char* texto : {"abc", "-5,00"}) {
