@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include <exception>
@@ -48,16 +49,21 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(const report::PreparedReport& r
         flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
     preview_->setReport(relatorio);
-    switch (opcoes.zoom) {
-    case report::ViewerOptions::Zoom::WholePage:
-    case report::ViewerOptions::Zoom::ManyPages: preview_->setZoomMode(ReportPreview::Zoom::WholePage); break;
-    default: preview_->setZoomMode(ReportPreview::Zoom::PageWidth); break;
-    }
+    paginaInteira_ = opcoes.zoom == report::ViewerOptions::Zoom::WholePage ||
+                     opcoes.zoom == report::ViewerOptions::Zoom::ManyPages;
     connect(preview_, &ReportPreview::printRequested, this, &TfrmVisualizarRelatorio::ImprimirClick);
     connect(preview_, &ReportPreview::savePdfRequested, this, &TfrmVisualizarRelatorio::SalvarPdfClick);
 }
 
 TfrmVisualizarRelatorio::~TfrmVisualizarRelatorio() = default;
+
+void TfrmVisualizarRelatorio::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The zoom fits the page to the window once its layout has its size.
+    QTimer::singleShot(0, this, [this] {
+        preview_->setZoomMode(paginaInteira_ ? ReportPreview::Zoom::WholePage : ReportPreview::Zoom::PageWidth);
+    });
+}
 
 void TfrmVisualizarRelatorio::ImprimirClick() {
     if (acoes_.print)

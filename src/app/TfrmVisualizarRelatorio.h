@@ -28,9 +28,13 @@ public:
     void ImprimirClick();
     void SalvarPdfClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TfrmVisualizarRelatorio> ui_;
     ReportPreview* preview_;
+    bool paginaInteira_ = false;
     report::ViewerActions acoes_;
 };
 
@@ -43,9 +47,9 @@ public:
     ~TfrmEscolherImpressora() override;
     // The job with the choices made.
     report::PrintJob Trabalho() const;
-    std::unique_ptr<Ui::TfrmEscolherImpressora> ui;
 
 private:
+    std::unique_ptr<Ui::TfrmEscolherImpressora> ui;
     report::PrintJob job_;
 };
 
