@@ -5,6 +5,7 @@
 #include "nfe/transmission/component/QvNFe.h"
 #include "platform/Text.h"
 #include "printing/danfe/TQvNFeDANFeFR.h"
+#include "printing/report/ReportRenderer.h"
 #include "printing/report/ReportViewer.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"
 #include "tests/printing/danfe/DanfeAmostras.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 using namespace qv;
@@ -30,6 +32,16 @@ std::string textoPdf(const std::string& pdf) {
     for (std::string p; in >> p;)
         out += (out.empty() ? "" : " ") + p;
     return out;
+}
+
+// Set QUORVEL_IMPRESSOS to a folder to keep PNGs of what the tests print.
+void guardarPng(const std::optional<report::PreparedReport>& r, const std::string& nome) {
+    const char* pasta = std::getenv("QUORVEL_IMPRESSOS");
+    if (!r || !pasta || !*pasta)
+        return;
+    for (std::size_t p = 0; p < r->pages.size(); ++p)
+        rt::writeFile(std::filesystem::path(pasta) / (nome + "-" + std::to_string(p + 1) + ".png"),
+                      report::renderPng(*r, p, 150));
 }
 
 } // namespace
@@ -233,6 +245,7 @@ TEST(DanfeComponentes, FolhaDeEventoDoComponente) {
     EXPECT_NE(t.find("135260000077777"), std::string::npos);
     EXPECT_NE(t.find("Primeira correção"), std::string::npos);
     EXPECT_NE(t.find("Segunda correção"), std::string::npos);
+    guardarPng(danfe.PreparedReportEvento(), "evento-cce");
 
     // The receipt component prints the same sheet from its own template.
     TQvNFeDANFCEFR recibo;
@@ -247,6 +260,7 @@ TEST(DanfeComponentes, FolhaDeEventoDoComponente) {
     const std::string c = textoPdf(recibo.ArquivoPDF);
     EXPECT_NE(c.find("CANCELAMENTO DE NF-e"), std::string::npos) << c;
     EXPECT_NE(c.find("Venda cancelada a pedido do cliente"), std::string::npos);
+    guardarPng(recibo.PreparedReportEvento(), "evento-cancelamento-nfce");
     qv.setDANFE(nullptr);
 }
 
@@ -284,5 +298,6 @@ TEST(DanfeComponentes, FolhaDeInutilizacaoDoComponente) {
     EXPECT_NE(t.find("11.222.333/0001-81"), std::string::npos);
     EXPECT_NE(t.find("135260000088888"), std::string::npos);
     EXPECT_NE(t.find("Número pulado por falha na emissão"), std::string::npos);
+    guardarPng(recibo.PreparedReportInutilizacao(), "inutilizacao-nfce");
     qv.setDANFE(nullptr);
 }
