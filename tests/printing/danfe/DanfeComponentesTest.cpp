@@ -81,6 +81,22 @@ TEST(DanfeComponentes, FormatosDeQuantidadeValorEAliquota) {
     EXPECT_EQ(recibo.FormatarAliquota(18), "18,0");
 }
 
+// PDFs of each issuer in a folder of its own, by the NF-e component's file settings.
+TEST(DanfeComponentes, PastaDoPdfPorDocumento) {
+    test::TempDir tmp;
+    TQvNFe qv;
+    TQvNFeDANFEFR danfe;
+    danfe.SetPathPDF(tmp.path().string());
+    danfe.UsaSeparadorPathPDF = true;
+    EXPECT_EQ(danfe.PathPDF(), tmp.path().string() + "/"); // no component: the folder as set
+    qv.setDANFE(&danfe);
+    qv.Configuracoes().Arquivos().SepararPorCNPJ = true;
+    qv.Configuracoes().Arquivos().AdicionarLiteral = true;
+    qv.NotasFiscais().Add().NFe() = test::AmostraDanfe("nfe-homologacao");
+    EXPECT_EQ(danfe.PathPDF(), (tmp.path() / "11222333000181" / "NFe").string() + "/");
+    qv.setDANFE(nullptr);
+}
+
 TEST(DanfeComponentes, PercentualDeTributosPersonalizado) {
     TQvNFeDANFEFR danfe;
     EXPECT_EQ(danfe.TributosPercentual(), danfe::TfisPercentualTributos::ptValorProdutos);
