@@ -214,11 +214,22 @@ TEST(DanfeComponentes, VisualizacaoAntesDeImprimir) {
     EXPECT_EQ(v.opcoes.title, "Nota Fiscal Eletrônica");
     EXPECT_TRUE(std::filesystem::exists(v.destino));
 
+    // Every document of the linked component in one preview, one after another.
+    TQvNFe qv;
+    qv.setDANFE(&danfe);
+    qv.NotasFiscais().Add().NFe() = nota;
+    qv.NotasFiscais().Add().NFe() = test::AmostraDanfe("nfe-cancelada");
+    v.salvar = false;
+    danfe.ImprimirDANFE(nullptr);
+    EXPECT_EQ(v.mostrados, 2);
+    EXPECT_EQ(v.paginas, 2u);
+    qv.setDANFE(nullptr);
+
     // The print dialog refused: nothing goes to the printer, no error.
     danfe.MostraPreview = false;
     danfe.MostraSetup = true;
     danfe.ImprimirDANFE(&nota);
-    EXPECT_EQ(v.mostrados, 1);
+    EXPECT_EQ(v.mostrados, 2);
 }
 
 TEST(DanfeComponentes, FolhaDeEventoDoComponente) {
