@@ -227,6 +227,11 @@ void HttpServer::acceptLoop(ServiceKind kind)
 
 void HttpServer::serve(ServiceKind kind, const AcceptedConnection& connection)
 {
+    ++busy_;
+    struct Done {
+        std::atomic<std::size_t>& busy;
+        ~Done() { --busy; }
+    } done{busy_};
     if (stopping_) {
         ::close(connection.fd);
         guard_.release(connection.peer);

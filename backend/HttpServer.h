@@ -38,6 +38,8 @@ public:
     std::string baseAddress(ServiceKind kind) const;
     // TLS handshakes begun on every port since construction, resumed ones included.
     std::size_t tlsHandshakes() const { return handshakes_.load(std::memory_order_relaxed); }
+    // Workers taken by a connection now.
+    std::size_t busyWorkers() const { return busy_.load(std::memory_order_relaxed); }
 
 private:
     void acceptLoop(ServiceKind kind);
@@ -56,6 +58,7 @@ private:
     std::array<std::thread, 4> acceptors_;
     std::array<int, 4> ports_{};
     std::atomic<std::size_t> handshakes_{0};
+    std::atomic<std::size_t> busy_{0};
 };
 
 } // namespace qv::backend
