@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -173,7 +174,8 @@ HttpRequestReader::HttpRequestReader(const HttpReadLimits& limits) : limits_(lim
 {
     auto& p = parser_->parser;
     p.header_limit(static_cast<std::uint32_t>(limits_.head));
-    p.body_limit(boost::none); // the size is judged with the head, before a byte of the body
+    // The size is judged with the head, before a byte of the body.
+    p.body_limit(std::numeric_limits<std::uint64_t>::max());
     p.get().body().limits = &limits_;
 }
 
@@ -198,7 +200,7 @@ std::size_t HttpRequestReader::feed(std::string_view data)
             return used;
         started_ = true;
     }
-    if (state_ == State::Head) {
+    if (state_ == State::Head && !lineTaken_) {
         auto newline = data.find('\n');
         auto line = newline == std::string_view::npos ? data.size()
                     : newline > 0 && data[newline - 1] == '\r' ? newline - 1
@@ -207,18 +209,33 @@ std::size_t HttpRequestReader::feed(std::string_view data)
             refuse(414);
             return used;
         }
+        // Lines of a head end in CRLF; a bare LF is refused at once (Beast
+        // would wait for an end that never comes when the head arrives in pieces).
+        auto head = data.substr(0, data.find("\r\n\r\n"));
+        for (auto at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1))
+            if (at == 0 || head[at - 1] != '\r') {
+                refuse(400);
+                return used;
+            }
     }
     if (state_ != State::Head && state_ != State::Body)
         return used;
     beast::error_code ec;
     auto& p = parser_->parser;
-    used += p.put(boost::asio::buffer(data.data(), data.size()), ec);
+    auto taken = p.put(boost::asio::buffer(data.data(), data.size()), ec);
+    used += taken;
     if (ec == http::error::need_more)
         ec = {};
     if (ec) {
-        refuse(ec == http::error::header_limit ? 431 : ec == http::error::body_limit ? 413 : ec == boost::system::errc::io_error ? 500 : 400);
+        refuse(ec == http::error::header_limit          ? 431
+               : ec == http::error::body_limit          ? 413
+               : ec == boost::system::errc::io_error ? 500
+                                                        : 400);
         return used;
     }
+    // Beast may take the request line before the rest of the head is in.
+    if (state_ == State::Head && taken > 0)
+        lineTaken_ = true;
     if (state_ == State::Head && p.is_header_done())
         headRead();
     else if (state_ == State::Body && p.is_done())

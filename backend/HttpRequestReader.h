@@ -78,6 +78,7 @@ private:
     State state_ = State::Head;
     int refusal_ = 0;
     bool started_ = false;
+    bool lineTaken_ = false; // the request line is read: what is left of the head starts later
     std::string method_;
     std::string target_;
     int minorVersion_ = 1;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -607,6 +608,7 @@ BENCHMARK(BM_IdleKeepAlive1k)->Unit(benchmark::kMillisecond)->Iterations(1);
 // machine's pace falls on the service and its reference alike.
 int main(int argc, char** argv)
 {
+    std::signal(SIGPIPE, SIG_IGN); // a write on a connection the server closed fails instead
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, interleave.data()); // a later flag of the caller's wins

@@ -243,7 +243,7 @@ TEST_F(MemoryTest, SixteenLargeBodiesAtOnceStayInBoundsAndTheMemoryGoesBack)
         t.join();
     auto peak = statusKb("VmHWM:");
     for (const auto& reply : replies)
-        EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 400") << reply.substr(0, 300);
+        EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK") << reply.substr(0, 300);
     EXPECT_LT(peak, 300u * 1024) << "peak " << peak / 1024 << " MB, " << before / 1024 << " MB before";
     std::this_thread::sleep_for(milliseconds(100));
     auto after = statusKb("VmRSS:");
