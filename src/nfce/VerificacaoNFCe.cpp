@@ -1,6 +1,7 @@
 #include "nfce/VerificacaoNFCe.h"
 
 #include "nfe/transmission/component/QvNFe.h"
+#include "nfe/transmission/services/ServicosAusentes.h"
 #include "nfe/transmission/ssl/DFeSSL.h"
 #include "nfe/transmission/webservices/NFeConsultaCadastro.h"
 #include "nfe/transmission/webservices/NFeStatusServico.h"
@@ -33,6 +34,10 @@ std::string TVerificacaoNFCe::VerificarConexaoSEFAZ() {
     return verificar([this] {
         TQvNFe qv;
         ConfigurarQV(qv, empresa_, configuracao_);
+        // A state the services text does not carry is told as such, with
+        // what to do, instead of a failed address lookup.
+        if (const std::string falta = MensagemServicosAusentes(qv); !falta.empty())
+            return falta;
         qv.StatusServico();
         const auto& s = qv.WebServices().StatusServico();
         return std::to_string(s.cStat) + " : " + s.xMotivo;
