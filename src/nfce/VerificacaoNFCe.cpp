@@ -35,12 +35,22 @@ std::string TVerificacaoNFCe::VerificarConexaoSEFAZ() {
         TQvNFe qv;
         ConfigurarQV(qv, empresa_, configuracao_);
         // A state the services text does not carry is told as such, with
-        // what to do, instead of a failed address lookup.
-        if (const std::string falta = MensagemServicosAusentes(qv); !falta.empty())
-            return falta;
+        // what to do, instead of a failed address lookup; addresses missing
+        // for the other services follow the status.
+        const std::string falta = MensagemServicosAusentes(qv);
+        if (!falta.empty()) {
+            try {
+                double versao = 0;
+                std::string url, servico, acao;
+                qv.LerServicoDeParams(nfe::TLayOut::LayNfeStatusServico, versao, url, servico, acao);
+            } catch (const std::exception&) {
+                return falta;
+            }
+        }
         qv.StatusServico();
         const auto& s = qv.WebServices().StatusServico();
-        return std::to_string(s.cStat) + " : " + s.xMotivo;
+        const std::string texto = std::to_string(s.cStat) + " : " + s.xMotivo;
+        return falta.empty() ? texto : texto + "\r\n" + falta;
     });
 }
 
