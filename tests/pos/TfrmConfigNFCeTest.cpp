@@ -128,6 +128,10 @@ TEST_F(TfrmConfigNFCeTest, DesenhaOFormulario) {
     escrever("[NFCE]\nSERIE=2\nMODELO BALANCA=balToledo\nDANFE 57=S\nMODELO TEF=Pay & Go\n"
              "[OBS NFCE]\nTrocas somente com a nota fiscal=\nObrigado pela preferência!=\n");
     auto f = abrir();
+    // A shop in a state whose addresses the program does not carry.
+    f->UFEmpresa = "BA";
+    f->Homologacao = true;
+    f->AtualizarAvisoServicos();
     f->resize(1000, 560);
     f->show();
     QTest::qWait(20);

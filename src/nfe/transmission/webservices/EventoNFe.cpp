@@ -566,7 +566,7 @@ bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
         d.verAplic = texto(s, "verAplic", "1.0");
     };
     for (int n = 1;; ++n) {
-        char nome[16];
+        char nome[24];
         std::snprintf(nome, sizeof nome, "EVENTO%03d", n);
         const std::string sec = nome;
         const std::string chave = text::trim(texto(sec, "chNFe"));
@@ -622,7 +622,7 @@ bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
             autorIni(sec, d);
             d.tpAutorizacaoPermite = texto(sec, "tpAutorizacao", "0") == "1";
             for (int m = 1;; ++m) {
-                char a[16];
+                char a[24];
                 std::snprintf(a, sizeof a, "autXML%02d", m);
                 const std::string v = text::trim(texto(a, "CNPJCPF"));
                 if (v.empty() || text::upper(v) == "FIM")

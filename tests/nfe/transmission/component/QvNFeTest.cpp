@@ -720,7 +720,7 @@ TEST_F(QvNFeTest, SavingTakesTextNotMarkedAsUtf8AsLatin1) {
     };
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     const Caso casos[] = {
-        {"latin1", "<a>A\xE7\xFAcar</a>", false, decl + "<a>A\xC3\xA7\xC3\xBA" "car</a>"},
+        {"latin1", "<a>A\xE7\xFA" "car</a>", false, decl + "<a>A\xC3\xA7\xC3\xBA" "car</a>"},
         {"already utf8", "<a>A\xC3\xA7\xC3\xBA" "car</a>", false, decl + "<a>A\xC3\xA7\xC3\xBA" "car</a>"},
         {"utf8 said", "<a>A\xC3\xA7</a>", true, decl + "<a>A\xC3\xA7</a>"},
         {"declared", decl + "<a>x</a>", false, decl + "<a>x</a>"},
@@ -753,6 +753,7 @@ TEST_F(QvNFeTest, EventXmlGoesToAStreamAndByEmailWithItsPdf) {
     DanfeFalso danfe;
     danfe.pdf = gravar("evento.pdf", "%PDF-1.4 falso").string();
     struct DanfeEvento : DanfeFalso {
+        using DanfeFalso::ImprimirEVENTOPDF;
         void ImprimirEVENTOPDF(const nfe::TNFe*) override { ArquivoPDF = pdf; }
     } comEvento;
     comEvento.pdf = danfe.pdf;
