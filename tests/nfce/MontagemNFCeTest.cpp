@@ -240,8 +240,8 @@ TEST_F(MontagemNFCeTest, IpiStaysOutOfTheConsumerReceipt) {
         TClassRegistroCompleto r = venda();
         r.ListaRNotaFiscal[0].Modelo = modelo;
         for (auto& it : r.ListaRegistroItem) {
-            it.Cst_Ipi = "50";
-            it.Ipi = v("10.00");
+            it->Cst_Ipi = "50";
+            it->Ipi = v("10.00");
         }
         if (std::string(modelo) == "55")
             parametros.Agora = quando(2026, 12, 14, 9, 5, 3);

@@ -29,6 +29,7 @@ protected:
     tef::TefEventos eventos() {
         tef::TefEventos e;
         e.OnLiberarAdministrativo = [] { return true; };
+        e.OnComandaECFImprimeVia = [](int, const std::vector<std::string>&, int& r) { r = 1; };
         return e;
     }
 

@@ -2,8 +2,10 @@
 
 #include "nfe/transmission/config/Configuracoes.h"
 #include "nfe/transmission/webservices/DFeWebServiceOwner.h"
+#include "platform/Text.h"
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 namespace qv {
@@ -73,7 +75,12 @@ std::string MensagemServicosAusentes(TDFeWebServiceOwner& owner) {
     std::string lista;
     for (const auto& f : faltam)
         lista += (lista.empty() ? "" : ", ") + f;
-    const std::string arquivo = cfg.Arquivos().IniServicos();
+    // The shop's file is what the lookups read only when it has text.
+    std::string arquivo = text::trim(cfg.Arquivos().IniServicos());
+    std::error_code ec;
+    if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec) ||
+        std::filesystem::file_size(arquivo, ec) == 0)
+        arquivo.clear();
     std::string msg = arquivo.empty()
                           ? "Os endereços da SEFAZ para a " + modelo + " de " + uf + " em " +
                                 (homologacao ? "homologação" : "produção") + " não vêm com o programa"
