@@ -104,9 +104,11 @@ TfrmConfigNFCe::TfrmConfigNFCe(QWidget* owner, ModoCriacao modo) : TfrmPadrao(ow
     direita->addWidget(tef);
     auto* sefaz = new QGroupBox(QStringLiteral("SEFAZ"), corpo);
     auto* fSefaz = new QFormLayout(sefaz);
+    // A path is long: the edit takes the whole width under its label.
+    fSefaz->setRowWrapPolicy(QFormLayout::WrapAllRows);
     edtIniServicos = new QLineEdit(sefaz);
     edtIniServicos->setObjectName("edtIniServicos");
-    edtIniServicos->setPlaceholderText(QStringLiteral("Vazio: endereços que vêm com o programa"));
+    edtIniServicos->setPlaceholderText(QStringLiteral("Vazio: os endereços que vêm com o programa"));
     fSefaz->addRow(QStringLiteral("Arquivo de serviços da SEFAZ (IniServicos)"), edtIniServicos);
     lblAvisoServicos = new QLabel(sefaz);
     lblAvisoServicos->setObjectName("lblAvisoServicos");
