@@ -1,0 +1,207 @@
+#include "app/TListView.h"
+#include "platform/dataset/Dataset.h"
+#include "registrations/TfrmBanco.h"
+#include "registrations/TfrmCarrinho.h"
+#include "registrations/TfrmCfop_SerieModelo.h"
+#include "registrations/TfrmFreteTipo.h"
+#include "registrations/TfrmGrupoFechamento.h"
+#include "registrations/TfrmIntermediador.h"
+#include "registrations/TfrmListaCompra.h"
+#include "registrations/TfrmPlanoContas.h"
+#include "registrations/TfrmPlanoContasContabil.h"
+#include "registrations/TfrmRota.h"
+#include "registrations/TfrmTipoCliente.h"
+#include "registrations/TfrmTipoDocumento.h"
+#include "registrations/TfrmVendedor.h"
+#include "tests/registrations/CadastrosTeste.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+namespace qv::test {
+namespace {
+
+// One registration screen on the common road: its seed rows, what a user
+// types to insert one, and the field altered afterwards.
+struct CasoTela {
+    const char* nome;
+    std::function<TfrmCadastro*()> criar;
+    const char* recurso;                     // resource the seed rows are put on
+    std::function<nlohmann::json(int)> linha; // seed row i
+    std::vector<std::pair<const char*, const char*>> inclusao; // control, text
+    const char* alterado;                    // control typed into on alter
+    const char* campo;                       // its field
+    const char* valor;
+};
+
+template <class T> std::function<TfrmCadastro*()> tela() {
+    return [] { return CriarFormulario<T>(nullptr, ModoCriacao::CreateSemLinkDireto); };
+}
+
+nlohmann::json descricao(int i) {
+    return {{"descricao", "Registro " + std::to_string(i)}, {"status", "Ativo"}};
+}
+
+const std::vector<CasoTela>& casos() {
+    static const std::vector<CasoTela> c = {
+        {"TfrmCfop_SerieModelo", tela<TfrmCfop_SerieModelo>(), "CfopSMN",
+         [](int i) {
+             auto j = descricao(i);
+             j["serie"] = "1";
+             j["modelo"] = "55";
+             j["numeracao_Nf"] = 100 + i;
+             return j;
+         },
+         {{"edtDescricao", "NFC-e caixa 2"}, {"edtSerie", "2"}, {"edtModelo", "65"}, {"edtNumeracao_Nf", "0"}},
+         "edtDescricao", "descricao", "NF-e loja"},
+        {"TfrmListaCompra", tela<TfrmListaCompra>(), "ListaCompra",
+         [](int i) { return nlohmann::json{{"status", "Ativo"}, {"quantidade", i}}; },
+         {{"edtQuantidade", "3"}}, "edtQuantidade", "quantidade", "12"},
+        {"TfrmBanco", tela<TfrmBanco>(), "Banco",
+         [](int i) {
+             auto j = descricao(i);
+             j["numero"] = "001";
+             j["agencia"] = "1234";
+             j["conta"] = std::to_string(1000 + i);
+             return j;
+         },
+         {{"edtDescricao", "Caixa da loja"}, {"edtNumero", "104"}, {"edtAgencia", "0456"}, {"edtConta", "778899"}},
+         "edtDescricao", "descricao", "Banco do Brasil"},
+        {"TfrmTipoDocumento", tela<TfrmTipoDocumento>(), "TipoDocumento", descricao,
+         {{"edtDescricao", "Dinheiro"}}, "edtDescricao", "descricao", "Pix"},
+        {"TfrmGrupoFechamento", tela<TfrmGrupoFechamento>(), "GrupoFechamento",
+         [](int i) {
+             auto j = descricao(i);
+             j["prazo"] = 30;
+             return j;
+         },
+         {{"edtDescricao", "Visa crédito"}, {"edtEmpresa_Ref", "1"}, {"edtPrazo", "30"}}, "edtDescricao",
+         "descricao", "Master débito"},
+        {"TfrmFreteTipo", tela<TfrmFreteTipo>(), "FreteTipo",
+         [](int i) {
+             auto j = descricao(i);
+             j["tipoFrete"] = "Retirar na Loja";
+             return j;
+         },
+         {{"edtDescricao", "Balcão"}}, "edtDescricao", "descricao", "Motoboy"},
+        {"TfrmRota", tela<TfrmRota>(), "Rota", descricao, {{"edtDescricao", "Centro"}}, "edtDescricao", "descricao",
+         "Bairros altos"},
+        {"TfrmVendedor", tela<TfrmVendedor>(), "Vendedor",
+         [](int i) { return nlohmann::json{{"nome", "Vendedor " + std::to_string(i)}, {"status", "Ativo"}}; },
+         {{"edtNome", "Carla"}}, "edtSobrenome", "sobrenome", "Souza"},
+        {"TfrmTipoCliente", tela<TfrmTipoCliente>(), "TipoCliente", descricao, {{"edtDescricao", "Atacado"}},
+         "edtDescricao", "descricao", "Varejo"},
+        {"TfrmIntermediador", tela<TfrmIntermediador>(), "Intermediador",
+         [](int i) {
+             auto j = descricao(i);
+             j["cnpj"] = "11.222.333/0001-81";
+             j["identificador"] = "loja" + std::to_string(i);
+             return j;
+         },
+         {{"edtDescricao", "Marketplace"}, {"edtCnpj", "11222333000181"}, {"edtIdentificador", "minhaloja"}},
+         "edtIdentificador", "identificador", "lojaoficial"},
+        {"TfrmPlanoContas", tela<TfrmPlanoContas>(), "PlanoContas",
+         [](int i) {
+             auto j = descricao(i);
+             j["tipo"] = "Pagar";
+             return j;
+         },
+         {{"edtDescricao", "Vendas à vista"}}, "edtClassificacao", "classificacao", "1.01"},
+        {"TfrmPlanoContasContabil", tela<TfrmPlanoContasContabil>(), "PlanoContasContabil",
+         [](int i) {
+             auto j = descricao(i);
+             j["cod_Cta"] = "1." + std::to_string(i);
+             return j;
+         },
+         {{"edtCod_Cta", "1.1.01"}, {"edtDescricao", "Caixa"}}, "edtDescricao", "descricao", "Caixa geral"},
+    };
+    return c;
+}
+
+class CadastrosServidorTest : public CadastrosTeste {};
+
+// Every screen lists in pages, inserts, alters, views and deletes against
+// the stand-in, and what it saved is there after the back end restarts.
+TEST_F(CadastrosServidorTest, CadaTelaListaIncluiAlteraVisualizaExcluiEGuarda) {
+    // What the lookups and combos of the screens find.
+    inserirProdutos(ana, 1);
+    inserir("Cliente", {{"razaoSocial", "Administradora de Cartões"}, {"status", "Ativo"}});
+
+    struct Guardado {
+        const CasoTela* caso;
+        std::int64_t incluido, alterado, excluido;
+    };
+    std::vector<Guardado> guardados;
+    for (const CasoTela& c : casos()) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::int64_t> refs;
+        for (int i = 1; i <= 55; ++i)
+            refs.push_back(inserir(c.recurso, c.linha(i)));
+        std::unique_ptr<TfrmCadastro> f(c.criar());
+        f->resize(1008, 674);
+        f->btnBuscarNovoClick(nullptr);
+        ASSERT_EQ(linhas(*f), 50) << "first page";
+        EXPECT_FALSE(f->lytPagina->isHidden());
+        f->imgBotaoDireitaClick();
+        EXPECT_EQ(linhas(*f), 5) << "second page";
+        f->btnBuscarNovoClick(nullptr);
+        ASSERT_TRUE(textos().empty());
+
+        f->btnInserirClick(f->btnInserir);
+        ASSERT_TRUE(f->isEmInsersao);
+        for (const auto& [nome, texto] : c.inclusao)
+            digitar(*f, nome, texto);
+        ASSERT_TRUE(textos().empty());
+        responder(DialogResult::Yes);
+        f->btnGravarClick(nullptr);
+        ASSERT_EQ(textos(), std::vector<std::string>{kIncluir});
+        ASSERT_FALSE(f->isEmInsersao);
+        const std::int64_t incluido = std::stoll(f->ReferenciaAtual());
+        EXPECT_GT(incluido, refs.back());
+
+        f->btnBuscarNovoClick(nullptr);
+        selecionar(*f, 0);
+        const std::int64_t alterado = std::stoll(f->ReferenciaAtual());
+        f->btnAlterarClick(f->btnAlterar);
+        ASSERT_TRUE(f->isEmEdicao);
+        digitar(*f, c.alterado, c.valor);
+        responder(DialogResult::Yes);
+        f->btnGravarClick(nullptr);
+        ASSERT_EQ(textos(), std::vector<std::string>{kGravar});
+        ASSERT_FALSE(f->isEmEdicao);
+
+        selecionar(*f, 0);
+        f->btnVisualizaClick(f->btnVisualizar);
+        EXPECT_TRUE(f->rtgEdicao->isVisibleTo(f.get()));
+        EXPECT_EQ(f->btnGravar->maximumWidth(), 0) << "nothing to save in view";
+        EXPECT_EQ(qobject_cast<QLineEdit*>(controle(*f, c.alterado))->text(), QString::fromUtf8(c.valor));
+        f->btnCancelarClick(nullptr);
+
+        selecionar(*f, 1);
+        const std::int64_t excluido = std::stoll(f->ReferenciaAtual());
+        responder(DialogResult::Yes);
+        f->btnExcluirClick(f->btnExcluir);
+        EXPECT_EQ(textos(), std::vector<std::string>{kExcluir});
+        EXPECT_FALSE(buscarPorId(*f, excluido));
+        guardados.push_back({&c, incluido, alterado, excluido});
+    }
+
+    reiniciarServidor();
+    for (const Guardado& g : guardados) {
+        SCOPED_TRACE(g.caso->nome);
+        std::unique_ptr<TfrmCadastro> f(g.caso->criar());
+        f->btnBuscarNovoClick(nullptr);
+        EXPECT_EQ(linhas(*f), 50);
+        EXPECT_TRUE(buscarPorId(*f, g.incluido));
+        ASSERT_TRUE(buscarPorId(*f, g.alterado));
+        EXPECT_EQ(f->TabelaPrincipal()->fieldByName(g.caso->campo).asString(), g.caso->valor);
+        EXPECT_FALSE(buscarPorId(*f, g.excluido));
+    }
+    EXPECT_TRUE(textos().empty());
+}
+
+} // namespace
+} // namespace qv::test
