@@ -83,6 +83,9 @@ void TfrmGrupoFechamento::Preencher(const ComboReferencia& c) {
     }
     c.cbx->setCurrentIndex(c.cbx->count() > 0 ? selecao : -1);
     preenchendo_ = false;
+    // What the combo shows is what is saved, also when the stored one is gone.
+    if (Editando() && c.cbx->currentIndex() >= 0)
+        AoEscolher(c);
 }
 
 void TfrmGrupoFechamento::AoEscolher(const ComboReferencia& c) {

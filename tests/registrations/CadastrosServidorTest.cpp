@@ -15,9 +15,17 @@
 #include "registrations/TfrmVendedor.h"
 #include "tests/registrations/CadastrosTeste.h"
 
+#include "registrations/TfrmCadastrosAuxiliares.h"
+#include "registrations/TfrmFreteTipoCheckList.h"
+
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
 
 #include <functional>
 
@@ -201,6 +209,47 @@ TEST_F(CadastrosServidorTest, CadaTelaListaIncluiAlteraVisualizaExcluiEGuarda) {
         EXPECT_FALSE(buscarPorId(*f, g.excluido));
     }
     EXPECT_TRUE(textos().empty());
+}
+
+// Each screen's list and edit pages as a clerk sees them, for looking at.
+TEST_F(CadastrosServidorTest, DesenhaCadaTela) {
+    const char* pastaPng = std::getenv("QUORVEL_SCREEN_PNG");
+    if (pastaPng == nullptr || *pastaPng == '\0')
+        GTEST_SKIP() << "set QUORVEL_SCREEN_PNG to a folder";
+    const QDir saida(QString::fromLocal8Bit(pastaPng));
+    inserirProdutos(ana, 1);
+    for (const CasoTela& c : casos()) {
+        SCOPED_TRACE(c.nome);
+        for (int i = 1; i <= 3; ++i)
+            inserir(c.recurso, c.linha(i));
+        std::unique_ptr<TfrmCadastro> f(c.criar());
+        f->resize(1008, 674);
+        f->show();
+        f->btnBuscarNovoClick(nullptr);
+        selecionar(*f, 0);
+        QTest::qWait(20);
+        ASSERT_TRUE(f->grab().save(saida.filePath(QString::fromLatin1(c.nome) + "_lista.png"), "PNG"));
+        f->btnAlterarClick(f->btnAlterar);
+        for (int p = 0; p < f->tbcDados->count(); ++p) {
+            f->tbcDados->setCurrentIndex(p);
+            QTest::qWait(20);
+            ASSERT_TRUE(f->grab().save(
+                saida.filePath(QString::fromLatin1(c.nome) + "_edicao" + QString::number(p + 1) + ".png"), "PNG"));
+        }
+        f->btnCancelarClick(nullptr);
+    }
+    inserir("FreteBairro", {{"cidade", "Lages"}, {"bairro", "Coral"}, {"status", "Ativo"}});
+    TfrmFreteTipoCheckList lista;
+    lista.show();
+    lista.CornerButton1Click();
+    QTest::qWait(20);
+    ASSERT_TRUE(lista.grab().save(saida.filePath("TfrmFreteTipoCheckList.png"), "PNG"));
+    TfrmCadastrosAuxiliares hub(nullptr, {}, "QV");
+    hub.resize(1008, 674);
+    hub.show();
+    QTest::qWait(20);
+    ASSERT_TRUE(hub.grab().save(saida.filePath("TfrmCadastrosAuxiliares.png"), "PNG"));
+    textos();
 }
 
 } // namespace
