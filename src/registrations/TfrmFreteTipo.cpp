@@ -37,6 +37,7 @@ TfrmFreteTipo::TfrmFreteTipo(QWidget* owner, ModoCriacao modo)
 
     lvwFreteBairro = new TListView(ui->pnlListaBairros);
     lvwFreteBairro->setObjectName(QStringLiteral("lvwFreteBairro"));
+    lvwFreteBairro->setObjetosAparencia(lvwListagem->objetosAparencia());
     auto* l = new QVBoxLayout(ui->pnlListaBairros);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(lvwFreteBairro);
@@ -152,8 +153,11 @@ bool TfrmFreteTipo::GravarInclusao() {
     // inserting a second one.
     isEmInsersao = false;
     isEmEdicao = true;
-    if (Dataset* t = Tabela())
+    if (Dataset* t = Tabela()) {
         t->fieldByName("referencia").setInteger(o.Referencia);
+        t->post();
+        t->edit();
+    }
     return false;
 }
 

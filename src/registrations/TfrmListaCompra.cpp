@@ -2,6 +2,7 @@
 
 #include "ui_TfrmListaCompra.h"
 
+#include "app/TListView.h"
 #include "data/classes/entidades/TClassDepartamento.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/modules/DmTabelasProduto.h"
@@ -9,8 +10,9 @@
 #include "registrations/TfrmListaApoio.h"
 
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qv {
 
@@ -60,10 +62,27 @@ bool TfrmListaCompra::CarregarProduto(bool Mostrar) {
 
 bool TfrmListaCompra::GravarInclusao() {
     const bool ok = TfrmCadastro::GravarInclusao();
-    // The list is read again once the saved entry is back in it.
     if (ok)
-        QTimer::singleShot(0, this, [this] { btnBuscarClick(nullptr); });
+        relerApos_ = ReferenciaAtual();
     return ok;
+}
+
+void TfrmListaCompra::AoMudarModo(bool Editando) {
+    if (Editando || relerApos_.empty())
+        return;
+    // Back in the list after an insert: the list is read again and stays on the new entry.
+    const std::string r = std::exchange(relerApos_, std::string());
+    btnBuscarClick(nullptr);
+    Dataset* t = Tabela();
+    for (int i = 0; t != nullptr && i < lvwListagem->model()->rowCount(); ++i) {
+        t->moveTo(i);
+        if (ReferenciaAtual() == r) {
+            lvwListagem->setItemIndex(i);
+            return;
+        }
+    }
+    if (t != nullptr && !t->isEmpty())
+        t->first();
 }
 
 bool TfrmListaCompra::Incluir(TClassBase& objeto) {

@@ -27,6 +27,7 @@ public:
 protected:
     std::unique_ptr<TClassBase> NovoObjeto() const override;
     bool GravarInclusao() override;
+    void AoMudarModo(bool Editando) override;
     bool Incluir(TClassBase& objeto) override;
     bool Alterar(TClassBase& objeto) override;
     bool Excluir(const std::string& referencia) override;
@@ -34,6 +35,8 @@ protected:
 private:
     std::unique_ptr<Ui::TfrmListaCompra> ui;
     BuscaVinculada* buscaProduto_ = nullptr;
+    std::string relerApos_; // the entry just inserted, to read the list again on
+
 };
 
 } // namespace qv

@@ -43,6 +43,8 @@ struct CasoTela {
     const char* alterado;                    // control typed into on alter
     const char* campo;                       // its field
     const char* valor;
+    bool paginado = true;           // 50 rows a page
+    const char* mostrado = nullptr; // the edit's text when it differs from the stored text
 };
 
 template <class T> std::function<TfrmCadastro*()> tela() {
@@ -64,10 +66,22 @@ const std::vector<CasoTela>& casos() {
              return j;
          },
          {{"edtDescricao", "NFC-e caixa 2"}, {"edtSerie", "2"}, {"edtModelo", "65"}, {"edtNumeracao_Nf", "0"}},
-         "edtDescricao", "descricao", "NF-e loja"},
+         "edtDescricao", "descricao", "NF-e loja", false},
         {"TfrmListaCompra", tela<TfrmListaCompra>(), "ListaCompra",
          [](int i) { return nlohmann::json{{"status", "Ativo"}, {"quantidade", i}}; },
          {{"edtQuantidade", "3"}}, "edtQuantidade", "quantidade", "12"},
+        {"TfrmCarrinho",
+         [] {
+             auto* f = CriarFormulario<TfrmCarrinho>(nullptr, ModoCriacao::CreateSemLinkDireto);
+             f->Open(QStringLiteral("123.456.789-09"));
+             return f;
+         },
+         "Carrinho",
+         [](int i) {
+             return nlohmann::json{{"cpf_CNPJ", "123.456.789-09"}, {"refProduto", 1}, {"descricao", "Item 1"},
+                                   {"quantidade", i}, {"precoPago", 1.5}, {"status", "Ativo"}};
+         },
+         {{"edtRefProduto", "$produto"}}, "edtPrecoPago", "precoPago", "2,5", true, "2,50"},
         {"TfrmBanco", tela<TfrmBanco>(), "Banco",
          [](int i) {
              auto j = descricao(i);
@@ -86,7 +100,7 @@ const std::vector<CasoTela>& casos() {
              j["prazo"] = 30;
              return j;
          },
-         {{"edtDescricao", "Visa crédito"}, {"edtEmpresa_Ref", "1"}, {"edtPrazo", "30"}}, "edtDescricao",
+         {{"edtDescricao", "Visa crédito"}, {"edtEmpresa_Ref", "$empresa"}, {"edtPrazo", "30"}}, "edtDescricao",
          "descricao", "Master débito"},
         {"TfrmFreteTipo", tela<TfrmFreteTipo>(), "FreteTipo",
          [](int i) {
@@ -136,7 +150,13 @@ class CadastrosServidorTest : public CadastrosTeste {};
 TEST_F(CadastrosServidorTest, CadaTelaListaIncluiAlteraVisualizaExcluiEGuarda) {
     // What the lookups and combos of the screens find.
     inserirProdutos(ana, 1);
-    inserir("Cliente", {{"razaoSocial", "Administradora de Cartões"}, {"status", "Ativo"}});
+    const std::string empresa =
+        std::to_string(inserir("Cliente", {{"razaoSocial", "Administradora de Cartões"}, {"status", "Ativo"}}));
+    auto texto = [&](const char* t) -> std::string {
+        if (std::string(t) == "$empresa")
+            return empresa;
+        return std::string(t) == "$produto" ? "1" : t;
+    };
 
     struct Guardado {
         const CasoTela* caso;
@@ -151,24 +171,29 @@ TEST_F(CadastrosServidorTest, CadaTelaListaIncluiAlteraVisualizaExcluiEGuarda) {
         std::unique_ptr<TfrmCadastro> f(c.criar());
         f->resize(1008, 674);
         f->btnBuscarNovoClick(nullptr);
-        ASSERT_EQ(linhas(*f), 50) << "first page";
-        EXPECT_FALSE(f->lytPagina->isHidden());
-        f->imgBotaoDireitaClick();
-        EXPECT_EQ(linhas(*f), 5) << "second page";
-        f->btnBuscarNovoClick(nullptr);
+        if (c.paginado) {
+            ASSERT_EQ(linhas(*f), 50) << "first page";
+            EXPECT_FALSE(f->lytPagina->isHidden());
+            f->imgBotaoDireitaClick();
+            EXPECT_EQ(linhas(*f), 5) << "second page";
+            f->btnBuscarNovoClick(nullptr);
+        } else {
+            ASSERT_EQ(linhas(*f), 55);
+        }
         ASSERT_TRUE(textos().empty());
 
         f->btnInserirClick(f->btnInserir);
         ASSERT_TRUE(f->isEmInsersao);
-        for (const auto& [nome, texto] : c.inclusao)
-            digitar(*f, nome, texto);
+        for (const auto& [nome, t] : c.inclusao)
+            digitar(*f, nome, texto(t).c_str());
         ASSERT_TRUE(textos().empty());
         responder(DialogResult::Yes);
         f->btnGravarClick(nullptr);
         ASSERT_EQ(textos(), std::vector<std::string>{kIncluir});
         ASSERT_FALSE(f->isEmInsersao);
-        const std::int64_t incluido = std::stoll(f->ReferenciaAtual());
-        EXPECT_GT(incluido, refs.back());
+        // The table's next key (the shopping list reads its list again and leaves it).
+        const std::int64_t incluido = refs.back() + 1;
+        EXPECT_TRUE(buscarPorId(*f, incluido));
 
         f->btnBuscarNovoClick(nullptr);
         selecionar(*f, 0);
@@ -185,7 +210,8 @@ TEST_F(CadastrosServidorTest, CadaTelaListaIncluiAlteraVisualizaExcluiEGuarda) {
         f->btnVisualizaClick(f->btnVisualizar);
         EXPECT_TRUE(f->rtgEdicao->isVisibleTo(f.get()));
         EXPECT_EQ(f->btnGravar->maximumWidth(), 0) << "nothing to save in view";
-        EXPECT_EQ(qobject_cast<QLineEdit*>(controle(*f, c.alterado))->text(), QString::fromUtf8(c.valor));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(controle(*f, c.alterado))->text(),
+                  QString::fromUtf8(c.mostrado ? c.mostrado : c.valor));
         f->btnCancelarClick(nullptr);
 
         selecionar(*f, 1);
@@ -202,7 +228,7 @@ TEST_F(CadastrosServidorTest, CadaTelaListaIncluiAlteraVisualizaExcluiEGuarda) {
         SCOPED_TRACE(g.caso->nome);
         std::unique_ptr<TfrmCadastro> f(g.caso->criar());
         f->btnBuscarNovoClick(nullptr);
-        EXPECT_EQ(linhas(*f), 50);
+        EXPECT_EQ(linhas(*f), g.caso->paginado ? 50 : 55);
         EXPECT_TRUE(buscarPorId(*f, g.incluido));
         ASSERT_TRUE(buscarPorId(*f, g.alterado));
         EXPECT_EQ(f->TabelaPrincipal()->fieldByName(g.caso->campo).asString(), g.caso->valor);
