@@ -58,9 +58,12 @@ QString TfrmBanco::CampoConsultaServidor(const QString& filtroServidor, const QS
 
 void TfrmBanco::Preparar(bool Inserir, bool Alterar, bool) {
     // A new account is saved with the choices its combos show.
-    if (Inserir)
+    if (Inserir) {
         for (const char* c : {"tipoProtesto", "tipoDesconto", "modeloImpBoleto", "layoutBoleto"})
             Escrever(c, QStringLiteral("0"));
+        // Pix is switched on by the user, not by the first item of the list.
+        Escrever("indicadorPix", QString::fromUtf8("Não"));
+    }
     // The account's identity is typed once, on insert.
     for (QLineEdit* e : {ui->edtNumero, ui->edtAgencia, ui->edtDigitoAg, ui->edtConta, ui->edtDigitoConta}) {
         e->setEnabled(true);

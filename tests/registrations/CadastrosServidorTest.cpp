@@ -262,6 +262,20 @@ TEST_F(CadastrosServidorTest, DesenhaCadaTela) {
             ASSERT_TRUE(f->grab().save(
                 saida.filePath(QString::fromLatin1(c.nome) + "_edicao" + QString::number(p + 1) + ".png"), "PNG"));
         }
+        if (auto* frete = dynamic_cast<TfrmFreteTipo*>(f.get())) {
+            // Own delivery shows its neighbourhoods.
+            auto* tipo = qobject_cast<QComboBox*>(f->Componente("cbxTipoFrete"));
+            tipo->setCurrentIndex(1);
+            frete->cbxTipoFreteClosePopup();
+            digitar(*f, "edtBairroCidade", "Lages");
+            digitar(*f, "edtBairroBairro", "Centro");
+            digitar(*f, "edtBairroValorFrete", "1234,5");
+            frete->btnInserirEndClick();
+            digitar(*f, "edtBairroCidade", "Lages");
+            digitar(*f, "edtBairroBairro", "Coral");
+            QTest::qWait(20);
+            ASSERT_TRUE(f->grab().save(saida.filePath("TfrmFreteTipo_proprio.png"), "PNG"));
+        }
         f->btnCancelarClick(nullptr);
     }
     inserir("FreteBairro", {{"cidade", "Lages"}, {"bairro", "Coral"}, {"status", "Ativo"}});
