@@ -66,12 +66,12 @@ TEST(DanfeNFCe, ReciboEmPdfComQrCodeEConsulta) {
     // The QR code holds exactly infNFeSupl.qrCode.
     danfe::TQvNFeFRClass engine;
     engine.FastFile = recibo.FastFile();
-    auto paginas = engine.PrepareReport({&nfce}, recibo.Opcoes, {}, recibo.Margens);
+    auto paginas = engine.PrepareReport({&nfce}, recibo.Opcoes(), {}, recibo.Margens());
     ASSERT_TRUE(paginas);
     const auto simbolos = rt::decodeSymbols(*paginas, tmp.path());
     ASSERT_FALSE(simbolos.empty());
     EXPECT_EQ(simbolos.back(), nfce.infNFeSupl.qrCode);
-    rt::writeFile("/tmp/danfe-nfce.png", report::renderPng(*paginas, 0, 200));
+    rt::writeFile(tmp.path() / "danfe-nfce.png", report::renderPng(*paginas, 0, 200));
 }
 
 TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
@@ -95,8 +95,8 @@ TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
     {
         danfe::TQvNFeFRClass engine;
         engine.FastFile = recibo.FastFile();
-        auto paginas = engine.PrepareReport({&offline}, recibo.Opcoes, {}, recibo.Margens);
-        rt::writeFile("/tmp/danfe-nfce-offline.png", report::renderPng(*paginas, 0, 200));
+        auto paginas = engine.PrepareReport({&offline}, recibo.Opcoes(), {}, recibo.Margens());
+        rt::writeFile(tmp.path() / "danfe-nfce-offline.png", report::renderPng(*paginas, 0, 200));
     }
 }
 
@@ -163,11 +163,11 @@ TEST(DanfeRetrato, ChaveEmCode128CEMensagensDeSituacao) {
     EXPECT_NE(texto.find("PROTOCOLO DE AUTORIZAÇÃO DE USO"), std::string::npos);
     EXPECT_EQ(texto.find("NFE CANCELADA"), std::string::npos);
 
-    auto paginas = danfe.Engine().PrepareReport({&nota}, danfe.Opcoes, {}, danfe.Margens);
+    auto paginas = danfe.Engine().PrepareReport({&nota}, danfe.Opcoes(), {}, danfe.Margens());
     ASSERT_TRUE(paginas);
     const auto simbolos = rt::decodeSymbols(*paginas, tmp.path());
     EXPECT_NE(std::find(simbolos.begin(), simbolos.end(), chave), simbolos.end());
-    rt::writeFile("/tmp/danfe-retrato.png", report::renderPng(*paginas, 0, 110));
+    rt::writeFile(tmp.path() / "danfe-retrato.png", report::renderPng(*paginas, 0, 110));
 
     // Cancelled and denied documents never print as valid.
     const struct {
@@ -233,7 +233,7 @@ TEST(DanfeEventos, CartaDeCorrecaoUmaLinhaPorMarcador) {
     EXPECT_NE(plano.find("CARTA DE CORREÇÃO ELETRÔNICA"), std::string::npos);
     EXPECT_NE(plano.find("HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos);
     EXPECT_NE(plano.find("COMERCIAL DESTINO S/A"), std::string::npos); // the document's recipient
-    rt::writeFile("/tmp/danfe-cce.png", report::renderPng(paginas, 0, 100));
+    rt::writeFile(tmp.path() / "danfe-cce.png", report::renderPng(paginas, 0, 100));
 
     EXPECT_THROW(danfe::TQvNFeFRClass::NomePDFEvento("", {}), danfe::EQvNFeDANFEFR);
 }
