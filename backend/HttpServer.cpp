@@ -3,7 +3,6 @@
 #include "backend/ConnectionGuard.h"
 #include "backend/HttpRequestReader.h"
 #include "backend/JsonValues.h"
-#include "data/connection/WorkerPool.h"
 
 // Boost 1.74's Asio needs <utility> first under C++20 with GCC 12.
 #include <utility>
@@ -184,11 +183,17 @@ public:
     std::atomic<std::size_t> busy{0};
     std::array<int, 4> ports{-1, -1, -1, -1};
 
-    net::io_context ioc;
-    std::array<std::unique_ptr<tcp::acceptor>, 4> acceptors;
-    std::array<std::unique_ptr<WorkerPool>, 4> pools; // each service's own workers
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
-    std::vector<std::thread> threads;
+    // Each service has threads of its own (Threads of them): they read and
+    // write its connections and answer its requests in turn, so a request
+    // goes from its last byte to its answer on one thread, and a service
+    // whose workers are all busy holds up no other.
+    struct Service {
+        net::io_context ioc;
+        std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+        std::unique_ptr<tcp::acceptor> acceptor;
+        std::vector<std::thread> threads;
+    };
+    std::array<Service, 4> services;
 };
 
 namespace {
@@ -345,7 +350,6 @@ private:
         auto method = reader_->method();
         auto size = static_cast<std::size_t>(reader_->bodyBytes());
         auto share = size > server_.limits.bodyInMemory ? server_.budget.share(size) : 0;
-        auto* pool = server_.pools[static_cast<std::size_t>(kind_)].get();
         auto run = [self = shared_from_this(), request, method, share] {
             auto& server = self->server_;
             ++server.busy;
@@ -363,13 +367,13 @@ private:
                 ::malloc_trim(0);
             }
             --server.busy;
-            net::post(self->stream_.get_executor(),
-                      [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
+            self->write(std::move(answer));
         };
+        // Answered here, on this service's thread: no hand-off to another.
         if (share > 0)
-            server_.budget.acquire(share, [pool, run] { pool->submit(run); });
+            server_.budget.acquire(share, [executor = stream_.get_executor(), run] { net::post(executor, run); });
         else
-            pool->submit(run);
+            run();
     }
 
     // An answer after which the client's bytes are not read as requests.
@@ -524,12 +528,13 @@ Result<void> HttpServer::Impl::start()
         auto i = static_cast<std::size_t>(kind);
         int wanted = s.ports[i];
         beast::error_code ec;
-        tcp::resolver resolver(ioc);
+        auto& service = services[i];
+        tcp::resolver resolver(service.ioc);
         auto found = resolver.resolve(s.host, std::to_string(wanted), tcp::resolver::passive, ec);
         bool inUse = false;
         if (!ec)
             for (const auto& entry : found) {
-                auto acceptor = std::make_unique<tcp::acceptor>(net::make_strand(ioc));
+                auto acceptor = std::make_unique<tcp::acceptor>(net::make_strand(service.ioc));
                 beast::error_code failed;
                 acceptor->open(entry.endpoint().protocol(), failed);
                 // No SO_REUSEPORT: a second server on a port in use must fail to bind.
@@ -544,41 +549,41 @@ Result<void> HttpServer::Impl::start()
                     continue;
                 }
                 ports[i] = acceptor->local_endpoint().port();
-                acceptors[i] = std::move(acceptor);
+                service.acceptor = std::move(acceptor);
                 break;
             }
-        if (!acceptors[i]) {
+        if (!service.acceptor) {
             stop();
             return Error{1, "não foi possível abrir " + s.host + ":" + std::to_string(wanted) +
                                 (inUse ? ": a porta já está em uso (outro quorvel-backend?)" : "")};
         }
     }
     started = true;
-    work.emplace(net::make_work_guard(ioc));
-    for (auto kind : kServiceKinds)
-        pools[static_cast<std::size_t>(kind)] = std::make_unique<WorkerPool>(static_cast<unsigned>(std::max(s.threads, 1)));
-    unsigned ioThreads = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
-    for (unsigned t = 0; t < ioThreads; ++t)
-        threads.emplace_back([this] { ioc.run(); });
-    for (std::size_t i = 0; i < acceptors.size(); ++i)
-        net::post(acceptors[i]->get_executor(), [this, i] { accept(i); });
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        auto& service = services[i];
+        service.work.emplace(net::make_work_guard(service.ioc));
+        for (int t = 0; t < std::max(s.threads, 1); ++t)
+            service.threads.emplace_back([&service] { service.ioc.run(); });
+        net::post(service.acceptor->get_executor(), [this, i] { accept(i); });
+    }
     return {};
 }
 
 void HttpServer::Impl::accept(std::size_t i)
 {
-    acceptors[i]->async_accept(net::make_strand(ioc), [this, i](beast::error_code ec, tcp::socket socket) {
+    services[i].acceptor->async_accept(net::make_strand(services[i].ioc), [this, i](beast::error_code ec, tcp::socket socket) {
         onAccept(i, ec, std::move(socket));
     });
 }
 
 void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket socket)
 {
-    if (stopping || ec == net::error::operation_aborted || !acceptors[i]->is_open())
+    auto& acceptor = *services[i].acceptor;
+    if (stopping || ec == net::error::operation_aborted || !acceptor.is_open())
         return;
     if (ec) {
         // Out of descriptors: give the connections a moment to close some.
-        auto pause = std::make_shared<net::steady_timer>(acceptors[i]->get_executor(), milliseconds(10));
+        auto pause = std::make_shared<net::steady_timer>(acceptor.get_executor(), milliseconds(10));
         pause->async_wait([this, i, pause](beast::error_code) {
             if (!stopping)
                 accept(i);
@@ -616,11 +621,11 @@ void HttpServer::Impl::stop()
 {
     if (stopping.exchange(true))
         return;
-    for (auto& acceptor : acceptors)
-        if (acceptor)
-            net::post(acceptor->get_executor(), [&acceptor] {
+    for (auto& service : services)
+        if (service.acceptor)
+            net::post(service.acceptor->get_executor(), [&service] {
                 beast::error_code ignored;
-                acceptor->close(ignored);
+                service.acceptor->close(ignored);
             });
     if (started) {
         std::vector<std::shared_ptr<Connection>> open;
@@ -638,15 +643,14 @@ void HttpServer::Impl::stop()
         ended.wait_for(lock, milliseconds(service.settings().writeWaitMs) + std::chrono::seconds(5),
                        [this] { return live.empty(); });
     }
-    for (auto& pool : pools)
-        pool.reset();
-    work.reset();
-    ioc.stop();
-    for (auto& t : threads)
-        t.join();
-    threads.clear();
-    for (auto& acceptor : acceptors)
-        acceptor.reset(); // the ports are free again when stop() returns
+    for (auto& service : services) {
+        service.work.reset();
+        service.ioc.stop();
+        for (auto& t : service.threads)
+            t.join();
+        service.threads.clear();
+        service.acceptor.reset(); // the ports are free again when stop() returns
+    }
 }
 
 HttpAnswer HttpServer::Impl::answer(const ServiceRequest& request, const std::string& method)
