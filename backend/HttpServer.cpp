@@ -522,7 +522,12 @@ Result<void> HttpServer::Impl::start()
     // documents) are mapped on their own and given back when freed, instead
     // of staying in the heap of the worker that used them last.
     static std::once_flag tuned;
-    std::call_once(tuned, [] { ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
+    // The heap itself is trimmed no more eagerly than glibc's own adaptive
+    // setting would: pages of rows are built and freed all the time.
+    std::call_once(tuned, [] {
+        ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
 
     for (auto kind : kServiceKinds) {
         auto i = static_cast<std::size_t>(kind);
