@@ -3,6 +3,7 @@
 #include "backend/ConnectionGuard.h"
 #include "backend/HttpRequestReader.h"
 #include "backend/JsonValues.h"
+#include "data/connection/WorkerPool.h"
 
 // Boost 1.74's Asio needs <utility> first under C++20 with GCC 12.
 #include <utility>
@@ -156,6 +157,8 @@ public:
         const auto& s = service.settings();
         limits.body = s.bodyLimit;
         limits.spoolFolder = s.dataFolder.empty() ? std::filesystem::path() : s.dataFolder / "temp";
+        for (unsigned i = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u); i > 0; --i)
+            ios.push_back(std::make_unique<Io>());
     }
 
     Result<void> start();
@@ -183,17 +186,19 @@ public:
     std::atomic<std::size_t> busy{0};
     std::array<int, 4> ports{-1, -1, -1, -1};
 
-    // Each service has threads of its own (Threads of them): they read and
-    // write its connections and answer its requests in turn, so a request
-    // goes from its last byte to its answer on one thread, and a service
-    // whose workers are all busy holds up no other.
-    struct Service {
-        net::io_context ioc;
+    // A few I/O threads, each with a context of its own: a connection lives
+    // on one of them from its accept to its end, so its reads, writes and
+    // timers run on that thread without locks or hand-offs. A whole request
+    // goes to a worker of its service and its answer comes back.
+    struct Io {
+        net::io_context ioc{1};
         std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
-        std::unique_ptr<tcp::acceptor> acceptor;
-        std::vector<std::thread> threads;
+        std::thread thread;
     };
-    std::array<Service, 4> services;
+    std::vector<std::unique_ptr<Io>> ios;
+    std::atomic<std::size_t> nextIo{0};
+    std::array<std::unique_ptr<tcp::acceptor>, 4> acceptors;
+    std::array<std::unique_ptr<WorkerPool>, 4> pools; // each service's own workers
 };
 
 namespace {
@@ -367,13 +372,14 @@ private:
                 ::malloc_trim(0);
             }
             --server.busy;
-            self->write(std::move(answer));
+            net::post(self->stream_.get_executor(),
+                      [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
         };
-        // Answered here, on this service's thread: no hand-off to another.
+        auto* pool = server_.pools[static_cast<std::size_t>(kind_)].get();
         if (share > 0)
-            server_.budget.acquire(share, [executor = stream_.get_executor(), run] { net::post(executor, run); });
+            server_.budget.acquire(share, [pool, run] { pool->submit(run); });
         else
-            run();
+            pool->submit(run);
     }
 
     // An answer after which the client's bytes are not read as requests.
@@ -533,13 +539,13 @@ Result<void> HttpServer::Impl::start()
         auto i = static_cast<std::size_t>(kind);
         int wanted = s.ports[i];
         beast::error_code ec;
-        auto& service = services[i];
-        tcp::resolver resolver(service.ioc);
+        auto& io = *ios[i % ios.size()];
+        tcp::resolver resolver(io.ioc);
         auto found = resolver.resolve(s.host, std::to_string(wanted), tcp::resolver::passive, ec);
         bool inUse = false;
         if (!ec)
             for (const auto& entry : found) {
-                auto acceptor = std::make_unique<tcp::acceptor>(net::make_strand(service.ioc));
+                auto acceptor = std::make_unique<tcp::acceptor>(io.ioc);
                 beast::error_code failed;
                 acceptor->open(entry.endpoint().protocol(), failed);
                 // No SO_REUSEPORT: a second server on a port in use must fail to bind.
@@ -554,36 +560,38 @@ Result<void> HttpServer::Impl::start()
                     continue;
                 }
                 ports[i] = acceptor->local_endpoint().port();
-                service.acceptor = std::move(acceptor);
+                acceptors[i] = std::move(acceptor);
                 break;
             }
-        if (!service.acceptor) {
+        if (!acceptors[i]) {
             stop();
             return Error{1, "não foi possível abrir " + s.host + ":" + std::to_string(wanted) +
                                 (inUse ? ": a porta já está em uso (outro quorvel-backend?)" : "")};
         }
     }
     started = true;
-    for (std::size_t i = 0; i < services.size(); ++i) {
-        auto& service = services[i];
-        service.work.emplace(net::make_work_guard(service.ioc));
-        for (int t = 0; t < std::max(s.threads, 1); ++t)
-            service.threads.emplace_back([&service] { service.ioc.run(); });
-        net::post(service.acceptor->get_executor(), [this, i] { accept(i); });
+    for (auto kind : kServiceKinds)
+        pools[static_cast<std::size_t>(kind)] = std::make_unique<WorkerPool>(static_cast<unsigned>(std::max(s.threads, 1)));
+    for (auto& io : ios) {
+        io->work.emplace(net::make_work_guard(io->ioc));
+        io->thread = std::thread([&io = *io] { io.ioc.run(); });
     }
+    for (std::size_t i = 0; i < acceptors.size(); ++i)
+        net::post(acceptors[i]->get_executor(), [this, i] { accept(i); });
     return {};
 }
 
 void HttpServer::Impl::accept(std::size_t i)
 {
-    services[i].acceptor->async_accept(net::make_strand(services[i].ioc), [this, i](beast::error_code ec, tcp::socket socket) {
+    auto& io = *ios[nextIo++ % ios.size()];
+    acceptors[i]->async_accept(io.ioc, [this, i](beast::error_code ec, tcp::socket socket) {
         onAccept(i, ec, std::move(socket));
     });
 }
 
 void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket socket)
 {
-    auto& acceptor = *services[i].acceptor;
+    auto& acceptor = *acceptors[i];
     if (stopping || ec == net::error::operation_aborted || !acceptor.is_open())
         return;
     if (ec) {
@@ -599,8 +607,10 @@ void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket
     socket.set_option(tcp::no_delay(true), ignored); // no Nagle stall between replies
     auto endpoint = socket.remote_endpoint(ignored);
     auto peer = addressText(endpoint.address());
+    // The socket belongs to the thread it was accepted for: it starts there.
+    auto executor = socket.get_executor();
     if (!guard.admit(peer)) {
-        std::make_shared<TurnedAway>(std::move(socket))->start();
+        net::post(executor, [turned = std::make_shared<TurnedAway>(std::move(socket))] { turned->start(); });
     } else {
         auto connection =
             std::make_shared<Connection>(*this, kServiceKinds[i], std::move(socket), std::move(peer));
@@ -608,7 +618,9 @@ void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket
             std::lock_guard lock(mutex);
             live.emplace(connection.get(), connection);
         }
-        connection->start(Clock::now() + milliseconds(service.settings().headTimeoutMs));
+        net::post(executor, [connection, deadline = Clock::now() + milliseconds(service.settings().headTimeoutMs)] {
+            connection->start(deadline);
+        });
     }
     accept(i);
 }
@@ -626,11 +638,11 @@ void HttpServer::Impl::stop()
 {
     if (stopping.exchange(true))
         return;
-    for (auto& service : services)
-        if (service.acceptor)
-            net::post(service.acceptor->get_executor(), [&service] {
+    for (auto& acceptor : acceptors)
+        if (acceptor)
+            net::post(acceptor->get_executor(), [&acceptor] {
                 beast::error_code ignored;
-                service.acceptor->close(ignored);
+                acceptor->close(ignored);
             });
     if (started) {
         std::vector<std::shared_ptr<Connection>> open;
@@ -648,14 +660,16 @@ void HttpServer::Impl::stop()
         ended.wait_for(lock, milliseconds(service.settings().writeWaitMs) + std::chrono::seconds(5),
                        [this] { return live.empty(); });
     }
-    for (auto& service : services) {
-        service.work.reset();
-        service.ioc.stop();
-        for (auto& t : service.threads)
-            t.join();
-        service.threads.clear();
-        service.acceptor.reset(); // the ports are free again when stop() returns
+    for (auto& pool : pools)
+        pool.reset();
+    for (auto& io : ios) {
+        io->work.reset();
+        io->ioc.stop();
+        if (io->thread.joinable())
+            io->thread.join();
     }
+    for (auto& acceptor : acceptors)
+        acceptor.reset(); // the ports are free again when stop() returns
 }
 
 HttpAnswer HttpServer::Impl::answer(const ServiceRequest& request, const std::string& method)
