@@ -1,46 +1,102 @@
 #include "backend/FilterSeeds.h"
 
 #include "backend/BackendService.h"
+#include "backend/JsonValues.h"
 #include "backend/Storage.h"
+#include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 namespace qv::backend {
 namespace {
 
-struct Semente {
-    const char* tabela;
-    const char* descricao;
-    const char* tipo;
-    const char* filtroServidor;
-    int numeroFiltro;
+// Every screen the programs put rights on: the side menu's entries with a
+// permission name, with the menu's caption as title.
+constexpr SeededScreen kTelas[] = {
+    {"Registro", "Registros"},
+    {"Produto", "Produtos"},
+    {"Departamento", "Departamentos"},
+    {"Empresa", "Empresas"},
+    {"NotaFiscal", "Nota Fiscal"},
+    {"Banco", "Bancos"},
+    {"Vendedor", "Vendedor"},
+    {"Transportadora", "Transportadora"},
+    {"Usuario", "Usuários"},
+    {"MinhaEmpresa", "Minha Empresa"},
+    {"Configuracao", "Configurações"},
 };
 
 // Bar 1 holds the main searches (numeroFiltro 1), bar 2 the narrowing ones.
-constexpr Semente kSementes[] = {
-    {"Departamento", "Descrição", "String", "descricao", 1},
-    {"Departamento", "Referência", "Integer", "id", 1},
-    {"Departamento", "Departamento Pai", "String", "departamentoPai", 2},
+// "String" finds the text anywhere in the member, without regard to case;
+// "Integer", "Radio", "Combo" and "Tabela" compare whole values; "DateTime"
+// names the first and the last day ("inicio;fim").
+const SeededFilter kFiltros[] = {
+    {"Departamento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Departamento", "Referência", "Integer", "id", 1, "referencia"},
+    {"Departamento", "Departamento Pai", "String", "departamentoPai", 2, "departamentoPai"},
+    {"Usuario", "Nome", "String", "nome", 1, "nome"},
+    // Not "login": the programs read a user by its whole login with that name.
+    {"Usuario", "Email", "String", "email", 1, "login"},
+    {"Usuario", "Referência", "Integer", "id", 1, "referencia"},
+    {"Usuario", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
+    {"Usuario", "Situação", "Combo", "status", 2, "status", "Ativo", "Inativo", "Ativo", "Inativo"},
 };
+
+std::string textOf(const Json& doc, std::string_view member)
+{
+    const Json* v = findMember(doc, member);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+std::vector<Json> liveDocuments(CompanyStore& store, const EntityDescriptor& entity)
+{
+    EntityQuery q;
+    q.excludeDeleted = true;
+    std::vector<Json> docs;
+    for (const auto& row : store.query(entity, q))
+        docs.push_back(Json::parse(row.document, nullptr, false));
+    return docs;
+}
 
 } // namespace
 
-void seedFilterDefinitions(BackendService& service, CompanyStore& store)
+int seedCompany(BackendService& service, CompanyStore& store)
 {
-    const EntityDescriptor* filtro = service.registry().byTable("Filtro");
-    if (!filtro)
-        return;
+    int added = 0;
     const DateTime now = service.now();
-    for (const Semente& s : kSementes) {
-        nlohmann::json doc = {{"tabela", s.tabela},       {"descricao", s.descricao},
-                              {"tipo", s.tipo},           {"filtroServidor", s.filtroServidor},
-                              {"texto1", ""},             {"texto2", ""},
-                              {"filtro1", ""},            {"filtro2", ""},
-                              {"numeroFiltro", s.numeroFiltro}, {"funcao", ""},
-                              {"campoTabela", ""},        {"funcaoOpcoes", ""},
-                              {"padraoFiltro", ""}};
-        store.insert(*filtro, doc.dump(), 0, 0, now);
+    if (const EntityDescriptor* telas = service.registry().byResource("PermissaoFormulario")) {
+        std::set<std::string> have;
+        for (const Json& doc : liveDocuments(store, *telas))
+            have.insert(text::asciiLower(textOf(doc, "nome")));
+        for (const SeededScreen& t : kTelas) {
+            if (have.count(text::asciiLower(t.nome)))
+                continue;
+            Json doc = {{"nome", t.nome}, {"titulo", t.titulo}, {"ultimaAlteracao", isoDateTime(now)}};
+            store.insert(*telas, documentFrom(*telas, doc).dump(), 0, 0, now);
+            ++added;
+        }
     }
+    if (const EntityDescriptor* filtro = service.registry().byTable("Filtro")) {
+        std::set<std::string> have;
+        for (const Json& doc : liveDocuments(store, *filtro))
+            have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
+        for (const SeededFilter& s : kFiltros) {
+            if (have.count(text::asciiLower(s.tabela) + "\n" + s.descricao))
+                continue;
+            Json doc = {{"tabela", s.tabela},         {"descricao", s.descricao},
+                        {"tipo", s.tipo},             {"filtroServidor", s.filtroServidor},
+                        {"texto1", s.texto1},         {"texto2", s.texto2},
+                        {"filtro1", s.filtro1},       {"filtro2", s.filtro2},
+                        {"numeroFiltro", s.numeroFiltro}, {"funcao", ""},
+                        {"campoTabela", s.campoTabela}, {"funcaoOpcoes", ""},
+                        {"padraoFiltro", s.padraoFiltro}};
+            store.insert(*filtro, doc.dump(), 0, 0, now);
+            ++added;
+        }
+    }
+    return added;
 }
 
 } // namespace qv::backend

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace qv {
 namespace {
 
@@ -38,9 +40,13 @@ public:
         for (const std::string& i : itens)
             cbx_->addItem(QString::fromStdString(i));
         if (cbx_->count() > 0) {
-            cbx_->setCurrentIndex(0);
+            // A search bar's default option ("padraoFiltro") is chosen once the
+            // options are there; otherwise the first.
+            const QString padrao = cbx_->property("padraoFiltro").toString();
+            const int escolhido = padrao.isEmpty() ? 0 : std::max(0, cbx_->findText(padrao));
+            cbx_->setCurrentIndex(escolhido);
             if (cbx_->isEditable())
-                cbx_->setEditText(cbx_->itemText(0));
+                cbx_->setEditText(cbx_->itemText(escolhido));
         }
     }
 

@@ -75,6 +75,9 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent) {
     lvlbtnSair->setStyleSheet("background:#7f8c8d;");
     auto* ajuda = new QLabel("<a href='#' style='color:#1abc9c'>Clique aqui</a> em caso de problemas com o acesso",
                              this);
+    ajuda->setObjectName("Label1");
+    Label1 = ajuda;
+    connect(ajuda, &QLabel::linkActivated, this, [this] { Label1Click(); });
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(40, 16, 40, 12);
@@ -210,6 +213,18 @@ void TfrmLogin::TrocarEmpresa(const QStringList& empresas, int selecionada) {
     cmdLogin_->SelecionarCnpjCpf = true;
     cmdLogin_->isAberto = true;
     btnLogarClick();
+}
+
+} // namespace qv
+
+namespace qv {
+
+void TfrmLogin::Label1Click() {
+    if (AbrirSuporte) {
+        AbrirSuporte();
+        return;
+    }
+    TExibirMensagem::Exibir("uFrmLogin", "Aviso#O atendimento do suporte ainda não está disponível nesta versão.");
 }
 
 } // namespace qv

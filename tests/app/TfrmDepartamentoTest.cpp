@@ -130,6 +130,69 @@ TEST_F(TfrmDepartamentoTest, IncluirGravaRelendoOregistroEVoltaALista) {
     EXPECT_EQ(linhas(), 6);
 }
 
+// As the program opens it (direct link): what a clerk does with a department.
+TEST_F(TfrmDepartamentoTest, ComoNoProgramaIncluiMostraAchaPorParteDoNomeAlteraEExclui) {
+    TfrmDepartamento& f = abrir(ModoCriacao::Create);
+    ASSERT_EQ(linhas(), 5);
+    auto mostrado = [&](int linha) {
+        QStringList partes;
+        const QVariantMap m = f.lvwListagem->model()->index(linha, 0).data(RoleTextos).toMap();
+        for (const QVariant& v : m)
+            partes << v.toString();
+        return partes.join('|');
+    };
+    auto toast = [&] {
+        auto* r = f.findChild<QLabel*>(QStringLiteral("TLoadingToastRotulo"));
+        return r ? r->text() : QString();
+    };
+    auto buscar = [&](const char* parte) {
+        auto* e = f.pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"));
+        EXPECT_NE(e, nullptr);
+        if (e)
+            e->setText(QString::fromUtf8(parte));
+        f.btnBuscarNovoClick(nullptr);
+    };
+    // The company's search fields give the bar.
+    ASSERT_TRUE(f.isPesquisa);
+    EXPECT_EQ(f.cbxCampoPesquisa->currentText(), QString::fromUtf8("Descrição"));
+
+    f.btnInserirClick(f.btnInserir);
+    ASSERT_TRUE(f.isEmInsersao);
+    digitar(f.edtDescricao, "Congelados");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    EXPECT_FALSE(f.isEmInsersao) << ::testing::PrintToString(textos());
+    ASSERT_EQ(linhas(), 6);
+    EXPECT_TRUE(mostrado(5).contains("Congelados")) << mostrado(5).toStdString();
+    EXPECT_EQ(toast(), QString::fromUtf8("Registro incluído."));
+
+    buscar("gela");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_TRUE(mostrado(0).contains("Congelados"));
+    EXPECT_TRUE(f.lblPesquisa->text().isEmpty());
+
+    f.lvwListagem->setItemIndex(0);
+    f.btnAlterarClick(f.btnAlterar);
+    ASSERT_TRUE(f.isEmEdicao);
+    digitar(f.edtDescricao, "Congelados e Sorvetes");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    EXPECT_FALSE(f.isEmEdicao);
+    EXPECT_EQ(toast(), QString::fromUtf8("Registro gravado."));
+    buscar("SORVETE");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_TRUE(mostrado(0).contains("Congelados e Sorvetes"));
+
+    f.lvwListagem->setItemIndex(0);
+    textos();
+    responder(DialogResult::Yes);
+    f.btnExcluirClick(f.btnExcluir);
+    EXPECT_EQ(textos(), std::vector<std::string>{kExcluir});
+    EXPECT_EQ(linhas(), 0);
+    buscar("");
+    EXPECT_EQ(linhas(), 5);
+}
+
 TEST_F(TfrmDepartamentoTest, AlterarTravaORegistroParaOutroLoginAteCancelarOuGravar) {
     TfrmDepartamento& f = abrir();
     selecionar(1);

@@ -37,6 +37,10 @@ struct DefCampo {
 // The field constructor: header fallback, widths and font from one declaration.
 // `edicao` is the program's two-letter edition code.
 DefCampo NovoCampo(const CatalogFieldRow& row, std::string_view edicao);
+// The title of a column that has no header of its own, from its field name:
+// words split at capitals and "_", accents of the common words, "…Ref" as
+// the code ("VendedorRef" → "Cód. Vendedor").
+std::string LegendaCampo(std::string_view nome);
 
 // The font a declaration names.
 DefFont catalogFont(CatalogFont font);

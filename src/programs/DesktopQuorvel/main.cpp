@@ -1,6 +1,7 @@
 // DesktopQuorvel: the management program. StartUp copy, splash, the main
 // data module, the hidden main window and the login that leads into it.
 
+#include "app/AplicacaoQuorvel.h"
 #include "app/QtDispatcher.h"
 #include "app/TfrmDepartamento.h"
 #include "app/TfrmUsuario.h"
@@ -74,8 +75,9 @@ int esperaSplashMs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    qv::AplicacaoQuorvel app(argc, argv);
     app.setApplicationName("DesktopQuorvel");
+    qv::CarregarTraducoesQt(app);
     try {
         copiarStartUp();
     } catch (const std::exception& e) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -35,6 +37,13 @@ std::string achatado(std::string texto) {
     for (std::string p; in >> p;)
         out += (out.empty() ? "" : " ") + p;
     return out;
+}
+
+// The drawn page, for a reviewer: into QUORVEL_SCREEN_PNG when set, else
+// into the test's own folder (never a shared one).
+void gravarPng(const std::filesystem::path& pastaDoTeste, const std::string& nome, const std::string& png) {
+    const char* pasta = std::getenv("QUORVEL_SCREEN_PNG");
+    rt::writeFile(((pasta && *pasta) ? std::filesystem::path(pasta) : pastaDoTeste) / nome, png);
 }
 
 } // namespace
@@ -71,7 +80,7 @@ TEST(DanfeNFCe, ReciboEmPdfComQrCodeEConsulta) {
     const auto simbolos = rt::decodeSymbols(*paginas, tmp.path());
     ASSERT_FALSE(simbolos.empty());
     EXPECT_EQ(simbolos.back(), nfce.infNFeSupl.qrCode);
-    rt::writeFile("/tmp/danfe-nfce.png", report::renderPng(*paginas, 0, 200));
+    gravarPng(tmp.path(), "danfe-nfce.png", report::renderPng(*paginas, 0, 200));
 }
 
 TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
@@ -96,7 +105,7 @@ TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
         danfe::TQvNFeFRClass engine;
         engine.FastFile = recibo.FastFile();
         auto paginas = engine.PrepareReport({&offline}, recibo.Opcoes, {}, recibo.Margens);
-        rt::writeFile("/tmp/danfe-nfce-offline.png", report::renderPng(*paginas, 0, 200));
+        gravarPng(tmp.path(), "danfe-nfce-offline.png", report::renderPng(*paginas, 0, 200));
     }
 }
 
@@ -167,7 +176,7 @@ TEST(DanfeRetrato, ChaveEmCode128CEMensagensDeSituacao) {
     ASSERT_TRUE(paginas);
     const auto simbolos = rt::decodeSymbols(*paginas, tmp.path());
     EXPECT_NE(std::find(simbolos.begin(), simbolos.end(), chave), simbolos.end());
-    rt::writeFile("/tmp/danfe-retrato.png", report::renderPng(*paginas, 0, 110));
+    gravarPng(tmp.path(), "danfe-retrato.png", report::renderPng(*paginas, 0, 110));
 
     // Cancelled and denied documents never print as valid.
     const struct {
@@ -233,7 +242,7 @@ TEST(DanfeEventos, CartaDeCorrecaoUmaLinhaPorMarcador) {
     EXPECT_NE(plano.find("CARTA DE CORREÇÃO ELETRÔNICA"), std::string::npos);
     EXPECT_NE(plano.find("HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos);
     EXPECT_NE(plano.find("COMERCIAL DESTINO S/A"), std::string::npos); // the document's recipient
-    rt::writeFile("/tmp/danfe-cce.png", report::renderPng(paginas, 0, 100));
+    gravarPng(tmp.path(), "danfe-cce.png", report::renderPng(paginas, 0, 100));
 
     EXPECT_THROW(danfe::TQvNFeFRClass::NomePDFEvento("", {}), danfe::EQvNFeDANFEFR);
 }
