@@ -21,6 +21,7 @@ constexpr std::pair<int, const char*> kMenuPrincipal[] = {
     {4, "preferences-system"},       // Configurações
     {5, "go-home"},                  // Início
     {7, "package-x-generic"},        // Produtos
+    {8, "folder"},                   // Departamentos
     {12, "system-users"},            // Usuários
     {13, "network-server"},          // Bancos
     {15, "contact-new"},             // Vendedor

@@ -6,11 +6,13 @@
 #include "app/TListaVinculada.h"
 #include "data/base/TDmBase.h"
 #include "data/catalog/DefBancoDados.h"
+#include "data/catalog/ListGeometry.h"
 #include "data/common/ExibirMensagem.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -89,8 +91,19 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
         return;
     }
     lvw->ocultarObjetos();
+    // A column without a header of its own is titled by its name in words,
+    // and a column is at least as wide as its title, so the title is never cut.
+    std::vector<DefCampo> campos = catalogo.ListaCampos();
+    const QFontMetrics medida(pnlGridCabecalho != nullptr ? pnlGridCabecalho->font() : lvw->font());
+    for (DefCampo& f : campos) {
+        if (f.Cabecalho == f.NomeCampo)
+            f.Cabecalho = LegendaCampo(f.NomeCampo);
+        const int titulo = medida.horizontalAdvance(QString::fromStdString(f.Cabecalho));
+        if (f.ApresentaGrid && titulo > listColumnWidthPixels(f))
+            f.TamanhoApresenta = std::min(kListMaxUnits, (titulo + kListPixelsPerUnit - 1) / kListPixelsPerUnit);
+    }
     const LayoutLista layout = calcularLayoutLista(
-        catalogo.ListaCampos(), catalogo.Linhas(),
+        campos, catalogo.Linhas(),
         [&] {
             std::vector<std::string> nomes;
             for (const QString& n : lvw->objetosAparencia())
@@ -195,7 +208,8 @@ void TcmdPadrao::definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindS
     for (const DefCampo& f : catalogo.ListaCampos()) {
         if (!f.ApresentaGrid || f.TipoCampo == "ImagemAuxiliar" || f.TipoCampo == "CheckItem")
             continue;
-        colunas.push_back({QString::fromStdString(f.Cabecalho), f.nomeDataset(), f.TipoCampo});
+        colunas.push_back({QString::fromStdString(f.Cabecalho == f.NomeCampo ? LegendaCampo(f.NomeCampo) : f.Cabecalho),
+                           f.nomeDataset(), f.TipoCampo});
         larguras.push_back(f.TamanhoCampo * 8);
     }
     QObject* dono = bdlPadrao ? bdlPadrao.data() : lgd;

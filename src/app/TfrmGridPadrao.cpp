@@ -16,10 +16,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -534,7 +536,10 @@ void TfrmGridPadrao::btnGravarClick(QObject*) {
     if (!(inserindo ? GravarInclusao() : GravarAlteracao()))
         return;
     // The saved record comes back from the server (and its lock) before the list row is refreshed.
-    const std::string r = ReferenciaAtual();
+    // Into an empty list the new row is the table's only one: its reference is the insert's answer.
+    std::string r = ReferenciaAtual();
+    if (r.empty() && inserindo && dm_ != nullptr && dm_->RefRetornoIncluir > 0)
+        r = std::to_string(dm_->RefRetornoIncluir);
     if (!r.empty() && t && (t->state() == DatasetState::Edit || t->state() == DatasetState::Insert))
         t->post();
     if (!r.empty())
@@ -552,7 +557,8 @@ void TfrmGridPadrao::btnGravarClick(QObject*) {
     // A saved record is no longer being edited here: its lock ends with the editing.
     liberarBloqueio();
     voltarParaLista();
-    TLoading::ToastMessage(this, inserindo ? QStringLiteral("Sucesso#Registro incluído.")
+    // On the part of the screen that is shown, also when a main window hosts it.
+    TLoading::ToastMessage(lytPrincipal, inserindo ? QStringLiteral("Sucesso#Registro incluído.")
                                            : QStringLiteral("Sucesso#Registro gravado."),
                            Qt::AlignBottom, 0xFF22C55E, 0xFFFFFFFF, 3);
 }
@@ -687,9 +693,15 @@ bool TfrmGridPadrao::CarregarGridPadrao(bool localiza, bool Mostrar, const QStri
 }
 
 void TfrmGridPadrao::escolherCampo(int barra, const QString& campo) {
+    // In upper case, and without accents: "referencia" finds "Referência".
+    auto chave = [](const QString& t) {
+        QString d = t.normalized(QString::NormalizationForm_D);
+        d.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+        return d.toUpper();
+    };
     QComboBox* cbx = barra == 1 ? cbxCampoPesquisa : cbxCampoPesquisa2;
     for (int i = 0; i < cbx->count(); ++i)
-        if (cbx->itemText(i).toUpper() == campo.toUpper()) {
+        if (chave(cbx->itemText(i)) == chave(campo)) {
             const QSignalBlocker bloqueio(cbx);
             cbx->setCurrentIndex(i);
             cbxCampoPesquisaChange(barra);

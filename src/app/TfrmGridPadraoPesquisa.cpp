@@ -2,6 +2,8 @@
 // definitions, it gives only parameter values; names come from the server.
 #include "app/TfrmGridPadrao.h"
 
+#include "app/TListView.h"
+
 #include "app/TfrmPosicaoCampos.h"
 
 #include "data/base/TDmBase.h"

@@ -194,6 +194,7 @@ void TfrmPrincipal::CarregarImagensMenu() {
         {"MinhaEmpresa", 0},  {"Config", 4},            {"Usuarios", 12},   {"Relatorios", 19},
         {"Sair", 18},         {"Venda", 30},            {"Caixa", 26},      {"FechamentoCartao", 24},
         {"Suporte", 22},      {"Comanda", 29},          {"Orcamentos", 28}, {"Cheque", 25},
+        {"Departamentos", 8}, // the departments entry this program adds
     };
     for (const auto& e : kEntradasMenu) {
         QPushButton* b = botaoMenu(e.nome);

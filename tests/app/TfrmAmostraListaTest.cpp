@@ -99,7 +99,7 @@ TEST_F(TfrmAmostraListaTest, ColunasDoCatalogoNasPosicoesCalculadas) {
     std::map<QString, QPoint> rotulos;
     for (QLabel* l : form->pnlGridCabecalho->findChildren<QLabel*>())
         rotulos[l->text()] = l->pos();
-    EXPECT_EQ(rotulos["Referencia"], QPoint(95, 5));
+    EXPECT_EQ(rotulos[QString::fromUtf8("Referência")], QPoint(95, 5)) << "its title, not its field name";
     EXPECT_EQ(rotulos[QString::fromUtf8("Razão Social")], QPoint(510, 5));
     EXPECT_EQ(rotulos["Valor Total"], QPoint(840, 5));
     EXPECT_TRUE(form->cmdPadrao()->GetIsCheckItem());

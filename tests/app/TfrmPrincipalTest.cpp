@@ -445,12 +445,13 @@ class DireitosTelaUsuarioTest : public ServidorTeste {};
 
 TEST_F(DireitosTelaUsuarioTest, ChangesToUsersNeedTheUsersScreenRight) {
     ana.publicar();
-    nlohmann::ordered_json tela = {{"referencia", 0},         {"baseDadosCliente", ana.refCliente},
-                                   {"referenciaLocal", 0},    {"referenciaLogin", ana.referenciaLogin},
-                                   {"nome", "Usuario"},       {"titulo", "Usuários"}};
-    auto r = principal->RCAdm().Executar("PUT", "PermissaoFormulario", tela.dump());
+    // The company starts with the users screen among those that carry rights.
+    auto r = principal->RCAdm().Executar("GET", "PermissaoFormulario/excluido=false&nome=Usuario&databasecliente=" +
+                                                    std::to_string(ana.refCliente) + "&");
     ASSERT_EQ(r.status, 200) << r.texto;
-    const int telaRef = nlohmann::json::parse(r.texto)["referencia"];
+    const auto telas = nlohmann::json::parse(r.texto, nullptr, false);
+    ASSERT_TRUE(telas.is_array() && telas.size() == 1) << r.texto;
+    const int telaRef = telas[0]["referencia"];
     criarUsuario(ana, "caio@loja.com.br", "segredo3");
     Sessao caio = entrar("caio@loja.com.br", "segredo3");
 

@@ -147,11 +147,12 @@ TEST_F(TfrmUsuarioTest, SenhaDigitadaValeDepoisDeUmaGravacaoQueFalhou) {
     ASSERT_GE(selecionar("bia@loja.com.br"), 0);
     f.btnAlterarClick(f.btnAlterar);
     ASSERT_TRUE(f.isEmEdicao);
+    digitar(f.edtNome, "Bia");
     f.edtSenha->clear();
     QTest::keyClicks(f.edtSenha, "novaSenha1"); // typed: the change counts
     ASSERT_TRUE(f.SenhaAlterada);
     f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
-    armar(R"({"modo":"status500","vezes":1,"recurso":"Usuario"})");
+    armar(R"({"modo":"status500","vezes":2,"recurso":"Usuario"})");
     f.btnGravarClick(nullptr);
     ASSERT_TRUE(f.isEmEdicao) << "a failed save keeps the edit page";
     EXPECT_TRUE(f.SenhaAlterada);

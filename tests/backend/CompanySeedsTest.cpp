@@ -126,6 +126,15 @@ TEST_F(CompanySeedsTest, CompanyEnvironmentOption)
     }
 }
 
+TEST_F(CompanySeedsTest, TheUsersScreenMayAddALoginOfAnotherCompany)
+{
+    auto bia = login("bia@outra.com.br");
+    // The screen's check lets the login through; a login of this company is still taken.
+    auto livre = del(bia, "ValidarEmailUsuario/0/ana@loja.com.br/" + bia.db());
+    EXPECT_EQ(livre.status, 200) << livre.body;
+    EXPECT_EQ(del(bia, "ValidarEmailUsuario/0/bia@outra.com.br/" + bia.db()).status, 500);
+}
+
 TEST_F(CompanySeedsTest, ASecondCompanyForALoginThatKnowsItsPassword)
 {
     NewCompany filial;

@@ -87,11 +87,11 @@ DefCampo NovoCampo(const CatalogFieldRow& row, std::string_view edicao) {
     c.TipoCampo = std::string(catalogFieldTypeName(row.tipo));
     c.ValorInicial = std::string(row.valorInicial);
     c.TamanhoDado = row.tamanho;
-    // Without a header of its own a column is titled by its name in words,
-    // and is at least as wide as its title, so the title is never cut.
-    c.Cabecalho = row.cabecalho.empty() ? LegendaCampo(c.NomeCampo) : std::string(row.cabecalho);
-    const int headerLength = static_cast<int>(text::length(c.Cabecalho));
+    // The width grows to the header actually passed in: an empty header adds
+    // nothing even though the name is shown in its place.
+    const int headerLength = static_cast<int>(text::length(row.cabecalho));
     c.TamanhoCampo = std::max({row.tamanho, headerLength, 10});
+    c.Cabecalho = row.cabecalho.empty() ? c.NomeCampo : std::string(row.cabecalho);
     c.NomeNaClasse = row.nomeNaClasse.empty() ? c.NomeCampo : std::string(row.nomeNaClasse);
     c.CampoVirtual = row.declaracao == FieldDeclaration::Virtual;
     c.DFont = catalogFont(row.fonte);

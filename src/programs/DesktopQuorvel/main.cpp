@@ -10,6 +10,7 @@
 #include "app/TfrmPrincipal.h"
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
+#include "data/modules/DmRelatorios.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
 
     QWidget* splash = criarSplash();
     qv::setDmPrincipal(std::make_shared<qv::TDmPrincipal>(qv::LerConexaoSettings()));
+    // The report data module: its template clients point at the back end's services.
+    const qv::TDmRelatorio dmRelatorio;
 
     qv::TfrmPrincipal principal("QV");
     principal.RegistrarFormulario("TfrmInicio", [](QWidget* dono) { return new qv::TfrmInicio(dono); });
