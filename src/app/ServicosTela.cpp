@@ -26,6 +26,11 @@ QString ServicosTela::EscolherArquivo(QWidget* pai, const QString& titulo, const
     return QFileDialog::getOpenFileName(pai, titulo, QString(), filtro);
 }
 
+QString ServicosTela::SalvarArquivo(QWidget* pai, const QString& titulo, const QString& sugestao,
+                                   const QString& filtro) {
+    return QFileDialog::getSaveFileName(pai, titulo, sugestao, filtro);
+}
+
 std::optional<QString> ServicosTela::PedirTexto(QWidget* pai, const QString& titulo, const QString& rotulo,
                                                 const QString& inicial) {
     bool ok = false;
@@ -70,6 +75,10 @@ TPermissoes ServicosTelaRoteiro::BuscarPermissao(const QString& nomeTabela, cons
 }
 
 QString ServicosTelaRoteiro::EscolherArquivo(QWidget*, const QString&, const QString&) {
+    return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
+}
+
+QString ServicosTelaRoteiro::SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) {
     return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
 }
 

@@ -25,6 +25,9 @@ public:
     virtual TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario);
     // A file to open; empty when the user gave up.
     virtual QString EscolherArquivo(QWidget* pai, const QString& titulo, const QString& filtro);
+    // Where to save a file, starting from `sugestao`; empty when the user gave up.
+    virtual QString SalvarArquivo(QWidget* pai, const QString& titulo, const QString& sugestao,
+                                  const QString& filtro);
     // A line of text; nothing when the user gave up.
     virtual std::optional<QString> PedirTexto(QWidget* pai, const QString& titulo, const QString& rotulo,
                                               const QString& inicial);
@@ -47,6 +50,7 @@ public:
 
     TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario) override;
     QString EscolherArquivo(QWidget*, const QString&, const QString&) override;
+    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override; // from `arquivos`
     std::optional<QString> PedirTexto(QWidget*, const QString&, const QString&, const QString&) override;
     void ExecutarModal(QWidget* janela) override;
     QWidget* JanelaPrincipal() const override { return janelaPrincipal; }

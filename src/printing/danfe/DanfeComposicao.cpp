@@ -8,7 +8,9 @@
 #include "printing/danfe/DanfeTextos.h"
 #include "printing/report/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace qv::danfe {
 
@@ -42,19 +44,44 @@ void adicionarRotulo(std::string& texto, std::string_view rotulo, std::string_vi
 
 } // namespace
 
+namespace {
+
+// Decimals the value really carries, up to `maximo`: a weighed 0,512 kg must
+// not print as 0,51 because the layout asks for two.
+int casasDoValor(double valor, int maximo) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", maximo, std::fabs(valor));
+    std::string s(buf);
+    const auto ponto = s.find('.');
+    if (ponto == std::string::npos)
+        return 0;
+    std::size_t fim = s.size();
+    while (fim > ponto + 1 && s[fim - 1] == '0')
+        --fim;
+    return static_cast<int>(fim - ponto - 1);
+}
+
+} // namespace
+
 std::string FormatarQuantidade(const DanfeOpcoes& o, double valor, bool forcarDecimais) {
     double inteira = 0;
     if (!forcarDecimais && std::modf(valor, &inteira) <= 0)
         return report::toText(report::Value(valor));
     if (o.CasasDecimais.Formato == TDetFormato::tdetMascara)
         return formatar(o.CasasDecimais.MaskqCom, valor);
-    return formatar(mascaraCasas(o.CasasDecimais.qCom), valor);
+    return formatar(mascaraCasas(std::max(o.CasasDecimais.qCom(), casasDoValor(valor, 4))), valor);
 }
 
 std::string FormatarValorUnitario(const DanfeOpcoes& o, double valor) {
     if (o.CasasDecimais.Formato == TDetFormato::tdetMascara)
         return formatar(o.CasasDecimais.MaskvUnCom, valor);
-    return formatar(mascaraCasas(o.CasasDecimais.vUnCom), valor);
+    return formatar(mascaraCasas(std::max(o.CasasDecimais.vUnCom(), casasDoValor(valor, 10))), valor);
+}
+
+std::string FormatarAliquota(const DanfeOpcoes& o, double valor) {
+    if (o.CasasDecimais.Formato == TDetFormato::tdetMascara)
+        return formatar(o.CasasDecimais.MaskAliquota, valor);
+    return formatar(mascaraCasas(o.CasasDecimais.Aliquota()), valor);
 }
 
 std::string ManterCodigo(const DanfeOpcoes& o, std::string_view ean, std::string_view codigo) {
@@ -115,7 +142,7 @@ std::string valAprox(const DanfeOpcoes& o, const nfe::TNFe& nfe, int item) {
     if (!o.ExibeTotalTributosItem || det.Imposto.vTotTrib.isZero())
         return {};
     Currency base = det.Prod.vProd;
-    if (o.TributosPercentual == TpcnPercentualTributos::ptValorNF)
+    if (o.TributosPercentual == TfisPercentualTributos::ptValorNF)
         base = base + det.Prod.vFrete + det.Prod.vOutro + det.Prod.vSeg + det.Imposto.IPI.vIPI +
                det.Imposto.ICMS.vICMSST;
     std::string r = o.SeparadorDetalhamentos() + "Val Aprox Tributos: " + TextoMoeda(det.Imposto.vTotTrib);
@@ -257,11 +284,11 @@ double ManterVDesc(const DanfeOpcoes& o, Currency vDesc, double vUnCom, Currency
 
 double ManterVTribPerc(const DanfeOpcoes& o, Currency vTotTrib, Currency vProd, Currency vNF) {
     switch (o.TributosPercentual) {
-    case TpcnPercentualTributos::ptValorProdutos:
+    case TfisPercentualTributos::ptValorProdutos:
         return vProd > Currency() ? Currency::ratio(vTotTrib, vProd) * 100 : 0;
-    case TpcnPercentualTributos::ptValorNF:
+    case TfisPercentualTributos::ptValorNF:
         return vNF > Currency() ? Currency::ratio(vTotTrib, vNF) * 100 : 0;
-    case TpcnPercentualTributos::ptPersonalizado:
+    case TfisPercentualTributos::ptPersonalizado:
         return o.TributosPercentualPersonalizado;
     }
     return 0;
@@ -387,7 +414,7 @@ std::string ManterSuframa(const DanfeOpcoes& o, const nfe::TNFe& nfe) {
 }
 
 std::string ManterPagamentos(const DanfeOpcoes& o, const nfe::TNFe& nfe) {
-    if (o.ExibeCampoDePagamento != TpcnInformacoesDePagamento::eipAdicionais || nfe.pag.Count() == 0)
+    if (o.ExibeCampoDePagamento != TfisInformacoesDePagamento::eipAdicionais || nfe.pag.Count() == 0)
         return {};
     std::string r;
     for (int i = 0; i < nfe.pag.Count(); ++i)

@@ -15,8 +15,11 @@ struct TpagCollectionItem;
 // document's items gives the empty text.
 namespace qv::danfe {
 
+// With decimals, at least the configured count and never fewer than the
+// value carries (quantities up to 4, unit values up to 10).
 std::string FormatarQuantidade(const DanfeOpcoes& o, double valor, bool forcarDecimais);
 std::string FormatarValorUnitario(const DanfeOpcoes& o, double valor);
+std::string FormatarAliquota(const DanfeOpcoes& o, double valor);
 
 std::string ManterCodigo(const DanfeOpcoes& o, std::string_view ean, std::string_view codigo);
 std::string ManterNomeImpresso(const DanfeOpcoes& o, std::string_view nome, std::string_view fantasia);

@@ -190,7 +190,7 @@ void fatura(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
 
 void pagamento(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
-    if (!o.recibo() && o.ExibeCampoDePagamento != TpcnInformacoesDePagamento::eipQuadro)
+    if (!o.recibo() && o.ExibeCampoDePagamento != TfisInformacoesDePagamento::eipQuadro)
         return;
     for (int i = 0; i < nfe.pag.Count(); ++i) {
         const auto& p = nfe.pag[i];

@@ -163,8 +163,8 @@ void preencherParametros(Dataset& ds, const nfe::TNFe* nfe, const DanfeOpcoes& o
     l.texto("ExpandirDadosAdicionaisAuto", danfe && o.ExpandirDadosAdicionaisAuto ? "S" : "N");
     l.texto("sDisplayFormat", ",0.%.*d");
     l.inteiro("iFormato", static_cast<int>(o.CasasDecimais.Formato));
-    l.inteiro("Casas_qCom", o.CasasDecimais.qCom);
-    l.inteiro("Casas_vUnCom", o.CasasDecimais.vUnCom);
+    l.inteiro("Casas_qCom", o.CasasDecimais.qCom());
+    l.inteiro("Casas_vUnCom", o.CasasDecimais.vUnCom());
     l.texto("Mask_qCom", o.CasasDecimais.MaskqCom);
     l.texto("Mask_vUnCom", o.CasasDecimais.MaskvUnCom);
     if (danfe) {

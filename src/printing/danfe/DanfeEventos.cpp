@@ -2,6 +2,8 @@
 
 #include "nfe/model/ChaveAcesso.h"
 #include "nfe/model/Conversao.h"
+#include "nfe/transmission/webservices/EventoNFe.h"
+#include "nfe/transmission/webservices/NFeInutilizacao.h"
 #include "platform/Text.h"
 #include "printing/danfe/LinhaDataset.h"
 
@@ -14,6 +16,94 @@ std::string ambiente(nfe::TfisTipoAmbiente a) {
 }
 
 } // namespace
+
+std::string TituloTipoEvento(nfe::TfisTpEvento tipo) {
+    using nfe::TfisTpEvento;
+    switch (tipo) {
+    case TfisTpEvento::teCCe: return "CARTA DE CORREÇÃO ELETRÔNICA";
+    case TfisTpEvento::teCancelamento: return "CANCELAMENTO DE NF-e";
+    case TfisTpEvento::teManifDestConfirmacao: return "CONFIRMAÇÃO DA OPERAÇÃO";
+    case TfisTpEvento::teManifDestCiencia: return "CIÊNCIA DA OPERAÇÃO";
+    case TfisTpEvento::teManifDestDesconhecimento: return "DESCONHECIMENTO DA OPERAÇÃO";
+    case TfisTpEvento::teManifDestOperNaoRealizada: return "OPERAÇÃO NÃO REALIZADA";
+    default: break;
+    }
+    TInfEvento e;
+    e.tpEvento = tipo;
+    const std::string descricao = e.DescEvento();
+    return descricao.empty() ? "Não Definido" : descricao;
+}
+
+std::vector<EventoDanfe> EventosDanfe(const TEventoNFe& eventos) {
+    std::vector<EventoDanfe> r;
+    for (const auto& item : eventos.Evento) {
+        const TInfEvento& i = item.InfEvento;
+        const TRetInfEvento& ret = item.RetInfEvento;
+        EventoDanfe e;
+        e.id = i.id;
+        e.chNFe = i.chNFe;
+        e.tpEvento = i.tpEvento;
+        e.DescricaoTipoEvento = TituloTipoEvento(i.tpEvento);
+        e.TipoEvento = i.TipoEvento();
+        e.DescEvento = i.DescEvento();
+        e.cOrgao = i.cOrgao();
+        e.tpAmb = i.tpAmb;
+        e.dhEvento = i.dhEvento;
+        e.nSeqEvento = i.nSeqEvento;
+        e.versaoEvento = i.versaoEvento;
+        e.cStat = ret.cStat;
+        e.xMotivo = ret.xMotivo;
+        e.nProt = ret.nProt;
+        e.dhRegEvento = ret.dhRegEvento;
+        e.xJust = i.detEvento.xJust;
+        e.xCondUso = i.detEvento.xCondUso();
+        e.xCorrecao = i.detEvento.xCorrecao;
+        r.push_back(std::move(e));
+    }
+    return r;
+}
+
+InutilizacaoDanfe InutilizacaoDanfeDe(const TRetInutNFe& ret) {
+    InutilizacaoDanfe i;
+    i.Id = ret.Id;
+    i.CNPJ = ret.CNPJ;
+    i.nProt = ret.nProt;
+    i.xJust = ret.xJust;
+    i.versao = ret.versao;
+    i.verAplic = ret.verAplic;
+    i.xMotivo = ret.xMotivo;
+    i.Modelo = ret.Modelo;
+    i.Serie = ret.Serie;
+    i.Ano = ret.ano;
+    i.nNFIni = ret.nNFIni;
+    i.nNFFin = ret.nNFFin;
+    i.cStat = ret.cStat;
+    i.cUF = ret.cUF;
+    i.tpAmb = ret.tpAmb;
+    i.dhRecbto = ret.dhRecbto;
+    return i;
+}
+
+InutilizacaoDanfe InutilizacaoDanfeDe(const TNFeInutilizacao& s) {
+    InutilizacaoDanfe i;
+    i.Id = s.ID();
+    i.CNPJ = s.CNPJ;
+    i.nProt = s.Protocolo;
+    i.xJust = s.Justificativa();
+    i.versao = s.versao;
+    i.verAplic = s.verAplic;
+    i.xMotivo = s.xMotivo;
+    i.Modelo = s.Modelo;
+    i.Serie = s.Serie;
+    i.Ano = s.Ano;
+    i.nNFIni = s.NumeroInicial;
+    i.nNFFin = s.NumeroFinal;
+    i.cStat = s.cStat;
+    i.cUF = s.cUF;
+    i.tpAmb = s.TpAmb;
+    i.dhRecbto = s.dhRecbto;
+    return i;
+}
 
 void CarregaDadosEventos(Dataset& ds, const std::vector<EventoDanfe>& eventos,
                          const std::string& quebraDeLinha) {

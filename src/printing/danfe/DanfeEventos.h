@@ -8,7 +8,10 @@
 
 namespace qv {
 class Dataset;
-}
+class TEventoNFe;
+class TRetInutNFe;
+class TNFeInutilizacao;
+} // namespace qv
 
 // The event and voiding sheets: what the NF-e component hands over of an
 // event list entry and of a voiding answer, and the datasets they fill.
@@ -39,6 +42,14 @@ struct InutilizacaoDanfe {
     nfe::TfisTipoAmbiente tpAmb = nfe::TfisTipoAmbiente::taProducao;
     DateTime dhRecbto;
 };
+
+// The printed title of an event type ("Não Definido" for a type without one).
+std::string TituloTipoEvento(nfe::TfisTpEvento tipo);
+// What the NF-e component holds: its event list, a voiding answer read back
+// and the voiding service's last answer.
+std::vector<EventoDanfe> EventosDanfe(const TEventoNFe& eventos);
+InutilizacaoDanfe InutilizacaoDanfeDe(const TRetInutNFe& ret);
+InutilizacaoDanfe InutilizacaoDanfeDe(const TNFeInutilizacao& servico);
 
 // `quebraDeLinha` is the configured line-break marker of correction letters.
 void CarregaDadosEventos(Dataset& ds, const std::vector<EventoDanfe>& eventos,

@@ -9,14 +9,28 @@
 namespace qv::danfe {
 
 enum class TDetFormato { tdetInteger, tdetMascara };
-struct TCasasDecimais {
+
+// Decimal places of quantities, unit values and rates; the counts are kept
+// inside what the layouts can print.
+class TCasasDecimais {
+public:
     TDetFormato Formato = TDetFormato::tdetInteger;
-    int qCom = 2;
-    int vUnCom = 2;
-    int Aliquota = 2;
     std::string MaskqCom = ",0.00";
     std::string MaskvUnCom = ",0.00";
     std::string MaskAliquota = ",0.00";
+
+    int qCom() const { return qCom_; }
+    void SetqCom(int v) { qCom_ = limitar(v, 4); }
+    int vUnCom() const { return vUnCom_; }
+    void SetvUnCom(int v) { vUnCom_ = limitar(v, 10); }
+    int Aliquota() const { return aliquota_; }
+    void SetAliquota(int v) { aliquota_ = limitar(v, 4); }
+
+private:
+    static int limitar(int v, int maximo) { return v < 0 ? 0 : (v > maximo ? maximo : v); }
+    int qCom_ = 2;
+    int vUnCom_ = 2;
+    int aliquota_ = 2;
 };
 
 enum class TfisTributos { trbNenhum, trbNormal, trbSeparadamente };
@@ -25,8 +39,8 @@ enum class TImprimirUnidQtdeValor { iuComercial, iuTributavel, iuComercialETribu
 enum class TImprimirDescAcrescItem { idaiSempre, idaiNunca, idaiComValor };
 enum class TPosRecibo { prCabecalho, prRodape, prEsquerda };
 enum class TPosReciboLayout { prlPadrao, prlBarra };
-enum class TpcnPercentualTributos { ptValorProdutos, ptValorNF, ptPersonalizado };
-enum class TpcnInformacoesDePagamento { eipNunca, eipAdicionais, eipQuadro };
+enum class TfisPercentualTributos { ptValorProdutos, ptValorNF, ptPersonalizado };
+enum class TfisInformacoesDePagamento { eipNunca, eipAdicionais, eipQuadro };
 
 // Which class of printer fills: the A4 DANFE or the NFC-e receipt.
 enum class ClasseDanfe { DANFE, NFCe };
@@ -65,10 +79,10 @@ struct DanfeOpcoes {
     bool ExibeCampoFatura = true;
     bool ExibeDadosDocReferenciados = true;
     bool ExibeDadosInscricaoSuframa = true;
-    TpcnPercentualTributos TributosPercentual = TpcnPercentualTributos::ptValorProdutos;
+    TfisPercentualTributos TributosPercentual = TfisPercentualTributos::ptValorProdutos;
     double TributosPercentualPersonalizado = 0;
     bool ExpandirDadosAdicionaisAuto = false;
-    TpcnInformacoesDePagamento ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipNunca;
+    TfisInformacoesDePagamento ExibeCampoDePagamento = TfisInformacoesDePagamento::eipNunca;
     std::string MarcaDaguaMSG;
     // NFC-e receipt.
     bool ImprimeDescAcrescItemNFCe = true;

@@ -3,64 +3,39 @@
 #include "nfe/model/NFe.h"
 #include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/component/QvNFe.h"
-#include "nfe/transmission/config/ArquivosConf.h"
 #include "nfe/transmission/services/ChaveContingencia.h"
 #include "platform/Text.h"
+#include "printing/danfe/DanfeEventos.h"
 #include "printing/report/CupsPrinter.h"
 #include "printing/report/ReportRenderer.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace qv {
 
 namespace fs = std::filesystem;
 
-TQvDFeReportFR::TQvDFeReportFR(danfe::ClasseDanfe classe) {
-    Opcoes.Classe = classe;
-}
+namespace {
 
-void TQvDFeReportFR::naoImplementado(const char* operacao) const {
-    throw EQvNFeException(std::string(operacao) + " não implementado em: " + NomeClasse());
-}
+const char* const TituloDANFE = "Nota Fiscal Eletrônica";
+const char* const TituloEvento = "Eventos Nota Fiscal Eletrônica";
+const char* const TituloInutilizacao = "Inutilização de Numeração";
 
-void TQvDFeReportFR::SetNomeDocumento(const std::string& valor) {
-    const std::string v = text::trim(valor);
-    if (v == nomeDocumento_)
-        return;
-    const fs::path p(v);
-    if (p.has_parent_path())
-        pathPDF_ = p.parent_path().string() + "/";
-    std::string nome = p.filename().string();
-    if (nome.empty())
-        return;
-    if (!fs::path(nome).has_extension())
-        nome += ".pdf";
-    nomeDocumento_ = nome;
-}
-
-void TQvDFeReportFR::SetPathPDF(const std::string& valor) {
-    std::string v = text::trim(valor);
-    if (v == pathPDF_)
-        return;
-    const fs::path p(v);
-    if (p.has_extension()) {
-        SetNomeDocumento(p.filename().string());
-        v = p.parent_path().string();
+report::ViewerOptions::Zoom zoomDe(danfe::TfrxZoomMode z) {
+    switch (z) {
+    case danfe::TfrxZoomMode::zmWholePage: return report::ViewerOptions::Zoom::WholePage;
+    case danfe::TfrxZoomMode::zmPageWidth: return report::ViewerOptions::Zoom::PageWidth;
+    case danfe::TfrxZoomMode::zmManyPages: return report::ViewerOptions::Zoom::ManyPages;
+    default: return report::ViewerOptions::Zoom::Default;
     }
-    if (!v.empty())
-        pathPDF_ = text::endsWith(v, "/") ? v : v + "/";
 }
 
-std::string TQvDFeReportFR::PathPDF() const {
-    const std::string v = text::trim(pathPDF_);
-    return v.empty() ? PastaPrograma() + "pdf/" : v;
-}
+} // namespace
 
-danfe::DanfeServicos TQvDFeReportFR::servicos() {
+template <class Base> danfe::DanfeServicos TQvDFeReportFR<Base>::servicos() {
     danfe::DanfeServicos s;
     s.chaveContingencia = [](const nfe::TNFe& n) { return GerarChaveContingencia(n); };
-    TQvNFe* comp = QvNFe();
+    TQvNFe* comp = this->QvNFe();
     if (!comp)
         return s;
     s.urlConsultaNFCe = [comp](const nfe::TNFe& n) {
@@ -75,110 +50,209 @@ danfe::DanfeServicos TQvDFeReportFR::servicos() {
     return s;
 }
 
-std::optional<report::PreparedReport> TQvDFeReportFR::preparar(const nfe::TNFe* NFe) {
+template <class Base>
+std::optional<report::PreparedReport> TQvDFeReportFR<Base>::preparar(const nfe::TNFe* NFe) {
     std::vector<const nfe::TNFe*> docs;
     if (NFe) {
         docs.push_back(NFe);
     } else {
-        if (!QvNFe())
+        if (!this->QvNFe())
             throw danfe::EQvNFeDANFEFR("Propriedade QvNFe não assinalada.");
-        auto& notas = QvNFe()->NotasFiscais();
+        auto& notas = this->QvNFe()->NotasFiscais();
         for (int i = 0; i < notas.Count(); ++i)
             docs.push_back(&notas[i].NFe());
     }
-    return engine_.PrepareReport(docs, Opcoes, servicos(), Margens);
+    return engine_.PrepareReport(docs, this->Opcoes(), servicos(), Margens());
 }
 
-namespace {
+template <class Base> report::PreparedReport TQvDFeReportFR<Base>::prepararEvento(const nfe::TNFe* NFe) {
+    TQvNFe* comp = this->QvNFe();
+    if (!comp)
+        throw danfe::EQvNFeDANFEFR("Propriedade QvNFe não assinalada.");
+    const auto eventos = danfe::EventosDanfe(comp->EventoNFe());
+    if (eventos.empty())
+        throw danfe::EQvNFeDANFEFR("Evento não foi assinalado.");
+    const nfe::TNFe* doc = NFe;
+    if (!doc && comp->NotasFiscais().Count() > 0)
+        doc = &comp->NotasFiscais()[0].NFe();
+    return engine_.PrepareReportEvento(eventos, doc, comp->Configuracoes().WebServices().QuebradeLinha,
+                                       this->Opcoes(), servicos(), Margens());
+}
 
-report::PdfInfo informacoes(const danfe::DanfeOpcoes& o) {
+template <class Base> report::PreparedReport TQvDFeReportFR<Base>::prepararInutilizacao() {
+    TQvNFe* comp = this->QvNFe();
+    if (!comp)
+        throw danfe::EQvNFeDANFEFR("Propriedade QvNFe não assinalada.");
+    const auto& servico = comp->WebServices().Inutilizacao();
+    if (servico.ID().empty() && servico.cStat == 0)
+        throw danfe::EQvNFeDANFEFR("INUTILIZAÇÃO não foi assinalada.");
+    return engine_.PrepareReportInutilizacao(danfe::InutilizacaoDanfeDe(servico), this->Opcoes(), Margens());
+}
+
+template <class Base> report::PdfInfo TQvDFeReportFR<Base>::informacoes(const char* titulo) const {
     report::PdfInfo info;
-    info.author = info.creator = o.Sistema;
-    info.title = info.subject = info.keywords = "Nota Fiscal Eletrônica";
+    info.author = info.creator = this->Sistema;
+    info.title = info.subject = info.keywords = titulo;
     return info;
 }
 
-} // namespace
-
-void TQvDFeReportFR::ImprimirDANFE(const nfe::TNFe* NFe) {
-    auto paginas = preparar(NFe);
-    if (!paginas)
-        return;
+template <class Base>
+void TQvDFeReportFR<Base>::mostrarOuImprimir(const report::PreparedReport& paginas, const report::PdfInfo& info,
+                                             const std::string& nomePdf, bool danfe) {
     report::PrintJob job;
-    job.printer = Impressora;
-    job.copies = numCopias_ > 0 ? numCopias_ : 1;
-    job.title = engine_.NomePDF(nomeDocumento_);
-    report::printPdf(report::renderPdf(*paginas, informacoes(Opcoes)), job);
-}
-
-void TQvDFeReportFR::ImprimirDANFECancelado(const nfe::TNFe* NFe) {
-    struct Restaura {
-        bool& flag;
-        ~Restaura() { flag = false; }
-    } restaura{Opcoes.Cancelada};
-    Opcoes.Cancelada = true;
-    ImprimirDANFE(NFe);
-}
-
-void TQvDFeReportFR::ImprimirDANFEResumido(const nfe::TNFe* NFe) {
-    ImprimirDANFE(NFe);
-}
-
-void TQvDFeReportFR::ImprimirDANFEPDF(const nfe::TNFe* NFe) {
-    auto paginas = preparar(NFe);
-    if (!paginas) {
-        ArquivoPDF.clear();
+    job.printer = this->Impressora;
+    job.copies = this->NumCopias() > 0 ? this->NumCopias() : 1;
+    job.title = nomePdf;
+    job.fitToPage = danfe && engine_.PrintMode == danfe::TfrxPrintMode::pmScale;
+    report::ReportViewer* viewer = Visualizador ? Visualizador : report::defaultReportViewer();
+    auto imprimir = [&] {
+        if (this->MostraSetup && viewer && !viewer->choosePrinter(job))
+            return;
+        report::printPdf(report::renderPdf(paginas, info), job);
+    };
+    if (!this->MostraPreview || !viewer) {
+        imprimir();
         return;
     }
-    const fs::path pasta = PathPDF();
-    fs::create_directories(pasta);
-    const fs::path arquivo = pasta / engine_.NomePDF(nomeDocumento_);
-    report::savePdf(*paginas, informacoes(Opcoes), arquivo);
-    ArquivoPDF = arquivo.string();
+    report::ViewerOptions opcoes;
+    opcoes.zoom = zoomDe(engine_.ZoomModePadrao);
+    opcoes.captions = engine_.ExibeCaptionButton;
+    opcoes.minimizeButton = engine_.BorderIcon.biMinimize;
+    opcoes.maximizeButton = engine_.BorderIcon.biMaximize;
+    opcoes.title = info.title;
+    report::ViewerActions acoes;
+    acoes.print = imprimir;
+    acoes.savePdf = [&](const fs::path& arquivo) { report::savePdf(paginas, info, arquivo); };
+    acoes.pdfName = nomePdf;
+    viewer->show(paginas, opcoes, acoes);
 }
 
-void TQvDFeReportFR::ImprimirDANFEPDF(std::ostream& AStream, const nfe::TNFe* NFe) {
+template <class Base>
+void TQvDFeReportFR<Base>::gravarPdf(const report::PreparedReport& paginas, const report::PdfInfo& info,
+                                     const std::string& nome) {
+    const fs::path pasta = this->PathPDF();
+    fs::create_directories(pasta);
+    const fs::path arquivo = pasta / nome;
+    report::savePdf(paginas, info, arquivo);
+    this->ArquivoPDF = arquivo.string();
+}
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirDANFE(const nfe::TNFe* NFe) {
     auto paginas = preparar(NFe);
     if (!paginas)
         return;
-    AStream << report::renderPdf(*paginas, informacoes(Opcoes));
+    mostrarOuImprimir(*paginas, informacoes(TituloDANFE), engine_.NomePDF(this->NomeDocumento()), true);
 }
 
-void TQvDFeReportFR::ImprimirDANFEResumidoPDF(const nfe::TNFe*) {
-    naoImplementado("ImprimirDANFEResumidoPDF");
+template <class Base> void TQvDFeReportFR<Base>::ImprimirDANFEResumido(const nfe::TNFe* NFe) {
+    ImprimirDANFE(NFe);
 }
-void TQvDFeReportFR::ImprimirDANFEResumidoPDF(std::ostream&, const nfe::TNFe*) {
-    naoImplementado("ImprimirDANFEResumidoPDF");
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirDANFEPDF(const nfe::TNFe* NFe) {
+    auto paginas = preparar(NFe);
+    if (!paginas) {
+        this->ArquivoPDF.clear();
+        return;
+    }
+    gravarPdf(*paginas, informacoes(TituloDANFE), engine_.NomePDF(this->NomeDocumento()));
 }
-// The NF-e component holds no event list nor voiding answer yet: the sheets
-// are prepared through the engine (PrepareReportEvento, PrepareReportInutilizacao).
-void TQvDFeReportFR::semEvento() const {
-    if (!QvNFe())
-        throw danfe::EQvNFeDANFEFR("Propriedade QvNFe não assinalada.");
-    throw danfe::EQvNFeDANFEFR("Evento não foi assinalado.");
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirDANFEPDF(std::ostream& AStream, const nfe::TNFe* NFe) {
+    auto paginas = preparar(NFe);
+    if (!paginas)
+        return;
+    AStream << report::renderPdf(*paginas, informacoes(TituloDANFE));
 }
-void TQvDFeReportFR::semInutilizacao() const {
-    if (!QvNFe())
-        throw danfe::EQvNFeDANFEFR("Propriedade QvNFe não assinalada.");
-    throw danfe::EQvNFeDANFEFR("INUTILIZAÇÃO não foi assinalada.");
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirEVENTO(const nfe::TNFe*) {
+    const auto paginas = prepararEvento(nullptr);
+    mostrarOuImprimir(paginas, informacoes(TituloEvento),
+                      danfe::TQvNFeFRClass::NomePDFEvento(this->NomeDocumento(),
+                                                          danfe::EventosDanfe(this->QvNFe()->EventoNFe())),
+                      false);
 }
-void TQvDFeReportFR::ImprimirEVENTO(const nfe::TNFe*) {
-    semEvento();
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirEVENTOPDF(const nfe::TNFe* NFe) {
+    const auto paginas = prepararEvento(NFe);
+    gravarPdf(paginas, informacoes(TituloEvento),
+              danfe::TQvNFeFRClass::NomePDFEvento(this->NomeDocumento(),
+                                                  danfe::EventosDanfe(this->QvNFe()->EventoNFe())));
 }
-void TQvDFeReportFR::ImprimirEVENTOPDF(const nfe::TNFe*) {
-    semEvento();
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirEVENTOPDF(std::ostream& AStream, const nfe::TNFe* NFe) {
+    AStream << report::renderPdf(prepararEvento(NFe), informacoes(TituloEvento));
 }
-void TQvDFeReportFR::ImprimirEVENTOPDF(std::ostream&, const nfe::TNFe*) {
-    semEvento();
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirINUTILIZACAO(const nfe::TNFe*) {
+    const auto paginas = prepararInutilizacao();
+    mostrarOuImprimir(paginas, informacoes(TituloInutilizacao),
+                      danfe::TQvNFeFRClass::NomePDFInutilizacao(
+                          this->NomeDocumento(), danfe::InutilizacaoDanfeDe(this->QvNFe()->WebServices().Inutilizacao())),
+                      false);
 }
-void TQvDFeReportFR::ImprimirINUTILIZACAO(const nfe::TNFe*) {
-    semInutilizacao();
+
+template <class Base> void TQvDFeReportFR<Base>::ImprimirINUTILIZACAOPDF(const nfe::TNFe*) {
+    const auto paginas = prepararInutilizacao();
+    gravarPdf(paginas, informacoes(TituloInutilizacao),
+              danfe::TQvNFeFRClass::NomePDFInutilizacao(
+                  this->NomeDocumento(), danfe::InutilizacaoDanfeDe(this->QvNFe()->WebServices().Inutilizacao())));
 }
-void TQvDFeReportFR::ImprimirINUTILIZACAOPDF(const nfe::TNFe*) {
-    semInutilizacao();
+
+template <class Base>
+void TQvDFeReportFR<Base>::ImprimirINUTILIZACAOPDF(std::ostream& AStream, const nfe::TNFe*) {
+    AStream << report::renderPdf(prepararInutilizacao(), informacoes(TituloInutilizacao));
 }
-void TQvDFeReportFR::ImprimirINUTILIZACAOPDF(std::ostream&, const nfe::TNFe*) {
-    semInutilizacao();
+
+template <class Base> std::optional<report::PreparedReport> TQvDFeReportFR<Base>::PreparedReport() {
+    if (text::trim(engine_.FastFile).empty())
+        return std::nullopt;
+    return preparar(nullptr);
+}
+
+template <class Base> std::optional<report::PreparedReport> TQvDFeReportFR<Base>::PreparedReportEvento() {
+    if (text::trim(engine_.FastFileEvento).empty())
+        return std::nullopt;
+    return prepararEvento(nullptr);
+}
+
+template <class Base>
+std::optional<report::PreparedReport> TQvDFeReportFR<Base>::PreparedReportInutilizacao() {
+    if (text::trim(engine_.FastFileInutilizacao).empty())
+        return std::nullopt;
+    return prepararInutilizacao();
+}
+
+template class TQvDFeReportFR<TQvNFeDANFEClass>;
+template class TQvDFeReportFR<TQvNFeDANFCEClass>;
+
+danfe::DanfeOpcoes TQvNFeDANFEFR::Opcoes() const {
+    danfe::DanfeOpcoes o = TQvNFeDANFEClass::Opcoes();
+    o.MarcaDaguaMSG = MarcaDaguaMSG;
+    return o;
+}
+
+TQvNFeDANFCEFR::TQvNFeDANFCEFR() {
+    MargemSuperior = MargemInferior = MargemEsquerda = MargemDireita = 0;
+}
+
+void TQvNFeDANFCEFR::ImprimirDANFEPDF(const nfe::TNFe* NFe) {
+    struct Restaura {
+        bool& via;
+        bool antes;
+        ~Restaura() { via = antes; }
+    } restaura{ViaConsumidor, ViaConsumidor};
+    ViaConsumidor = true;
+    TQvDFeReportFR<TQvNFeDANFCEClass>::ImprimirDANFEPDF(NFe);
+}
+
+void TQvNFeDANFCEFR::ImprimirDANFEPDF(std::ostream&, const nfe::TNFe*) {
+    naoImplementado("ImprimirDANFEPDF");
+}
+void TQvNFeDANFCEFR::ImprimirEVENTOPDF(std::ostream&, const nfe::TNFe*) {
+    naoImplementado("ImprimirEVENTOPDF");
+}
+void TQvNFeDANFCEFR::ImprimirINUTILIZACAOPDF(std::ostream&, const nfe::TNFe*) {
+    naoImplementado("ImprimirINUTILIZACAOPDF");
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "printing/report/Report.h"
 #include "printing/report/ReportError.h"
+#include "printing/report/TextMeasure.h"
 
 namespace qv::danfe {
 
@@ -37,6 +38,26 @@ void aplicarMargens(report::ReportTemplate& modelo, const MargensDanfe& m) {
     }
 }
 
+// The additional data stand at the foot of the first sheet when they fit in
+// its box; otherwise the foot is left out and they print whole after the items.
+void dadosAdicionaisNaPrimeiraFolha(report::Report& r, DanfeDatasets& d) {
+    auto& modelo = r.reportTemplate();
+    const report::ReportObject* obs = modelo.findObject("MemoObs");
+    report::Band* rodape = modelo.findBand("PageFooter1");
+    if (!obs || !rodape || !modelo.findBand("ReportSummary1"))
+        return;
+    Dataset& inf = d.dataset("InformacoesAdicionais");
+    inf.first();
+    const std::string texto = inf.isEmpty() ? std::string() : inf.fieldByName("OBS").asString();
+    constexpr double mm = 72.0 / 25.4;
+    const double pad = obs->padding * mm;
+    const auto medida =
+        report::measureText(report::memoMarkup(texto, obs->html), obs->font, obs->width * mm - 2 * pad, true, obs->align);
+    const bool cabe = medida.height <= obs->height * mm - 2 * pad;
+    rodape->visible = cabe;
+    r.setVisible("ReportSummary1", !cabe);
+}
+
 // What the object handler does: logo bands follow the logo, the QR code of
 // an NFC-e, the protocol and the contingency blocks.
 void ajustarObjetos(report::Report& r, const nfe::TNFe& nfe, DanfeDatasets& d, const DanfeServicos& sv) {
@@ -44,14 +65,18 @@ void ajustarObjetos(report::Report& r, const nfe::TNFe& nfe, DanfeDatasets& d, c
     par.first();
     const bool logo = !par.fieldByName("Imagem").asString().empty();
     if (logo)
-        r.setPicture("ImgLogo", par.fieldByName("LogoCarregado").asBytes());
+        for (auto* o : r.reportTemplate().objects())
+            if (text::startsWith(o->name, "ImgLogo"))
+                r.setPicture(o->name, par.fieldByName("LogoCarregado").asBytes());
     if (nfe.Ide.modelo == 55 && nfe.Ide.tpImp == nfe::TfisTipoImpressao::tiSimplificado) {
         const bool tem = r.setVisible("PageHeader1", logo);
         if (tem)
             r.setVisible("ImgLogo", logo);
     }
-    if (nfe.Ide.modelo != 65)
+    if (nfe.Ide.modelo != 65) {
+        dadosAdicionaisNaPrimeiraFolha(r, d);
         return;
+    }
     const bool tem = r.setVisible("ReportTitle1", logo);
     if (tem)
         r.setVisible("ImgLogo", logo);

@@ -17,6 +17,15 @@ public:
     using nfe::EQvException::EQvException;
 };
 
+// How the report engine pages and shows a report. On Linux the print mode
+// maps to CUPS (pmScale: fit to the paper); pmSplit, pmJoin and the sheet
+// size have no counterpart and are kept only.
+enum class TfrxPrintMode { pmDefault, pmSplit, pmJoin, pmScale };
+enum class TfrxZoomMode { zmDefault, zmWholePage, zmPageWidth, zmManyPages };
+struct TBorderIcons {
+    bool biSystemMenu = true, biMinimize = true, biMaximize = true, biHelp = false;
+};
+
 // Page margins in millimetres; zero keeps the template's.
 struct MargensDanfe {
     double superior = 8.0, inferior = 8.0, esquerda = 6.0, direita = 5.1;
@@ -30,6 +39,20 @@ public:
     std::string FastFile;
     std::string FastFileEvento;
     std::string FastFileInutilizacao;
+
+    TfrxPrintMode PrintMode = TfrxPrintMode::pmDefault;
+    int PrintOnSheet = 0;
+    bool ExibeCaptionButton = false;
+    TfrxZoomMode ZoomModePadrao = TfrxZoomMode::zmDefault;
+    TBorderIcons BorderIcon;
+    // cairo always embeds the fonts (as subsets) and draws backgrounds; the
+    // PDF is the same whichever way these are set.
+    bool IncorporarFontesPdf = true;
+    bool IncorporarBackgroundPdf = true;
+    bool OtimizaImpressaoPdf = true;
+    // Preparation never shares state between reports, so any thread may
+    // prepare; kept for the components that set it.
+    bool ThreadSafe = false;
 
     DanfeDatasets& Dados() { return dados_; }
     const nfe::TNFe* NFe() const { return nfe_; }

@@ -84,6 +84,7 @@ int printPdf(const std::string& pdf, const PrintJob& job) {
     Options options;
     options.add("copies", std::to_string(job.copies));
     if (!job.media.empty()) options.add("media", job.media);
+    if (job.fitToPage) options.add("fit-to-page", "true");
 
     const int id = cupsCreateJob(http.get(), dest->name, job.title.c_str(), options.count, options.list);
     if (id <= 0) {
@@ -97,6 +98,20 @@ int printPdf(const std::string& pdf, const PrintJob& job) {
         fail("Falha ao enviar o documento para a impressora \"" + std::string(dest->name) + "\": " + why);
     }
     return id;
+}
+
+std::vector<std::string> listPrinters(const std::string& server) {
+    ServerScope scope(server);
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        if (dests[i].instance) continue;
+        if (dests[i].is_default) names.insert(names.begin(), dests[i].name);
+        else names.emplace_back(dests[i].name);
+    }
+    cupsFreeDests(n, dests);
+    return names;
 }
 
 } // namespace qv::report

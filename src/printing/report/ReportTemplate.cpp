@@ -176,7 +176,7 @@ ReportObject parseObject(const json& j, const std::string& parent) {
               {"type", "name", "left", "top", "width", "height", "visible", "visibleIf", "text", "html", "wordWrap",
                "stretch", "align", "valign", "font", "color", "fill", "frame", "padding", "numberFormat",
                "dateFormat", "file", "keepAspect", "kind", "expression", "showText", "level", "quietZone",
-               "lineWidth"},
+               "lineWidth", "overlay"},
               where);
     o.kind = parseEnum(j.value("type", json("")), objectKinds, "tipo de objeto", where);
     get(j, "left", o.left, where);
@@ -189,6 +189,7 @@ ReportObject parseObject(const json& j, const std::string& parent) {
     get(j, "html", o.html, where);
     get(j, "wordWrap", o.wordWrap, where);
     get(j, "stretch", o.stretch, where);
+    get(j, "overlay", o.overlay, where);
     if (j.contains("align")) o.align = parseEnum(j["align"], hAligns, "alinhamento", where);
     if (j.contains("valign")) o.valign = parseEnum(j["valign"], vAligns, "alinhamento vertical", where);
     if (j.contains("font")) o.font = parseFont(j["font"], o.font, where + ".font");
@@ -236,7 +237,7 @@ Band parseBand(const json& j, const std::string& parent, std::optional<BandKind>
     }
     checkKeys(j,
               {"type", "name", "height", "visible", "visibleIf", "allowSplit", "startNewPage", "objects", "child",
-               "printOnFirstPage", "dataset", "rowCount", "printIfEmpty", "masterFields", "columns", "columnWidth",
+               "printOnFirstPage", "printOnOtherPages", "dataset", "rowCount", "printIfEmpty", "masterFields", "columns", "columnWidth",
                "columnGap", "header", "reprintHeader", "footer", "groups", "details"},
               where);
     if (forced) {
@@ -253,6 +254,7 @@ Band parseBand(const json& j, const std::string& parent, std::optional<BandKind>
     get(j, "allowSplit", b.allowSplit, where);
     get(j, "startNewPage", b.startNewPage, where);
     get(j, "printOnFirstPage", b.printOnFirstPage, where);
+    get(j, "printOnOtherPages", b.printOnOtherPages, where);
     get(j, "dataset", b.dataset, where);
     get(j, "rowCount", b.rowCount, where);
     get(j, "printIfEmpty", b.printIfEmpty, where);

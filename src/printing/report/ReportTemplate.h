@@ -39,6 +39,9 @@ struct ReportObject {
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
     std::string visibleIf; // expression; empty prints always
+    // Drawn where it stands without making its band taller (a watermark
+    // over the bands that follow).
+    bool overlay = false;
 
     // Memo: text with [expression] parts; html takes <b>, <i>, <u>, <br>.
     std::string text;
@@ -98,6 +101,7 @@ struct Band {
 
     // Page header and footer.
     bool printOnFirstPage = true;
+    bool printOnOtherPages = true; // false: the first page only
 
     // Data bands: rows of `dataset`, or `rowCount` rows without one.
     std::string dataset;

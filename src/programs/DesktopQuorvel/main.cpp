@@ -8,6 +8,7 @@
 #include "app/TfrmInicio.h"
 #include "app/TfrmLogin.h"
 #include "app/TfrmPrincipal.h"
+#include "app/TfrmVisualizarRelatorio.h"
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     qv::instalarServicosQt();
+    // Reports printed from here open in the preview window first.
+    qv::VisualizadorRelatorioQt visualizador;
+    qv::report::setDefaultReportViewer(&visualizador);
 
     QWidget* splash = criarSplash();
     qv::setDmPrincipal(std::make_shared<qv::TDmPrincipal>(qv::LerConexaoSettings()));

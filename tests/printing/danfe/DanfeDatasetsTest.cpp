@@ -160,7 +160,7 @@ TEST(DanfeDatasets, ProtocoloDoComponente) {
 TEST(DanfeDatasets, ItensTotaisEPagamentos) {
     verificar({
         {"nfce", NFCe, "DadosProdutos", "CProd", "0001"},
-        {"nfce", NFCe, "DadosProdutos", "Quantidade", "0,51"},
+        {"nfce", NFCe, "DadosProdutos", "Quantidade", "0,512"},
         {"nfce", NFCe, "DadosProdutos", "ValorUnitario", "14,90"},
         {"nfce", NFCe, "DadosProdutos", "VProd", "7,63"},
         {"nfce", NFCe, "DadosProdutos", "CST", "102"},

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -37,13 +35,6 @@ std::string achatado(std::string texto) {
     for (std::string p; in >> p;)
         out += (out.empty() ? "" : " ") + p;
     return out;
-}
-
-// The drawn page, for a reviewer: into QUORVEL_SCREEN_PNG when set, else
-// into the test's own folder (never a shared one).
-void gravarPng(const std::filesystem::path& pastaDoTeste, const std::string& nome, const std::string& png) {
-    const char* pasta = std::getenv("QUORVEL_SCREEN_PNG");
-    rt::writeFile(((pasta && *pasta) ? std::filesystem::path(pasta) : pastaDoTeste) / nome, png);
 }
 
 } // namespace
@@ -75,12 +66,12 @@ TEST(DanfeNFCe, ReciboEmPdfComQrCodeEConsulta) {
     // The QR code holds exactly infNFeSupl.qrCode.
     danfe::TQvNFeFRClass engine;
     engine.FastFile = recibo.FastFile();
-    auto paginas = engine.PrepareReport({&nfce}, recibo.Opcoes, {}, recibo.Margens);
+    auto paginas = engine.PrepareReport({&nfce}, recibo.Opcoes(), {}, recibo.Margens());
     ASSERT_TRUE(paginas);
     const auto simbolos = rt::decodeSymbols(*paginas, tmp.path());
     ASSERT_FALSE(simbolos.empty());
     EXPECT_EQ(simbolos.back(), nfce.infNFeSupl.qrCode);
-    gravarPng(tmp.path(), "danfe-nfce.png", report::renderPng(*paginas, 0, 200));
+    rt::writeFile(tmp.path() / "danfe-nfce.png", report::renderPng(*paginas, 0, 200));
 }
 
 TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
@@ -104,8 +95,8 @@ TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
     {
         danfe::TQvNFeFRClass engine;
         engine.FastFile = recibo.FastFile();
-        auto paginas = engine.PrepareReport({&offline}, recibo.Opcoes, {}, recibo.Margens);
-        gravarPng(tmp.path(), "danfe-nfce-offline.png", report::renderPng(*paginas, 0, 200));
+        auto paginas = engine.PrepareReport({&offline}, recibo.Opcoes(), {}, recibo.Margens());
+        rt::writeFile(tmp.path() / "danfe-nfce-offline.png", report::renderPng(*paginas, 0, 200));
     }
 }
 
@@ -172,11 +163,11 @@ TEST(DanfeRetrato, ChaveEmCode128CEMensagensDeSituacao) {
     EXPECT_NE(texto.find("PROTOCOLO DE AUTORIZAÇÃO DE USO"), std::string::npos);
     EXPECT_EQ(texto.find("NFE CANCELADA"), std::string::npos);
 
-    auto paginas = danfe.Engine().PrepareReport({&nota}, danfe.Opcoes, {}, danfe.Margens);
+    auto paginas = danfe.Engine().PrepareReport({&nota}, danfe.Opcoes(), {}, danfe.Margens());
     ASSERT_TRUE(paginas);
     const auto simbolos = rt::decodeSymbols(*paginas, tmp.path());
     EXPECT_NE(std::find(simbolos.begin(), simbolos.end(), chave), simbolos.end());
-    gravarPng(tmp.path(), "danfe-retrato.png", report::renderPng(*paginas, 0, 110));
+    rt::writeFile(tmp.path() / "danfe-retrato.png", report::renderPng(*paginas, 0, 110));
 
     // Cancelled and denied documents never print as valid.
     const struct {
@@ -242,7 +233,7 @@ TEST(DanfeEventos, CartaDeCorrecaoUmaLinhaPorMarcador) {
     EXPECT_NE(plano.find("CARTA DE CORREÇÃO ELETRÔNICA"), std::string::npos);
     EXPECT_NE(plano.find("HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos);
     EXPECT_NE(plano.find("COMERCIAL DESTINO S/A"), std::string::npos); // the document's recipient
-    gravarPng(tmp.path(), "danfe-cce.png", report::renderPng(paginas, 0, 100));
+    rt::writeFile(tmp.path() / "danfe-cce.png", report::renderPng(paginas, 0, 100));
 
     EXPECT_THROW(danfe::TQvNFeFRClass::NomePDFEvento("", {}), danfe::EQvNFeDANFEFR);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <cups/cups.h>
@@ -12,6 +13,8 @@
 #include "printing/report/Report.h"
 #include "printing/report/ReportError.h"
 #include "printing/report/ReportRenderer.h"
+#include "printing/danfe/TQvNFeDANFeFR.h"
+#include "tests/printing/danfe/DanfeAmostras.h"
 #include "tests/support/CupsPrivado.h"
 
 namespace qv::report {
@@ -83,6 +86,55 @@ TEST_F(CupsPrinterTest, PrintsToTheNamedQueueWithCopiesAndPaper) {
     ipp_attribute_t* media = ippFindAttribute(attrs, "media", IPP_TAG_ZERO);
     ASSERT_NE(media, nullptr);
     EXPECT_STREQ(ippGetString(media, 0, nullptr), "A4");
+    ippDelete(attrs);
+}
+
+TEST_F(CupsPrinterTest, ListsTheQueuesAndFitsPagesWhenAsked) {
+    const auto queues = listPrinters(server_);
+    EXPECT_NE(std::find(queues.begin(), queues.end(), "QuorvelTeste"), queues.end());
+    PrintJob job;
+    job.printer = "QuorvelTeste";
+    job.server = server_;
+    job.timeoutSeconds = 10;
+    job.fitToPage = true;
+    const int id = printPdf(pdf(), job);
+    ASSERT_GT(id, 0);
+    ipp_t* attrs = jobAttributes(id);
+    ASSERT_NE(attrs, nullptr);
+    EXPECT_NE(ippFindAttribute(attrs, "fit-to-page", IPP_TAG_ZERO), nullptr);
+    ippDelete(attrs);
+}
+
+// Without a preview the DANFE component goes straight to its printer, with
+// its copies and, in the scale mode, fitted to the paper.
+TEST_F(CupsPrinterTest, TheDanfeComponentPrintsToItsQueue) {
+    cupsSetServer(server_.c_str());
+    TQvNFeDANFEFR danfe;
+    danfe.FastFile() = std::string(QUORVEL_FISCAL_TEMPLATES) + "/DANFeRetrato.fr3";
+    danfe.Impressora = "QuorvelTeste";
+    danfe.SetNumCopias(2);
+    danfe.SetPrintMode(danfe::TfrxPrintMode::pmScale);
+    danfe.SetNomeDocumento("danfe-teste");
+    const nfe::TNFe nota = qv::test::AmostraDanfe("nfe-homologacao");
+    danfe.ImprimirDANFE(&nota);
+    cupsSetServer(nullptr);
+    http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    ASSERT_NE(http, nullptr);
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(http, &jobs, "QuorvelTeste", 0, CUPS_WHICHJOBS_ALL);
+    httpClose(http);
+    ASSERT_GT(n, 0);
+    int id = 0;
+    for (int i = 0; i < n; ++i)
+        if (std::string(jobs[i].title) == "danfe-teste.pdf") id = jobs[i].id;
+    cupsFreeJobs(n, jobs);
+    ASSERT_GT(id, 0);
+    ipp_t* attrs = jobAttributes(id);
+    ASSERT_NE(attrs, nullptr);
+    ipp_attribute_t* copies = ippFindAttribute(attrs, "copies", IPP_TAG_INTEGER);
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(ippGetInteger(copies, 0), 2);
+    EXPECT_NE(ippFindAttribute(attrs, "fit-to-page", IPP_TAG_ZERO), nullptr);
     ippDelete(attrs);
 }
 

@@ -251,17 +251,24 @@ void LayoutEngine::startPage() {
     pageOpen_ = true;
     pageRows_.clear();
     y_ = page_->margins.top * mm;
-    const double footer = pageFooter_ && pageFooter_->visible ? pageFooter_->height * mm : 0;
+    const double footer = footerOnThisPage() ? pageFooter_->height * mm : 0;
     contentBottom_ = page_->endless ? std::numeric_limits<double>::infinity()
                                     : (page_->paperHeight() - page_->margins.bottom) * mm - footer;
-    if (pageHeader_ && (pageNumber_ > 1 || pageHeader_->printOnFirstPage)) printBand(*pageHeader_, true);
+    if (pageHeader_ && (pageNumber_ > 1 ? pageHeader_->printOnOtherPages : pageHeader_->printOnFirstPage)) {
+        printBand(*pageHeader_, true);
+    }
     for (const Band* h : reprintHeaders_) printBand(*h, true);
     bodyTop_ = y_;
 }
 
+bool LayoutEngine::footerOnThisPage() const {
+    if (!pageFooter_ || !pageFooter_->visible) return false;
+    return pageNumber_ > 1 ? pageFooter_->printOnOtherPages : pageFooter_->printOnFirstPage;
+}
+
 void LayoutEngine::finishPage() {
     if (!pageOpen_) return;
-    if (pageFooter_) {
+    if (footerOnThisPage()) {
         if (!page_->endless) y_ = (page_->paperHeight() - page_->margins.bottom) * mm - pageFooter_->height * mm;
         printBand(*pageFooter_, true);
     }
@@ -350,7 +357,7 @@ LayoutEngine::Content LayoutEngine::cut(Content& c, double at) {
     Content rest;
     std::vector<Piece> here;
     for (auto& p : c.pieces) {
-        if (p.top + p.height <= at + eps) {
+        if (p.overlay || p.top + p.height <= at + eps) {
             here.push_back(std::move(p));
             continue;
         }
@@ -581,7 +588,9 @@ LayoutEngine::Content LayoutEngine::buildContent(const Band& band, double x) {
         }
     }
     c.height = band.height * mm;
-    for (const auto& p : c.pieces) c.height = std::max(c.height, p.top + p.height);
+    for (const auto& p : c.pieces) {
+        if (!p.overlay) c.height = std::max(c.height, p.top + p.height);
+    }
     return c;
 }
 
@@ -636,6 +645,7 @@ void LayoutEngine::addObject(Content& c, const ReportObject& o, double x) {
     Piece piece;
     piece.top = top;
     piece.height = height;
+    piece.overlay = o.overlay;
     switch (o.kind) {
     case ObjectKind::Memo: {
         TextItem t;

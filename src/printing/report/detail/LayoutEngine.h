@@ -76,6 +76,7 @@ private:
         std::optional<RectItem> box; // frame and fill of a memo, cut with it
         double grow = 0;             // a stretched memo: how much it grew
         double declaredBottom = 0;   // and where it ended before
+        bool overlay = false;        // takes no room in its band
     };
     struct Content {
         std::vector<Piece> pieces;
@@ -85,6 +86,7 @@ private:
     void runPage(const Page& page);
     void startPage();
     void finishPage();
+    bool footerOnThisPage() const;
     void newPage();
     void nextColumnOrPage();
     double columnX() const;
