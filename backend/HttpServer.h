@@ -1,28 +1,17 @@
 #pragma once
 #include "backend/BackendService.h"
-#include "backend/ConnectionGuard.h"
 #include "backend/RequestLog.h"
 #include "backend/TlsMaterial.h"
 
-#include <array>
-#include <atomic>
 #include <memory>
-#include <thread>
-
-struct ssl_ctx_st;
-
-namespace qv {
-class WorkerPool;
-}
+#include <string>
 
 namespace qv::backend {
 
-struct AcceptedConnection;
-struct HttpAnswer;
-struct HttpRequestHead;
-
-// The four services over HTTPS (TLS 1.2 or later), each on its own port,
-// answering from a pool of workers of its own.
+// The four services over HTTPS (TLS 1.2 or later), each on its own port.
+// Connections are read and written asynchronously by a few I/O threads, so
+// an idle or slow client holds no thread; a whole request goes to its
+// service's pool of workers.
 class HttpServer {
 public:
     HttpServer(BackendService& service, const TlsFiles& tls, RequestLog& log);
@@ -34,28 +23,17 @@ public:
     Result<void> start();
     // Stops accepting, lets requests in progress finish, joins the threads.
     void stop();
-    int port(ServiceKind kind) const { return ports_[static_cast<std::size_t>(kind)]; }
+    int port(ServiceKind kind) const;
     std::string baseAddress(ServiceKind kind) const;
     // TLS handshakes begun on every port since construction, resumed ones included.
-    std::size_t tlsHandshakes() const { return handshakes_.load(std::memory_order_relaxed); }
+    std::size_t tlsHandshakes() const;
+    // Workers answering a request now.
+    std::size_t busyWorkers() const;
+
+    class Impl; // the connections reach it
 
 private:
-    void acceptLoop(ServiceKind kind);
-    void serve(ServiceKind kind, const AcceptedConnection& connection);
-    HttpAnswer answer(ServiceKind kind, const HttpRequestHead& head, std::string body, const std::string& peer);
-
-    BackendService& service_;
-    RequestLog& log_;
-    ConnectionGuard guard_;
-    std::unique_ptr<ssl_ctx_st, void (*)(ssl_ctx_st*)> tls_;
-    std::string tlsProblem_; // why the certificate or key cannot serve, if so
-    int stopFd_ = -1; // readable once the server stops
-    std::atomic<bool> stopping_{false};
-    std::array<int, 4> listeners_{-1, -1, -1, -1};
-    std::array<std::unique_ptr<WorkerPool>, 4> pools_; // each service's own workers
-    std::array<std::thread, 4> acceptors_;
-    std::array<int, 4> ports_{};
-    std::atomic<std::size_t> handshakes_{0};
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace qv::backend

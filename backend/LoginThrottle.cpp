@@ -3,8 +3,32 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <arpa/inet.h>
 
 namespace qv::backend {
+
+std::string LoginThrottle::addressKey(const std::string& address)
+{
+    in6_addr a{};
+    if (address.find(':') == std::string::npos || ::inet_pton(AF_INET6, address.c_str(), &a) != 1)
+        return address;
+    if (IN6_IS_ADDR_V4MAPPED(&a)) {
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, a.s6_addr + 12, text, sizeof text);
+        return text;
+    }
+    std::memset(a.s6_addr + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET6, &a, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
+std::string LoginThrottle::loginKey(const std::string& login, const std::string& address)
+{
+    return text::asciiLower(login) + '\n' + addressKey(address);
+}
 
 void LoginThrottle::forgetOld(Entry& e, DateTime now) const
 {
@@ -32,8 +56,8 @@ std::optional<DateTime> LoginThrottle::admit(const std::string& login, const std
     for (auto* map : {&logins_, &addresses_})
         if (map->size() > 100'000)
             map->clear();
-    Entry& l = logins_[text::asciiLower(login)];
-    Entry& a = addresses_[address];
+    Entry& l = logins_[loginKey(login, address)];
+    Entry& a = addresses_[addressKey(address)];
     auto byLogin = refusal(l, limits_.freeFailuresPerLogin, now);
     auto byAddress = refusal(a, limits_.freeFailuresPerAddress, now);
     if (byLogin || byAddress)
@@ -63,8 +87,8 @@ std::optional<DateTime> LoginThrottle::count(Entry& e, int freeFailures, DateTim
 std::optional<DateTime> LoginThrottle::failed(const std::string& login, const std::string& address, DateTime now)
 {
     std::lock_guard lock(mutex_);
-    auto a = count(logins_[text::asciiLower(login)], limits_.freeFailuresPerLogin, now);
-    auto b = count(addresses_[address], limits_.freeFailuresPerAddress, now);
+    auto a = count(logins_[loginKey(login, address)], limits_.freeFailuresPerLogin, now);
+    auto b = count(addresses_[addressKey(address)], limits_.freeFailuresPerAddress, now);
     if (a && b)
         return a->milliseconds() >= b->milliseconds() ? a : b;
     return a ? a : b;
@@ -76,13 +100,13 @@ void LoginThrottle::succeeded(const std::string& login, const std::string& addre
 {
     abandoned(login, address);
     std::lock_guard lock(mutex_);
-    logins_.erase(text::asciiLower(login));
+    logins_.erase(loginKey(login, address));
 }
 
 void LoginThrottle::abandoned(const std::string& login, const std::string& address)
 {
     std::lock_guard lock(mutex_);
-    for (Entry* e : {&logins_[text::asciiLower(login)], &addresses_[address]})
+    for (Entry* e : {&logins_[loginKey(login, address)], &addresses_[addressKey(address)]})
         e->inFlight = std::max(0, e->inFlight - 1);
 }
 

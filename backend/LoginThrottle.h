@@ -9,13 +9,16 @@
 
 namespace qv::backend {
 
-// Failed password checks counted per login and per address. Past the free
-// failures, each further failure locks its key for twice the time of the one
-// before (up to a ceiling); a locked key is refused without a check.
+// Failed password checks counted per login and address together, and per
+// address. Past the free failures, each further failure locks its key for
+// twice the time of the one before (up to a ceiling); a locked key is refused
+// without a check. No key is a login alone: guesses from one place never lock
+// the owner out of another. IPv6 addresses count by their /64 network, which
+// one client can fill.
 class LoginThrottle {
 public:
     struct Limits {
-        int freeFailuresPerLogin = 5;
+        int freeFailuresPerLogin = 5; // for a login from one address
         int freeFailuresPerAddress = 20;
         std::int64_t firstLockMs = 1000;
         std::int64_t longestLockMs = 15 * 60'000;
@@ -43,9 +46,12 @@ private:
     std::optional<DateTime> refusal(Entry& e, int freeFailures, DateTime now) const;
     std::optional<DateTime> count(Entry& e, int freeFailures, DateTime now);
 
+    static std::string addressKey(const std::string& address);
+    static std::string loginKey(const std::string& login, const std::string& address);
+
     Limits limits_;
     std::mutex mutex_;
-    std::map<std::string, Entry> logins_;
+    std::map<std::string, Entry> logins_; // by login and address
     std::map<std::string, Entry> addresses_;
 };
 

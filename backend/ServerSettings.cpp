@@ -37,6 +37,10 @@ Result<ServerSettings> ServerSettings::load(const std::filesystem::path& dataFol
     s.ports[3] = ini.readInteger(sec, "PortaCnf", s.ports[3]);
     s.threads = ini.readInteger(sec, "Threads", s.threads);
     s.connectionsPerAddress = ini.readInteger(sec, "ConexoesPorEndereco", s.connectionsPerAddress);
+    s.idleTimeoutMs = ini.readInteger(sec, "SegundosOcioso", s.idleTimeoutMs / 1000) * 1000;
+    s.readWaitMs = ini.readInteger(sec, "SegundosEspera", s.readWaitMs / 1000) * 1000;
+    s.requestTimeoutMs = ini.readInteger(sec, "SegundosRequisicao", s.requestTimeoutMs / 1000) * 1000;
+    s.minBodyBytesPerSecond = ini.readInteger(sec, "BytesPorSegundoCorpo", s.minBodyBytesPerSecond);
     s.fallbackUser = ini.readString(sec, "UsuarioServico", s.fallbackUser);
     s.fallbackToken = ini.readString(sec, "TokenServico", s.fallbackToken);
     s.sessionIdleMinutes = ini.readInteger(sec, "MinutosSessao", s.sessionIdleMinutes);
@@ -44,6 +48,9 @@ Result<ServerSettings> ServerSettings::load(const std::filesystem::path& dataFol
     s.prerequisito = ini.readString(sec, "Prerequisito", s.prerequisito);
     if (s.threads < 1 || s.sessionIdleMinutes < 1 || s.connectionsPerAddress < 1)
         return Error{1, "servidor.ini: Threads, ConexoesPorEndereco e MinutosSessao devem ser positivos"};
+    if (s.idleTimeoutMs < 1000 || s.readWaitMs < 1000 || s.requestTimeoutMs < 1000 || s.minBodyBytesPerSecond < 0)
+        return Error{1, "servidor.ini: SegundosOcioso, SegundosEspera e SegundosRequisicao devem ser positivos e "
+                        "BytesPorSegundoCorpo não pode ser negativo"};
     return s;
 }
 

@@ -29,6 +29,15 @@ struct ServerSettings {
     int threads = 64;
     int connectionsPerAddress = 32;
     int headTimeoutMs = 5000;
+    // A kept connection is closed after this long without a request; a
+    // request begun waits at most readWaitMs for each piece, and the whole of
+    // it (head and body) must be in within requestTimeoutMs; after its first
+    // wait a body must keep minBodyBytesPerSecond on average, or it is dropped.
+    int idleTimeoutMs = 10000;
+    int readWaitMs = 15000;
+    int requestTimeoutMs = 60000;
+    int minBodyBytesPerSecond = 16 * 1024;
+    int writeWaitMs = 30000; // an answer, plus its size at the minimum pace
     // Bodies larger than the first are read only for a login session; none
     // larger than the second (the largest record with its images and files).
     std::size_t preLoginBodyLimit = 64 * 1024;

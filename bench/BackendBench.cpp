@@ -1,7 +1,9 @@
 // Paged reads of 10 000 rows and 1 000 inserts through the HTTPS service,
 // next to the same statements run directly on SQLite; the service's own share
 // of a paged read without HTTP; one-row reads through the programs' transport
-// (p50 and p99 in microseconds), next to the same reads through httplib.
+// (p50 and p99 in microseconds), next to the same reads through httplib;
+// 200 clients of mixed reads and inserts for 30 s (latency percentiles);
+// 1 000 idle keep-alive connections held while one-row reads go on.
 // "Server" figures use httplib's client, "Transport" the programs' own.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
@@ -16,15 +18,27 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <string>
-#include <unistd.h>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::backend;
@@ -36,6 +50,11 @@ constexpr int kPage = 200;
 constexpr int kPages = kRows / kPage; // a paged read goes through them all
 constexpr int kInserts = 1000;
 constexpr int kOneRowReads = 2000;
+constexpr int kMixedClients = 200;
+constexpr int kMixedSeconds = 30;
+constexpr int kMixedPauseMs = 50; // each client waits this long between its requests, like a busy station
+constexpr int kIdleConnections = 1000;
+constexpr int kIdlePerAddress = 25; // under the per-address share: they come from several loopback addresses
 
 nlohmann::ordered_json productBody(int i, std::int64_t referenciaLogin, std::int64_t database = 1)
 {
@@ -90,6 +109,7 @@ struct Bench {
         s.dataFolder = folder;
         s.ports = {0, 0, 0, 0};
         s.passwordIterations = 1000;
+        s.connectionsPerAddress = kMixedClients + 16; // the mixed clients all come from 127.0.0.1
         service = std::make_unique<BackendService>(s, builtinEntities(),
                                                    std::make_shared<SqliteDirectory>(s.directoryFile()));
         tls = ensureTlsMaterial(s.tlsFolder());
@@ -378,6 +398,189 @@ void BM_DirectInserts1k(benchmark::State& state)
     }
 }
 
+std::int64_t percentile(std::vector<double>& v, int p)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return static_cast<std::int64_t>(v[std::min(v.size() - 1, v.size() * p / 100)]);
+}
+
+// 200 clients, each on a connection of its own, for 30 s: three one-row
+// reads to one insert, a pause between requests. Latencies in microseconds;
+// a request that fails counts as an error and its time is kept.
+void BM_MixedClients200(benchmark::State& state)
+{
+    auto& b = bench();
+    TlsOptions options;
+    options.caBundle = b.tls.caCertificate;
+    options.readTimeout = std::chrono::milliseconds(10000);
+    options.connectTimeout = std::chrono::milliseconds(10000);
+    const std::string base = "https://localhost:" + std::to_string(b.server->port(ServiceKind::Adm)) + "/api/q7/TSM/";
+    const std::vector<std::string> headers{"Content-Type: application/json"};
+    for (auto _ : state) {
+        std::vector<std::vector<double>> perClient(kMixedClients);
+        std::atomic<long> errors{0};
+        std::atomic<long> requests{0};
+        std::atomic<std::size_t> busiest{0};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kMixedSeconds);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kMixedClients; ++c)
+            clients.emplace_back([&, c] {
+                CurlTransport transport(options);
+                std::mt19937 random(static_cast<unsigned>(c));
+                for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+                    auto started = std::chrono::steady_clock::now();
+                    bool ok = false;
+                    if (i % 4 == 3) {
+                        auto reply = transport.send({"PUT", base + "Produto", b.writer.login, b.writer.token, headers,
+                                                     true,
+                                                     productBody(c * 100000 + i, b.writer.referenciaLogin,
+                                                                 b.writer.database)
+                                                         .dump()});
+                        ok = reply.transportOk && reply.status == 200;
+                    } else {
+                        auto reply = transport.send(
+                            {"GET", base + oneRowPath(static_cast<int>(random() % kRows)), b.login, b.token, {}, false, {}});
+                        ok = reply.transportOk && reply.status == 200 && countRows(reply.body) == 1;
+                    }
+                    perClient[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+                    ++requests;
+                    if (!ok)
+                        ++errors;
+                    if (c == 0)
+                        busiest = std::max(busiest.load(), b.server->busyWorkers());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kMixedPauseMs));
+                }
+            });
+        for (auto& t : clients)
+            t.join();
+        std::vector<double> all;
+        for (auto& v : perClient)
+            all.insert(all.end(), v.begin(), v.end());
+        state.counters["requests"] = static_cast<double>(requests.load());
+        state.counters["errors"] = static_cast<double>(errors.load());
+        state.counters["p50_us"] = static_cast<double>(percentile(all, 50));
+        state.counters["p99_us"] = static_cast<double>(percentile(all, 99));
+        state.counters["max_us"] = all.empty() ? -1 : all.back();
+        state.counters["busy_workers_seen"] = static_cast<double>(busiest.load());
+    }
+}
+
+// A raw keep-alive TLS connection from a chosen loopback address.
+class IdleConnection {
+public:
+    IdleConnection(SSL_CTX* ctx, const std::string& from, int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{3, 0}; // a server that never serves it must not hold the bench
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            return;
+        ssl_ = SSL_new(ctx);
+        SSL_set_fd(ssl_, fd_);
+        ok_ = SSL_connect(ssl_) == 1;
+    }
+    ~IdleConnection()
+    {
+        if (ssl_)
+            SSL_free(ssl_);
+        ::close(fd_);
+    }
+    // One request and its whole answer (by its Content-Length).
+    bool ask(const std::string& request)
+    {
+        if (!ok_ || SSL_write(ssl_, request.data(), static_cast<int>(request.size())) <= 0)
+            return ok_ = false;
+        std::string reply;
+        char buf[4096];
+        while (true) {
+            auto end = reply.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                auto at = reply.find("Content-Length: ");
+                std::size_t length = at == std::string::npos ? 0 : std::strtoul(reply.c_str() + at + 16, nullptr, 10);
+                if (reply.size() >= end + 4 + length)
+                    return ok_ = reply.compare(0, 12, "HTTP/1.1 200") == 0;
+            }
+            int n = SSL_read(ssl_, buf, sizeof buf);
+            if (n <= 0)
+                return ok_ = false;
+            reply.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_ = -1;
+    SSL* ssl_ = nullptr;
+    bool ok_ = false;
+};
+
+// 1 000 keep-alive connections, each after one request, left idle while
+// one-row reads go on through the programs' transport: the reads' latency,
+// the workers taken meanwhile, and how many idle connections still answer.
+void BM_IdleKeepAlive1k(benchmark::State& state)
+{
+    auto& b = bench();
+    const int port = b.server->port(ServiceKind::Adm);
+    const auto& s = b.service->settings();
+    const std::string date = "GET " + s.basePath + "getDateServer HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic " +
+                             base64::encode(s.fallbackUser + ":" + s.fallbackToken) + "\r\n\r\n";
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    TlsOptions options;
+    options.caBundle = b.tls.caCertificate;
+    options.readTimeout = std::chrono::milliseconds(5000);
+    const std::string base = "https://localhost:" + std::to_string(port) + "/api/q7/TSM/";
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<IdleConnection>> idle(kIdleConnections);
+        std::atomic<int> opened{0};
+        std::vector<std::thread> openers;
+        const int addresses = kIdleConnections / kIdlePerAddress;
+        for (int a = 0; a < addresses; ++a)
+            openers.emplace_back([&, a] {
+                const std::string from = "127.0.2." + std::to_string(a + 1);
+                for (int i = a * kIdlePerAddress; i < (a + 1) * kIdlePerAddress; ++i) {
+                    idle[static_cast<std::size_t>(i)] = std::make_unique<IdleConnection>(ctx.get(), from, port);
+                    if (idle[static_cast<std::size_t>(i)]->ask(date))
+                        ++opened;
+                }
+            });
+        for (auto& t : openers)
+            t.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::size_t busy = b.server->busyWorkers();
+        CurlTransport transport(options);
+        std::vector<double> micros;
+        int failed = 0;
+        for (int i = 0; i < kOneRowReads / 4; ++i) {
+            auto started = std::chrono::steady_clock::now();
+            auto reply = transport.send({"GET", base + oneRowPath(i), b.login, b.token, {}, false, {}});
+            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+            if (!reply.transportOk || reply.status != 200)
+                ++failed;
+            busy = std::max(busy, b.server->busyWorkers());
+        }
+        int held = 0;
+        for (auto& c : idle)
+            held += c->ask(date) ? 1 : 0;
+        state.counters["opened"] = opened.load();
+        state.counters["held"] = held;
+        state.counters["busy_workers"] = static_cast<double>(busy);
+        state.counters["read_errors"] = failed;
+        state.counters["p50_us"] = static_cast<double>(percentile(micros, 50));
+        state.counters["p99_us"] = static_cast<double>(percentile(micros, 99));
+    }
+}
+
 } // namespace
 
 // Single runs swing with the machine's load: every figure, the service's and
@@ -397,11 +600,15 @@ BENCHMARK(BM_ServerInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_TransportInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_ServiceInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_DirectInserts1k)->Apply(medianOfRuns);
+// Long runs of their own: one each (the three runs are separate processes).
+BENCHMARK(BM_MixedClients200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IdleKeepAlive1k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Repetitions of all benchmarks run in random turns, so that a change of the
 // machine's pace falls on the service and its reference alike.
 int main(int argc, char** argv)
 {
+    std::signal(SIGPIPE, SIG_IGN); // a write on a connection the server closed fails instead
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, interleave.data()); // a later flag of the caller's wins

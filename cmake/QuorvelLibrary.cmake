@@ -1,11 +1,15 @@
-# quorvel_library(name dir DEPS ... [QT] [EXCLUDE files...])
+# quorvel_library(name dir DEPS ... [QT] [EXCLUDE files...] [EXCLUDE_DIRS dirs...])
 # A static library per folder, built from every .cpp below it; a folder with
 # no sources yet gives an INTERFACE library so dependents still link.
 function(quorvel_library name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ex})
+  endforeach()
+  # A sub-folder that is a library of its own (screens over a Qt-free core).
+  foreach(ex IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
   endforeach()
   set(target quorvel_${name})
   if(sources AND ARG_QT)
@@ -25,12 +29,15 @@ function(quorvel_library name dir)
   endif()
 endfunction()
 
-# quorvel_test(name dir DEPS ... [QT])
+# quorvel_test(name dir DEPS ... [QT] [EXCLUDE_DIRS dirs...])
 # One GoogleTest program per library folder under tests/, labelled with the
 # library name so `ctest -L name` runs one slice.
 function(quorvel_test name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -1,5 +1,6 @@
 #include "nfce/MontagemNFCe.h"
 
+#include "nfce/ConfiguracaoQV.h"
 #include "nfce/ImpostosVenda.h"
 
 #include "data/common/BrazilianNumber.h"
@@ -58,7 +59,7 @@ template <class T, class F> T converter(F f, std::string_view codigo) {
 }
 
 void preencherIde(TNFe& n, TClassRNotaFiscal& nf, const TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& emp,
-                  const TParametrosMontagem& p, TfisTipoAmbiente ambiente) {
+                  const TParametrosMontagem& p, TfisTipoAmbiente ambiente, TQvNFe& qv) {
     TIde& ide = n.Ide;
     ide.natOp = nf.Cfop_Desc.substr(0, 60);
     ide.modelo = inteiro(nf.Modelo);
@@ -73,6 +74,13 @@ void preencherIde(TNFe& n, TClassRNotaFiscal& nf, const TClassRegistroCompleto& 
     ide.dSaiEnt = nf.DataSaida;
     ide.tpNF = maiusculas(nf.TipoRegistro) == "D" ? TfisTipoNFe::tnEntrada : TfisTipoNFe::tnSaida;
     ide.tpEmis = TfisTipoEmissao::teNormal;
+    // The consumer receipt's offline form is set at emission; an NF-e whose
+    // state service is down goes to the state's SVC.
+    if (ide.modelo != 65 && ContigenciaAtiva(qv)) {
+        ide.tpEmis = AutorizadorContingencia(uf) == "SVC-AN" ? TfisTipoEmissao::teSVCAN : TfisTipoEmissao::teSVCRS;
+        ide.dhCont = p.Agora;
+        ide.xJust = "Entrada em contingencia por fata de acesso ao servidor da sefaz";
+    }
     ide.tpAmb = ambiente;
     ide.verProc = p.VersaoSistema;
     ide.cUF = UFToCodigoUF(uf);
@@ -375,6 +383,32 @@ int UFToCodigoUF(std::string_view uf) {
     return -1;
 }
 
+std::string AutorizadorContingencia(std::string_view uf) {
+    const int codigo = UFToCodigoUF(uf);
+    return codigo > 0 && naLista(";12;27;16;31;25;33;43;11;14;42;28;35;17;53;", std::to_string(codigo)) ? "SVC-AN"
+                                                                                                        : "SVC-RS";
+}
+
+bool ContigenciaAtiva(TQvNFe& qv) {
+    try {
+        qv.StatusServico();
+        return qv.WebServices().StatusServico().cStat != 107;
+    } catch (...) {
+        return true;
+    }
+}
+
+std::unique_ptr<TQvNFe> CarregarNotaFiscalQV(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
+                                             const TConfiguracaoNFCe& configuracao,
+                                             const TParametrosMontagem& parametros,
+                                             TDFeOnTransmitError aoErroTransmissao) {
+    auto qv = std::make_unique<TQvNFe>();
+    qv->OnTransmitError = std::move(aoErroTransmissao);
+    ConfigurarQV(*qv, empresa, configuracao);
+    CarregarDadosQV(*qv, venda, empresa, parametros);
+    return qv;
+}
+
 std::string CarregarDadosQV(TQvNFe& qv, TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
                             const TParametrosMontagem& parametros) {
     if (venda.ListaRNotaFiscal.empty())
@@ -392,7 +426,7 @@ std::string CarregarDadosQV(TQvNFe& qv, TClassRegistroCompleto& venda, const TDa
         n.infRespTec.fone = parametros.RespTec.fone;
         n.infRespTec.idCSRT = 0;
     }
-    preencherIde(n, nf, venda, empresa, parametros, qv.Configuracoes().WebServices().Ambiente);
+    preencherIde(n, nf, venda, empresa, parametros, qv.Configuracoes().WebServices().Ambiente, qv);
     preencherEmitDest(n, nf, empresa);
     // The document's taxes are always the calculated ones, whatever the sale carried.
     CalcularImpostosVenda(venda, empresa);

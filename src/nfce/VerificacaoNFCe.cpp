@@ -1,6 +1,7 @@
 #include "nfce/VerificacaoNFCe.h"
 
 #include "nfe/transmission/component/QvNFe.h"
+#include "nfe/transmission/services/ServicosAusentes.h"
 #include "nfe/transmission/ssl/DFeSSL.h"
 #include "nfe/transmission/webservices/NFeConsultaCadastro.h"
 #include "nfe/transmission/webservices/NFeStatusServico.h"
@@ -33,9 +34,23 @@ std::string TVerificacaoNFCe::VerificarConexaoSEFAZ() {
     return verificar([this] {
         TQvNFe qv;
         ConfigurarQV(qv, empresa_, configuracao_);
+        // A state the services text does not carry is told as such, with
+        // what to do, instead of a failed address lookup; addresses missing
+        // for the other services follow the status.
+        const std::string falta = MensagemServicosAusentes(qv);
+        if (!falta.empty()) {
+            try {
+                double versao = 0;
+                std::string url, servico, acao;
+                qv.LerServicoDeParams(nfe::TLayOut::LayNfeStatusServico, versao, url, servico, acao);
+            } catch (const std::exception&) {
+                return falta;
+            }
+        }
         qv.StatusServico();
         const auto& s = qv.WebServices().StatusServico();
-        return std::to_string(s.cStat) + " : " + s.xMotivo;
+        const std::string texto = std::to_string(s.cStat) + " : " + s.xMotivo;
+        return falta.empty() ? texto : texto + "\r\n" + falta;
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include "data/common/ConfiguracaoNFCe.h"
 #include "data/common/ExibirMensagem.h"
+#include "nfe/transmission/config/Configuracoes.h"
+#include "nfe/transmission/services/ServicosAusentes.h"
+#include "nfe/transmission/webservices/DFeWebServiceOwner.h"
 #include "platform/balanca/TQvBalanca.h"
 
 #include <QApplication>
@@ -99,6 +102,22 @@ TfrmConfigNFCe::TfrmConfigNFCe(QWidget* owner, ModoCriacao modo) : TfrmPadrao(ow
     fTef->addRow(QStringLiteral("Número do Terminal (SiTef)"), edtTefNumeroTerminal);
     fTef->addRow(QStringLiteral("Servidor SiTef"), edtTefServidor);
     direita->addWidget(tef);
+    auto* sefaz = new QGroupBox(QStringLiteral("SEFAZ"), corpo);
+    auto* fSefaz = new QFormLayout(sefaz);
+    // A path is long: the edit takes the whole width under its label.
+    fSefaz->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    edtIniServicos = new QLineEdit(sefaz);
+    edtIniServicos->setObjectName("edtIniServicos");
+    edtIniServicos->setPlaceholderText(QStringLiteral("Vazio: os endereços que vêm com o programa"));
+    fSefaz->addRow(QStringLiteral("Arquivo de serviços da SEFAZ (IniServicos)"), edtIniServicos);
+    lblAvisoServicos = new QLabel(sefaz);
+    lblAvisoServicos->setObjectName("lblAvisoServicos");
+    lblAvisoServicos->setWordWrap(true);
+    lblAvisoServicos->setStyleSheet(QStringLiteral("color: #b00020;"));
+    lblAvisoServicos->setVisible(false);
+    fSefaz->addRow(lblAvisoServicos);
+    direita->addWidget(sefaz);
+    connect(edtIniServicos, &QLineEdit::editingFinished, this, &TfrmConfigNFCe::AtualizarAvisoServicos);
     auto* obs = new QGroupBox(QStringLiteral("Observação Complementar Impressa na NFCe"), corpo);
     auto* vObs = new QVBoxLayout(obs);
     memObs = new QPlainTextEdit(obs);
@@ -147,6 +166,8 @@ void TfrmConfigNFCe::BuscarConfiguracao() {
     edtTefCodigoLoja->setText(q(c.TefCodigoLoja));
     edtTefNumeroTerminal->setText(q(c.TefNumeroTerminal));
     edtTefServidor->setText(q(c.TefServidor));
+    edtIniServicos->setText(q(c.IniServicos));
+    AtualizarAvisoServicos();
 
     QStringList linhas;
     for (const auto& l : c.ObservacoesFixas)
@@ -170,6 +191,7 @@ void TfrmConfigNFCe::GravarConfiguracao() {
     c.TefCodigoLoja = s(edtTefCodigoLoja->text());
     c.TefNumeroTerminal = s(edtTefNumeroTerminal->text());
     c.TefServidor = s(edtTefServidor->text());
+    c.IniServicos = s(edtIniServicos->text().trimmed());
     for (const QString& l : memObs->toPlainText().split('\n'))
         if (!l.trimmed().isEmpty())
             c.ObservacoesFixas.push_back(s(l));
@@ -177,6 +199,22 @@ void TfrmConfigNFCe::GravarConfiguracao() {
     TExibirMensagem::Exibir(kUnidade,
                             "Alerta#Configuração gravada com sucesso. Necessário reiniciar o aplicativo "
                             "para funcionar com as alterações.");
+}
+
+void TfrmConfigNFCe::AtualizarAvisoServicos() {
+    std::string aviso;
+    if (!UFEmpresa.empty()) {
+        TDFeWebServiceOwner componente;
+        auto& cfg = componente.Configuracoes();
+        cfg.Geral().setModeloDF(conf::TfisModeloDF::moNFCe);
+        cfg.WebServices().setUF(UFEmpresa);
+        cfg.WebServices().Ambiente =
+            Homologacao ? conf::TfisTipoAmbiente::taHomologacao : conf::TfisTipoAmbiente::taProducao;
+        cfg.Arquivos().setIniServicos(s(edtIniServicos->text().trimmed()));
+        aviso = MensagemServicosAusentes(componente);
+    }
+    lblAvisoServicos->setText(q(aviso));
+    lblAvisoServicos->setVisible(!aviso.empty());
 }
 
 void TfrmConfigNFCe::lblbtnGravarClick() {

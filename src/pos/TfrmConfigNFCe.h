@@ -3,9 +3,11 @@
 #include "app/TfrmPadrao.h"
 
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,6 +29,11 @@ public:
 
     // Brings the main window back to the sale screen.
     std::function<void()> aoVoltarVenda;
+    // The company's state and environment, given by the checkout: the form
+    // says when the services text has no SEFAZ addresses for them.
+    std::string UFEmpresa;
+    bool Homologacao = false;
+    void AtualizarAvisoServicos();
 
     QCheckBox* chkSolicitarCPF = nullptr;
     QLineEdit* edtSerie = nullptr;
@@ -42,6 +49,8 @@ public:
     QLineEdit* edtTefNumeroTerminal = nullptr;
     QLineEdit* edtTefServidor = nullptr;
     QCheckBox* chkDigitarObs = nullptr;
+    QLineEdit* edtIniServicos = nullptr;
+    QLabel* lblAvisoServicos = nullptr;
     QPlainTextEdit* memObs = nullptr;
     QPushButton* lblbtnGravar = nullptr;
     QPushButton* lblbtnCancela = nullptr;

@@ -139,7 +139,7 @@ TEST(LoginThrottle, ParallelChecksCountAsFailuresToCome)
     DateTime now = DateTime::fromMilliseconds(1'000'000);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(t.admit("Ana", "10.0.0.1", now)) << i;
-    EXPECT_TRUE(t.admit("ana", "10.0.0.2", now)); // three checks of this login are running
+    EXPECT_TRUE(t.admit("ana", "10.0.0.1", now)); // three checks of this login are running there
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(t.failed("ana", "10.0.0.1", now));
     EXPECT_FALSE(t.admit("ana", "10.0.0.1", now));

@@ -8,10 +8,11 @@ struct ssl_ctx_st;
 
 namespace qv::backend::test {
 
-// A plain TCP connection to a loopback port, closed on destruction.
+// A plain TCP connection to a loopback port, closed on destruction; from a
+// chosen loopback address (127.0.0.x) when `from` is given.
 class RawSocket {
 public:
-    explicit RawSocket(int port);
+    explicit RawSocket(int port, const std::string& from = {});
     ~RawSocket();
     RawSocket(const RawSocket&) = delete;
     RawSocket& operator=(const RawSocket&) = delete;
@@ -27,16 +28,21 @@ private:
 // never sends. The server's certificate is not checked.
 class RawTlsClient {
 public:
-    explicit RawTlsClient(int port);
+    // `maxVersion`: the newest TLS version offered (0: any).
+    explicit RawTlsClient(int port, const std::string& from = {}, int maxVersion = 0);
     ~RawTlsClient();
     RawTlsClient(const RawTlsClient&) = delete;
     RawTlsClient& operator=(const RawTlsClient&) = delete;
 
     bool connected() const { return connected_; }
-    // One TLS record per call.
-    void send(std::string_view bytes);
+    ssl_st* ssl() const { return ssl_.get(); }
+    // One TLS record per call (or as many as it takes); false once the connection is gone.
+    bool send(std::string_view bytes);
     // What arrives until the server closes, or until nothing came for `quietMs`.
     std::string receive(int quietMs = 5000);
+    // One whole answer (its head and the body its Content-Length says), or
+    // what came before the server closed or went quiet.
+    std::string receiveReply(int quietMs = 5000);
     // Whether the server has closed the connection.
     bool closedByServer();
 

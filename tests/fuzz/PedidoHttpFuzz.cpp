@@ -1,34 +1,94 @@
-// Fuzz target of the back end's HTTP request reading: the head parser, the
-// body framing and the chunked decoder. A chunked body decoded in pieces of
-// any size gives what decoding it at once gives.
-#include "backend/HttpMessage.h"
+// Fuzz target of the back end's request path: the bytes of a connection
+// read by the request reader (Beast's parser with our limits and framing
+// rules, the body spooled past a small bound), then the body screen and the
+// service's handler. The first byte sets the size of the pieces the bytes
+// arrive in; a request read whole and read in pieces is the same request.
+#include "backend/HttpRequestReader.h"
+#include "backend/SqliteDirectory.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 using namespace qv::backend;
 
 namespace {
 
-struct Decoded {
-    ChunkedDecoder::State state = ChunkedDecoder::State::More;
-    std::string body;
+struct Read {
+    HttpRequestReader::State state = HttpRequestReader::State::Head;
+    int refusal = 0;
     std::size_t used = 0;
+    std::optional<std::string> body;
 };
 
-Decoded decode(std::string_view data, std::size_t piece)
+// Feeds `data` as a connection would: what has arrived so far, `piece`
+// bytes at a time, the bytes not taken kept for the next call.
+Read readRequest(std::string_view data, std::size_t piece, const HttpReadLimits& limits,
+                 std::unique_ptr<HttpRequestReader>& reader)
 {
-    ChunkedDecoder decoder(4096);
-    Decoded d;
-    while (d.state == ChunkedDecoder::State::More && d.used < data.size()) {
-        std::size_t used = 0;
-        d.state = decoder.feed(data.substr(d.used, piece), d.body, used);
-        d.used += used;
-        if (used == 0 && d.state == ChunkedDecoder::State::More)
-            __builtin_trap(); // a decoder that takes nothing and asks for more never ends
+    using State = HttpRequestReader::State;
+    reader = std::make_unique<HttpRequestReader>(limits);
+    std::string buffered;
+    std::size_t next = 0;
+    while (true) {
+        auto state = reader->state();
+        if (state == State::HeadDone) {
+            reader->readBody();
+            continue;
+        }
+        if (state != State::Head && state != State::Body)
+            break;
+        auto used = reader->feed(buffered);
+        buffered.erase(0, used);
+        if (reader->state() != state || (used > 0 && !buffered.empty()))
+            continue;
+        if (next >= data.size())
+            break;
+        buffered.append(data.substr(next, piece));
+        next += std::min(piece, data.size() - next);
     }
-    return d;
+    Read r{reader->state(), reader->refusal(), next - buffered.size(), std::nullopt};
+    if (r.state == State::Done)
+        r.body = reader->takeBody();
+    return r;
+}
+
+struct Fixture {
+    std::filesystem::path folder;
+    std::unique_ptr<BackendService> service;
+    HttpReadLimits limits;
+
+    Fixture()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "fuzz-pedido-XXXXXX").string();
+        folder = ::mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::temp_directory_path();
+        ServerSettings s;
+        s.dataFolder = folder;
+        s.passwordIterations = 1;
+        service = std::make_unique<BackendService>(s, builtinEntities(),
+                                                   std::make_shared<SqliteDirectory>(s.directoryFile()));
+        limits.body = 64 * 1024;
+        limits.bodyInMemory = 512; // larger bodies go through the spool file
+        limits.spoolFolder = folder;
+    }
+    ~Fixture()
+    {
+        service->stop();
+        service.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
 }
 
 } // namespace
@@ -37,23 +97,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 {
     if (tamanho == 0)
         return 0;
+    auto& f = fixture();
     const std::size_t piece = 1 + dados[0] % 17;
     const std::string_view texto(reinterpret_cast<const char*>(dados) + 1, tamanho - 1);
-    HttpRequestHead head;
-    auto parsed = parseRequestHead(texto, head);
-    if (parsed.status != HeadParse::Complete)
-        return 0;
-    if (parsed.length > texto.size() || head.method.empty() || head.target.empty())
+    std::unique_ptr<HttpRequestReader> whole, pieces;
+    auto a = readRequest(texto, texto.size() + 1, f.limits, whole);
+    auto b = readRequest(texto, piece, f.limits, pieces);
+    using State = HttpRequestReader::State;
+    if (a.state == State::Done &&
+        (b.state != State::Done || a.body != b.body || a.used != b.used || whole->target() != pieces->target()))
         __builtin_trap();
-    (void)head.wantsClose();
-    if (bodyFraming(head).kind != BodyFraming::Kind::Chunked)
-        return 0;
-    auto rest = texto.substr(parsed.length);
-    auto whole = decode(rest, rest.size());
-    auto pieces = decode(rest, piece);
-    if (whole.state != pieces.state)
+    if (a.state == State::Refused && (a.refusal < 400 || a.refusal > 599))
         __builtin_trap();
-    if (whole.state == ChunkedDecoder::State::Done && (whole.body != pieces.body || whole.used != pieces.used))
+    if (a.state != State::Done || !a.body)
+        return 0;
+    if (whole->method().empty() || a.used > texto.size() || a.body->size() > f.limits.body)
+        __builtin_trap();
+    (void)whole->keepAlive();
+    (void)whole->expectsContinue();
+    if (bodyRefusal(*f.service, *whole))
+        return 0;
+    auto reply = f.service->handle(serviceRequest(*whole, ServiceKind::Adm, std::move(*a.body), "127.0.0.1"));
+    if (reply.status < 100 || reply.status > 599)
         __builtin_trap();
     return 0;
 }

@@ -4,6 +4,11 @@
 #include "nfce/ConfiguracaoQV.h"
 #include "nfce/VerificacaoNFCe.h"
 
+#include "nfe/model/NFe.h"
+#include "nfe/transmission/component/NotaFiscal.h"
+#include "nfe/transmission/component/NotasFiscais.h"
+#include "records/model/TClassRegistroCompleto.h"
+
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/config/Configuracoes.h"
 #include "nfe/transmission/ssl/DFeSSL.h"
@@ -136,6 +141,74 @@ TEST_F(VerificacaoNFCeTest, FailuresBecomeTheTextAndNeverRaise) {
     ASSERT_NO_THROW(texto = semServico.VerificarConexaoSEFAZ());
     EXPECT_FALSE(texto.empty());
     EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(texto[0]))) << texto;
+}
+
+} // namespace
+} // namespace qv::nfce
+
+namespace qv::nfce {
+namespace {
+
+using namespace teste;
+
+TEST_F(VerificacaoNFCeTest, AStateTheProgramDoesNotCarryIsToldHowToGiveItsAddresses) {
+    TDadosMinhaEmpresa ba = empresa("BA");
+    TConfiguracaoNFCe c = configuracao(dir.path(), "");
+    c.IniServicos.clear(); // the built-in addresses
+    TVerificacaoNFCe v(ba, c);
+    const std::string texto = v.VerificarConexaoSEFAZ();
+    EXPECT_EQ(texto.rfind("Os endereços da SEFAZ para a NFC-e de BA em homologação não vêm com o programa", 0), 0u)
+        << texto;
+    EXPECT_NE(texto.find("Informe em \"Arquivo de serviços da SEFAZ (IniServicos)\" da Configuração NFCe"),
+              std::string::npos);
+    EXPECT_TRUE(sefaz.recebidas().empty());
+}
+
+TEST_F(VerificacaoNFCeTest, ContingencyIsOnUnlessTheServiceAnswers107AndAnNFeGoesToItsSvc) {
+    TConfiguracaoNFCe c = configuracao(dir.path(), sefaz.textoServicos());
+    c.ArquivoCA = sefaz.caServidorPem().string();
+    {
+        TQvNFe qv;
+        ConfigurarQV(qv, empresa(), c);
+        EXPECT_FALSE(ContigenciaAtiva(qv));
+        sefaz.falhar("NFeStatusServico4", test::FalhaSefaz::ForaServico108);
+        EXPECT_TRUE(ContigenciaAtiva(qv));
+        sefaz.limparFalhas();
+        sefaz.falhar("NFeStatusServico4", test::FalhaSefaz::XmlMalformado);
+        EXPECT_TRUE(ContigenciaAtiva(qv)); // no answer read: contingency, never an exception
+        sefaz.limparFalhas();
+    }
+
+    struct Caso {
+        const char* uf;
+        bool fora;
+        nfe::TfisTipoEmissao tpEmis;
+    };
+    const Caso casos[] = {{"SP", false, nfe::TfisTipoEmissao::teNormal},
+                          {"SP", true, nfe::TfisTipoEmissao::teSVCAN},
+                          {"CE", true, nfe::TfisTipoEmissao::teSVCRS}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.uf) + (caso.fora ? " fora" : ""));
+        if (caso.fora)
+            sefaz.falhar("NFeStatusServico4", test::FalhaSefaz::ForaServico108);
+        TClassRegistroCompleto r = venda();
+        r.ListaRNotaFiscal[0].Modelo = "55";
+        int erros = 0;
+        TParametrosMontagem p = parametros();
+        auto qv = CarregarNotaFiscalQV(r, empresa(caso.uf), c, p,
+                                       [&](int, int, const std::string&, const std::string&, const std::string&,
+                                           bool&, bool&) { ++erros; });
+        ASSERT_TRUE(qv);
+        ASSERT_EQ(qv->NotasFiscais().Count(), 1);
+        const auto& ide = qv->NotasFiscais().Items(0).NFe().Ide;
+        EXPECT_EQ(ide.tpEmis, caso.tpEmis);
+        if (caso.fora) {
+            EXPECT_EQ(ide.dhCont, p.Agora);
+            EXPECT_EQ(ide.xJust, "Entrada em contingencia por fata de acesso ao servidor da sefaz");
+        }
+        EXPECT_TRUE(static_cast<bool>(qv->OnTransmitError));
+        sefaz.limparFalhas();
+    }
 }
 
 } // namespace

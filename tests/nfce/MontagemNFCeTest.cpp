@@ -4,6 +4,8 @@
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/NotasFiscais.h"
 #include "nfe/transmission/component/QvNFe.h"
+#include "nfe/transmission/services/ServicosNFeTexto.h"
+#include "platform/IniFile.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/nfce/VendaTeste.h"
@@ -218,6 +220,53 @@ TEST(UFToCodigoUF, ExactAbbreviationsOnly) {
     EXPECT_EQ(UFToCodigoUF("mg"), -1);
     EXPECT_EQ(UFToCodigoUF(" MG"), -1);
     EXPECT_EQ(UFToCodigoUF(""), -1);
+}
+
+} // namespace
+} // namespace qv::nfce
+
+namespace qv::nfce {
+namespace {
+
+using namespace qv::nfe;
+using namespace teste;
+
+// The official schema would take an IPI group in any model, but the
+// authority refuses it in an NFC-e (rule 742): the consumer receipt carries
+// none, whatever the product's IPI; an NF-e keeps it.
+TEST_F(MontagemNFCeTest, IpiStaysOutOfTheConsumerReceipt) {
+    for (const char* modelo : {"65", "55"}) {
+        SCOPED_TRACE(modelo);
+        TClassRegistroCompleto r = venda();
+        r.ListaRNotaFiscal[0].Modelo = modelo;
+        for (auto& it : r.ListaRegistroItem) {
+            it->Cst_Ipi = "50";
+            it->Ipi = v("10.00");
+        }
+        if (std::string(modelo) == "55")
+            parametros.Agora = quando(2026, 12, 14, 9, 5, 3);
+        TNFe& n = montar(r);
+        const std::string xml = qv.NotasFiscais().Items(0).XMLOriginal();
+        if (std::string(modelo) == "65") {
+            EXPECT_EQ(n.Total.ICMSTot.vIPI, Currency());
+            EXPECT_EQ(xml.find("<IPI>"), std::string::npos);
+            EXPECT_TRUE(qv.NotasFiscais().Items(0).ValidarRegrasdeNegocios() ||
+                        qv.NotasFiscais().Items(0).ErroRegrasdeNegocios().find("742-") == std::string::npos);
+        } else {
+            EXPECT_GT(n.Total.ICMSTot.vIPI, Currency());
+            EXPECT_NE(xml.find("<IPI>"), std::string::npos);
+        }
+    }
+}
+
+TEST(AutorizadorContingencia, StatesTheDataFileNamesAgreeWithTheBuiltInList) {
+    const IniFile ini = IniFile::parse(TextoServicosNFe());
+    const auto estados = ini.keys("Contingencia");
+    ASSERT_FALSE(estados.empty());
+    for (const auto& uf : estados)
+        EXPECT_EQ(AutorizadorContingencia(uf), ini.readString("Contingencia", uf)) << uf;
+    EXPECT_EQ(AutorizadorContingencia("SP"), "SVC-AN");
+    EXPECT_EQ(AutorizadorContingencia("BA"), "SVC-RS");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -127,10 +128,55 @@ TEST_F(TfrmConfigNFCeTest, DesenhaOFormulario) {
     escrever("[NFCE]\nSERIE=2\nMODELO BALANCA=balToledo\nDANFE 57=S\nMODELO TEF=Pay & Go\n"
              "[OBS NFCE]\nTrocas somente com a nota fiscal=\nObrigado pela preferência!=\n");
     auto f = abrir();
+    // A shop in a state whose addresses the program does not carry.
+    f->UFEmpresa = "BA";
+    f->Homologacao = true;
+    f->AtualizarAvisoServicos();
     f->resize(1000, 560);
     f->show();
     QTest::qWait(20);
     ASSERT_TRUE(f->grab().save(QDir(QString::fromLocal8Bit(pastaPng)).filePath("TfrmConfigNFCe.png"), "PNG"));
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(TfrmConfigNFCeTest, AStateWithoutBuiltInAddressesIsToldHowToGiveAServicesFile) {
+    auto f = abrir();
+    EXPECT_FALSE(f->lblAvisoServicos->isVisibleTo(f.get())); // no company state given yet
+    f->UFEmpresa = "BA";
+    f->Homologacao = true;
+    f->AtualizarAvisoServicos();
+    EXPECT_TRUE(f->lblAvisoServicos->isVisibleTo(f.get()));
+    const std::string aviso = f->lblAvisoServicos->text().toStdString();
+    EXPECT_EQ(aviso.rfind("Os endereços da SEFAZ para a NFC-e de BA em homologação não vêm com o programa", 0), 0u)
+        << aviso;
+    EXPECT_NE(aviso.find("seção NFCe_BA_H"), std::string::npos);
+
+    // The shop gives its file: the warning goes, and the file is kept.
+    const auto arquivo = pasta.path() / "servicos-ba.ini";
+    {
+        std::ofstream s(arquivo);
+        s << "[NFCe_BA_H]\n";
+        for (const char* k : {"NfeStatusServico", "NfeAutorizacao", "NfeRetAutorizacao", "NfeConsultaProtocolo",
+                              "NfeInutilizacao", "RecepcaoEvento"})
+            s << k << "_4.00=https://nfce.exemplo.ba/" << k << "\n";
+        s << "URL-QRCode=https://nfce.exemplo.ba/qrcode\nURL-ConsultaNFCe=https://nfce.exemplo.ba/consulta\n";
+    }
+    f->edtIniServicos->setText(QString::fromStdString(arquivo.string()));
+    f->AtualizarAvisoServicos();
+    EXPECT_FALSE(f->lblAvisoServicos->isVisibleTo(f.get()));
+    f->GravarConfiguracao();
+    EXPECT_EQ(ini().readString("NFCE", "INI SERVICOS"), arquivo.string());
+    EXPECT_EQ(ConfiguracaoNFCe::Carregar().IniServicos, arquivo.string());
+
+    f->UFEmpresa = "SP";
+    f->edtIniServicos->clear();
+    f->AtualizarAvisoServicos();
+    EXPECT_FALSE(f->lblAvisoServicos->isVisibleTo(f.get()));
 }
 
 } // namespace

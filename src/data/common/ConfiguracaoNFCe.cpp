@@ -93,6 +93,7 @@ ConfiguracaoNFCe ConfiguracaoNFCe::Carregar() {
     c.TefCodigoLoja = lerTexto("TEF CODIGO LOJA", "00000000");
     c.TefNumeroTerminal = lerTexto("TEF NUMERO TERMINAL", "SE000001");
     c.TefServidor = lerTexto("TEF SERVIDOR", "127.0.0.1");
+    c.IniServicos = ler("INI SERVICOS");
     for (const std::string& k : TFuncoesApoio::ResgatarGrupoConfiguracao(SecaoObs))
         c.ObservacoesFixas.push_back(chaveParaObs(k));
     return c;
@@ -113,6 +114,7 @@ void ConfiguracaoNFCe::Gravar() const {
     gravar("TEF CODIGO LOJA", text::trim(TefCodigoLoja));
     gravar("TEF NUMERO TERMINAL", text::trim(TefNumeroTerminal));
     gravar("TEF SERVIDOR", text::trim(TefServidor));
+    gravar("INI SERVICOS", text::trim(IniServicos));
     TFuncoesApoio::ApagarGrupoConfiguracao(SecaoObs);
     for (const std::string& linha : ObservacoesFixas) {
         if (text::trim(linha).empty())

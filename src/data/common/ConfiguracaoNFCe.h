@@ -28,6 +28,9 @@ struct ConfiguracaoNFCe {
     std::string TefNumeroTerminal = "SE000001";
     std::string TefServidor = "127.0.0.1";
     std::vector<std::string> ObservacoesFixas;
+    // A services file of SEFAZ addresses for a state the program does not
+    // carry; empty: the addresses built into the program.
+    std::string IniServicos;
 
     static ConfiguracaoNFCe Carregar();
     // Key by key; raises std::runtime_error when the file cannot be written.

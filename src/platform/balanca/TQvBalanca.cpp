@@ -1,6 +1,9 @@
 #include "platform/balanca/TQvBalanca.h"
 
+#include "platform/DataFolder.h"
+
 #include <algorithm>
+#include <fstream>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -103,9 +106,63 @@ TQvBalanca::~TQvBalanca() {
     Desativar();
 }
 
+namespace {
+
+struct TabelaModelos {
+    std::vector<std::string> nomes;
+    std::map<std::string, std::string> protocolo;
+};
+
+TabelaModelos lerModelos(const fs::path& arquivo) {
+    TabelaModelos t;
+    std::ifstream in(arquivo);
+    std::string linha;
+    bool cabecalho = true;
+    while (std::getline(in, linha)) {
+        if (!linha.empty() && linha.back() == '\r')
+            linha.pop_back();
+        if (linha.empty() || linha[0] == '#')
+            continue;
+        if (cabecalho) { // "modelo;protocolo"
+            cabecalho = false;
+            continue;
+        }
+        const auto sep = linha.find(';');
+        const std::string nome = linha.substr(0, sep);
+        if (nome.empty() || t.protocolo.count(nome))
+            continue;
+        t.nomes.push_back(nome);
+        t.protocolo[nome] = sep == std::string::npos ? std::string() : linha.substr(sep + 1);
+    }
+    if (t.nomes.empty() || t.nomes.front() != "balNenhum") {
+        t = {};
+        t.nomes = {"balNenhum", "balToledo", "balFilizola"};
+        t.protocolo = {{"balNenhum", ""}, {"balToledo", "ENQ-STX"}, {"balFilizola", "ENQ-STX"}};
+    }
+    return t;
+}
+
+const TabelaModelos& tabelaModelos() {
+    static const TabelaModelos t = lerModelos(dataFolder() / "tabelas" / "balancas.csv");
+    return t;
+}
+
+} // namespace
+
 const std::vector<std::string>& TQvBalanca::Modelos() {
-    static const std::vector<std::string> modelos = {"balNenhum", "balToledo", "balFilizola"};
-    return modelos;
+    return tabelaModelos().nomes;
+}
+
+bool TQvBalanca::Suportado(const std::string& modelo) {
+    const auto& p = tabelaModelos().protocolo;
+    const auto i = p.find(modelo);
+    return i != p.end() && i->second == "ENQ-STX";
+}
+
+std::string TQvBalanca::NaoSuportado(const std::string& modelo) {
+    return "Alerta#A balança " + modelo +
+           " não é suportada: o programa lê apenas balanças do protocolo ENQ-STX (modelos da lista "
+           "\"Modelo Balança\").";
 }
 
 std::vector<std::string> TQvBalanca::Portas() {
@@ -145,9 +202,12 @@ fs::path TQvBalanca::CaminhoSerial(const std::string& porta) {
 bool TQvBalanca::Ativar() {
     Desativar();
     erro_.clear();
-    const auto& m = Modelos();
-    if (Modelo == "balNenhum" || std::find(m.begin(), m.end(), Modelo) == m.end()) {
+    if (Modelo.empty() || Modelo == "balNenhum") {
         erro_ = NaoConecta;
+        return false;
+    }
+    if (!Suportado(Modelo)) {
+        erro_ = NaoSuportado(Modelo);
         return false;
     }
     if (Porta.rfind("TCP:", 0) == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ public:
     TQvBalanca(const TQvBalanca&) = delete;
     TQvBalanca& operator=(const TQvBalanca&) = delete;
 
-    // The model names, "balNenhum" first.
+    // The model names of the data file "tabelas/balancas.csv", "balNenhum"
+    // first; the three built-in ones when the file cannot be read.
     static const std::vector<std::string>& Modelos();
+    // Whether our layer speaks the model's protocol ("ENQ-STX").
+    static bool Suportado(const std::string& modelo);
+    // The alert for a model the layer cannot read.
+    static std::string NaoSuportado(const std::string& modelo);
     // Serial ports found, then USB ports found, "LPT1", then the network entry.
     static std::vector<std::string> Portas();
     // The device path of a port text: "COMn" is /dev/ttyS(n-1), a path under
@@ -32,8 +38,8 @@ public:
     std::string Porta = "COM1";
     int Velocidade = 9600;
 
-    // False, with `Erro` = NaoConecta, for an unknown model, "balNenhum" or a
-    // port that does not open.
+    // False with `Erro`: NaoConecta for "balNenhum" or a port that does not
+    // open, NaoSuportado for a model whose protocol the layer does not speak.
     bool Ativar();
     void Desativar();
     bool Ativo() const { return fd_ >= 0; }

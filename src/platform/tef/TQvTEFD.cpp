@@ -1,10 +1,12 @@
 #include "platform/tef/TQvTEFD.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Text.h"
 #include "platform/tef/TefMensagem.h"
 #include "platform/tef/TefPortaArquivo.h"
 #include "platform/tef/TefPortaSoquete.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -57,6 +59,10 @@ constexpr const char* TextoInativo = "Cliente TEF inativo. Verifique se o aplica
 } // namespace
 
 Currency LimitarValorCartao(Currency digitado, Currency restante) {
+    // Nothing left to pay, or a negative amount typed, charges nothing.
+    const Currency zero;
+    if (restante <= zero || digitado <= zero)
+        return zero;
     return digitado > restante ? restante : digitado;
 }
 
@@ -407,6 +413,25 @@ void TQvTEFD::CancelarTransacoesPendentes() {
 bool TQvTEFD::CancelarTransacao(const TefResposta& confirmada) {
     if (!porta_)
         throw TefErro("O cliente TEF não foi inicializado.");
+    if (!confirmada.Aprovada || text::trim(confirmada.NSU).empty()) {
+        mensagem(TefOperacaoMensagem::opmOK, "Transação TEF sem aprovação ou sem NSU: não há o que cancelar.");
+        return false;
+    }
+    // Not confirmed yet: the client undoes it; a cancellation would leave it
+    // to be confirmed and printed with the sale.
+    const auto pendente = std::find_if(pendentes_.begin(), pendentes_.end(), [&](const TefResposta& p) {
+        return !p.Confirmada && p.Id == confirmada.Id && p.NSU == confirmada.NSU;
+    });
+    if (pendente != pendentes_.end()) {
+        const TefResposta p = *pendente;
+        if (!notificar("NCN", p))
+            return false;
+        pendentes_.erase(pendente);
+        salvarPendentes();
+        if (ev_.OnDepoisCancelarTransacoes)
+            ev_.OnDepoisCancelarTransacoes({p});
+        return true;
+    }
     TefMensagem pedido = novoPedido("CNC");
     pedido.set("nsu", confirmada.NSU);
     pedido.set("rede", confirmada.Rede);
@@ -421,6 +446,9 @@ bool TQvTEFD::CancelarTransacao(const TefResposta& confirmada) {
         return false;
     }
     r.Operacao = "CNC";
+    // The receipt and the confirmation name the amount given back.
+    if (r.Valor == Currency())
+        r.Valor = confirmada.Valor;
     return liquidarAvulsa(r);
 }
 

@@ -1,6 +1,8 @@
 #include "printing/danfe/TQvDFeReport.h"
 
 #include "nfe/transmission/DFeException.h"
+#include "nfe/model/NFe.h"
+#include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/config/ArquivosConf.h"
 #include "platform/Text.h"
 #include "printing/danfe/DanfeComposicao.h"
@@ -58,7 +60,16 @@ std::string TQvDFeReport::PathPDF() const {
 }
 
 std::string TQvDFeReport::SepararPathPDF(const std::string& pasta) const {
-    return pasta;
+    TQvNFe* comp = QvNFe();
+    if (!comp || comp->NotasFiscais().Count() == 0)
+        return pasta;
+    const nfe::TNFe& n = comp->NotasFiscais()[0].NFe();
+    auto& arquivos = comp->Configuracoes().Arquivos();
+    const std::string modelo =
+        n.Ide.modelo == 65 ? "NFCe" : (n.Ide.modelo == 55 ? "NFe" : comp->GetNomeModeloDFe());
+    // A zero date is today's.
+    return arquivos.GetPath(pasta, arquivos.AdicionarLiteral ? modelo : std::string(), n.Emit.CNPJCPF, n.Emit.IE,
+                            arquivos.EmissaoPathNFe ? n.Ide.dEmi : DateTime(), modelo);
 }
 
 std::string TQvDFeReport::FormatarQuantidade(double valor, bool forcarDecimais) const {

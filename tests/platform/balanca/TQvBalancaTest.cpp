@@ -133,14 +133,37 @@ TEST(BalancaQuadro, WeightFramesAndTheFramesWithoutWeight) {
         EXPECT_EQ(pesoDoQuadro(c.quadro), c.gramas) << c.quadro;
 }
 
-TEST(BalancaAtivar, UnknownModelOrNoneCannotConnect) {
-    for (const char* modelo : {"balNenhum", "balInexistente", ""}) {
+TEST(BalancaAtivar, NoModelCannotConnectAndAnUnknownOneIsNotSupported) {
+    struct Caso {
+        const char* modelo;
+        std::string erro;
+    };
+    const Caso casos[] = {
+        {"balNenhum", "Alerta#Não posso conectar Balança."},
+        {"", "Alerta#Não posso conectar Balança."},
+        {"balInexistente", "Alerta#A balança balInexistente não é suportada: o programa lê apenas balanças do "
+                           "protocolo ENQ-STX (modelos da lista \"Modelo Balança\")."},
+    };
+    for (const auto& c : casos) {
         TQvBalanca b;
-        b.Modelo = modelo;
-        EXPECT_FALSE(b.Ativar()) << modelo;
-        EXPECT_EQ(b.Erro(), "Alerta#Não posso conectar Balança.");
+        b.Modelo = c.modelo;
+        b.Porta = "TCP:127.0.0.1:1";
+        EXPECT_FALSE(b.Ativar()) << c.modelo;
+        EXPECT_EQ(b.Erro(), c.erro);
         EXPECT_EQ(b.readWeight(), 0);
     }
+}
+
+// The list comes from the data file; every model in it is either the "no
+// scale" entry or one whose framing the layer speaks.
+TEST(BalancaModelos, ListIsTheDataFileWithWhatEachModelSpeaks) {
+    const auto& m = TQvBalanca::Modelos();
+    ASSERT_GE(m.size(), 3u);
+    EXPECT_EQ(m.front(), "balNenhum");
+    EXPECT_FALSE(TQvBalanca::Suportado("balNenhum"));
+    EXPECT_TRUE(TQvBalanca::Suportado("balToledo"));
+    EXPECT_TRUE(TQvBalanca::Suportado("balFilizola"));
+    EXPECT_FALSE(TQvBalanca::Suportado("balInexistente"));
 }
 
 } // namespace

@@ -259,9 +259,42 @@ TEST(TefMensagemTest, ReceiptsAndBackslashesSurviveTheRoundTrip) {
     EXPECT_FALSE(TefMensagem::parse("via=x\n")); // no end line yet
 }
 
-TEST(TefValorCartao, NeverAboveWhatIsLeftToPay) {
-    EXPECT_EQ(LimitarValorCartao(reais("150.00"), reais("100.00")), reais("100.00"));
-    EXPECT_EQ(LimitarValorCartao(reais("40.00"), reais("100.00")), reais("40.00"));
+TEST(TefValorCartao, NeverAboveWhatIsLeftToPayNorBelowZero) {
+    const struct {
+        const char *digitado, *restante, *cobrado;
+    } casos[] = {
+        {"150.00", "100.00", "100.00"}, {"40.00", "100.00", "40.00"}, {"100.00", "100.00", "100.00"},
+        {"-10.00", "100.00", "0.00"},   {"10.00", "0.00", "0.00"},     {"10.00", "-5.00", "0.00"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LimitarValorCartao(reais(c.digitado), reais(c.restante)), reais(c.cobrado))
+            << c.digitado << " of " << c.restante;
+}
+
+// A card of the sale not confirmed yet is undone, not cancelled: a
+// cancellation would leave it to be confirmed and printed with the sale.
+TEST_F(TefArquivos, CancellingACardNotYetConfirmedUndoesIt) {
+    TefRoteiro venda;
+    venda.nsu = "900010";
+    fake.roteirizar(venda);
+    auto tef = iniciado();
+    ASSERT_TRUE(tef->CRT(reais("30.00"), "01"));
+    const TefResposta cartao = tef->RespostasPendentes().back();
+    ASSERT_TRUE(tef->CancelarTransacao(cartao));
+    EXPECT_THAT(fake.operacoes(), ElementsAre("CRT", "NCN"));
+    EXPECT_THAT(tef->RespostasPendentes(), IsEmpty());
+    EXPECT_THAT(fake.naoConfirmadas(), IsEmpty());
+    EXPECT_EQ(tela.cancelamentos, 1);
+    ASSERT_TRUE(tef->ImprimirTransacoesPendentes()); // nothing left to confirm or print
+    EXPECT_THAT(fake.operacoes(), ElementsAre("CRT", "NCN"));
+
+    // A transaction without approval or NSU is nothing to cancel.
+    TefResposta nada;
+    nada.Aprovada = true;
+    EXPECT_FALSE(tef->CancelarTransacao(nada));
+    EXPECT_THAT(fake.operacoes(), ElementsAre("CRT", "NCN"));
+    EXPECT_EQ(tela.textos(TefOperacaoMensagem::opmOK).back(),
+              "Transação TEF sem aprovação ou sem NSU: não há o que cancelar.");
 }
 
 } // namespace

@@ -81,6 +81,22 @@ TEST(DanfeComponentes, FormatosDeQuantidadeValorEAliquota) {
     EXPECT_EQ(recibo.FormatarAliquota(18), "18,0");
 }
 
+// PDFs of each issuer in a folder of its own, by the NF-e component's file settings.
+TEST(DanfeComponentes, PastaDoPdfPorDocumento) {
+    test::TempDir tmp;
+    TQvNFe qv;
+    TQvNFeDANFEFR danfe;
+    danfe.SetPathPDF(tmp.path().string());
+    danfe.UsaSeparadorPathPDF = true;
+    EXPECT_EQ(danfe.PathPDF(), tmp.path().string() + "/"); // no component: the folder as set
+    qv.setDANFE(&danfe);
+    qv.Configuracoes().Arquivos().SepararPorCNPJ = true;
+    qv.Configuracoes().Arquivos().AdicionarLiteral = true;
+    qv.NotasFiscais().Add().NFe() = test::AmostraDanfe("nfe-homologacao");
+    EXPECT_EQ(danfe.PathPDF(), (tmp.path() / "11222333000181" / "NFe").string() + "/");
+    qv.setDANFE(nullptr);
+}
+
 TEST(DanfeComponentes, PercentualDeTributosPersonalizado) {
     TQvNFeDANFEFR danfe;
     EXPECT_EQ(danfe.TributosPercentual(), danfe::TfisPercentualTributos::ptValorProdutos);
@@ -198,11 +214,22 @@ TEST(DanfeComponentes, VisualizacaoAntesDeImprimir) {
     EXPECT_EQ(v.opcoes.title, "Nota Fiscal Eletrônica");
     EXPECT_TRUE(std::filesystem::exists(v.destino));
 
+    // Every document of the linked component in one preview, one after another.
+    TQvNFe qv;
+    qv.setDANFE(&danfe);
+    qv.NotasFiscais().Add().NFe() = nota;
+    qv.NotasFiscais().Add().NFe() = test::AmostraDanfe("nfe-cancelada");
+    v.salvar = false;
+    danfe.ImprimirDANFE(nullptr);
+    EXPECT_EQ(v.mostrados, 2);
+    EXPECT_EQ(v.paginas, 2u);
+    qv.setDANFE(nullptr);
+
     // The print dialog refused: nothing goes to the printer, no error.
     danfe.MostraPreview = false;
     danfe.MostraSetup = true;
     danfe.ImprimirDANFE(&nota);
-    EXPECT_EQ(v.mostrados, 1);
+    EXPECT_EQ(v.mostrados, 2);
 }
 
 TEST(DanfeComponentes, FolhaDeEventoDoComponente) {

@@ -11,6 +11,7 @@
 #include "nfe/transmission/regras/RegrasNegocio.h"
 #include "nfe/transmission/util/DataHoraFuso.h"
 #include "nfe/transmission/util/AssinaturaUtil.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 
@@ -289,6 +290,22 @@ bool NotaFiscal::GravarXML(const std::string& NomeArquivo, const std::string& Pa
         GerarXML();
     nomeArq_ = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
     return owner_.Gravar(nomeArq_, xmlOriginal_, {}, true);
+}
+
+bool NotaFiscal::GravarTXT(const std::string& NomeArquivo, const std::string& PathArquivo) {
+    nomeArq_ = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    const std::string txt = GerarTXT();
+    try {
+        fs::path destino(nomeArq_);
+        destino.replace_extension(".txt");
+        if (destino.has_parent_path())
+            fs::create_directories(destino.parent_path());
+        writeFileAtomically(destino, txt);
+        return true;
+    } catch (const std::exception& e) {
+        owner_.GerarException("Erro ao salvar.", &e);
+        return false;
+    }
 }
 
 bool NotaFiscal::GravarStream(std::ostream& AStream) {

@@ -47,6 +47,8 @@ public:
     // Raises EQvNFeException when the document has no valid access key yet.
     std::string GerarNFeIni();
     bool GravarXML(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {});
+    // The TXT form under the computed name with the extension ".txt".
+    bool GravarTXT(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {});
     bool GravarStream(std::ostream& AStream);
     std::string CalcularNomeArquivoCompleto(std::string NomeArquivo = {}, std::string PathArquivo = {});
 

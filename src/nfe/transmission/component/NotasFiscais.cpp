@@ -5,7 +5,10 @@
 #include "nfe/transmission/component/DFeDANFeReport.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/util/AssinaturaUtil.h"
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +136,32 @@ bool TNotasFiscais::GravarXML(const std::string& APathNomeArquivo) {
         if (!n->GravarXML(p.filename().string(), p.parent_path().string()))
             return false;
     return true;
+}
+
+bool TNotasFiscais::GravarTXT(const std::string& APathNomeArquivo) {
+    std::vector<std::string> linhas;
+    for (auto& n : itens_)
+        for (auto& l : text::split(text::replaceAll(n->GerarTXT(), "\r\n", "\n"), "\n"))
+            linhas.push_back(l);
+    linhas.erase(std::remove_if(linhas.begin(), linhas.end(), [](const std::string& l) { return l.empty(); }),
+                 linhas.end());
+    if (linhas.empty())
+        return false;
+    std::string texto = "NOTA FISCAL|" + std::to_string(itens_.size()) + "\r\n";
+    for (const auto& l : linhas)
+        texto += l + "\r\n";
+    std::filesystem::path destino = APathNomeArquivo;
+    if (APathNomeArquivo.empty())
+        destino = std::filesystem::path(owner_.Configuracoes().Arquivos().PathSalvar()) / "NFe.TXT";
+    try {
+        if (destino.has_parent_path())
+            std::filesystem::create_directories(destino.parent_path());
+        writeFileAtomically(destino, texto);
+        return true;
+    } catch (const std::exception& e) {
+        owner_.GerarException("Erro ao salvar.", &e);
+        return false;
+    }
 }
 
 TQvDFeDANFeReport& TNotasFiscais::danfe() {

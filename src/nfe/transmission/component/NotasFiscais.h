@@ -41,6 +41,9 @@ public:
     bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
     bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
     bool GravarXML(const std::string& APathNomeArquivo = {});
+    // Every document's TXT form in one file headed "NOTA FISCAL|<count>"
+    // (default: NFe.TXT in the saving folder); true only when written.
+    bool GravarTXT(const std::string& APathNomeArquivo = {});
     // Appends an empty document and reads the INI into it; the document stays
     // in the list, filled as far as the read came, when the read fails.
     bool LoadFromIni(const std::string& AIniString);

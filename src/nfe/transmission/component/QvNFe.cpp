@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/Text.h"
 
+#include <sstream>
+
 namespace qv {
 
 using nfe::TStatusQvNFe;
@@ -40,7 +42,8 @@ TQvDFeDANFeReport::~TQvDFeDANFeReport() {
 }
 
 TQvNFe::TQvNFe()
-    : notasFiscais_(std::make_unique<TNotasFiscais>(*this)), eventoNFe_(std::make_unique<TEventoNFe>()),
+    : notasFiscais_(std::make_unique<TNotasFiscais>(*this)), cartaCorrecao_(std::make_unique<TCartaCorrecao>()),
+      eventoNFe_(std::make_unique<TEventoNFe>()), inutNFe_(std::make_unique<TinutNFe>()),
       webServices_(std::make_unique<TWebServices>(*this, *notasFiscais_, *eventoNFe_)) {}
 
 TQvNFe::~TQvNFe() {
@@ -346,6 +349,57 @@ bool TQvNFe::EnviarEvento(long long idLote) {
     if (!ok)
         GerarException(env.Msg());
     return ok;
+}
+
+bool TQvNFe::EnviarCartaCorrecao(long long idLote) {
+    eventoNFe_->Evento.clear();
+    for (const auto& carta : cartaCorrecao_->CCe.Evento) {
+        const TInfEvento& c = carta.InfEvento;
+        TInfEvento& e = eventoNFe_->New().InfEvento;
+        e.id = c.id;
+        e.setcOrgao(c.cOrgao());
+        e.tpAmb = c.tpAmb;
+        e.CNPJ = c.CNPJ;
+        e.chNFe = c.chNFe;
+        e.dhEvento = c.dhEvento;
+        e.tpEvento = nfe::TfisTpEvento::teCCe;
+        e.nSeqEvento = c.nSeqEvento;
+        e.versaoEvento = c.versaoEvento;
+        e.detEvento.versao = c.detEvento.versao;
+        e.detEvento.descEvento = c.detEvento.descEvento;
+        e.detEvento.setxCondUso(c.detEvento.xCondUso());
+        e.detEvento.xCorrecao = c.detEvento.xCorrecao;
+    }
+    return EnviarEvento(idLote);
+}
+
+bool TQvNFe::GravarStream(std::ostream& AStream) {
+    if (eventoNFe_->XML.empty())
+        eventoNFe_->GerarXML();
+    AStream.clear();
+    AStream << eventoNFe_->XML;
+    return true;
+}
+
+void TQvNFe::EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto,
+                               const std::vector<std::string>& sMensagem, const std::vector<std::string>& sCC,
+                               const std::vector<std::string>& Anexos, const std::vector<std::string>& sReplyTo) {
+    std::vector<std::string> anexos = Anexos;
+    std::ostringstream xml;
+    GravarStream(xml);
+    // The PDF comes first: without a DANFE component nothing is sent.
+    if (!danfe_)
+        throw EQvDFeException("Componente DANFE não associado.");
+    ImprimirEventoPDF();
+    if (!danfe_->ArquivoPDF.empty())
+        anexos.push_back(danfe_->ArquivoPDF);
+    const std::string id = eventoNFe_->Evento.empty() ? std::string() : eventoNFe_->Evento.front().InfEvento.id;
+    // A registered event travels as its procEventoNFe, the name says so.
+    const std::string conteudo =
+        !eventoNFe_->Evento.empty() && !eventoNFe_->Evento.front().XMLProc.empty() ? eventoNFe_->Evento.front().XMLProc
+                                                                                  : xml.str();
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, &conteudo, text::digitsOnly(id) + "-procEventoNFe.xml",
+                sReplyTo);
 }
 
 bool TQvNFe::Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie,

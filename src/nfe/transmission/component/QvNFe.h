@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nfe/transmission/component/NotasFiscais.h"
+#include "nfe/transmission/webservices/NFeInutilizacao.h"
 #include "nfe/transmission/webservices/DFeWebServiceOwner.h"
 #include "nfe/transmission/webservices/WebServices.h"
 #include "platform/Currency.h"
@@ -28,6 +29,10 @@ public:
     TWebServices& WebServices() { return *webServices_; }
     // The events the application fills for EnviarEvento and Cancelamento.
     TEventoNFe& EventoNFe() { return *eventoNFe_; }
+    // The correction letters EnviarCartaCorrecao sends.
+    TCartaCorrecao& CartaCorrecao() { return *cartaCorrecao_; }
+    // A voiding read back (LerXML) for printing.
+    TinutNFe& InutNFe() { return *inutNFe_; }
 
     // Not owned. A DANFE component unlinks itself when destroyed.
     TQvDFeDANFeReport* DANFE() const { return danfe_; }
@@ -74,6 +79,16 @@ public:
     bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
     bool Cancelamento(const std::string& AJustificativa, int ALote = 0);
     bool EnviarEvento(long long idLote);
+    // Every letter of CartaCorrecao().CCe sent as a correction letter.
+    bool EnviarCartaCorrecao(long long idLote);
+    // The event batch XML (generated first when there is none yet).
+    bool GravarStream(std::ostream& AStream);
+    // The event XML, named after the first event's id, and its PDF (which
+    // needs the DANFE component) e-mailed.
+    void EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto,
+                           const std::vector<std::string>& sMensagem, const std::vector<std::string>& sCC = {},
+                           const std::vector<std::string>& Anexos = {},
+                           const std::vector<std::string>& sReplyTo = {});
     bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie,
                     int ANumInicial, int ANumFinal);
     bool AdministrarCSC(const std::string& ARaizCNPJ, nfe::TfisIndOperacao AIndOP, int AIdCSC,
@@ -91,7 +106,9 @@ private:
     TQvDFeDANFeReport& danfeObrigatorio();
 
     std::unique_ptr<TNotasFiscais> notasFiscais_;
+    std::unique_ptr<TCartaCorrecao> cartaCorrecao_;
     std::unique_ptr<TEventoNFe> eventoNFe_;
+    std::unique_ptr<TinutNFe> inutNFe_;
     std::unique_ptr<TWebServices> webServices_;
     TQvDFeDANFeReport* danfe_ = nullptr;
     TQvMail* mail_ = nullptr;

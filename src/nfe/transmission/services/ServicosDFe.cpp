@@ -80,6 +80,9 @@ void TServicosDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::s
     lerSessao();
 
     std::vector<std::string> visitadas;
+    // The first section on the way that says why it lacks an address gives
+    // the reason, also when it sends the lookup on to another section.
+    std::string motivo;
     while (URL.empty()) {
         for (const auto& v : visitadas)
             if (text::iequals(v, sessao))
@@ -89,10 +92,10 @@ void TServicosDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::s
         if (!ini_.sectionExists(sessao))
             throw EQvDFeException("Sessão " + aspas(sessao) + ", não encontrada no arquivo " +
                                   aspas(ResourceName));
+        if (motivo.empty())
+            motivo = text::trim(ini_.readString(sessao, "Indisponivel"));
         const std::string usar = text::trim(ini_.readString(sessao, "Usar"));
         if (usar.empty()) {
-            // A section that says why it has no addresses adds that reason.
-            const std::string motivo = text::trim(ini_.readString(sessao, "Indisponivel"));
             throw EQvDFeException("URL para o serviço " + aspas(NomeServico) + " não encontrada na sessão " +
                                   aspas(sessao) + " no arquivo " + aspas(ResourceName) +
                                   (motivo.empty() ? std::string() : ". " + motivo));

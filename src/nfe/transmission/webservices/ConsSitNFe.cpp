@@ -43,32 +43,6 @@ std::string TConsSitNFe::ObterNomeArquivo() const {
     return text::digitsOnly(chNFe) + "-ped-sit.xml";
 }
 
-TRetEventoInfo LerRetEvento(const std::string& xml) {
-    TRetEventoInfo r;
-    r.XML = xml;
-    nfe::TLeitor l;
-    l.SetArquivo(xml);
-    if (!l.Extrair(1, "infEvento"))
-        return r;
-    r.Id = l.rAtributo("Id", "infEvento");
-    r.tpAmb = ambiente(l.Conteudo("tpAmb"));
-    r.verAplic = l.Conteudo("verAplic");
-    r.cOrgao = inteiro(l, "cOrgao");
-    r.cStat = inteiro(l, "cStat");
-    r.xMotivo = l.Conteudo("xMotivo");
-    r.chNFe = l.Conteudo("chNFe");
-    r.tpEvento = l.Conteudo("tpEvento");
-    r.xEvento = l.Conteudo("xEvento");
-    r.nSeqEvento = inteiro(l, "nSeqEvento");
-    r.CNPJDest = l.Conteudo("CNPJDest");
-    if (r.CNPJDest.empty())
-        r.CNPJDest = l.Conteudo("CPFDest");
-    r.emailDest = l.Conteudo("emailDest");
-    r.dhRegEvento = dataHora(l, "dhRegEvento");
-    r.nProt = l.Conteudo("nProt");
-    return r;
-}
-
 TProcEventoNFeItem LerProcEventoNFe(const std::string& xml) {
     TProcEventoNFeItem p;
     p.XML = xml;
@@ -81,12 +55,10 @@ TProcEventoNFeItem LerProcEventoNFe(const std::string& xml) {
         p.nSeqEvento = inteiro(l, "nSeqEvento");
         p.xJust = l.Conteudo("xJust");
     }
-    for (int n = 1;; ++n) {
-        const std::string ret = ElementoXml(xml, "retEvento", n);
-        if (ret.empty())
-            break;
-        p.retEvento.push_back(LerRetEvento(ret));
-    }
+    p.RetEventoNFe.XmlRetorno = xml;
+    p.RetEventoNFe.XML = xml;
+    p.RetEventoNFe.LerXml();
+    p.retEvento = p.RetEventoNFe.retEvento;
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "nfe/model/NFe.h"
 #include "nfe/transmission/config/ConfigEnums.h"
+#include "nfe/transmission/webservices/EventoNFe.h"
 #include "platform/DateTime.h"
 
 #include <string>
@@ -23,24 +24,6 @@ public:
     std::string ObterNomeArquivo() const;
 };
 
-// One registration result (retEvento/infEvento) of an event.
-struct TRetEventoInfo {
-    std::string Id;
-    conf::TfisTipoAmbiente tpAmb = conf::TfisTipoAmbiente::taHomologacao;
-    std::string verAplic;
-    int cOrgao = 0;
-    int cStat = 0;
-    std::string xMotivo;
-    std::string chNFe;
-    std::string tpEvento;
-    std::string xEvento;
-    int nSeqEvento = 0;
-    std::string CNPJDest, emailDest;
-    DateTime dhRegEvento;
-    std::string nProt;
-    std::string XML; // the whole retEvento element
-};
-
 // A registered event as the situation answer lists it: the procEventoNFe
 // text, its event's key fields and its registration results.
 struct TProcEventoNFeItem {
@@ -50,9 +33,11 @@ struct TProcEventoNFeItem {
     int nSeqEvento = 0;
     std::string xJust;
     std::vector<TRetEventoInfo> retEvento;
+    // Everything read of it: the event with its details and signature, the
+    // batch values and every registration result.
+    TRetEventoNFe RetEventoNFe;
 };
 
-TRetEventoInfo LerRetEvento(const std::string& xmlRetEvento);
 TProcEventoNFeItem LerProcEventoNFe(const std::string& xmlProcEvento);
 
 // The situation answer retConsSitNFe (also a synchronous batch answer once

@@ -125,7 +125,7 @@ std::string TDFeWebServiceOwner::LerVersaoDeParams(nfe::TLayOut LayOutServico) {
 }
 
 bool TDFeWebServiceOwner::Gravar(const std::string& NomeArquivo, const std::string& ConteudoXML,
-                                 const std::string& aPath, bool /*ConteudoEhUTF8*/) {
+                                 const std::string& aPath, bool ConteudoEhUTF8) {
     try {
         const fs::path nome(NomeArquivo);
         if (nome.filename().empty())
@@ -139,8 +139,13 @@ bool TDFeWebServiceOwner::Gravar(const std::string& NomeArquivo, const std::stri
             return true;
         const std::string inicio = text::lower(conteudo.substr(0, 50));
         const auto enc = inicio.find("encoding");
-        if (enc == std::string::npos || inicio.find("utf-8", enc) == std::string::npos)
+        if (enc == std::string::npos || inicio.find("utf-8", enc) == std::string::npos) {
+            // Text not marked as UTF-8 is taken as Latin-1, unless it already
+            // is valid UTF-8: converting that again would garble every accent.
+            if (!ConteudoEhUTF8 && !text::isValidUtf8(conteudo))
+                conteudo = text::latin1ToUtf8(conteudo);
             conteudo.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        }
         if (!pasta.empty())
             fs::create_directories(pasta);
         writeFileAtomically(arquivo, conteudo);

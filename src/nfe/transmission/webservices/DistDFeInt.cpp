@@ -253,6 +253,14 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
             d.descEvento = txt(det, "descEvento");
             d.tpAutor = inteiro(det, "tpAutor");
             d.verAplic = txt(det, "verAplic");
+            if (xmlNode* cte = no(det, "CTe")) {
+                d.CTe.chCTe = txt(cte, "chCTe");
+                bool ok = false;
+                d.CTe.modal = nfe::StrToModal(ok, txt(cte, "modal"));
+                d.CTe.dhEmi = dataHora(cte, "dhEmi");
+                d.CTe.nProt = txt(cte, "nProt");
+                d.CTe.dhRecbto = dataHora(cte, "dhRecbto");
+            }
             if (xmlNode* em = no(det, "emit")) {
                 d.emitCNPJ = txt(em, "CNPJ");
                 d.emitIE = txt(em, "IE");

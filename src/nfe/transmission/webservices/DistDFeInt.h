@@ -60,9 +60,19 @@ struct TitensAverbadosCollectionItem {
     int nItem = 0, nItemDue = 0, qItem = 0, motAlteracao = 0;
 };
 
+// The CT-e an event of the NF-e names (CT-e authorised or cancelled for it).
+struct TDetEventoCTe {
+    std::string chCTe;
+    nfe::TpcteModal modal{};
+    DateTime dhEmi;
+    std::string nProt;
+    DateTime dhRecbto;
+};
+
 struct TprocEvento_DetEvento {
     std::string versao, descEvento, nProt, xJust, xCorrecao, verAplic;
     int tpAutor = 0;
+    TDetEventoCTe CTe;
     std::string emitCNPJ, emitIE, emitxNome;
     std::vector<TitensAverbadosCollectionItem> itensAverbados;
 };

@@ -2,13 +2,21 @@
 
 #include "nfe/model/ChaveAcesso.h"
 #include "nfe/model/Conversao.h"
-#include "nfe/transmission/webservices/LeituraRetorno.h"
+#include "nfe/model/ConversaoNFe.h"
+#include "nfe/model/reader/TextoEntrada.h"
 #include "nfe/model/validation/Estados.h"
 #include "nfe/model/writer/EscapeXML.h"
+#include "nfe/model/writer/TSignatureW.h"
+#include "nfe/transmission/util/TextoIni.h"
 #include "nfe/transmission/webservices/ConsReciDFe.h"
+#include "nfe/transmission/webservices/LeituraRetorno.h"
+#include "platform/IniFile.h"
 #include "platform/Text.h"
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace qv {
 
@@ -88,7 +96,53 @@ std::string TInfEvento::DescEvento() const {
     case TfisTpEvento::teComprEntregaNFe: return "Comprovante de Entrega da NF-e";
     case TfisTpEvento::teCancComprEntregaNFe: return "Cancelamento Comprovante de Entrega da NF-e";
     case TfisTpEvento::teAtorInteressadoNFe: return "Ator interessado na NF-e";
+    case TfisTpEvento::teComprEntrega: return "Comprovante de Entrega do CT-e";
+    case TfisTpEvento::teRegistroCTe: return "CT-e Autorizado para NF-e";
+    case TfisTpEvento::teCTeCancelado: return "CT-e Cancelado";
+    case TfisTpEvento::teMDFeAutorizado: return "MDF-e Autorizado";
+    case TfisTpEvento::teVistoriaSuframa: return "Vistoria SUFRAMA";
+    case TfisTpEvento::teConfInternalizacao: return "Confirmacao de Internalizacao da Mercadoria na SUFRAMA";
+    case TfisTpEvento::teEncerramento: return "Encerramento";
+    case TfisTpEvento::teEPEC: return "EPEC";
+    case TfisTpEvento::teInclusaoCondutor: return "Inclusao Condutor";
+    case TfisTpEvento::teMultiModal: return "Registro Multimodal";
+    case TfisTpEvento::teRegistroPassagem: return "Registro de Passagem";
+    case TfisTpEvento::teRegistroPassagemBRId: return "Registro de Passagem BRId";
+    case TfisTpEvento::teRegistroPassagemNFeCancelado: return "Registro de Passagem para NF-e Cancelado";
+    case TfisTpEvento::teRegistroPassagemNFeRFID: return "Registro de Passagem para NF-e RFID";
+    case TfisTpEvento::teMDFeCancelado:
+    case TfisTpEvento::teMDFeCancelado2: return "MDF-e Cancelado";
+    case TfisTpEvento::teEventoFiscoPP1:
+    case TfisTpEvento::teEventoFiscoPP2:
+    case TfisTpEvento::teEventoFiscoCPP1:
+    case TfisTpEvento::teEventoFiscoCPP2: return "Evento Fisco";
+    case TfisTpEvento::teRegistroPassagemNFe: return "Registro de Passagem NF-e";
+    case TfisTpEvento::teCTeAutorizado: return "CT-e Autorizado";
+    case TfisTpEvento::teMDFeAutorizado2: return "MDF-e Autorizado";
     default: return {};
+    }
+}
+
+std::string TInfEvento::DescricaoTipoEvento(TfisTpEvento tipo) {
+    switch (tipo) {
+    case TfisTpEvento::teCCe: return "CARTA DE CORREÇÃO ELETRÔNICA";
+    case TfisTpEvento::teCancelamento: return "CANCELAMENTO DE NF-e";
+    case TfisTpEvento::teManifDestConfirmacao: return "CONFIRMAÇÃO DA OPERAÇÃO";
+    case TfisTpEvento::teManifDestCiencia: return "CIÊNCIA DA OPERAÇÃO";
+    case TfisTpEvento::teManifDestDesconhecimento: return "DESCONHECIMENTO DA OPERAÇÃO";
+    case TfisTpEvento::teManifDestOperNaoRealizada: return "OPERAÇÃO NÃO REALIZADA";
+    case TfisTpEvento::teEncerramento: return "ENCERRAMENTO";
+    case TfisTpEvento::teInclusaoCondutor: return "INCLUSAO CONDUTOR";
+    case TfisTpEvento::teMultiModal: return "REGISTRO MULTIMODAL";
+    case TfisTpEvento::teRegistroPassagem: return "REGISTRO DE PASSAGEM";
+    case TfisTpEvento::teRegistroPassagemBRId: return "REGISTRO DE PASSAGEM BRId";
+    case TfisTpEvento::teRegistroPassagemNFe: return "REGISTRO DE PASSAGEM NF-e";
+    default: {
+        TInfEvento e;
+        e.tpEvento = tipo;
+        const std::string d = e.DescEvento();
+        return d.empty() ? std::string("Não Definido") : d;
+    }
     }
 }
 
@@ -225,40 +279,362 @@ bool TEventoNFe::GerarXML() {
         default:
             break;
         }
-        XML += "</detEvento></infEvento></evento>";
+        XML += "</detEvento></infEvento>";
+        if (!item.signature.URI.empty()) {
+            nfe::TSignatureW w;
+            static_cast<nfe::TSignature&>(w) = item.signature;
+            w.GerarXML();
+            XML += w.Gerador.ArquivoFormatoXML;
+        }
+        XML += "</evento>";
     }
     XML += "</envEvento>";
     return Alertas.empty();
 }
 
-bool TRetEventoNFe::LerXml() {
+namespace {
+
+using retorno::ambiente;
+using retorno::dataHora;
+using retorno::inteiro;
+
+const char* const DeclaracaoUTF8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string comDeclaracao(const std::string& xml) {
+    const std::string inicio = text::lower(xml.substr(0, 50));
+    const auto enc = inicio.find("encoding");
+    if (enc != std::string::npos && inicio.find("utf-8", enc) != std::string::npos)
+        return xml;
+    return DeclaracaoUTF8 + xml;
+}
+
+// "1.00" reads as the number 1 and is kept as its Brazilian text.
+std::string versaoComoNumero(const std::string& v) {
+    double d = 0;
+    if (v.empty() || !nfe::TLeitor::LerNumero(v, d))
+        return v.empty() ? std::string() : "0";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", d);
+    return text::replaceAll(buf, ".", ",");
+}
+
+double decimalDe(const nfe::TLeitor& l, std::string_view tag) {
+    double d = 0;
+    const std::string c = l.Conteudo(tag);
+    return !c.empty() && nfe::TLeitor::LerNumero(c, d) ? d : 0;
+}
+
+Currency valorDe(const nfe::TLeitor& l, std::string_view tag) {
     try {
-        nfe::TLeitor l;
-        l.SetArquivo(XmlRetorno);
-        std::string raiz = "retEnvEvento";
-        if (!l.Extrair(1, raiz)) {
-            raiz = "retEvento";
-            if (!l.Extrair(1, raiz))
-                return false;
+        return l.rCampoValor(tag);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The event of an evento element into `e`.
+void lerEvento(const std::string& evento, TInfEvento& e) {
+    nfe::TLeitor l;
+    l.SetArquivo(evento);
+    if (!l.Extrair(1, "infEvento"))
+        return;
+    e.id = l.rAtributo("Id", "infEvento");
+    e.setcOrgao(inteiro(l, "cOrgao", "detEvento"));
+    e.tpAmb = ambiente(l.Conteudo("tpAmb"));
+    e.CNPJ = l.Conteudo("CNPJ", "detEvento");
+    if (e.CNPJ.empty())
+        e.CNPJ = l.Conteudo("CPF", "detEvento");
+    e.chNFe = l.Conteudo("chNFe");
+    e.dhEvento = dataHora(l, "dhEvento");
+    bool ok = false;
+    e.tpEvento = nfe::StrToTpEventoNFe(ok, l.Conteudo("tpEvento"));
+    e.nSeqEvento = inteiro(l, "nSeqEvento");
+    e.versaoEvento = versaoComoNumero(l.Conteudo("verEvento"));
+    if (!l.Extrair(2, "detEvento"))
+        return;
+    TDetEvento& d = e.detEvento;
+    d.descEvento = l.Conteudo("descEvento");
+    d.xCorrecao = l.Conteudo("xCorrecao");
+    d.setxCondUso(l.Conteudo("xCondUso"));
+    d.nProt = l.Conteudo("nProt");
+    d.xJust = l.Conteudo("xJust");
+    d.cOrgaoAutor = inteiro(l, "cOrgaoAutor");
+    if (const std::string t = l.Conteudo("tpAutor"); !t.empty())
+        d.tpAutor = nfe::StrToTipoAutor(ok, t);
+    d.verAplic = l.Conteudo("verAplic");
+    d.dhEmi = dataHora(l, "dhEmi");
+    d.tpNF = l.Conteudo("tpNF") == "0" ? nfe::TfisTipoNFe::tnEntrada : nfe::TfisTipoNFe::tnSaida;
+    d.IE = l.Conteudo("IE", "dest");
+    d.chNFeRef = l.Conteudo("chNFeRef");
+    d.dhEntrega = dataHora(l, "dhEntrega");
+    d.nDoc = l.Conteudo("nDoc");
+    d.xNome = l.Conteudo("xNome");
+    d.latGPS = decimalDe(l, "latGPS");
+    d.longGPS = decimalDe(l, "longGPS");
+    d.hashComprovante = l.Conteudo("hashComprovante");
+    d.dhHashComprovante = dataHora(l, "dhHashComprovante");
+    d.nProtEvento = l.Conteudo("nProtEvento");
+    d.tpAutorizacaoPermite = l.Conteudo("tpAutorizacao") == "1";
+    d.vNF = valorDe(l, "vNF");
+    d.vICMS = valorDe(l, "vICMS");
+    d.vST = valorDe(l, "vST");
+    for (int n = 1;; ++n) {
+        const std::string aut = ElementoXml(l.Grupo(), "autXML", n);
+        if (aut.empty())
+            break;
+        nfe::TLeitor a;
+        a.SetArquivo(aut);
+        a.Extrair(1, "autXML");
+        d.autXML.push_back(a.rCampoCNPJCPF());
+    }
+    if (l.Extrair(3, "dest")) {
+        d.dest.UF = l.Conteudo("UF");
+        d.dest.CNPJCPF = l.rCampoCNPJCPF();
+        d.dest.idEstrangeiro = l.Conteudo("idEstrangeiro");
+        d.dest.IE = l.Conteudo("IE");
+    }
+}
+
+void lerAssinatura(const std::string& texto, nfe::TSignature& s) {
+    nfe::TLeitor l;
+    l.SetArquivo(texto);
+    if (!l.Extrair(1, "Signature"))
+        return;
+    s.URI = l.rAtributo("URI", "Reference");
+    s.DigestValue = l.Conteudo("DigestValue");
+    s.SignatureValue = l.Conteudo("SignatureValue");
+    s.X509Certificate = l.Conteudo("X509Certificate");
+}
+
+} // namespace
+
+TRetEventoInfo LerRetEvento(const std::string& xml) {
+    TRetEventoInfo r;
+    const std::string inf = ElementoXml(xml, "infEvento");
+    r.XML = comDeclaracao(inf.empty() ? xml : inf);
+    nfe::TLeitor l;
+    l.SetArquivo(xml);
+    if (!l.Extrair(1, "infEvento"))
+        return r;
+    r.Id = l.rAtributo("Id", "infEvento");
+    r.tpAmb = ambiente(l.Conteudo("tpAmb"));
+    r.verAplic = l.Conteudo("verAplic");
+    r.cOrgao = inteiro(l, "cOrgao");
+    r.cStat = inteiro(l, "cStat");
+    r.xMotivo = l.Conteudo("xMotivo");
+    r.chNFe = l.Conteudo("chNFe");
+    r.tpEvento = l.Conteudo("tpEvento");
+    r.xEvento = l.Conteudo("xEvento");
+    r.nSeqEvento = inteiro(l, "nSeqEvento");
+    r.CNPJDest = l.Conteudo("CNPJDest");
+    if (r.CNPJDest.empty())
+        r.CNPJDest = l.Conteudo("CPFDest");
+    r.emailDest = l.Conteudo("emailDest");
+    r.cOrgaoAutor = inteiro(l, "cOrgaoAutor");
+    r.dhRegEvento = dataHora(l, "dhRegEvento");
+    r.nProt = l.Conteudo("nProt");
+    for (int n = 1;; ++n) {
+        const std::string p = ElementoXml(inf, "chNFePend", n);
+        if (p.empty())
+            break;
+        const auto abre = p.find('>');
+        const auto fecha = p.rfind('<');
+        if (abre != std::string::npos && fecha != std::string::npos && fecha > abre)
+            r.chNFePend.push_back(text::trim(p.substr(abre + 1, fecha - abre - 1)));
+    }
+    return r;
+}
+
+bool TRetEventoNFe::LerXml() {
+    bool lido = false;
+    try {
+        const std::string evento = ElementoXml(XmlRetorno, "evento");
+        if (!evento.empty()) {
+            lerEvento(evento, InfEvento);
+            lerAssinatura(evento, signature);
+            lido = true;
         }
+        std::string raiz = "retEnvEvento";
+        std::string grupo = ElementoXml(XmlRetorno, raiz);
+        if (grupo.empty()) {
+            raiz = "retEvento";
+            grupo = ElementoXml(XmlRetorno, raiz);
+        }
+        if (grupo.empty())
+            return lido;
+        nfe::TLeitor l;
+        l.SetArquivo(grupo);
+        l.Extrair(1, raiz);
         versao = l.rAtributo("versao", raiz);
         const std::string lote = text::digitsOnly(l.Conteudo("idLote"));
         idLote = lote.empty() ? 0 : std::atoll(lote.substr(0, 18).c_str());
-        tpAmb = retorno::ambiente(l.Conteudo("tpAmb"));
+        tpAmb = ambiente(l.Conteudo("tpAmb"));
         verAplic = l.Conteudo("verAplic");
-        cOrgao = retorno::inteiro(l, "cOrgao");
-        cStat = retorno::inteiro(l, "cStat");
+        cOrgao = inteiro(l, "cOrgao");
+        cStat = inteiro(l, "cStat");
         xMotivo = l.Conteudo("xMotivo");
         for (int n = 1;; ++n) {
-            const std::string ret = ElementoXml(XmlRetorno, "retEvento", n);
-            if (ret.empty())
+            const std::string inf = ElementoXml(grupo, "infEvento", n);
+            if (inf.empty())
                 break;
-            retEvento.push_back(LerRetEvento(ret));
+            retEvento.push_back(LerRetEvento(inf));
         }
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string TEventoNFe::ObterNomeArquivo(TfisTpEvento tipo) const {
+    const std::string lote = std::to_string(idLote);
+    const std::string chave = Evento.empty() ? std::string() : Evento.front().InfEvento.chNFe;
+    switch (tipo) {
+    case TfisTpEvento::teCCe: return lote + "-cce.xml";
+    case TfisTpEvento::teCancelamento:
+    case TfisTpEvento::teCancSubst: return lote + "-can-eve.xml";
+    case TfisTpEvento::teEPECNFe: return chave + "-ped-epec.xml";
+    case TfisTpEvento::tePedProrrog1:
+    case TfisTpEvento::tePedProrrog2: return chave + "-ped-prorr.xml";
+    case TfisTpEvento::teCanPedProrrog1:
+    case TfisTpEvento::teCanPedProrrog2: return chave + "-can-prorr.xml";
+    case TfisTpEvento::teManifDestConfirmacao:
+    case TfisTpEvento::teManifDestCiencia:
+    case TfisTpEvento::teManifDestDesconhecimento:
+    case TfisTpEvento::teManifDestOperNaoRealizada: return lote + "-man-des.xml";
+    default: throw EventoException("Obter nome do arquivo de Evento não Implementado!");
+    }
+}
+
+bool TEventoNFe::LerXML(const std::string& CaminhoArquivo) {
+    std::ifstream in(CaminhoArquivo, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return LerXMLFromString(nfe::DecodificarTexto(bytes.str()));
+}
+
+bool TEventoNFe::LerXMLFromString(const std::string& AXML) {
+    TRetEventoNFe r;
+    r.XmlRetorno = AXML;
+    const bool ok = r.LerXml();
+    auto& item = New();
+    item.XML = AXML;
+    item.InfEvento = r.InfEvento;
+    item.signature = r.signature;
+    if (!r.retEvento.empty()) {
+        item.RetInfEvento = r.retEvento.front();
+        // A stored pair is the procEventoNFe itself.
+        if (AXML.find("<procEventoNFe") != std::string::npos)
+            item.XMLProc = AXML;
+    }
+    return ok;
+}
+
+bool TEventoNFe::LerFromIni(const std::string& AIniString, bool CCe) {
+    const IniFile ini = IniFile::parse(TextoIni(AIniString));
+    Evento.clear();
+    const std::string lote = ini.readString("EVENTO", "idLote", ini.readString("CCE", "idLote", "0"));
+    idLote = std::atoll(text::digitsOnly(lote).substr(0, 18).c_str());
+    auto texto = [&](const std::string& s, const char* k, const char* padrao = "") {
+        return ini.readString(s, k, padrao);
+    };
+    auto inteiroIni = [&](const std::string& s, const char* k, int padrao) {
+        const std::string v = text::trim(texto(s, k));
+        char* fim = nullptr;
+        const long n = std::strtol(v.c_str(), &fim, 10);
+        return v.empty() || *fim ? padrao : static_cast<int>(n);
+    };
+    auto dataIni = [&](const std::string& s, const char* k) {
+        const auto d = DateTime::parseBrazilian(text::trim(texto(s, k)));
+        return d ? *d : DateTime{};
+    };
+    auto decimalIni = [&](const std::string& s, const char* k) {
+        double d = 0;
+        const std::string v = text::trim(texto(s, k));
+        return !v.empty() && nfe::TLeitor::LerNumero(v, d) ? d : 0.0;
+    };
+    auto valorIni = [&](const std::string& s, const char* k) {
+        Currency c;
+        const std::string v = text::trim(texto(s, k));
+        return !v.empty() && nfe::TLeitor::LerValor(v, c) ? c : Currency{};
+    };
+    auto autorIni = [&](const std::string& s, TDetEvento& d) {
+        d.cOrgaoAutor = inteiroIni(s, "cOrgaoAutor", 0);
+        bool ok = false;
+        d.tpAutor = nfe::StrToTipoAutor(ok, texto(s, "tpAutor", "1"));
+        d.verAplic = texto(s, "verAplic", "1.0");
+    };
+    for (int n = 1;; ++n) {
+        char nome[24];
+        std::snprintf(nome, sizeof nome, "EVENTO%03d", n);
+        const std::string sec = nome;
+        const std::string chave = text::trim(texto(sec, "chNFe"));
+        if (chave.empty() || text::upper(chave) == "FIM")
+            break;
+        TInfEvento& e = New().InfEvento;
+        e.setcOrgao(inteiroIni(sec, "cOrgao", 0));
+        e.CNPJ = texto(sec, "CNPJ");
+        e.chNFe = chave;
+        e.dhEvento = dataIni(sec, "dhEvento");
+        bool ok = false;
+        e.tpEvento = CCe ? TfisTpEvento::teCCe : nfe::StrToTpEventoNFe(ok, text::trim(texto(sec, "tpEvento")));
+        e.nSeqEvento = inteiroIni(sec, "nSeqEvento", 1);
+        e.versaoEvento = texto(sec, "versaoEvento", "1.00");
+        TDetEvento& d = e.detEvento;
+        if (e.tpEvento == TfisTpEvento::teEPECNFe) {
+            autorIni(sec, d);
+            d.dhEmi = dataIni(sec, "dhEmi");
+            d.tpNF = texto(sec, "tpNF", "1") == "0" ? nfe::TfisTipoNFe::tnEntrada : nfe::TfisTipoNFe::tnSaida;
+            d.IE = texto(sec, "IE");
+            d.dest.UF = texto("DEST", "DestUF");
+            d.dest.CNPJCPF = texto("DEST", "DestCNPJCPF");
+            d.dest.IE = texto("DEST", "DestIE");
+            d.vNF = valorIni(sec, "vNF");
+            d.vICMS = valorIni(sec, "vICMS");
+            d.vST = valorIni(sec, "vST");
+            continue;
+        }
+        d.xCorrecao = texto(sec, "xCorrecao");
+        d.setxCondUso(texto(sec, "xCondUso"));
+        d.nProt = texto(sec, "nProt");
+        d.xJust = texto(sec, "xJust");
+        d.cOrgaoAutor = inteiroIni(sec, "cOrgaoAutor", 0);
+        d.verAplic = texto(sec, "verAplic", "1.0");
+        d.chNFeRef = texto(sec, "chNFeRef");
+        d.nProtEvento = texto(sec, "nProtEvento");
+        switch (e.tpEvento) {
+        case TfisTpEvento::teComprEntregaNFe:
+            autorIni(sec, d);
+            d.dhEntrega = dataIni(sec, "dhEntrega");
+            d.nDoc = texto(sec, "nDoc");
+            d.xNome = texto(sec, "xNome");
+            d.latGPS = decimalIni(sec, "latGPS");
+            d.longGPS = decimalIni(sec, "longGPS");
+            d.hashComprovante = texto(sec, "hashComprovante");
+            d.dhHashComprovante = dataIni(sec, "dhHashComprovante");
+            break;
+        case TfisTpEvento::teCancComprEntregaNFe:
+            autorIni(sec, d);
+            d.nProtEvento = texto(sec, "nProtEvento");
+            break;
+        case TfisTpEvento::teAtorInteressadoNFe:
+            autorIni(sec, d);
+            d.tpAutorizacaoPermite = texto(sec, "tpAutorizacao", "0") == "1";
+            for (int m = 1;; ++m) {
+                char a[24];
+                std::snprintf(a, sizeof a, "autXML%02d", m);
+                const std::string v = text::trim(texto(a, "CNPJCPF"));
+                if (v.empty() || text::upper(v) == "FIM")
+                    break;
+                d.autXML.push_back(text::digitsOnly(v));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "nfe/transmission/webservices/NFeInutilizacao.h"
 
 #include "nfe/model/ConversaoNFe.h"
+#include "nfe/model/reader/TextoEntrada.h"
+#include "nfe/model/writer/TSignatureW.h"
 #include "nfe/transmission/webservices/LeituraRetorno.h"
 #include "nfe/model/validation/Estados.h"
 #include "nfe/model/writer/EscapeXML.h"
@@ -13,6 +15,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace qv {
 
@@ -62,7 +66,14 @@ bool TinutNFe::GerarXML() {
         Alertas += "CP14-xJust: Tamanho menor que o mínimo permitido\r\n";
     x += "<mod>" + zeros(modelo, 2) + "</mod><serie>" + std::to_string(serie) + "</serie><nNFIni>" +
          std::to_string(nNFIni) + "</nNFIni><nNFFin>" + std::to_string(nNFFin) + "</nNFFin><xJust>" +
-         nfe::EscaparXML(just) + "</xJust></infInut></inutNFe>";
+         nfe::EscaparXML(just) + "</xJust></infInut>";
+    if (!signature.URI.empty()) {
+        nfe::TSignatureW w;
+        static_cast<nfe::TSignature&>(w) = signature;
+        w.GerarXML();
+        x += w.Gerador.ArquivoFormatoXML;
+    }
+    x += "</inutNFe>";
     XML = std::move(x);
     return Alertas.empty();
 }
@@ -91,7 +102,7 @@ bool TRetInutNFe::LerXml() {
         cUF = inteiro(l, "cUF");
         ano = inteiro(l, "ano");
         CNPJ = l.Conteudo("CNPJ");
-        if (CNPJ.empty())
+        if (CNPJ.empty() && cUF == 51)
             CNPJ = l.Conteudo("CPF");
         Modelo = inteiro(l, "mod");
         Serie = inteiro(l, "serie");
@@ -107,6 +118,61 @@ bool TRetInutNFe::LerXml() {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TinutNFe::LerXML(const std::string& CaminhoArquivo) {
+    std::ifstream in(CaminhoArquivo, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return LerXMLFromString(bytes.str());
+}
+
+bool TinutNFe::LerXMLFromString(const std::string& AXML) {
+    const std::string texto = nfe::DecodificarTexto(AXML);
+    try {
+        nfe::TLeitor l;
+        l.SetArquivo(texto);
+        if (l.Extrair(1, "infInut")) {
+            XML = AXML;
+            ID = l.rAtributo("Id", "infInut");
+            Versao = l.rAtributo("versao", "infInut");
+            tpAmb = retorno::ambiente(l.Conteudo("tpAmb"));
+            cUF = inteiro(l, "cUF");
+            ano = inteiro(l, "ano");
+            CNPJ = l.Conteudo("CNPJ");
+            if (CNPJ.empty() && cUF == 51)
+                CNPJ = l.Conteudo("CPF");
+            modelo = inteiro(l, "mod");
+            serie = inteiro(l, "serie");
+            nNFIni = inteiro(l, "nNFIni");
+            nNFFin = inteiro(l, "nNFFin");
+            xJust = l.Conteudo("xJust");
+        }
+        nfe::TLeitor a;
+        a.SetArquivo(texto);
+        if (a.Extrair(1, "Signature")) {
+            signature.URI = a.rAtributo("URI", "Reference");
+            signature.DigestValue = a.Conteudo("DigestValue");
+            signature.SignatureValue = a.Conteudo("SignatureValue");
+            signature.X509Certificate = a.Conteudo("X509Certificate");
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    TRetInutNFe r;
+    r.XmlRetorno = texto;
+    const bool ok = r.LerXml();
+    if (ID.empty()) {
+        ID = r.Id;
+        tpAmb = r.tpAmb;
+    }
+    const std::string versaoAnterior = RetInutNFe.versao;
+    RetInutNFe = r;
+    RetInutNFe.versao = versaoAnterior;
+    RetInutNFe.XmlRetorno.clear();
+    return ok;
 }
 
 TNFeInutilizacao::TNFeInutilizacao(TDFeWebServiceOwner& owner) : TNFeWebService(owner) {

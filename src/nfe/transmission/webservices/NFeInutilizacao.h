@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nfe/model/NFe.h"
 #include "nfe/transmission/config/ConfigEnums.h"
 #include "nfe/transmission/webservices/DFeWebService.h"
 #include "platform/DateTime.h"
@@ -8,7 +9,21 @@
 
 namespace qv {
 
-// The voiding request inutNFe with its infInut, written unsigned.
+// The voiding answer retInutNFe (or the infInut of a stored request).
+class TRetInutNFe {
+public:
+    std::string XmlRetorno;
+    std::string versao, Id, verAplic, xMotivo, xJust, CNPJ, nProt;
+    conf::TfisTipoAmbiente tpAmb = conf::TfisTipoAmbiente::taHomologacao;
+    int cStat = 0, cUF = 0, ano = 0, Modelo = 0, Serie = 0, nNFIni = 0, nNFFin = 0;
+    DateTime dhRecbto;
+
+    // CNPJ, or in state 51 (where a person may void) CPF when no CNPJ.
+    bool LerXml();
+};
+
+// The voiding request inutNFe with its infInut; the signature block is
+// written when signature.URI is set.
 class TinutNFe {
 public:
     conf::TfisTipoAmbiente tpAmb = conf::TfisTipoAmbiente::taHomologacao;
@@ -24,21 +39,15 @@ public:
     std::string Versao;
     std::string XML;
     std::string Alertas;
+    nfe::TSignature signature;
+    TRetInutNFe RetInutNFe;
 
     bool GerarXML();
     std::string ObterNomeArquivo() const;
-};
-
-// The voiding answer retInutNFe.
-class TRetInutNFe {
-public:
-    std::string XmlRetorno;
-    std::string versao, Id, verAplic, xMotivo, xJust, CNPJ, nProt;
-    conf::TfisTipoAmbiente tpAmb = conf::TfisTipoAmbiente::taHomologacao;
-    int cStat = 0, cUF = 0, ano = 0, Modelo = 0, Serie = 0, nNFIni = 0, nNFFin = 0;
-    DateTime dhRecbto;
-
-    bool LerXml();
+    // A stored request, or a stored pair of request and answer (procInutNFe),
+    // read back; the answer goes to RetInutNFe. Never raises.
+    bool LerXML(const std::string& CaminhoArquivo);
+    bool LerXMLFromString(const std::string& AXML);
 };
 
 // Voids a range of numbers of one model and series (success: cStat 102).

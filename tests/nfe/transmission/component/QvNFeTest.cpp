@@ -685,3 +685,87 @@ TEST_F(QvNFeTest, ChangedSchemaFileIsCompiledAgain) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(QvNFeTest, TxtFileOfTheListIsHeadedWithTheCountAndHasNoEmptyLine) {
+    EXPECT_FALSE(nfe.NotasFiscais().GravarTXT((dir.path() / "vazio.txt").string()));
+    EXPECT_FALSE(fs::exists(dir.path() / "vazio.txt"));
+    carregarNFCe(1);
+    carregarNFCe(2);
+    const fs::path arquivo = dir.path() / "lote.txt";
+    ASSERT_TRUE(nfe.NotasFiscais().GravarTXT(arquivo.string()));
+    const std::string texto = test::lerArquivo(arquivo);
+    EXPECT_EQ(texto.rfind("NOTA FISCAL|2\r\n", 0), 0u) << texto.substr(0, 40);
+    EXPECT_EQ(texto.find("\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(texto.substr(texto.size() - 2), "\r\n");
+    // One document's TXT beside its XML name, with the extension changed.
+    NotaFiscal& n = nfe.NotasFiscais().Items(0);
+    ASSERT_TRUE(n.GravarTXT("nota.xml", dir.path().string()));
+    EXPECT_EQ(n.NomeArq(), (dir.path() / "nota.xml").string());
+    EXPECT_TRUE(fs::exists(dir.path() / "nota.txt"));
+    EXPECT_NE(test::lerArquivo(dir.path() / "nota.txt").find(n.NFe().Emit.xNome), std::string::npos);
+    // Without a name: NFe.TXT in the saving folder.
+    ASSERT_TRUE(nfe.NotasFiscais().GravarTXT());
+    EXPECT_TRUE(fs::exists(fs::path(nfe.Configuracoes().Arquivos().PathSalvar()) / "NFe.TXT"));
+}
+
+TEST_F(QvNFeTest, SavingTakesTextNotMarkedAsUtf8AsLatin1) {
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        bool utf8;
+        std::string gravado;
+    };
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const Caso casos[] = {
+        {"latin1", "<a>A\xE7\xFA" "car</a>", false, decl + "<a>A\xC3\xA7\xC3\xBA" "car</a>"},
+        {"already utf8", "<a>A\xC3\xA7\xC3\xBA" "car</a>", false, decl + "<a>A\xC3\xA7\xC3\xBA" "car</a>"},
+        {"utf8 said", "<a>A\xC3\xA7</a>", true, decl + "<a>A\xC3\xA7</a>"},
+        {"declared", decl + "<a>x</a>", false, decl + "<a>x</a>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(nfe.Gravar(std::string(c.nome) + ".xml", c.conteudo, dir.path().string(), c.utf8));
+        EXPECT_EQ(test::lerArquivo(dir.path() / (std::string(c.nome) + ".xml")), c.gravado);
+    }
+}
+
+TEST_F(QvNFeTest, EventXmlGoesToAStreamAndByEmailWithItsPdf) {
+    auto& e = nfe.EventoNFe().New().InfEvento;
+    e.chNFe = test::ChaveFixture;
+    e.tpEvento = nfe::TfisTpEvento::teCCe;
+    e.detEvento.xCorrecao = "Corrige o endereco do destinatario";
+    std::ostringstream fluxo;
+    ASSERT_TRUE(nfe.GravarStream(fluxo));
+    EXPECT_EQ(fluxo.str().rfind("<envEvento", 0), 0u);
+    EXPECT_NE(fluxo.str().find("<xCorrecao>Corrige o endereco do destinatario</xCorrecao>"), std::string::npos);
+
+    test::SmtpSink sink;
+    TQvMailSmtp mail;
+    apontar(mail, sink);
+    nfe.setMAIL(&mail);
+    // No DANFE component: nothing leaves.
+    EXPECT_THROW(nfe.EnviarEmailEvento("cliente@exemplo.com.br", "Carta de correção", {"Segue"}), EQvDFeException);
+    EXPECT_TRUE(sink.recebidas().empty());
+
+    DanfeFalso danfe;
+    danfe.pdf = gravar("evento.pdf", "%PDF-1.4 falso").string();
+    struct DanfeEvento : DanfeFalso {
+        using DanfeFalso::ImprimirEVENTOPDF;
+        void ImprimirEVENTOPDF(const nfe::TNFe*) override { ArquivoPDF = pdf; }
+    } comEvento;
+    comEvento.pdf = danfe.pdf;
+    nfe.setDANFE(&comEvento);
+    nfe.EnviarEmailEvento("cliente@exemplo.com.br", "Carta de correção", {"Segue"});
+    const auto msgs = sink.recebidas();
+    ASSERT_EQ(msgs.size(), 1u);
+    const std::string nome = "filename=\"110110" + std::string(test::ChaveFixture) + "01-procEventoNFe.xml\"";
+    EXPECT_NE(msgs[0].dados.find(nome), std::string::npos) << msgs[0].dados.substr(0, 2000);
+    EXPECT_NE(msgs[0].dados.find("filename=\"evento.pdf\""), std::string::npos);
+    nfe.setDANFE(nullptr);
+}
+
+} // namespace
+} // namespace qv

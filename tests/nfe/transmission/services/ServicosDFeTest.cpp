@@ -234,6 +234,13 @@ TEST(ServicosNFeTexto, EveryStateResolvesOrSaysItIsNotIncluded) {
         conf::TfisModeloDF modelo;
         std::string prefixo, incluidos;
     };
+    // What resolves besides the states of `incluidos`: MG's NF-e in
+    // production but its events; PR's NFC-e; ES's NFC-e through SVRS.
+    auto parcial = [](const std::string& prefixo, const std::string& uf, bool h, nfe::TLayOut layout) {
+        if (prefixo == "NFe")
+            return uf == "MG" && !h && layout != nfe::TLayOut::LayNFeEvento;
+        return uf == "PR" || uf == "ES";
+    };
     for (const auto& m : {Modelo{conf::TfisModeloDF::moNFe, "NFe", svrs + " SP"},
                           Modelo{conf::TfisModeloDF::moNFCe, "NFCe", "SP"}}) {
         cfg.Geral().setModeloDF(m.modelo);
@@ -248,13 +255,23 @@ TEST(ServicosNFeTexto, EveryStateResolvesOrSaysItIsNotIncluded) {
                     SCOPED_TRACE(m.prefixo + " " + uf + (h ? " H " : " P ") + std::to_string(int(layout)));
                     double versao = 0;
                     std::string url, servico, acao;
-                    if (m.incluidos.find(uf) != std::string::npos) {
+                    if (m.incluidos.find(uf) != std::string::npos || parcial(m.prefixo, uf, h, layout)) {
                         owner.LerServicoDeParams(layout, versao, url, servico, acao);
                         EXPECT_TRUE(text::startsWith(url, "https://")) << url;
                         // The event schema (envEvento_v1.00) decides its version.
                         EXPECT_DOUBLE_EQ(versao, layout == nfe::TLayOut::LayNFeEvento ? 1.00 : 4.00);
-                        if (svrs.find(uf) != std::string::npos)
+                        if (m.prefixo == "NFe" && svrs.find(uf) != std::string::npos)
                             EXPECT_NE(url.find(h ? "nfe-homologacao.svrs.rs.gov.br" : "//nfe.svrs.rs.gov.br"),
+                                      std::string::npos)
+                                << url;
+                        if (m.prefixo == "NFCe" && uf == "ES")
+                            EXPECT_NE(url.find(h ? "nfce-homologacao.svrs.rs.gov.br" : "//nfce.svrs.rs.gov.br"),
+                                      std::string::npos)
+                                << url;
+                        if (uf == "MG" || (uf == "PR" && m.prefixo == "NFCe"))
+                            EXPECT_NE(url.find(uf == "MG" ? "nfe.fazenda.mg.gov.br"
+                                                          : (h ? "//homologacao.nfce.sefa.pr.gov.br"
+                                                               : "//nfce.sefa.pr.gov.br")),
                                       std::string::npos)
                                 << url;
                         continue;
@@ -267,7 +284,9 @@ TEST(ServicosNFeTexto, EveryStateResolvesOrSaysItIsNotIncluded) {
                         EXPECT_NE(msg.find("na sessão \"" + m.prefixo + "_" + uf + (h ? "_H\"" : "_P\"")),
                                   std::string::npos)
                             << msg;
-                        EXPECT_NE(msg.find(" de " + uf + " não vêm com o programa"), std::string::npos)
+                        EXPECT_NE(msg.find(" de " + uf + " não v"), std::string::npos) << msg;
+                        EXPECT_NE(msg.find("com o programa; informe o arquivo de serviços da SEFAZ"),
+                                  std::string::npos)
                             << msg;
                     }
                 }

@@ -291,6 +291,29 @@ TEST(DistDFeIntMensagem, EventsRegisteredByTheAuthoritiesAreRead) {
     EXPECT_EQ(r.docZip[1].XML.rfind("<?xml", 0), 0u);
 }
 
+// A CT-e authorised for the NF-e: the authority's event names the CT-e.
+TEST(DistDFeIntMensagem, CteNamedByAnEventOfTheNFeIsRead) {
+    std::string registro = text::replaceAll(procEvento(chave(6)), "110111", "610600");
+    registro = text::replaceAll(
+        registro, "</xJust></detEvento>",
+        "</xJust><CTe><chCTe>35261212345678000195570010000000011000000015</chCTe><modal>02</modal>"
+        "<dhEmi>2026-12-10T08:30:00-03:00</dhEmi><nProt>135260000000099</nProt>"
+        "<dhRecbto>2026-12-10T08:31:00-03:00</dhRecbto></CTe><emit><CNPJ>11222333000181</CNPJ>"
+        "<IE>111111111111</IE><xNome>TRANSPORTES X</xNome></emit></detEvento>");
+    TRetDistDFeInt r;
+    r.XmlRetorno = resposta({registro});
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip.size(), 1u);
+    const auto& d = r.docZip[0].procEvento.detEvento;
+    EXPECT_EQ(r.docZip[0].procEvento.tpEvento, nfe::TfisTpEvento::teRegistroCTe);
+    EXPECT_EQ(d.CTe.chCTe, "35261212345678000195570010000000011000000015");
+    EXPECT_EQ(d.CTe.modal, nfe::TpcteModal::mdAereo);
+    EXPECT_EQ(d.CTe.dhEmi.format("dd/mm/yyyy hh:nn"), "10/12/2026 08:30");
+    EXPECT_EQ(d.CTe.nProt, "135260000000099");
+    EXPECT_EQ(d.CTe.dhRecbto.format("hh:nn"), "08:31");
+    EXPECT_EQ(d.emitxNome, "TRANSPORTES X");
+}
+
 TEST(DistDFeIntMensagem, QueryFormAndAnswerWithoutDocuments) {
     TDistDFeInt d("1.01", Ns, "", "consChNFe", "chNFe", true);
     d.CNPJCPF = "12345678000195";

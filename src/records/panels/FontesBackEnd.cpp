@@ -1,0 +1,242 @@
+#include "records/panels/FontesBackEnd.h"
+
+#include "data/common/Config.h"
+#include "data/modules/DmDocumentosComerciais.h"
+#include "data/modules/DmFrete.h"
+#include "data/modules/DmPessoas.h"
+#include "data/modules/DmProduto.h"
+#include "data/modules/DmTabelasProduto.h"
+#include "data/modules/TDmConfiguracao.h"
+#include "platform/Text.h"
+#include "platform/dataset/Dataset.h"
+#include "records/data/TDmRegistroCompleto.h"
+#include "records/model/TClassRegistroCompleto.h"
+
+namespace qv {
+
+namespace {
+
+std::int32_t inteiro(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asInteger() : 0;
+}
+Currency dinheiro(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asCurrency() : Currency();
+}
+Currency numero(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? Currency::fromDoubleHalfEven(f->asDouble()) : Currency();
+}
+std::string texto(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asString() : std::string();
+}
+DateTime data(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asDateTime() : DateTime();
+}
+
+template <class F> void cadaLinha(Dataset& d, F&& f) {
+    if (!d.isActive())
+        return;
+    for (d.first(); !d.eof(); d.next())
+        f();
+}
+
+} // namespace
+
+ConfiguracaoItens ConfiguracaoItensEmpresa() {
+    const auto c = config();
+    ConfiguracaoItens r;
+    r.TipoBalanca = c->TipoBalanca;
+    r.CasasEtiqueta = c->CasasEtiqueta;
+    r.BloquearVendaEstoqueNegativo = text::upper(c->BloquearVendaEstoqueNegativo);
+    TDmConfiguracao dm;
+    if (dm.Buscar())
+        r.LiberarCasasValorUnitario = dm.ObterConfiguracao("LiberarCasasValorUnitario") == "S";
+    return r;
+}
+
+AtualizadorProdutosBackEnd::AtualizadorProdutosBackEnd()
+    : produto_(std::make_unique<TDmProduto>()), tabela_(std::make_unique<TDmTabelaProduto>()),
+      itens_(std::make_unique<TDmTabelaProduto_Item>()) {
+    produto_->CriarTabelaLocal(17, 1, "Descricao", "dataa");
+    tabela_->CriarTabelaLocal(65, 1, "Descricao", "ultalteracao");
+    itens_->CriarTabelaLocal(66, 1, "Descricao", "ultalteracao");
+}
+
+AtualizadorProdutosBackEnd::~AtualizadorProdutosBackEnd() = default;
+
+void AtualizadorProdutosBackEnd::Atualizar(std::function<void(bool ok)> fim) {
+    auto falhou = [fim] { fim(false); };
+    produto_->Buscar(
+        "",
+        [this, fim, falhou] {
+            tabela_->Buscar(
+                "", [this, fim, falhou] { itens_->Buscar("", [fim] { fim(true); }, falhou); }, falhou);
+        },
+        falhou);
+}
+
+std::optional<std::vector<LinhaItem>> FonteItensBackEnd::BuscarLinhas(std::int32_t registroRef) {
+    TDmRegistroCompleto dm;
+    if (!dm.BuscarItem("codregistro=" + std::to_string(registroRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(TDmRegistroCompleto::SlotItem);
+    std::vector<LinhaItem> linhas;
+    cadaLinha(d, [&] {
+        LinhaItem l;
+        l.ItemSequencial = inteiro(d, "ItemSequencial");
+        l.Produto_Ref = inteiro(d, "Produto_Ref");
+        l.Produto_Desc = texto(d, "Produto_Desc");
+        l.Unidade = texto(d, "Unidade");
+        l.Quantidade = dinheiro(d, "Quantidade");
+        l.ValorUnitario = numero(d, "ValorUnitario");
+        l.DescontoItem = dinheiro(d, "DescontoItem");
+        l.AcressimoItem = dinheiro(d, "AcressimoItem");
+        l.ValorTotal = dinheiro(d, "ValorTotal");
+        l.Desconto = dinheiro(d, "Desconto");
+        l.Rateio_Frete = dinheiro(d, "Rateio_Frete");
+        l.Rateio_Despesa = dinheiro(d, "Rateio_Despesa");
+        l.KitProdutoItem_Ref = inteiro(d, "KitProdutoItem_Ref");
+        l.Comanda_Ref = inteiro(d, "Comanda_Ref");
+        l.Serie = texto(d, "Serie");
+        l.DataFabricacao = data(d, "DataFabricacao");
+        l.DataValidade = data(d, "DataValidade");
+        l.DataEngarrafamento = data(d, "DataEngarrafamento");
+        l.NumeroPedido = texto(d, "NumeroPedido");
+        l.NumeroItemPedido = texto(d, "NumeroItemPedido");
+        l.Obs = texto(d, "Obs");
+        linhas.push_back(std::move(l));
+    });
+    return linhas;
+}
+
+std::optional<KitProduto> FonteItensBackEnd::BuscarKit(std::int32_t kitRef) {
+    TDmKitProduto dm;
+    if (!dm.Buscar("id=" + std::to_string(kitRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(1);
+    if (!d.isActive() || d.isEmpty())
+        return std::nullopt;
+    d.first();
+    return KitProduto{inteiro(d, "Referencia"), texto(d, "Descricao"), dinheiro(d, "ValorTotal")};
+}
+
+std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRef) {
+    TDmKitProduto_Item dm;
+    std::vector<ItemKitProduto> r;
+    if (!dm.Buscar("kitProdutoRef=" + std::to_string(kitRef)))
+        return r;
+    Dataset& d = dm.memTable(1);
+    cadaLinha(d, [&] {
+        r.push_back({inteiro(d, "Referencia"), inteiro(d, "Produto_Ref"), numero(d, "Quantidade"),
+                     dinheiro(d, "VendaTotal")});
+    });
+    return r;
+}
+
+std::vector<LinhaComanda> FonteItensBackEnd::BuscarComanda(std::int32_t numeroComanda) {
+    TDmComanda dm;
+    std::vector<LinhaComanda> r;
+    if (!dm.Buscar("status=1&numero_comanda=" + std::to_string(numeroComanda)))
+        return r;
+    Dataset& d = dm.memTable(1);
+    cadaLinha(d, [&] { r.push_back({inteiro(d, "Referencia"), inteiro(d, "Produto_Ref"), numero(d, "Quantidade")}); });
+    return r;
+}
+
+std::optional<DadosSerie> FonteItensBackEnd::BuscarSerie(std::int32_t produtoRef, const std::string& serie) {
+    TDmProdutoSerie dm;
+    // The serial is typed text: "/" and "&" take the filter escapes, the rest the path encoding.
+    const std::string valor = text::replaceAll(text::replaceAll(serie, "/", "!@"), "&", "!~");
+    if (!dm.Buscar("produto_ref=" + std::to_string(produtoRef) + "&serie=" + valor))
+        return std::nullopt;
+    Dataset& d = dm.memTable(1);
+    if (!d.isActive() || d.isEmpty())
+        return std::nullopt;
+    d.first();
+    return DadosSerie{data(d, "DataFabricacao"), data(d, "DataValidade")};
+}
+
+std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(std::int32_t parcelaRef) {
+    TDmRegistroCompleto dm;
+    if (!dm.Buscar("parcela_ref=" + std::to_string(parcelaRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(TDmRegistroCompleto::SlotRegistro);
+    std::vector<LinhaParcela> r;
+    cadaLinha(d, [&] {
+        LinhaParcela l;
+        l.Referencia = inteiro(d, "Referencia");
+        l.v.NumeroParcela = inteiro(d, "NumeroParcela");
+        l.v.ValorOriginal = dinheiro(d, "ValorOriginal");
+        l.v.Valor = dinheiro(d, "Valor");
+        l.v.Juros = dinheiro(d, "Juros");
+        l.v.Desconto = dinheiro(d, "Desconto");
+        l.v.Frete = dinheiro(d, "Frete");
+        l.v.Despesa = dinheiro(d, "Despesa");
+        l.v.ValorTotal = dinheiro(d, "ValorTotal");
+        l.v.RateamentoImpostos = dinheiro(d, "RateamentoImpostos");
+        l.v.Vencimento = data(d, "Vencimento");
+        l.TipoDocumento_Ref = inteiro(d, "TipoDocumento_Ref");
+        l.TipoDocumento_Desc = texto(d, "TipoDocumento_Desc");
+        l.Banco_Ref = inteiro(d, "Banco_Ref");
+        l.Banco_Desc = texto(d, "Banco_Desc");
+        l.PlanoContas_Ref = inteiro(d, "PlanoContas_Ref");
+        l.PlanoContas_Desc = texto(d, "PlanoContas_Desc");
+        l.Executado = texto(d, "Executado");
+        l.Parcela_Ref = inteiro(d, "Parcela_Ref");
+        l.Troco = dinheiro(d, "Troco");
+        l.DataCadastro = data(d, "DataCadastro");
+        l.DataPrevisaoEntrega = data(d, "DataPrevisaoEntrega");
+        l.Origem = texto(d, "Origem");
+        l.Descricao = texto(d, "Descricao");
+        l.Documento = texto(d, "Documento");
+        l.Obs = texto(d, "Obs");
+        l.TipoRegistro = texto(d, "TipoRegistro");
+        l.ModeloRegistro = texto(d, "ModeloRegistro");
+        l.Empresa_Ref = inteiro(d, "Empresa_Ref");
+        l.Vendedor_Ref = inteiro(d, "Vendedor_Ref");
+        l.Transportadora_Ref = inteiro(d, "Transportadora_Ref");
+        l.TabelaProduto_Ref = inteiro(d, "TabelaProduto_Ref");
+        l.FreteTipo_Ref = inteiro(d, "FreteTipo_Ref");
+        r.push_back(std::move(l));
+    });
+    return r;
+}
+
+std::optional<std::int32_t> FonteParcelasBackEnd::Incluir(TClassRegistroCompleto& registro) {
+    TDmRegistroCompleto dm;
+    if (!dm.Incluir(registro))
+        return std::nullopt;
+    return dm.RefRetornoIncluir;
+}
+
+bool FonteParcelasBackEnd::Alterar(TClassRegistroCompleto& registro) {
+    TDmRegistroCompleto dm;
+    return dm.Alterar(registro);
+}
+
+std::vector<EnderecoEmpresa> FonteComplementoBackEnd::EnderecosEmpresa(std::int32_t empresaRef) {
+    TDmEmpresaEndereco dm;
+    std::vector<EnderecoEmpresa> r;
+    if (!dm.Buscar("codEmpresa=" + std::to_string(empresaRef)))
+        return r;
+    Dataset& d = dm.memTable(1);
+    cadaLinha(d, [&] {
+        r.push_back({inteiro(d, "Referencia"), texto(d, "tipo"), texto(d, "Cidade"), texto(d, "Bairro")});
+    });
+    return r;
+}
+
+std::optional<Currency> FonteComplementoBackEnd::ConsultaFrete(const std::string& cidade, const std::string& bairro,
+                                                               const std::string& freteTipo) {
+    TDmFreteValor dm;
+    const double v = dm.ConsultaFrete(cidade, bairro, "", "", freteTipo, "");
+    if (!(v > 0))
+        return std::nullopt;
+    return Currency::fromDoubleHalfEven(v);
+}
+
+} // namespace qv
