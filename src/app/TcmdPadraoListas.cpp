@@ -8,11 +8,11 @@
 #include "data/catalog/DefBancoDados.h"
 #include "data/catalog/ListGeometry.h"
 #include "data/common/ExibirMensagem.h"
+#include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -94,13 +94,14 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
     // A column without a header of its own is titled by its name in words,
     // and a column is at least as wide as its title, so the title is never cut.
     std::vector<DefCampo> campos = catalogo.ListaCampos();
-    const QFontMetrics medida(pnlGridCabecalho != nullptr ? pnlGridCabecalho->font() : lvw->font());
+    // One width unit per character of the title (the list's own measure, so
+    // the columns do not depend on the fonts installed).
     for (DefCampo& f : campos) {
         if (f.Cabecalho == f.NomeCampo)
             f.Cabecalho = LegendaCampo(f.NomeCampo);
-        const int titulo = medida.horizontalAdvance(QString::fromStdString(f.Cabecalho));
-        if (f.ApresentaGrid && titulo > listColumnWidthPixels(f))
-            f.TamanhoApresenta = std::min(kListMaxUnits, (titulo + kListPixelsPerUnit - 1) / kListPixelsPerUnit);
+        const int titulo = static_cast<int>(text::length(f.Cabecalho));
+        if (f.ApresentaGrid && titulo * kListPixelsPerUnit > listColumnWidthPixels(f))
+            f.TamanhoApresenta = std::min(kListMaxUnits, titulo);
     }
     const LayoutLista layout = calcularLayoutLista(
         campos, catalogo.Linhas(),

@@ -156,9 +156,11 @@ TEST_F(TfrmUsuarioTest, SenhaDigitadaValeDepoisDeUmaGravacaoQueFalhou) {
     f.btnGravarClick(nullptr);
     ASSERT_TRUE(f.isEmEdicao) << "a failed save keeps the edit page";
     EXPECT_TRUE(f.SenhaAlterada);
+    EXPECT_EQ(f.TabelaPrincipal()->fieldByName("senha").asString(), "novaSenha1") << "kept as typed";
     textos();
     f.btnGravarClick(nullptr);
     EXPECT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(f.SenhaAlterada);
     // The stored digest is that of the typed password, not the typed text.
     Sessao bia = entrar("bia@loja.com.br", "novaSenha1");
     EXPECT_FALSE(bia.token.empty());
