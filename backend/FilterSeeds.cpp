@@ -13,7 +13,8 @@ namespace qv::backend {
 namespace {
 
 // Every screen the programs put rights on: the side menu's entries with a
-// permission name, with the menu's caption as title.
+// permission name (the menu's caption as title) and the registrations the
+// settings page opens.
 constexpr SeededScreen kTelas[] = {
     {"Registro", "Registros"},
     {"Produto", "Produtos"},
@@ -26,6 +27,18 @@ constexpr SeededScreen kTelas[] = {
     {"Usuario", "Usuários"},
     {"MinhaEmpresa", "Minha Empresa"},
     {"Configuracao", "Configurações"},
+    // The auxiliary registrations of the settings page.
+    {"TipoDocumento", "Tipos de Documento"},
+    {"GrupoFechamento", "Grupos de Fechamento"},
+    {"PlanoContas", "Plano de Contas"},
+    {"PlanoContasContabil", "Plano de Contas Contábil"},
+    {"FreteTipo", "Tipos de Frete"},
+    {"TipoCliente", "Tipos de Empresa"},
+    {"Intermediador", "Intermediadores"},
+    {"Rota", "Rotas"},
+    {"Cfop_SerieModelo", "Séries por CFOP"},
+    {"ListaCompra", "Lista de Compras"},
+    {"Carrinho", "Carrinho"},
 };
 
 // Bar 1 holds the main searches (numeroFiltro 1), bar 2 the narrowing ones.
@@ -42,6 +55,33 @@ const SeededFilter kFiltros[] = {
     {"Usuario", "Referência", "Integer", "id", 1, "referencia"},
     {"Usuario", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
     {"Usuario", "Situação", "Combo", "status", 2, "status", "Ativo", "Inativo", "Ativo", "Inativo"},
+    // The registrations of accounts, payment, freight and the small tables.
+    {"Banco", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Banco", "Referência", "Integer", "id", 1, "referencia"},
+    {"TipoDocumento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"TipoDocumento", "Referência", "Integer", "id", 1, "referencia"},
+    {"GrupoFechamento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"GrupoFechamento", "Referência", "Integer", "id", 1, "referencia"},
+    {"PlanoContas", "Descrição", "String", "descricao", 1, "descricao"},
+    {"PlanoContas", "Referência", "Integer", "id", 1, "referencia"},
+    {"PlanoContasContabil", "Descrição", "String", "descricao", 1, "descricao"},
+    {"PlanoContasContabil", "Referência", "Integer", "id", 1, "referencia"},
+    {"FreteTipo", "Descrição", "String", "descricao", 1, "descricao"},
+    {"FreteTipo", "Referência", "Integer", "id", 1, "referencia"},
+    {"TipoCliente", "Descrição", "String", "descricao", 1, "descricao"},
+    {"TipoCliente", "Referência", "Integer", "id", 1, "referencia"},
+    {"Intermediador", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Intermediador", "Referência", "Integer", "id", 1, "referencia"},
+    {"Rota", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Rota", "Referência", "Integer", "id", 1, "referencia"},
+    {"Cfop_SerieModelo", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Cfop_SerieModelo", "Referência", "Integer", "id", 1, "referencia"},
+    {"Vendedor", "Nome", "String", "nome", 1, "nome"},
+    {"Vendedor", "Referência", "Integer", "id", 1, "referencia"},
+    {"Carrinho", "CPF/CNPJ", "String", "cpf_CNPJ", 1, "cpf_CNPJ"},
+    {"Carrinho", "Descrição", "String", "descricao", 1, "descricao"},
+    {"ListaCompra", "Produto", "Integer", "produto_Ref", 1, "produto_Ref"},
+    {"ListaCompra", "Referência", "Integer", "id", 1, "referencia"},
 };
 
 std::string textOf(const Json& doc, std::string_view member)
