@@ -34,6 +34,8 @@ const EntityFilter kFilters[] = {
     {"ProdutoResumo", "tabelaprodutoref", Meaning::Ignored, ""},
     {"ProdutoComplemento", "tabelaprodutoref", Meaning::Ignored, ""},
     {"PermissaoUsuario", "idusuario", Meaning::Member, "usuario_Ref"},
+    // The neighbourhoods of one freight type.
+    {"FreteBairro", "fretetiporef", Meaning::Member, "freteTipo_Ref"},
     {"RepositorioXML", "codnotafiscal", Meaning::Member, "notaFiscal_Ref"},
     {"NotaFiscalRefProdCli", "empresaref", Meaning::Member, "empresa_Ref"},
     {"NotaFiscalRefProdCli", "codprodutonf", Meaning::TagDecoded, "codProdutoNf"},

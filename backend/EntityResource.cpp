@@ -3,6 +3,7 @@
 #include "backend/Resources.h"
 #include "backend/ScreenRights.h"
 #include "backend/UserCredentials.h"
+#include "data/catalog/CatalogSecrets.h"
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,19 @@ std::optional<FieldCondition> conditionFor(const FieldDescriptor& field, const s
 }
 
 bool isTable(const EntityDescriptor& entity, std::string_view table) { return text::iequals(entity.table, table); }
+
+// Bank credentials and key files travel only with the locked read of one
+// account (its edit page), never in a list or a combo's fill.
+bool withholdsSecrets(const EntityDescriptor& entity) { return entity.tableId == 1 && isTable(entity, "banco"); }
+
+std::vector<std::string> secretMembers(const EntityDescriptor& entity)
+{
+    std::vector<std::string> names;
+    for (const auto& f : entity.fields)
+        if (isCatalogSecret(entity.tableId, f.name))
+            names.push_back(f.name);
+    return names;
+}
 
 // The stored document of the session's own user row (empty when gone).
 Json ownUserRow(BackendService& service, const Call& call)
@@ -178,7 +192,18 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         return Reply::emptyResult();
     std::vector<std::pair<std::int64_t, std::string>> docs;
     docs.reserve(rows.size());
+    const std::vector<std::string> withheld =
+        withholdsSecrets(entity) && !(q.id && f.has("bloqueioregistro")) ? secretMembers(entity)
+                                                                          : std::vector<std::string>{};
     for (auto& r : rows) {
+        if (!withheld.empty()) {
+            Json doc = Json::parse(r.document, nullptr, false);
+            if (doc.is_object()) {
+                for (const auto& name : withheld)
+                    doc.erase(name);
+                r.document = doc.dump();
+            }
+        }
         // A password digest is shown only in the session's own user row.
         if (isTable(entity, "usuario") && r.referencia != call.principal.session.usuarioRef) {
             Json doc = Json::parse(r.document, nullptr, false);
@@ -249,6 +274,10 @@ Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
     if (isTable(entity, "usuario") && ref > 0)
         if (const auto* senha = entity.field("senha"); senha && doc.value(senha->name, std::string()).empty())
             doc.erase(senha->name); // reads of other users carry no digest: keep the stored one
+    if (withholdsSecrets(entity) && ref > 0)
+        for (const auto& name : secretMembers(entity))
+            if (auto it = doc.find(name); it != doc.end() && (it->is_null() || *it == ""))
+                doc.erase(it); // a row read without its secrets keeps the stored ones
     if (auto refused = refuseUserChange(service, call, entity, ref, doc))
         return *refused;
     std::int64_t result = 0;

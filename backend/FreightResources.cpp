@@ -97,12 +97,19 @@ Reply freightValid(BackendService& service, Call& call)
     return Reply::done();
 }
 
-// CheckListBairros/<company>: every neighbourhood with its freight.
+// CheckListBairros/<company>: the neighbourhoods whose freight is not in
+// order (no value yet); no rows when every one is.
 Reply freightChecklist(BackendService& service, Call& call)
 {
     if (auto refused = checkCompanyRef(call, call.path.arg(0)))
         return *refused;
-    return freteRows(service, call, liveRows(storeOf(service, call), tableOf(service, "FreteBairro")));
+    auto rows = liveRows(storeOf(service, call), tableOf(service, "FreteBairro"));
+    std::erase_if(rows, [](const StoredRow& row) {
+        Json d = Json::parse(row.document, nullptr, false);
+        const Json* v = d.is_object() ? findMember(d, "valorFrete") : nullptr;
+        return v && v->is_number() && v->get<double>() > 0;
+    });
+    return freteRows(service, call, rows);
 }
 
 // CadastrarBairrosAusentes/<company>: a freight row, with no value yet, for

@@ -202,7 +202,7 @@ void TfrmGridPadrao::FormCreate() {
     btnRetorna->hide();
 }
 
-void TfrmGridPadrao::SetDmEntidade(TDmCadastroPadrao* dm) {
+void TfrmGridPadrao::SetDmEntidade(TDmEntidade* dm) {
     dm_ = dm;
     cmdPadrao()->SetDmBase(dm);
     if (dm_ == nullptr)

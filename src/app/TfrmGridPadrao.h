@@ -9,7 +9,7 @@ class QTabWidget;
 
 namespace qv {
 
-class TDmCadastroPadrao;
+class TDmEntidade;
 
 // The list-and-edit form every registration screen is built on: a list of one
 // entity's records above the button row, and the edit page over it for one
@@ -74,8 +74,8 @@ public:
                             const QString& ValorConsulta, const QString& MsgTabela, bool ComEnter);
 
     // The data module and its main table as a screen set them.
-    void SetDmEntidade(TDmCadastroPadrao* dm);
-    TDmCadastroPadrao* DmEntidade() const { return dm_; }
+    void SetDmEntidade(TDmEntidade* dm);
+    TDmEntidade* DmEntidade() const { return dm_; }
     Dataset* TabelaPrincipal() const;
     // The current record's referencia, trimmed; empty without one.
     std::string ReferenciaAtual() const;
@@ -150,7 +150,7 @@ private:
     void liberarBloqueio();
     void voltarParaLista();
 
-    TDmCadastroPadrao* dm_ = nullptr;
+    TDmEntidade* dm_ = nullptr;
     bool bloqueado_ = false; // a record lock of this form is pending release
     std::vector<DefFiltro> filtros_;
 };

@@ -281,6 +281,10 @@ bool TfrmPadrao::ValidaCamposTag() {
                 c->lineEdit()->setPlaceholderText(kCampoObrigatorio);
                 return falhar(w, kSelecionado);
             }
+        } else if (tipoExato(w, QComboBox::staticMetaObject)) {
+            // A list-only combo is filled by choosing an item.
+            if (w->isEnabled() && static_cast<QComboBox*>(w)->currentIndex() < 0)
+                return falhar(w, kSelecionado);
         } else if (tipoExato(w, QPlainTextEdit::staticMetaObject)) {
             if (static_cast<QPlainTextEdit*>(w)->toPlainText().trimmed().isEmpty())
                 return falhar(w, kPreenchido);

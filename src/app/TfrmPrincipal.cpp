@@ -29,7 +29,7 @@
 
 namespace qv {
 
-extern const std::array<EntradaMenu, 21> kEntradasMenu;
+extern const std::array<EntradaMenu, 22> kEntradasMenu;
 
 namespace {
 constexpr const char* kUnidade = "uFrmPrincipal";

@@ -6,8 +6,8 @@ namespace qv {
 
 // The side menu in list order. Editions: "" all; "VX" only there; "!VX HV"
 // hidden in those. Later rules of AplicarPermissaoMenu may still override.
-extern const std::array<EntradaMenu, 21> kEntradasMenu;
-const std::array<EntradaMenu, 21> kEntradasMenu = {{
+extern const std::array<EntradaMenu, 22> kEntradasMenu;
+const std::array<EntradaMenu, 22> kEntradasMenu = {{
     {"Inicio", "Início", "", "", "TfrmInicio"},
     {"Comanda", "Incluir Produtos Comanda", "", "!VX HV", "TfrmCadastrarComanda"},
     {"Venda", "Gestor de Venda", "", "", "TfrmRegistroVenda"},
@@ -24,6 +24,7 @@ const std::array<EntradaMenu, 21> kEntradasMenu = {{
     {"FechamentoCartao", "Fechamento Cartão", "", "!HV", "TFrmFechamentoCartao"},
     {"Vendedor", "Vendedor", "Vendedor", "!HV", "TfrmVendedor"},
     {"Transportadora", "Transportadora", "Transportadora", "!HV", "TfrmTransportadora"},
+    {"Cadastros", "Cadastros", "", "", "TfrmCadastrosAuxiliares"},
     {"Usuarios", "Usuários", "Usuario", "", "TfrmUsuario"},
     {"MinhaEmpresa", "Minha Empresa", "MinhaEmpresa", "", "TfrmMinhaEmpresa"},
     {"Config", "Configurações", "Configuracao", "", "TfrmConfiguracao"},

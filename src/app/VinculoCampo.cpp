@@ -102,6 +102,9 @@ void VinculoCampo::mostrar() {
     } else if (tipo_ == Tipo::Data || f->type() == FieldType::DateTime) {
         const DateTime d = f->asDateTime();
         escreverNoControle(dataZero(d) ? QString() : QString::fromStdString(d.toBrazilianDate()));
+    } else if (f->type() == FieldType::Currency && tipo_ == Tipo::Texto) {
+        // Money reads as money: two decimals after the comma, thousands marked.
+        escreverNoControle(QString::fromStdString(f->asCurrency().toDisplayString(2)));
     } else {
         escreverNoControle(QString::fromStdString(f->asString()));
     }
@@ -125,6 +128,8 @@ bool VinculoCampo::gravar() {
         if (f->type() == FieldType::DateTime) {
             const DateTime d = f->asDateTime();
             atual = dataZero(d) ? QString() : QString::fromStdString(d.toBrazilianDate());
+        } else if (f->type() == FieldType::Currency && tipo_ == Tipo::Texto) {
+            atual = QString::fromStdString(f->asCurrency().toDisplayString(2));
         } else {
             atual = QString::fromStdString(f->asString());
         }

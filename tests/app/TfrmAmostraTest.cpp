@@ -53,7 +53,7 @@ TEST_F(TfrmAmostraTest, CamposLigadosPeloNome) {
     EXPECT_EQ(f.edtRazaoSocial->text(), "Mercado Boa Vista Ltda");
     EXPECT_EQ(f.edtNomeFantasia->text(), "Boa Vista");
     EXPECT_EQ(f.edtReferencia->text(), "42");
-    EXPECT_EQ(f.edtLimiteCredito->text(), "1500");
+    EXPECT_EQ(f.edtLimiteCredito->text(), "1.500,00") << "money in its Brazilian form";
     EXPECT_EQ(f.edtDataCadastro->text(), "14/03/2026");
     EXPECT_EQ(f.edtDataNascimento->displayText(), "__/__/____");
     EXPECT_EQ(f.cbxStatus->currentText(), "Ativo");

@@ -107,7 +107,7 @@ TEST_F(ServicesTest, FilterDefinitionsAndOptions)
         EXPECT_EQ(rows[0]["descricao"], "Descrição");
         EXPECT_EQ(rows[0]["numeroFiltro"], 1);
     }
-    EXPECT_EQ(get(ana, "Filtro/tabela=Banco&databasecliente=1&").body, "\"Sem registros!\"");
+    EXPECT_EQ(get(ana, "Filtro/tabela=Cheque&databasecliente=1&").body, "\"Sem registros!\"");
     auto uf = get(ana, "funcaoOpcaoFiltro/funcaoopcao=UF&databasecliente=1").json();
     ASSERT_EQ(uf.size(), 2u);
     EXPECT_EQ(uf[0]["opcao"], "SC");

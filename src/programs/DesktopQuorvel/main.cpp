@@ -13,6 +13,7 @@
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
+#include "registrations/CadastrosDesktop.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
         f->btnBuscarNovoClick(nullptr);
         return f;
     });
+    qv::RegistrarCadastros(principal, "QV");
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };

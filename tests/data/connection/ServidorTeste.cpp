@@ -21,6 +21,20 @@ void Sessao::publicar() const {
 }
 
 void ServidorTeste::SetUp() {
+    ligarServidor();
+    backend::NewCompany a;
+    a.company.cnpjCpf = "11.222.333/0001-81";
+    a.company.nome = "Loja da Ana";
+    a.adminLogin = "ana@loja.com.br";
+    a.adminPassword = "segredo1";
+    ASSERT_TRUE(backend::createCompany(*service, a).ok());
+    conectar();
+    ambiente = std::make_unique<AmbienteDados>(principal);
+    ana = entrar("ana@loja.com.br", "segredo1");
+    transporte->limpar();
+}
+
+void ServidorTeste::ligarServidor() {
     backend::ServerSettings settings;
     settings.dataFolder = dir.path();
     settings.ports = {0, 0, 0, 0};
@@ -34,28 +48,32 @@ void ServidorTeste::SetUp() {
     log = std::make_unique<backend::RequestLog>(std::filesystem::path(), false);
     server = std::make_unique<backend::HttpServer>(*service, tls, *log);
     ASSERT_TRUE(server->start().ok());
+}
 
-    backend::NewCompany a;
-    a.company.cnpjCpf = "11.222.333/0001-81";
-    a.company.nome = "Loja da Ana";
-    a.adminLogin = "ana@loja.com.br";
-    a.adminPassword = "segredo1";
-    ASSERT_TRUE(backend::createCompany(*service, a).ok());
-
+void ServidorTeste::conectar() {
     ConexaoSettings conexao;
     auto host = [&](backend::ServiceKind k) { return "localhost:" + std::to_string(server->port(k)); };
     conexao.hostPrincipal = host(backend::ServiceKind::Adm);
     conexao.hostRelatorio = host(backend::ServiceKind::Rel);
     conexao.hostIntegracao = host(backend::ServiceKind::Int);
     conexao.hostConfiguracao = host(backend::ServiceKind::Cnf);
-    conexao.usuarioServico = settings.fallbackUser;
-    conexao.tokenServico = settings.fallbackToken;
+    conexao.usuarioServico = service->settings().fallbackUser;
+    conexao.tokenServico = service->settings().fallbackToken;
     conexao.tls.caBundle = tls.caCertificate;
     conexao.tls.connectTimeout = std::chrono::seconds(5);
     conexao.tls.readTimeout = std::chrono::seconds(10);
     transporte = std::make_shared<TransporteGravador>(std::make_shared<CurlTransport>(conexao.tls));
     principal = std::make_shared<TDmPrincipal>(conexao, transporte);
-    ambiente = std::make_unique<AmbienteDados>(principal);
+}
+
+void ServidorTeste::reiniciarServidor() {
+    server->stop();
+    service->stop();
+    server.reset();
+    service.reset();
+    ligarServidor();
+    conectar();
+    setDmPrincipal(principal);
     ana = entrar("ana@loja.com.br", "segredo1");
     transporte->limpar();
 }

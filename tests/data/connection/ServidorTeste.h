@@ -39,8 +39,14 @@ protected:
     void criarUsuario(const Sessao& admin, const std::string& login, const std::string& senha);
     // Inserts products without the client, straight into the service.
     void inserirProdutos(const Sessao& s, int quantidade);
+    // Stops the back end and starts it again on the same data folder (new
+    // ports), then logs the administrator in again.
+    void reiniciarServidor();
     // Arms a fault of the control resource ({"modo":…,"vezes":…,"recurso":…}).
     void armar(const std::string& faultJson);
+
+    void ligarServidor();
+    void conectar();
 
     TempDir dir;
     std::unique_ptr<backend::BackendService> service;

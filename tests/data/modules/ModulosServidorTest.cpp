@@ -299,8 +299,17 @@ TEST_F(ModulosServidorTest, FreightLookupFallsBackToTheCity) {
     EXPECT_TRUE(frete.ConsultaFreteValido("Lages", "Coral"));
     EXPECT_FALSE(frete.ConsultaFreteValido("Otacílio Costa", "Centro"));
     EXPECT_EQ(ambiente->textos(), std::vector<std::string>{"Esta região não é passível de entrega"});
+    // Both have their freight: the check list reports nobody, then the one without.
     ASSERT_TRUE(frete.CheckListBairros());
-    EXPECT_EQ(linhas(frete, 1), 2);
+    EXPECT_EQ(linhas(frete, 1), 0);
+    TClassFreteBairro semValor;
+    semValor.FreteTipo_Ref = moto.Referencia;
+    semValor.Cidade = "Lages";
+    semValor.Bairro = "Coral";
+    ASSERT_TRUE(bairros.Incluir(semValor));
+    ASSERT_TRUE(frete.CheckListBairros());
+    ASSERT_EQ(linhas(frete, 1), 1);
+    EXPECT_EQ(frete.memTable(1).fieldByName("descricao").asString(), "Lages - Coral");
 }
 
 TEST_F(ModulosServidorTest, SpecialActionsOfTheModules) {

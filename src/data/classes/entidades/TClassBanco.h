@@ -110,10 +110,10 @@ class TClassGrupoFechamento : public TClassCadastro {
 
 public:
     std::string Descricao;
-    double TaxaAdm = 0;
-    double ValorAdm = 0;
-    double TaxaMes = 0;
-    double TaxaMes2 = 0;
+    Currency TaxaAdm;
+    Currency ValorAdm;
+    Currency TaxaMes;
+    Currency TaxaMes2;
     std::int32_t Prazo = 0;
     std::int32_t Banco_Ref = 0;
     std::int32_t TipoDocumento_Ref = 0;

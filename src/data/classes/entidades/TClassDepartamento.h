@@ -93,7 +93,7 @@ public:
     std::string Status;
     std::int32_t Produto_Ref = 0;
     std::string Descricao;
-    Currency Quantidade;
+    double Quantidade = 0;
     std::string Unidade;
     double Estoque = 0;
 };
@@ -106,7 +106,7 @@ public:
     std::int32_t RefProduto = 0;
     std::string Descricao;
     double Quantidade = 0;
-    double PrecoPago = 0;
+    Currency PrecoPago;
     DateTime UltimaAlteracao;
     std::string DirImagem;
 };
