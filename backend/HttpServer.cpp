@@ -157,6 +157,8 @@ public:
         const auto& s = service.settings();
         limits.body = s.bodyLimit;
         limits.spoolFolder = s.dataFolder.empty() ? std::filesystem::path() : s.dataFolder / "temp";
+        for (unsigned i = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u); i > 0; --i)
+            ios.push_back(std::make_unique<Io>());
     }
 
     Result<void> start();
@@ -184,11 +186,19 @@ public:
     std::atomic<std::size_t> busy{0};
     std::array<int, 4> ports{-1, -1, -1, -1};
 
-    net::io_context ioc;
+    // A few I/O threads, each with a context of its own: a connection lives
+    // on one of them from its accept to its end, so its reads, writes and
+    // timers run on that thread without locks or hand-offs. A whole request
+    // goes to a worker of its service and its answer comes back.
+    struct Io {
+        net::io_context ioc{1};
+        std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Io>> ios;
+    std::atomic<std::size_t> nextIo{0};
     std::array<std::unique_ptr<tcp::acceptor>, 4> acceptors;
     std::array<std::unique_ptr<WorkerPool>, 4> pools; // each service's own workers
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
-    std::vector<std::thread> threads;
 };
 
 namespace {
@@ -345,7 +355,6 @@ private:
         auto method = reader_->method();
         auto size = static_cast<std::size_t>(reader_->bodyBytes());
         auto share = size > server_.limits.bodyInMemory ? server_.budget.share(size) : 0;
-        auto* pool = server_.pools[static_cast<std::size_t>(kind_)].get();
         auto run = [self = shared_from_this(), request, method, share] {
             auto& server = self->server_;
             ++server.busy;
@@ -366,6 +375,7 @@ private:
             net::post(self->stream_.get_executor(),
                       [self, answer = std::move(answer)]() mutable { self->write(std::move(answer)); });
         };
+        auto* pool = server_.pools[static_cast<std::size_t>(kind_)].get();
         if (share > 0)
             server_.budget.acquire(share, [pool, run] { pool->submit(run); });
         else
@@ -518,18 +528,24 @@ Result<void> HttpServer::Impl::start()
     // documents) are mapped on their own and given back when freed, instead
     // of staying in the heap of the worker that used them last.
     static std::once_flag tuned;
-    std::call_once(tuned, [] { ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
+    // The heap itself is trimmed no more eagerly than glibc's own adaptive
+    // setting would: pages of rows are built and freed all the time.
+    std::call_once(tuned, [] {
+        ::mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        ::mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
 
     for (auto kind : kServiceKinds) {
         auto i = static_cast<std::size_t>(kind);
         int wanted = s.ports[i];
         beast::error_code ec;
-        tcp::resolver resolver(ioc);
+        auto& io = *ios[i % ios.size()];
+        tcp::resolver resolver(io.ioc);
         auto found = resolver.resolve(s.host, std::to_string(wanted), tcp::resolver::passive, ec);
         bool inUse = false;
         if (!ec)
             for (const auto& entry : found) {
-                auto acceptor = std::make_unique<tcp::acceptor>(net::make_strand(ioc));
+                auto acceptor = std::make_unique<tcp::acceptor>(io.ioc);
                 beast::error_code failed;
                 acceptor->open(entry.endpoint().protocol(), failed);
                 // No SO_REUSEPORT: a second server on a port in use must fail to bind.
@@ -554,12 +570,12 @@ Result<void> HttpServer::Impl::start()
         }
     }
     started = true;
-    work.emplace(net::make_work_guard(ioc));
     for (auto kind : kServiceKinds)
         pools[static_cast<std::size_t>(kind)] = std::make_unique<WorkerPool>(static_cast<unsigned>(std::max(s.threads, 1)));
-    unsigned ioThreads = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
-    for (unsigned t = 0; t < ioThreads; ++t)
-        threads.emplace_back([this] { ioc.run(); });
+    for (auto& io : ios) {
+        io->work.emplace(net::make_work_guard(io->ioc));
+        io->thread = std::thread([&io = *io] { io.ioc.run(); });
+    }
     for (std::size_t i = 0; i < acceptors.size(); ++i)
         net::post(acceptors[i]->get_executor(), [this, i] { accept(i); });
     return {};
@@ -567,18 +583,20 @@ Result<void> HttpServer::Impl::start()
 
 void HttpServer::Impl::accept(std::size_t i)
 {
-    acceptors[i]->async_accept(net::make_strand(ioc), [this, i](beast::error_code ec, tcp::socket socket) {
+    auto& io = *ios[nextIo++ % ios.size()];
+    acceptors[i]->async_accept(io.ioc, [this, i](beast::error_code ec, tcp::socket socket) {
         onAccept(i, ec, std::move(socket));
     });
 }
 
 void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket socket)
 {
-    if (stopping || ec == net::error::operation_aborted || !acceptors[i]->is_open())
+    auto& acceptor = *acceptors[i];
+    if (stopping || ec == net::error::operation_aborted || !acceptor.is_open())
         return;
     if (ec) {
         // Out of descriptors: give the connections a moment to close some.
-        auto pause = std::make_shared<net::steady_timer>(acceptors[i]->get_executor(), milliseconds(10));
+        auto pause = std::make_shared<net::steady_timer>(acceptor.get_executor(), milliseconds(10));
         pause->async_wait([this, i, pause](beast::error_code) {
             if (!stopping)
                 accept(i);
@@ -589,8 +607,10 @@ void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket
     socket.set_option(tcp::no_delay(true), ignored); // no Nagle stall between replies
     auto endpoint = socket.remote_endpoint(ignored);
     auto peer = addressText(endpoint.address());
+    // The socket belongs to the thread it was accepted for: it starts there.
+    auto executor = socket.get_executor();
     if (!guard.admit(peer)) {
-        std::make_shared<TurnedAway>(std::move(socket))->start();
+        net::post(executor, [turned = std::make_shared<TurnedAway>(std::move(socket))] { turned->start(); });
     } else {
         auto connection =
             std::make_shared<Connection>(*this, kServiceKinds[i], std::move(socket), std::move(peer));
@@ -598,7 +618,9 @@ void HttpServer::Impl::onAccept(std::size_t i, beast::error_code ec, tcp::socket
             std::lock_guard lock(mutex);
             live.emplace(connection.get(), connection);
         }
-        connection->start(Clock::now() + milliseconds(service.settings().headTimeoutMs));
+        net::post(executor, [connection, deadline = Clock::now() + milliseconds(service.settings().headTimeoutMs)] {
+            connection->start(deadline);
+        });
     }
     accept(i);
 }
@@ -640,11 +662,12 @@ void HttpServer::Impl::stop()
     }
     for (auto& pool : pools)
         pool.reset();
-    work.reset();
-    ioc.stop();
-    for (auto& t : threads)
-        t.join();
-    threads.clear();
+    for (auto& io : ios) {
+        io->work.reset();
+        io->ioc.stop();
+        if (io->thread.joinable())
+            io->thread.join();
+    }
     for (auto& acceptor : acceptors)
         acceptor.reset(); // the ports are free again when stop() returns
 }
