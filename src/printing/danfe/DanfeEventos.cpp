@@ -17,23 +17,6 @@ std::string ambiente(nfe::TfisTipoAmbiente a) {
 
 } // namespace
 
-std::string TituloTipoEvento(nfe::TfisTpEvento tipo) {
-    using nfe::TfisTpEvento;
-    switch (tipo) {
-    case TfisTpEvento::teCCe: return "CARTA DE CORREÇÃO ELETRÔNICA";
-    case TfisTpEvento::teCancelamento: return "CANCELAMENTO DE NF-e";
-    case TfisTpEvento::teManifDestConfirmacao: return "CONFIRMAÇÃO DA OPERAÇÃO";
-    case TfisTpEvento::teManifDestCiencia: return "CIÊNCIA DA OPERAÇÃO";
-    case TfisTpEvento::teManifDestDesconhecimento: return "DESCONHECIMENTO DA OPERAÇÃO";
-    case TfisTpEvento::teManifDestOperNaoRealizada: return "OPERAÇÃO NÃO REALIZADA";
-    default: break;
-    }
-    TInfEvento e;
-    e.tpEvento = tipo;
-    const std::string descricao = e.DescEvento();
-    return descricao.empty() ? "Não Definido" : descricao;
-}
-
 std::vector<EventoDanfe> EventosDanfe(const TEventoNFe& eventos) {
     std::vector<EventoDanfe> r;
     for (const auto& item : eventos.Evento) {
@@ -43,7 +26,7 @@ std::vector<EventoDanfe> EventosDanfe(const TEventoNFe& eventos) {
         e.id = i.id;
         e.chNFe = i.chNFe;
         e.tpEvento = i.tpEvento;
-        e.DescricaoTipoEvento = TituloTipoEvento(i.tpEvento);
+        e.DescricaoTipoEvento = TInfEvento::DescricaoTipoEvento(i.tpEvento);
         e.TipoEvento = i.TipoEvento();
         e.DescEvento = i.DescEvento();
         e.cOrgao = i.cOrgao();
@@ -81,6 +64,16 @@ InutilizacaoDanfe InutilizacaoDanfeDe(const TRetInutNFe& ret) {
     i.cUF = ret.cUF;
     i.tpAmb = ret.tpAmb;
     i.dhRecbto = ret.dhRecbto;
+    return i;
+}
+
+InutilizacaoDanfe InutilizacaoDanfeDe(const TinutNFe& inut) {
+    InutilizacaoDanfe i = InutilizacaoDanfeDe(inut.RetInutNFe);
+    // An answer without its own id or justification takes the request's.
+    if (i.Id.empty())
+        i.Id = inut.ID;
+    if (i.xJust.empty())
+        i.xJust = inut.xJust;
     return i;
 }
 

@@ -10,6 +10,7 @@ namespace qv {
 class Dataset;
 class TEventoNFe;
 class TRetInutNFe;
+class TinutNFe;
 class TNFeInutilizacao;
 } // namespace qv
 
@@ -43,12 +44,11 @@ struct InutilizacaoDanfe {
     DateTime dhRecbto;
 };
 
-// The printed title of an event type ("Não Definido" for a type without one).
-std::string TituloTipoEvento(nfe::TfisTpEvento tipo);
-// What the NF-e component holds: its event list, a voiding answer read back
-// and the voiding service's last answer.
+// What the NF-e component holds: its event list, its voiding (sent or read
+// back) and the voiding service's last answer.
 std::vector<EventoDanfe> EventosDanfe(const TEventoNFe& eventos);
 InutilizacaoDanfe InutilizacaoDanfeDe(const TRetInutNFe& ret);
+InutilizacaoDanfe InutilizacaoDanfeDe(const TinutNFe& inut);
 InutilizacaoDanfe InutilizacaoDanfeDe(const TNFeInutilizacao& servico);
 
 // `quebraDeLinha` is the configured line-break marker of correction letters.

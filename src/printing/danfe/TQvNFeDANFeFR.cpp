@@ -79,14 +79,33 @@ template <class Base> report::PreparedReport TQvDFeReportFR<Base>::prepararEvent
                                        this->Opcoes(), servicos(), Margens());
 }
 
-template <class Base> report::PreparedReport TQvDFeReportFR<Base>::prepararInutilizacao() {
+namespace {
+
+// The component's voiding (read back or filled) when it has an answer, else
+// the voiding service's last answer.
+std::optional<danfe::InutilizacaoDanfe> inutilizacaoDe(TQvNFe& comp) {
+    if (comp.InutNFe().RetInutNFe.cStat != 0)
+        return danfe::InutilizacaoDanfeDe(comp.InutNFe());
+    const auto& servico = comp.WebServices().Inutilizacao();
+    if (servico.ID().empty() && servico.cStat == 0)
+        return std::nullopt;
+    return danfe::InutilizacaoDanfeDe(servico);
+}
+
+} // namespace
+
+template <class Base> danfe::InutilizacaoDanfe TQvDFeReportFR<Base>::inutilizacao() {
     TQvNFe* comp = this->QvNFe();
     if (!comp)
         throw danfe::EQvNFeDANFEFR("Propriedade QvNFe não assinalada.");
-    const auto& servico = comp->WebServices().Inutilizacao();
-    if (servico.ID().empty() && servico.cStat == 0)
+    auto i = inutilizacaoDe(*comp);
+    if (!i)
         throw danfe::EQvNFeDANFEFR("INUTILIZAÇÃO não foi assinalada.");
-    return engine_.PrepareReportInutilizacao(danfe::InutilizacaoDanfeDe(servico), this->Opcoes(), Margens());
+    return *i;
+}
+
+template <class Base> report::PreparedReport TQvDFeReportFR<Base>::prepararInutilizacao() {
+    return engine_.PrepareReportInutilizacao(inutilizacao(), this->Opcoes(), Margens());
 }
 
 template <class Base> report::PdfInfo TQvDFeReportFR<Base>::informacoes(const char* titulo) const {
@@ -186,16 +205,14 @@ template <class Base> void TQvDFeReportFR<Base>::ImprimirEVENTOPDF(std::ostream&
 template <class Base> void TQvDFeReportFR<Base>::ImprimirINUTILIZACAO(const nfe::TNFe*) {
     const auto paginas = prepararInutilizacao();
     mostrarOuImprimir(paginas, informacoes(TituloInutilizacao),
-                      danfe::TQvNFeFRClass::NomePDFInutilizacao(
-                          this->NomeDocumento(), danfe::InutilizacaoDanfeDe(this->QvNFe()->WebServices().Inutilizacao())),
+                      danfe::TQvNFeFRClass::NomePDFInutilizacao(this->NomeDocumento(), inutilizacao()),
                       false);
 }
 
 template <class Base> void TQvDFeReportFR<Base>::ImprimirINUTILIZACAOPDF(const nfe::TNFe*) {
     const auto paginas = prepararInutilizacao();
     gravarPdf(paginas, informacoes(TituloInutilizacao),
-              danfe::TQvNFeFRClass::NomePDFInutilizacao(
-                  this->NomeDocumento(), danfe::InutilizacaoDanfeDe(this->QvNFe()->WebServices().Inutilizacao())));
+              danfe::TQvNFeFRClass::NomePDFInutilizacao(this->NomeDocumento(), inutilizacao()));
 }
 
 template <class Base>

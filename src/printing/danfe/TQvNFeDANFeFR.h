@@ -74,6 +74,7 @@ protected:
     std::optional<report::PreparedReport> preparar(const nfe::TNFe* NFe);
     report::PreparedReport prepararEvento(const nfe::TNFe* NFe);
     report::PreparedReport prepararInutilizacao();
+    danfe::InutilizacaoDanfe inutilizacao();
     danfe::DanfeServicos servicos();
     // Preview or print, as the component is set.
     void mostrarOuImprimir(const report::PreparedReport& paginas, const report::PdfInfo& info,

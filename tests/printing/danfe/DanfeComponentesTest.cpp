@@ -328,3 +328,71 @@ TEST(DanfeComponentes, FolhaDeInutilizacaoDoComponente) {
     guardarPng(recibo.PreparedReportInutilizacao(), "inutilizacao-nfce");
     qv.setDANFE(nullptr);
 }
+
+namespace {
+
+const char* const ChaveReleitura = "35260311222333000181550010000010011234567893";
+
+std::string procCancelamento(const std::string& chave) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" "
+           "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento versao=\"1.00\"><infEvento Id=\"ID110111" +
+           chave +
+           "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave +
+           "</chNFe><dhEvento>2026-03-11T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+           "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+           "<descEvento>Cancelamento</descEvento><nProt>135260000012345</nProt>"
+           "<xJust>Venda cancelada a pedido do cliente</xJust></detEvento></infEvento></evento>"
+           "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic>"
+           "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
+           chave +
+           "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado</xEvento>"
+           "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-11T09:00:05-03:00</dhRegEvento>"
+           "<nProt>135260000099999</nProt></infEvento></retEvento></procEventoNFe>";
+}
+
+const char* const ProcInutilizacao =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" "
+    "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><inutNFe versao=\"4.00\"><infInut "
+    "Id=\"ID35261122233300018165001000000015000000015\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ>"
+    "<cUF>35</cUF><ano>26</ano><CNPJ>11222333000181</CNPJ><mod>65</mod><serie>1</serie><nNFIni>15</nNFIni>"
+    "<nNFFin>15</nNFFin><xJust>Numero pulado por falha na emissao</xJust></infInut></inutNFe>"
+    "<retInutNFe versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SP_NFCE</verAplic><cStat>102</cStat>"
+    "<xMotivo>Inutilizacao de numero homologado</xMotivo><cUF>35</cUF><ano>26</ano>"
+    "<CNPJ>11222333000181</CNPJ><mod>65</mod><serie>1</serie><nNFIni>15</nNFIni><nNFFin>15</nNFFin>"
+    "<dhRecbto>2026-03-11T10:00:00-03:00</dhRecbto><nProt>135260000088888</nProt></infInut></retInutNFe>"
+    "</ProcInutNFe>";
+
+} // namespace
+
+// A cancellation and a voiding stored as files are read back and printed again.
+TEST(DanfeComponentes, EventoEInutilizacaoGuardadosSaoReimpressos) {
+    if (!rt::haveTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext ausente";
+    test::TempDir tmp;
+    const auto arquivo = tmp.path() / "cancelamento-procEventoNFe.xml";
+    rt::writeFile(arquivo, procCancelamento(ChaveReleitura));
+    TQvNFe qv;
+    TQvNFeDANFEFR danfe;
+    danfe.FastFileEvento() = modelo("EVENTOS.fr3");
+    danfe.FastFileInutilizacao() = modelo("INUTILIZACAO.fr3");
+    danfe.SetPathPDF(tmp.path().string());
+    qv.setDANFE(&danfe);
+    ASSERT_TRUE(qv.EventoNFe().LerXML(arquivo.string()));
+    qv.ImprimirEventoPDF();
+    EXPECT_EQ(std::filesystem::path(danfe.ArquivoPDF).filename().string(),
+              std::string("110111") + ChaveReleitura + "01-procEventoNFe.pdf");
+    const std::string t = textoPdf(danfe.ArquivoPDF);
+    EXPECT_NE(t.find("CANCELAMENTO DE NF-e"), std::string::npos) << t;
+    EXPECT_NE(t.find("Venda cancelada a pedido do cliente"), std::string::npos);
+    EXPECT_NE(t.find("135260000099999"), std::string::npos);
+
+    ASSERT_TRUE(qv.InutNFe().LerXMLFromString(ProcInutilizacao));
+    qv.ImprimirInutilizacaoPDF();
+    EXPECT_EQ(std::filesystem::path(danfe.ArquivoPDF).filename().string(),
+              "35261122233300018165001000000015000000015-procInutNFe.pdf");
+    const std::string i = textoPdf(danfe.ArquivoPDF);
+    EXPECT_NE(i.find("11.222.333/0001-81"), std::string::npos) << i;
+    EXPECT_NE(i.find("135260000088888"), std::string::npos);
+    EXPECT_NE(i.find("Numero pulado por falha na emissao"), std::string::npos);
+    qv.setDANFE(nullptr);
+}
