@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <set>
 
 namespace qv::test {
 namespace {
@@ -25,12 +26,15 @@ protected:
     void SetUp() override {
         TelaServidorTeste::SetUp();
         ana.publicar();
-        for (const char* t : {"Departamento", "Produto", "Usuario"}) {
-            TClassPermissaoFormulario tela;
-            tela.Nome = t;
-            tela.Titulo = t;
-            ASSERT_TRUE(TDmPermissaoFormulario().Incluir(tela));
-        }
+        // A company starts with the screens that carry rights.
+        TDmPermissaoFormulario telas;
+        ASSERT_TRUE(telas.Buscar(""));
+        std::set<std::string> nomes;
+        Dataset& t = telas.memTable(1);
+        for (t.first(); !t.eof(); t.next())
+            nomes.insert(t.fieldByName("nome").asString());
+        for (const char* n : {"Departamento", "Produto", "Usuario"})
+            ASSERT_TRUE(nomes.count(n)) << n;
         criarUsuario(ana, "bia@loja.com.br", "balcao12");
     }
     TfrmUsuario& abrir() { return abrirTela(ModoCriacao::CreateSemLinkDireto); }
