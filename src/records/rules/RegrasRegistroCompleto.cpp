@@ -126,8 +126,9 @@ ResultadoValidacao ValidarAlteracaoRegistro(const LinhaRegistroRegras& l, bool i
                 msg = "Registro possui frete e não possui transportadora. Para emitir Nota Fiscal com frete precisa "
                       "de transportadora.";
         }
-        r.esconderNotaFiscal = !text::trim(msg).empty();
     }
+    // Any refusal closes the NF page.
+    r.esconderNotaFiscal = !text::trim(msg).empty();
     return r;
 }
 
