@@ -16,7 +16,7 @@ struct EntityAction {
 const EntityAction kActions[] = {
     {"ClienteCompleto", "PUT POST", masterDetailWrite},
     {"TransportadoraCompleto", "PUT POST", masterDetailWrite},
-    {"OrcamentoCompleto", "PUT POST", masterDetailWrite},
+    {"OrcamentoCompleto", "PUT POST DELETE", completeBudget},
     {"ReceitaCompleto", "PUT POST", masterDetailWrite},
     {"DesmembramentoCompleto", "PUT POST", masterDetailWrite},
     {"PermissaoUsuarioCompleto", "PUT POST", permissionsWrite},
