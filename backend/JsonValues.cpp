@@ -11,6 +11,7 @@
 #include <charconv>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 #include <cstdio>
 
@@ -437,7 +438,12 @@ Json documentFrom(const EntityDescriptor& entity, const Json& body)
         const auto& f = entity.fields[i];
         if (f.type == FieldType::Integer && v->is_number_float() && !toInt(*v))
             throw InvalidBody("O campo " + f.name + " não aceita o número informado");
-        Json value = normalizeValue(f.type, *v);
+        Json value;
+        try {
+            value = normalizeValue(f.type, *v);
+        } catch (const std::overflow_error&) {
+            throw InvalidBody("O campo " + f.name + " não aceita o valor informado");
+        }
         if (f.type == FieldType::String && f.size > 0 && utf8Length(value.get_ref<const std::string&>()) > std::size_t(f.size))
             throw InvalidBody("O campo " + f.name + " aceita no máximo " + std::to_string(f.size) + " caracteres");
         doc[f.name] = std::move(value);

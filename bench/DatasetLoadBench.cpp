@@ -1,8 +1,9 @@
 // Loading a 10 000-row product reply into a table against parsing the same
-// text with nlohmann::json alone.
+// text with simdjson alone (the goal: within 3x) and with nlohmann::json.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "data/catalog/DefBancoDados.h"
 #include "data/classes/MemTableSetup.h"
@@ -82,6 +83,36 @@ void BM_NlohmannParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The reference: simdjson's document parse of the same text, as one call
+// would do it (padding copy and parser included).
+void BM_SimdjsonParseOnly(benchmark::State& state) {
+    const std::string& text = productReply();
+    for (auto _ : state) {
+        simdjson::dom::parser parser;
+        simdjson::dom::element doc;
+        if (parser.parse(simdjson::padded_string(text)).get(doc)) {
+            state.SkipWithError("parse failed");
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// The same with the parser kept and the text padded once: simdjson at its best.
+void BM_SimdjsonParseReused(benchmark::State& state) {
+    const std::string& text = productReply();
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc)) {
+            state.SkipWithError("parse failed");
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void BM_LoadProductReplyIntoTable(benchmark::State& state) {
     const std::string& text = productReply();
     qv::Dataset table("memTable01");
@@ -97,6 +128,8 @@ void BM_LoadProductReplyIntoTable(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_SimdjsonParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonParseReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProductReplyIntoTable)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -9,10 +9,18 @@
 
 namespace qv {
 
+namespace detail {
+// Throws std::overflow_error: an amount or a result that does not fit.
+[[noreturn]] void currencyOverflow();
+} // namespace detail
+
 // Fixed-point money: an int64 scaled by 10 000 (four decimals), as the
 // original platform's currency type. There is no implicit conversion from
 // double or int, and Currency * Currency does not compile: every product
 // names its rounding rule.
+//
+// Every way in and every operation either fits (about ±922 trillion) or
+// throws std::overflow_error; nothing wraps. Parsing gives nullopt instead.
 class Currency {
 public:
     static constexpr std::int64_t Scale = 10000;
@@ -20,7 +28,11 @@ public:
     constexpr Currency() = default;
 
     static constexpr Currency fromRaw(std::int64_t raw) { return Currency(raw); }
-    static constexpr Currency fromUnits(std::int64_t units) { return Currency(units * Scale); }
+    static constexpr Currency fromUnits(std::int64_t units) {
+        std::int64_t raw = 0;
+        if (__builtin_mul_overflow(units, Scale, &raw)) detail::currencyOverflow();
+        return Currency(raw);
+    }
     // The original's double-to-currency assignment: nearest, ties to even.
     static Currency fromDoubleHalfEven(double value);
     static Currency fromDoubleHalfAwayFromZero(double value);
@@ -61,14 +73,26 @@ public:
     // "1.234,50": the Brazilian money display form.
     std::string toDisplayString(int decimals = 2) const;
 
-    constexpr Currency operator-() const { return Currency(-raw_); }
-    constexpr Currency operator+(Currency o) const { return Currency(raw_ + o.raw_); }
-    constexpr Currency operator-(Currency o) const { return Currency(raw_ - o.raw_); }
-    constexpr Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-    constexpr Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+    constexpr Currency operator-() const { return Currency() - *this; }
+    constexpr Currency operator+(Currency o) const {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(raw_, o.raw_, &r)) detail::currencyOverflow();
+        return Currency(r);
+    }
+    constexpr Currency operator-(Currency o) const {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(raw_, o.raw_, &r)) detail::currencyOverflow();
+        return Currency(r);
+    }
+    constexpr Currency& operator+=(Currency o) { return *this = *this + o; }
+    constexpr Currency& operator-=(Currency o) { return *this = *this - o; }
     template <std::integral I>
     constexpr Currency operator*(I n) const {
-        return Currency(raw_ * static_cast<std::int64_t>(n));
+        std::int64_t r = 0;
+        // Widened first: the builtin takes no bool, and any integer fits.
+        __extension__ const __int128 factor = static_cast<__int128>(n);
+        if (__builtin_mul_overflow(raw_, factor, &r)) detail::currencyOverflow();
+        return Currency(r);
     }
     constexpr auto operator<=>(const Currency&) const = default;
 

@@ -144,6 +144,12 @@ TEST_F(EntityTest, FiltersOrderAndBadInput)
     EXPECT_EQ(get(ana, "Produto/id=abc&").status, 400);
     EXPECT_EQ(get(ana, "Produto/PaginacaoPaginaAtual=0&PaginacaoNumeroRegistros=10").status, 400);
     EXPECT_EQ(get(ana, "Inexistente/").json(), "Erro! Recurso desconhecido");
+    // An amount past the money range is refused, never stored wrapped.
+    auto grande = product(ana, "Grande");
+    grande["venda"] = 1e300;
+    auto fora = put(ana, "Produto", grande);
+    EXPECT_EQ(fora.status, 400);
+    EXPECT_EQ(fora.json()["error"], "O campo venda não aceita o valor informado");
     auto bad = request("PUT", "Produto", ana.login, ana.token, "{nao e json");
     EXPECT_EQ(bad.status, 400);
     EXPECT_EQ(bad.json()["error"], "Corpo da requisição inválido");

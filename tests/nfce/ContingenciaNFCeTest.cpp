@@ -213,7 +213,10 @@ TEST_F(ContingenciaNFCeTest, OffLineFilesEndAuthorisedOnceRejectedDeniedOrLeftFo
 
 TEST_F(ContingenciaNFCeTest, PendingAuthorisedIsCancelledBySubstitutionAndNotFoundIsVoided) {
     const auto& cfg = worker->ConfigContigencia();
-    const auto [p, q, substituta, substitutaQ] = pendentes();
+    // Named references, not a structured binding: lambdas below capture them.
+    const Pendentes d = pendentes();
+    const std::string &p = d.autorizada, &q = d.naoEnviada, &substituta = d.substituta,
+                      &substitutaQ = d.substitutaDaNaoEnviada;
     // A 44-digit name whose month is 13 is skipped, not fatal.
     std::ofstream(fs::path(cfg.PathNFCePendentes) / "35261312345678000195650010000000991000000990-nfe.xml") << "x";
 

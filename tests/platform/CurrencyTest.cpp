@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <random>
 
 using qv::Currency;
+
+__extension__ typedef __int128 Int128;
 
 TEST(Currency, ParsesPointTextExactly) {
     struct Case {
@@ -100,4 +106,74 @@ TEST(Currency, FromDouble) {
     EXPECT_EQ(Currency::fromDoubleHalfEven(2.675).raw(), 26750);
     EXPECT_EQ(Currency::fromDoubleHalfAwayFromZero(2.5).raw(), 25000);
     EXPECT_EQ(Currency::fromDoubleHalfEven(-1.23456).raw(), -12346);
+}
+
+// Every way in and every operation near the int64 edge: fits exactly, or
+// throws std::overflow_error; nothing wraps.
+TEST(Currency, OverflowIsReportedNeverWrapped) {
+    constexpr std::int64_t maxUnits = INT64_MAX / Currency::Scale; // 922337203685477
+    const Currency max = Currency::fromRaw(INT64_MAX);
+    const Currency min = Currency::fromRaw(INT64_MIN);
+    const Currency one = Currency::fromRaw(1);
+    struct Case {
+        const char* what;
+        std::function<Currency()> run;
+        std::optional<std::int64_t> raw; // nullopt: must throw
+    } cases[] = {
+        {"fromUnits(max units)", [] { return Currency::fromUnits(maxUnits); }, maxUnits * Currency::Scale},
+        {"fromUnits(max units + 1)", [] { return Currency::fromUnits(maxUnits + 1); }, std::nullopt},
+        {"fromUnits(-max units)", [] { return Currency::fromUnits(-maxUnits); }, -maxUnits * Currency::Scale},
+        {"fromUnits(-max units - 1)", [] { return Currency::fromUnits(-maxUnits - 1); }, std::nullopt},
+        {"fromUnits(10^15)", [] { return Currency::fromUnits(1'000'000'000'000'000); }, std::nullopt},
+        {"max + 0", [&] { return max + Currency(); }, INT64_MAX},
+        {"max + 1 raw", [&] { return max + one; }, std::nullopt},
+        {"min - 1 raw", [&] { return min - one; }, std::nullopt},
+        {"min + 1 raw - 1 raw", [&] { return min + one - one; }, INT64_MIN},
+        {"max += 1 raw", [&] { Currency c = max; c += one; return c; }, std::nullopt},
+        {"min -= 1 raw", [&] { Currency c = min; c -= one; return c; }, std::nullopt},
+        {"-max", [&] { return -max; }, -INT64_MAX},
+        {"-min", [&] { return -min; }, std::nullopt},
+        {"max * 1", [&] { return max * 1; }, INT64_MAX},
+        {"max * 2", [&] { return max * 2; }, std::nullopt},
+        {"min * -1", [&] { return min * -1; }, std::nullopt},
+        {"1 raw * 2^63 (unsigned)", [&] { return one * (std::uint64_t{1} << 63); }, std::nullopt},
+        {"max * true", [&] { return max * true; }, INT64_MAX},
+        {"multiply max by 1", [&] { return Currency::multiplyHalfEven(max, Currency::fromUnits(1)); }, INT64_MAX},
+        {"multiply max by 1.0001",
+         [&] { return Currency::multiplyHalfAwayFromZero(max, Currency::fromRaw(10001)); }, std::nullopt},
+        {"max * 3 / 3", [&] { return Currency::mulDivHalfEven(max, 3, 3); }, INT64_MAX},
+        {"max * 3 / 2", [&] { return Currency::mulDivHalfAwayFromZero(max, 3, 2); }, std::nullopt},
+        {"min / -1", [&] { return Currency::mulDivHalfEven(min, 1, -1); }, std::nullopt},
+        {"2^64 / 2 raw", [] { return Currency::fractionHalfEven(static_cast<Int128>(1) << 64, 2); }, std::nullopt},
+        {"max rounded to 4", [&] { return max.roundHalfEven(4); }, INT64_MAX},
+        {"max rounded to 2 (...5807 to ...5800)", [&] { return max.roundHalfEven(2); }, INT64_MAX - 7},
+        {"max rounded to 3, away", [&] { return max.roundHalfAwayFromZero(3); }, std::nullopt},
+        {"max rounded to 0, even", [&] { return max.roundHalfEven(0); }, std::nullopt},
+        {"max truncated to 2", [&] { return max.truncateTowardZero(2); }, INT64_MAX / 100 * 100},
+        {"max rounded to -20", [&] { return max.roundHalfAwayFromZero(-20); }, 0},
+        {"max cut to 2", [&] { return max.cutThenHalfAwayFromZero(2); }, INT64_MAX - 7},
+        {"max cut to 0", [&] { return max.cutThenHalfAwayFromZero(0); }, std::nullopt},
+        {"fromDouble(9.2e14)", [] { return Currency::fromDoubleHalfEven(9.2e14); }, 9'200'000'000'000'000'000},
+        {"fromDouble(9.3e14)", [] { return Currency::fromDoubleHalfEven(9.3e14); }, std::nullopt},
+        {"fromDouble(1e15)", [] { return Currency::fromDoubleHalfEven(1e15); }, std::nullopt},
+        {"fromDouble(-1e15)", [] { return Currency::fromDoubleHalfAwayFromZero(-1e15); }, std::nullopt},
+        {"fromDouble(NaN)", [] { return Currency::fromDoubleHalfEven(std::nan("")); }, std::nullopt},
+        {"fromDouble(inf)", [] { return Currency::fromDoubleHalfAwayFromZero(HUGE_VAL); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.raw) {
+            EXPECT_EQ(c.run().raw(), *c.raw) << c.what;
+        } else {
+            EXPECT_THROW(c.run(), std::overflow_error) << c.what;
+        }
+    }
+    // Parsing says nullopt, as for any text that is not an amount.
+    EXPECT_EQ(Currency::parsePoint("-922337203685477.5808")->raw(), INT64_MIN);
+    for (const char* tooLarge : {"922337203685477.5808", "-922337203685477.5809", "922337203685478",
+                                 "922337203685477.99995", "99999999999999999999999"}) {
+        EXPECT_FALSE(Currency::parsePoint(tooLarge).has_value()) << tooLarge;
+    }
+    // The extremes still print.
+    EXPECT_EQ(min.toPointString(4), "-922337203685477.5808");
+    EXPECT_EQ(max.toDisplayString(2), "922.337.203.685.477,58");
 }

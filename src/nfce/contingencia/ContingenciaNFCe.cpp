@@ -182,13 +182,12 @@ bool TContingenciaNFCe::entregar(std::function<void()> tarefa, std::string* erro
 void TContingenciaNFCe::log(const std::string& texto) {
     if (!log_.Escrever(texto, config_.GravarLog, clock_.now()))
         return;
-    if (auto h = OnLogOffLine)
+    if (auto h = OnLogOffLine.get())
         entregar([h, texto] { h(texto); });
 }
 
 void TContingenciaNFCe::etapa(const char* nome, const std::string& chave) {
-    if (Etapa)
-        Etapa(nome, chave);
+    Etapa(nome, chave);
 }
 
 void TContingenciaNFCe::ChaveOnOff() {
@@ -283,15 +282,15 @@ void TContingenciaNFCe::ProcessarTransmissao() {
 }
 
 void TContingenciaNFCe::avisarEmitidas() {
-    if (auto h = OnEmitidasOffLine)
+    if (auto h = OnEmitidasOffLine.get())
         entregar([h, l = ListaNFCeEmitidaOffLine()] { h(l); });
 }
 void TContingenciaNFCe::avisarPendentes() {
-    if (auto h = OnNFCePendentes)
+    if (auto h = OnNFCePendentes.get())
         entregar([h, l = ListaNFCePendentes()] { h(l); });
 }
 void TContingenciaNFCe::avisarErros() {
-    if (auto h = OnNFCeOffLineErro)
+    if (auto h = OnNFCeOffLineErro.get())
         entregar([h, l = ListaNFCeOffLineErro()] { h(l); });
 }
 
@@ -307,9 +306,9 @@ bool TContingenciaNFCe::gravarRetorno(const std::function<void()>& tarefa, TStat
 
 void TContingenciaNFCe::alertas() {
     const int a = Alerta(), b = Bloqueio();
-    if (auto h = OnAlertaOffLine)
+    if (auto h = OnAlertaOffLine.get())
         entregar([h, a] { h(a); });
-    if (auto h = OnBloqueioOffLine)
+    if (auto h = OnBloqueioOffLine.get())
         entregar([h, b] { h(b); });
 }
 
@@ -428,8 +427,8 @@ void TContingenciaNFCe::carregarNFCePendentes() {
 }
 
 std::string TContingenciaNFCe::GerarChaveSubstituta(const std::string& chave) {
-    if (LocalizarSubstituta) {
-        std::string s = LocalizarSubstituta(chave);
+    if (auto localizar = LocalizarSubstituta.get()) {
+        std::string s = localizar(chave);
         if (!s.empty())
             return s;
     }
@@ -552,7 +551,7 @@ void TContingenciaNFCe::transmitir(TNFCeEmitidaOffLine& e) {
         const bool denegada = TQvNFe::CstatDenegada(cStat);
         const std::string chave = doc.NumID();
         const std::string xml = doc.XMLOriginal();
-        auto h = denegada ? OnDenegadaOffLine : OnAtualizaTransmissaoOffLine;
+        auto h = denegada ? OnDenegadaOffLine.get() : OnAtualizaTransmissaoOffLine.get();
         if (h && !gravarRetorno([h, chave, xml] { h(chave, xml); }, e.Status, e.Msg))
             return;
         etapa("apos_gravar", e.Chave);
@@ -642,7 +641,7 @@ void TContingenciaNFCe::cancelarPorSubstituicao(const std::string& protocolo, TN
     if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155) {
         const std::string chave = p.Chave;
         const std::string xml = eventos.Evento.at(0).XMLProc;
-        if (auto h = OnAtualizaTransmissaoPendente;
+        if (auto h = OnAtualizaTransmissaoPendente.get();
             h && !gravarRetorno([h, chave, xml, subst = p.ChaveSubst] { h('C', chave, xml, subst); }, p.Status, p.Msg))
             return;
         p.Status = TStatusNFCe::stTransmitido;
@@ -678,7 +677,7 @@ void TContingenciaNFCe::inutilizarPendente(TNFCePendentes& p) {
     }
     const std::string id = text::digitsOnly(inu.ID());
     const std::string xml = inu.XML_ProcInutNFe.empty() ? inu.RetornoWS() : inu.XML_ProcInutNFe;
-    if (auto h = OnAtualizaTransmissaoPendente;
+    if (auto h = OnAtualizaTransmissaoPendente.get();
         h && !gravarRetorno([h, id, xml, subst = p.ChaveSubst] { h('I', id, xml, subst); }, p.Status, p.Msg))
         return;
     p.Status = TStatusNFCe::stTransmitido;

@@ -2,6 +2,7 @@
 
 #include "nfce/contingencia/ConfigContingencia.h"
 #include "nfce/contingencia/LogContingencia.h"
+#include "platform/SharedHandler.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -90,25 +91,27 @@ public:
     void AtivarOnLine();
 
     // Main-thread handlers. Storing ones throw when the result was not stored.
-    std::function<void(const TListaNFCeEmitidaOffLine&)> OnEmitidasOffLine;
-    std::function<void(const TListaNFCePendentes&)> OnNFCePendentes;
-    std::function<void(const TListaNFCeOffLineErro&)> OnNFCeOffLineErro;
-    std::function<void(const std::string&)> OnLogOffLine;
-    std::function<void(int)> OnAlertaOffLine;
-    std::function<void(int)> OnBloqueioOffLine;
-    std::function<void(const std::string& chave, const std::string& xml)> OnAtualizaTransmissaoOffLine;
-    std::function<void(const std::string& chave, const std::string& xml)> OnDenegadaOffLine;
+    // Any handler may be set or replaced at any time, also while the worker
+    // runs: the worker calls a copy taken when it hands the result over.
+    SharedHandler<void(const TListaNFCeEmitidaOffLine&)> OnEmitidasOffLine;
+    SharedHandler<void(const TListaNFCePendentes&)> OnNFCePendentes;
+    SharedHandler<void(const TListaNFCeOffLineErro&)> OnNFCeOffLineErro;
+    SharedHandler<void(const std::string&)> OnLogOffLine;
+    SharedHandler<void(int)> OnAlertaOffLine;
+    SharedHandler<void(int)> OnBloqueioOffLine;
+    SharedHandler<void(const std::string& chave, const std::string& xml)> OnAtualizaTransmissaoOffLine;
+    SharedHandler<void(const std::string& chave, const std::string& xml)> OnDenegadaOffLine;
     // `chaveSubstituta`: the offline document that replaced the pending one;
     // its header is where the sale stands after a renumbering.
-    std::function<void(char tipo, const std::string& chave, const std::string& xml,
+    SharedHandler<void(char tipo, const std::string& chave, const std::string& xml,
                        const std::string& chaveSubstituta)>
             OnAtualizaTransmissaoPendente;
     // Worker-thread hook at each step of a transmission ("antes_envio",
     // "apos_resposta", "apos_gravar", "apos_remover"), for crash tests.
-    std::function<void(const char* etapa, const std::string& chave)> Etapa;
+    SharedHandler<void(const char* etapa, const std::string& chave)> Etapa;
     // The key of the offline document that replaced a pending one; empty:
     // built from the pending key (number plus one) and looked up on disk.
-    std::function<std::string(const std::string& chavePendente)> LocalizarSubstituta;
+    SharedHandler<std::string(const std::string& chavePendente)> LocalizarSubstituta;
 
     // Snapshots (worker's lists change between passes).
     TListaNFCeEmitidaOffLine ListaNFCeEmitidaOffLine() const;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/dataset/JsonDate.h"
 #include "platform/Text.h"
@@ -18,6 +19,9 @@ struct Expression::Node {
     NodeKind kind = NodeKind::Constant;
     Value constant;
     std::string name;  // variable, function, dataset, operator
+    // Binary: a flat chain of one precedence level, args[0] ops[0] args[1]
+    // ops[1] args[2] ..., folded from the left without recursion.
+    std::vector<std::string> ops;
     std::string field; // field name
     std::vector<std::shared_ptr<const Node>> args;
     AggregateKind aggregate = AggregateKind::Sum;
@@ -35,12 +39,25 @@ using Node = Expression::Node;
 
 [[noreturn]] void error(const std::string& message) { throw ReportError(ReportError::Kind::Expression, message); }
 
+// A damaged or hostile template must give an error, never exhaust the stack:
+// nesting (parentheses, signs, calls) and length are bounded, and chains of
+// one precedence level are flat.
+constexpr std::size_t MaxLength = 8192;
+constexpr int MaxDepth = 100;
+
+// The expression as messages show it: long ones cut.
+std::string shown(std::string_view text) {
+    constexpr std::size_t limit = 120;
+    if (length(text) <= limit) return std::string(text);
+    return copy(text, 1, limit) + "…";
+}
+
 bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
 bool identChar(char c) { return identStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '#'; }
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : s_(text) {}
+    explicit Parser(std::string_view text, int depth = 0) : s_(text), depth_(depth) {}
 
     NodePtr parseAll() {
         NodePtr n = parseOr();
@@ -51,8 +68,18 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& what) {
-        error("Expressão inválida \"" + std::string(s_) + "\": " + what + " na posição " + std::to_string(i_ + 1));
+        error("Expressão inválida \"" + shown(s_) + "\": " + what + " na posição " + std::to_string(i_ + 1));
     }
+    // One level of nesting while alive.
+    struct Nested {
+        explicit Nested(Parser& p) : p_(p) {
+            if (++p_.depth_ > MaxDepth) p_.fail("mais de " + std::to_string(MaxDepth) + " níveis aninhados");
+        }
+        ~Nested() { --p_.depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        Parser& p_;
+    };
     void skip() {
         while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
     }
@@ -75,20 +102,33 @@ private:
     static NodePtr binary(std::string op, NodePtr a, NodePtr b) {
         auto n = std::make_shared<Node>();
         n->kind = NodeKind::Binary;
-        n->name = std::move(op);
+        n->ops = {std::move(op)};
         n->args = {std::move(a), std::move(b)};
         return n;
     }
 
+    // operand (op operand)*: one flat node, however long the chain.
+    template <class Operand, class Operator>
+    NodePtr chain(Operand operand, Operator takeOperator) {
+        NodePtr first = operand();
+        std::string op = takeOperator();
+        if (op.empty()) return first;
+        auto n = std::make_shared<Node>();
+        n->kind = NodeKind::Binary;
+        n->args.push_back(std::move(first));
+        do {
+            n->ops.push_back(std::move(op));
+            n->args.push_back(operand());
+            op = takeOperator();
+        } while (!op.empty());
+        return n;
+    }
+
     NodePtr parseOr() {
-        NodePtr a = parseAnd();
-        while (takeWord("or")) a = binary("or", a, parseAnd());
-        return a;
+        return chain([this] { return parseAnd(); }, [this] { return std::string(takeWord("or") ? "or" : ""); });
     }
     NodePtr parseAnd() {
-        NodePtr a = parseRel();
-        while (takeWord("and")) a = binary("and", a, parseRel());
-        return a;
+        return chain([this] { return parseRel(); }, [this] { return std::string(takeWord("and") ? "and" : ""); });
     }
     NodePtr parseRel() {
         NodePtr a = parseAdd();
@@ -98,32 +138,32 @@ private:
         return a;
     }
     NodePtr parseAdd() {
-        NodePtr a = parseMul();
-        for (;;) {
-            if (take("+")) a = binary("+", a, parseMul());
-            else if (take("-")) a = binary("-", a, parseMul());
-            else return a;
-        }
+        return chain([this] { return parseMul(); },
+                     [this] { return std::string(take("+") ? "+" : take("-") ? "-" : ""); });
     }
     NodePtr parseMul() {
-        NodePtr a = parseUnary();
-        for (;;) {
-            if (take("*")) a = binary("*", a, parseUnary());
-            else if (take("/")) a = binary("/", a, parseUnary());
-            else if (takeWord("div")) a = binary("div", a, parseUnary());
-            else if (takeWord("mod")) a = binary("mod", a, parseUnary());
-            else return a;
-        }
+        return chain([this] { return parseUnary(); },
+                     [this] {
+                         if (take("*")) return std::string("*");
+                         if (take("/")) return std::string("/");
+                         if (takeWord("div")) return std::string("div");
+                         if (takeWord("mod")) return std::string("mod");
+                         return std::string();
+                     });
     }
     NodePtr parseUnary() {
         if (take("-") || takeWord("not")) {
+            Nested nested(*this);
             auto n = std::make_shared<Node>();
             n->kind = NodeKind::Unary;
             n->name = s_[i_ - 1] == '-' ? "-" : "not";
             n->args = {parseUnary()};
             return n;
         }
-        if (take("+")) return parseUnary();
+        if (take("+")) {
+            Nested nested(*this);
+            return parseUnary();
+        }
         return parsePrimary();
     }
 
@@ -176,6 +216,7 @@ private:
         if (i_ >= s_.size()) fail("fim inesperado");
         const char c = s_[i_];
         if (c == '(') {
+            Nested nested(*this);
             ++i_;
             NodePtr n = parseOr();
             if (!take(")")) fail("\")\" esperado");
@@ -236,6 +277,7 @@ private:
     }
 
     NodePtr call(const std::string& name) {
+        Nested nested(*this);
         auto n = std::make_shared<Node>();
         static const std::pair<const char*, AggregateKind> aggregates[] = {
             {"SUM", AggregateKind::Sum}, {"COUNT", AggregateKind::Count}, {"MIN", AggregateKind::Min},
@@ -254,7 +296,7 @@ private:
             }
             // The argument is kept as its own expression, evaluated per row.
             const std::size_t start = i_;
-            Parser sub(s_.substr(start));
+            Parser sub(s_.substr(start), depth_);
             NodePtr arg = sub.parseOr();
             i_ = start + sub.i_;
             n->inner = makeExpression(std::string(s_.substr(start, sub.i_)), arg);
@@ -283,6 +325,7 @@ public:
 private:
     std::string_view s_;
     std::size_t i_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace
@@ -304,6 +347,9 @@ Expression Expression::parse(std::string_view text) {
     Expression e;
     e.text_ = std::string(text);
     if (trim(text).empty()) return e;
+    if (text.size() > MaxLength) {
+        error("Expressão inválida \"" + shown(text) + "\": mais de " + std::to_string(MaxLength) + " caracteres");
+    }
     Parser p(text);
     e.root_ = p.parseAll();
     return e;
@@ -338,6 +384,30 @@ std::int64_t asInt(const Value& v) {
     return toInteger(v);
 }
 
+[[noreturn]] void outOfRange() { throw std::overflow_error("valor fora do limite"); }
+
+std::int64_t checked(const std::string& op, std::int64_t x, std::int64_t y) {
+    std::int64_t r = 0;
+    const bool over = op == "+"   ? __builtin_add_overflow(x, y, &r)
+                      : op == "-" ? __builtin_sub_overflow(x, y, &r)
+                                  : __builtin_mul_overflow(x, y, &r);
+    if (over) outOfRange();
+    return r;
+}
+
+// Days as milliseconds, within the years a date can show (1 to 9999).
+std::int64_t dayMilliseconds(double days) {
+    constexpr double limit = 3.0e6; // days each side of 1899-12-30
+    if (!(days > -limit && days < limit)) error("data fora do limite");
+    return static_cast<std::int64_t>(days * DateTime::MsPerDay);
+}
+
+DateTime checkedDate(DateTime d) {
+    constexpr std::int64_t limit = 3'000'000 * DateTime::MsPerDay;
+    if (d.milliseconds() <= -limit || d.milliseconds() >= limit) error("data fora do limite");
+    return d;
+}
+
 Value arithmetic(const std::string& op, const Value& a, const Value& b) {
     const bool textA = std::holds_alternative<std::string>(a);
     const bool textB = std::holds_alternative<std::string>(b);
@@ -345,19 +415,23 @@ Value arithmetic(const std::string& op, const Value& a, const Value& b) {
     const auto* da = std::get_if<DateTime>(&a);
     const auto* db = std::get_if<DateTime>(&b);
     if (da || db) {
-        if (da && db && op == "-") return static_cast<double>(da->milliseconds() - db->milliseconds()) / DateTime::MsPerDay;
+        if (da && db && op == "-") {
+            return (static_cast<double>(da->milliseconds()) - static_cast<double>(db->milliseconds())) /
+                   DateTime::MsPerDay;
+        }
         if (da && !db && (op == "+" || op == "-")) {
-            const auto ms = static_cast<std::int64_t>(toDouble(b) * DateTime::MsPerDay);
-            return da->addMilliseconds(op == "+" ? ms : -ms);
+            const auto ms = dayMilliseconds(toDouble(b));
+            return checkedDate(checkedDate(*da).addMilliseconds(op == "+" ? ms : -ms));
         }
         if (db && !da && op == "+") {
-            return db->addMilliseconds(static_cast<std::int64_t>(toDouble(a) * DateTime::MsPerDay));
+            return checkedDate(checkedDate(*db).addMilliseconds(dayMilliseconds(toDouble(a))));
         }
         error("operação \"" + op + "\" inválida com datas");
     }
     if (op == "div" || op == "mod") {
         const std::int64_t x = asInt(a), y = asInt(b);
         if (y == 0) error("divisão por zero");
+        if (y == -1) return op == "div" ? checked("-", 0, x) : std::int64_t{0};
         return op == "div" ? x / y : x % y;
     }
     const NumKind ka = numKind(a), kb = numKind(b);
@@ -380,10 +454,9 @@ Value arithmetic(const std::string& op, const Value& a, const Value& b) {
         return Currency::mulDivHalfEven(x, Currency::Scale, y.raw());
     }
     const std::int64_t x = asInt(a), y = asInt(b);
-    if (op == "+") return x + y;
-    if (op == "-") return x - y;
-    if (op == "*") return x * y;
+    if (op == "+" || op == "-" || op == "*") return checked(op, x, y);
     if (y == 0) error("divisão por zero");
+    if (y == -1) return checked("-", 0, x);
     if (x % y == 0) return x / y;
     return Currency::mulDivHalfEven(Currency::fromUnits(x), 1, y);
 }
@@ -406,7 +479,13 @@ int compare(const Value& a, const Value& b) {
         const double x = toDouble(a), y = toDouble(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const Currency x = toCurrency(a), y = toCurrency(b);
+    // Exact, in raw units: an integer beyond the money range still compares.
+    __extension__ typedef __int128 Int128;
+    const auto raw = [](const Value& v) -> Int128 {
+        if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<Int128>(*i) * Currency::Scale;
+        return toCurrency(v).raw();
+    };
+    const Int128 x = raw(a), y = raw(b);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -465,7 +544,7 @@ const std::vector<FunctionDef>& functions() {
              }
              const auto* dt = std::get_if<DateTime>(&d);
              if (!dt) error("IncDay pede uma data");
-             return dt->addDays(toInteger(a[1]));
+             return checkedDate(checkedDate(*dt).addMilliseconds(dayMilliseconds(static_cast<double>(toInteger(a[1])))));
          }},
         {"ROUND", 1, 1,
          [](const auto& a) -> Value { return toCurrency(a[0]).roundHalfEven(0).raw() / Currency::Scale; }},
@@ -474,7 +553,7 @@ const std::vector<FunctionDef>& functions() {
              if (const auto* c = std::get_if<Currency>(&a[0])) return c->raw() < 0 ? -*c : *c;
              if (const auto* d = std::get_if<double>(&a[0])) return *d < 0 ? -*d : *d;
              const std::int64_t i = toInteger(a[0]);
-             return i < 0 ? -i : i;
+             return i < 0 ? checked("-", 0, i) : i;
          }},
     };
     return table;
@@ -498,17 +577,30 @@ Value evaluateNode(const Node& n, EvalContext& ctx) {
         return arithmetic("-", std::int64_t{0}, v);
     }
     case NodeKind::Binary: {
-        if (n.name == "and") return toBool(evaluateNode(*n.args[0], ctx)) && toBool(evaluateNode(*n.args[1], ctx));
-        if (n.name == "or") return toBool(evaluateNode(*n.args[0], ctx)) || toBool(evaluateNode(*n.args[1], ctx));
-        const Value a = evaluateNode(*n.args[0], ctx);
-        const Value b = evaluateNode(*n.args[1], ctx);
-        if (n.name == "=") return compare(a, b) == 0;
-        if (n.name == "<>") return compare(a, b) != 0;
-        if (n.name == "<") return compare(a, b) < 0;
-        if (n.name == ">") return compare(a, b) > 0;
-        if (n.name == "<=") return compare(a, b) <= 0;
-        if (n.name == ">=") return compare(a, b) >= 0;
-        return arithmetic(n.name, a, b);
+        // A chain holds one level: all "and", all "or", or arithmetic.
+        const std::string& first = n.ops.front();
+        if (first == "and" || first == "or") {
+            const bool stopAt = first == "or";
+            for (const auto& a : n.args) {
+                if (toBool(evaluateNode(*a, ctx)) == stopAt) return stopAt;
+            }
+            return !stopAt;
+        }
+        Value a = evaluateNode(*n.args[0], ctx);
+        if (n.args.size() == 2) {
+            const Value b = evaluateNode(*n.args[1], ctx);
+            if (first == "=") return compare(a, b) == 0;
+            if (first == "<>") return compare(a, b) != 0;
+            if (first == "<") return compare(a, b) < 0;
+            if (first == ">") return compare(a, b) > 0;
+            if (first == "<=") return compare(a, b) <= 0;
+            if (first == ">=") return compare(a, b) >= 0;
+            return arithmetic(first, a, b);
+        }
+        for (std::size_t i = 0; i < n.ops.size(); ++i) {
+            a = arithmetic(n.ops[i], a, evaluateNode(*n.args[i + 1], ctx));
+        }
+        return a;
     }
     case NodeKind::Iif:
         return toBool(evaluateNode(*n.args[0], ctx)) ? evaluateNode(*n.args[1], ctx) : evaluateNode(*n.args[2], ctx);
@@ -546,7 +638,11 @@ Value addValues(const Value& a, const Value& b) { return arithmetic("+", a, b); 
 
 Value Expression::evaluate(EvalContext& context) const {
     if (!root_) return {};
-    return evaluateNode(*root_, context);
+    try {
+        return evaluateNode(*root_, context);
+    } catch (const std::overflow_error&) {
+        error("Valor fora do limite na expressão \"" + shown(text_) + "\"");
+    }
 }
 
 bool Expression::readsTotalPages() const { return root_ && nodeReadsTotalPages(*root_); }

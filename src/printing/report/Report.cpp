@@ -2,7 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "printing/report/ReportError.h"
 #include "printing/report/detail/LayoutEngine.h"
+
+#include <stdexcept>
 
 namespace qv::report {
 
@@ -84,11 +87,16 @@ PreparedReport Report::prepare() {
     input.datasets = datasets_;
     input.variables = variables_;
     input.printDate = printDate_ ? *printDate_ : SystemClock().now();
-    PreparedReport first = detail::LayoutEngine(input).run();
-    if (!compiled.readsTotalPages(template_)) return first;
-    // Second pass, now that the page count is known.
-    input.totalPages = static_cast<int>(first.pages.size());
-    return detail::LayoutEngine(input).run();
+    try {
+        PreparedReport first = detail::LayoutEngine(input).run();
+        if (!compiled.readsTotalPages(template_)) return first;
+        // Second pass, now that the page count is known.
+        input.totalPages = static_cast<int>(first.pages.size());
+        return detail::LayoutEngine(input).run();
+    } catch (const std::overflow_error&) {
+        // A total or a number format past the money range.
+        throw ReportError(ReportError::Kind::Expression, "Valor fora do limite no relatório");
+    }
 }
 
 } // namespace qv::report

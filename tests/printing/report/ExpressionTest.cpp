@@ -109,6 +109,80 @@ TEST(ExpressionTest, ErrorsNameTheExpression) {
     }
 }
 
+// What a damaged or hostile template may hold: nesting and length are
+// bounded, long flat chains evaluate, and numbers never wrap. Each case gives
+// its value or the engine's error, never a crash.
+TEST(ExpressionTest, DepthLengthAndRangeAreBounded) {
+    const auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const auto nested = [&](int n) { return times("(", n) + "1" + times(")", n); };
+    const std::string deep = "níveis aninhados";
+    const std::string range = "Valor fora do limite na expressão";
+    struct Case {
+        std::string text;
+        std::string result; // empty: fails with `message`
+        std::string message;
+    } cases[] = {
+        {nested(2000), "", "mais de 100 níveis aninhados na posição 101"},
+        {times("(", 8000), "", deep},
+        {nested(8000), "", "mais de 8192 caracteres"},
+        {nested(100), "1", ""},
+        {nested(101), "", deep},
+        {times("-", 10000) + "1", "", "mais de 8192 caracteres"},
+        {times("-", 5000) + "1", "", deep},
+        {times("-", 100) + "1", "1", ""},
+        {times("+", 101) + "1", "", deep},
+        {times("not ", 101) + "1", "", deep},
+        {times("Trim(", 101) + "'x'" + times(")", 101), "", deep},
+        {"SUM(" + nested(99) + ")", "3", ""},
+        {"SUM(" + nested(100) + ")", "", deep},
+        {"1" + times("+1", 9999), "", "mais de 8192 caracteres"},
+        {"1" + times("+1", 4095), "4096", ""}, // 8191 characters
+        {"0" + times(" or 0", 1500) + " or 1", "True", ""},
+        {"1" + times(" and 1", 1300) + " and 0", "False", ""},
+        {"100 / 10 / 5", "2", ""},  // from the left
+        {"1 - 2 - 3", "-4", ""},
+        {"'a' + 1 + 2", "a12", ""},
+        {"1/2+1000000000000000", "", range + " \"1/2+1000000000000000\""},
+        {"1/2+922337203685477", "922337203685477,5", ""},
+        {"1/2+922337203685478", "", range},
+        {"922337203685477.5807 + 0.0001", "", range},
+        {"9000000000000000000+9000000000000000000", "", range},
+        {"9223372036854775807+0", "9223372036854775807", ""},
+        {"9223372036854775807+1", "", range},
+        {"-9223372036854775807-1", "-9223372036854775808", ""},
+        {"-9223372036854775807-2", "", range},
+        {"-(-9223372036854775807-1)", "", range},
+        {"(-9223372036854775807-1) div -1", "", range},
+        {"(-9223372036854775807-1) mod -1", "0", ""},
+        {"(-9223372036854775807-1) / -1", "", range},
+        {"Abs(-9223372036854775807-1)", "", range},
+        {"3037000499*3037000499", "9223372030926249001", ""},
+        {"3037000500*3037000500", "", range},
+        {"9223372036854775808", "", "número grande demais"},
+        {"IIF(1/2 < 9000000000000000000, 'menor', 'maior')", "menor", ""},
+        {"DateToStr(StrToDate('2024-04-10') + 99999999999999999999.00001)", "", "data fora do limite"},
+        {"DateToStr(IncDay(StrToDate('2024-04-10'), 9000000000000000000))", "", "data fora do limite"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.text.substr(0, 60);
+        if (!c.result.empty()) {
+            EXPECT_EQ(eval(c.text), c.result) << label;
+            continue;
+        }
+        try {
+            eval(c.text);
+            ADD_FAILURE() << label << " should fail";
+        } catch (const ReportError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << label << ": " << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 400u) << label; // a long expression is cut in the message
+        }
+    }
+}
+
 TEST(ExpressionTest, MemoTextSplitsIntoLiteralsAndExpressions) {
     const auto parts = parseMemoText("Página [<Page>] de [IIF(1 = 1, ']', 'x')] fim");
     ASSERT_EQ(parts.size(), 5u);

@@ -165,6 +165,10 @@ void NotaFiscal::Assinar() {
         ~Restaurar() { c.Geral().IdentarXML = v; }
     } restaurar{c, identar};
 
+    // The supplement's QR code holds the digest of the signature being
+    // replaced: it is made again below, never signed over.
+    if (nfce)
+        n.infNFeSupl = {};
     GerarXML();
     const std::string assinado = owner_.SSL().Assinar(xmlOriginal_, "NFe", "infNFe");
     setXMLOriginal(assinado);
@@ -193,6 +197,8 @@ void NotaFiscal::Assinar() {
         // ever differ, the supplement goes into the signed text instead.
         if (elemento(xmlOriginal_, "infNFe") != elemento(assinado, "infNFe")) {
             std::string x = assinado;
+            if (const std::string antigo = elemento(x, "infNFeSupl"); !antigo.empty())
+                x.erase(x.find(antigo), antigo.size());
             const auto s = x.find("<Signature");
             x.insert(s == std::string::npos ? x.rfind("</NFe>") : s, elemento(xmlOriginal_, "infNFeSupl"));
             setXMLOriginal(x);

@@ -122,6 +122,33 @@ TEST_F(QvNFeTest, SignedNFCeKeepsAValidSignatureAfterTheQrCodeAndPassesTheSchema
     EXPECT_EQ(rc, 0);
 }
 
+// Read back from its file and signed again, twice: one supplement, with the
+// QR code of the last signature, and the document still valid. The quote in
+// the description is written escaped by us and bare by the signer, so the
+// signed text is not the regenerated one.
+TEST_F(QvNFeTest, SigningALoadedNFCeAgainReplacesItsSupplement) {
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(text::replaceAll(nfceFixture(2), "<xProd>", "<xProd>D'Água ")));
+    nfe.NotasFiscais().Items(0).Assinar();
+    const fs::path arquivo = gravar("lida.xml", nfe.NotasFiscais().Items(0).XMLAssinado());
+    nfe.NotasFiscais().Clear();
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(arquivo.string()));
+    NotaFiscal& n = nfe.NotasFiscais().Items(0);
+    const auto contar = [](const std::string& x, const std::string& t) {
+        int k = 0;
+        for (auto p = x.find(t); p != std::string::npos; p = x.find(t, p + 1)) ++k;
+        return k;
+    };
+    for (int vez = 1; vez <= 2; ++vez) {
+        n.Assinar();
+        const std::string assinado = n.XMLAssinado();
+        EXPECT_EQ(contar(assinado, "<infNFeSupl>"), 1) << vez;
+        EXPECT_EQ(contar(assinado, "</Signature>"), 1) << vez;
+        EXPECT_NE(assinado.find(n.NFe().signature.DigestValue), std::string::npos) << vez;
+        EXPECT_EQ(xmlsec1(gravar("assinada.xml", assinado)), 0) << vez;
+        EXPECT_NO_THROW(n.Validar()) << vez;
+    }
+}
+
 TEST_F(QvNFeTest, IndentationIsNeverAppliedToASignedDocument) {
     nfe.Configuracoes().Geral().IdentarXML = true;
     NotaFiscal& n = carregarNFCe();
