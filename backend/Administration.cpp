@@ -38,6 +38,16 @@ const std::vector<std::pair<std::string, std::string>>& defaultSettings()
     return keys;
 }
 
+Result<bool> companyEnvironment(std::string_view option)
+{
+    std::string v = text::asciiLower(text::trim(option));
+    if (v.empty() || v == "teste")
+        return true;
+    if (v == "producao" || v == "produção")
+        return false;
+    return Error{1, "--ambiente: informe teste ou producao"};
+}
+
 Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& request)
 {
     std::string login = text::trim(request.adminLogin);
@@ -51,8 +61,15 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
     if (document.size() == 14 ? !documents::isValidCnpj(document) : !documents::isValidCpf(document))
         return Error{1, std::string(document.size() == 14 ? "CNPJ" : "CPF") + " inválido: confira os dígitos"};
     auto& dir = service.directory();
-    if (!dir.accesses(login).empty())
-        return Error{1, "Este login já pertence a outra empresa"};
+    // A login of another company becomes this company's first user too, with
+    // the password it has: whoever creates the company must know it.
+    const bool existing = !dir.accesses(login).empty();
+    if (existing) {
+        auto hash = dir.passwordHash(login);
+        if (!hash || !passwordMatches(request.adminPassword, *hash))
+            return Error{1, "Este login já pertence a outra empresa e a senha não confere: informe a senha "
+                            "dele para dar-lhe acesso também à nova empresa"};
+    }
 
     Company company = request.company;
     company.cnpjCpf = text::digitsOnly(company.cnpjCpf);
@@ -76,9 +93,11 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
                  {"master", true},                   {"operador_NFCe", "Master"},
                  {"ultimaAlteracao", isoDateTime(now)}};
     created.usuarioRef = store.insert(*usuario, documentFrom(*usuario, user).dump(), 0, 0, now).referencia;
-    seedFilterDefinitions(service, store);
+    seedCompany(service, store);
     dir.grantAccess(login, created.refCliente, created.usuarioRef);
-    dir.setPasswordHash(login, credentialFromPassword(request.adminPassword, service.settings().passwordIterations));
+    if (!existing)
+        dir.setPasswordHash(login,
+                            credentialFromPassword(request.adminPassword, service.settings().passwordIterations));
     return created;
 }
 

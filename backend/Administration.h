@@ -2,6 +2,7 @@
 #include "backend/BackendService.h"
 
 #include <string>
+#include <string_view>
 
 namespace qv::backend {
 
@@ -20,6 +21,12 @@ struct CreatedCompany {
 // Creates a company: its directory row, its database with the default
 // settings rows, and its first user, who may log in with the password.
 Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& request);
+
+// The environment a company is made for, from the command's option: "teste"
+// (also when empty) or "producao". The programs call a back end on this
+// computer or on the local network a test server and refuse a production
+// company there.
+Result<bool> companyEnvironment(std::string_view option);
 
 // The settings keys a new company starts with, and their values.
 const std::vector<std::pair<std::string, std::string>>& defaultSettings();

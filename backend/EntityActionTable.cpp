@@ -39,6 +39,7 @@ const EntityAction kActions[] = {
     {"ApagarListaCompra", "DELETE", clearShoppingList},
     {"EmpresaRegistrosReceber", "GET", companyAccounts},
     {"EmpresaRegistrosPagar", "GET", companyAccounts},
+    {"ClienteItensVendidos", "GET", customerSoldItems},
     {"ConsultaFrete", "GET", freightQuery},
     {"ConsultaFreteValido", "GET", freightValid},
     {"CheckListBairros", "GET", freightChecklist},

@@ -40,6 +40,7 @@ Reply kitUsage(BackendService& service, Call& call);
 Reply lastCost(BackendService& service, Call& call);
 Reply clearShoppingList(BackendService& service, Call& call);
 Reply companyAccounts(BackendService& service, Call& call);
+Reply customerSoldItems(BackendService& service, Call& call);
 Reply freightQuery(BackendService& service, Call& call);
 Reply freightValid(BackendService& service, Call& call);
 Reply freightChecklist(BackendService& service, Call& call);

@@ -59,6 +59,92 @@ std::optional<FieldCondition> conditionFor(const FieldDescriptor& field, const s
 
 bool isTable(const EntityDescriptor& entity, std::string_view table) { return text::iequals(entity.table, table); }
 
+// The search-bar definitions of the resource read: what each parameter the
+// screens send means, by the definition's kind.
+std::vector<Json> searchDefinitions(BackendService& service, const Call& call)
+{
+    const EntityDescriptor* filtro = service.registry().byTable("Filtro");
+    if (!filtro)
+        return {};
+    EntityQuery q;
+    q.excludeDeleted = true;
+    q.conditions.push_back({"tabela", false, 0, call.path.entity()});
+    std::vector<Json> docs;
+    for (const auto& row : service.stores().open(call.principal.session.refCliente).query(*filtro, q))
+        docs.push_back(Json::parse(row.document, nullptr, false));
+    return docs;
+}
+
+std::string memberText(const Json& doc, std::string_view name)
+{
+    const Json* v = findMember(doc, name);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+bool isDay(std::string_view v)
+{
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-')
+        return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (v[i] < '0' || v[i] > '9')
+            return false;
+    return true;
+}
+
+enum class Meaning { None, Condition, Refused };
+
+// The condition a search parameter stands for. "String" and "TabelaS"
+// without a reference find the text anywhere; "TabelaS" and "Tabela" values
+// of the form "12: Maria" name the row 12; "Combo" sends the caption of its
+// choice, compared as that choice's value; "DateTime" parameters are the
+// first and the last day.
+Meaning searchCondition(const EntityDescriptor& entity, const std::vector<Json>& definitions,
+                        std::string_view name, const std::string& value, std::optional<FieldCondition>& out)
+{
+    using Match = FieldCondition::Match;
+    for (const Json& d : definitions) {
+        const auto names = text::split(memberText(d, "filtroServidor"), ";");
+        std::size_t at = names.size();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (text::iequals(text::trim(names[i]), name))
+                at = i;
+        if (at == names.size())
+            continue;
+        const std::string tipo = memberText(d, "tipo");
+        std::string column = text::trim(memberText(d, "campoTabela"));
+        const FieldDescriptor* field = entity.field(column.empty() ? std::string(name) : column);
+        if (!field)
+            return Meaning::None;
+        if (tipo == "DateTime") {
+            std::string day = text::trim(value);
+            if (!isDay(day))
+                return Meaning::Refused;
+            out = FieldCondition{field->name, false, 0, day, at == 0 && names.size() > 1 ? Match::FromDay
+                                                                                       : Match::UntilDay};
+            return Meaning::Condition;
+        }
+        std::string v = value;
+        if (tipo == "Combo") {
+            if (text::iequals(v, memberText(d, "texto1")))
+                v = memberText(d, "filtro1");
+            else if (text::iequals(v, memberText(d, "texto2")))
+                v = memberText(d, "filtro2");
+        }
+        if ((tipo == "Tabela" || tipo == "TabelaS") && field->type == FieldType::Integer) {
+            auto colon = v.find(':');
+            v = text::trim(colon == std::string::npos ? v : v.substr(0, colon));
+        }
+        auto c = conditionFor(*field, v);
+        if (!c)
+            return Meaning::Refused;
+        if (!c->numeric && (tipo == "String" || tipo == "TabelaS"))
+            c->match = Match::Contains;
+        out = std::move(c);
+        return Meaning::Condition;
+    }
+    return Meaning::None;
+}
+
 // Bank credentials and key files travel only with the locked read of one
 // account (its edit page), never in a list or a combo's fill.
 bool withholdsSecrets(const EntityDescriptor& entity) { return entity.tableId == 1 && isTable(entity, "banco"); }
@@ -115,6 +201,15 @@ std::optional<Reply> refuseUserChange(BackendService& service, const Call& call,
 Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
 {
     const auto& f = call.path.filters;
+    // A read names its filters in its last segment; anything else would be
+    // answered with every row.
+    if (call.path.hadQuery)
+        return Reply::readRefusal(400, "Endereço mal formado: os filtros vão no último segmento, "
+                                       "como nome=valor&, não depois de \"?\"");
+    for (std::size_t i = 1; i < call.path.segments.size(); ++i)
+        if (!call.path.segments[i].empty())
+            return Reply::readRefusal(400, "Endereço mal formado: \"" + call.path.segments[i] +
+                                               "\" não é um filtro nome=valor");
     EntityQuery q;
     if (auto id = f.get("id")) {
         q.id = parseId(*id);
@@ -147,6 +242,7 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         for (const auto& part : text::split(*order, ","))
             if (const auto* field = entity.field(text::trim(part)))
                 q.orderBy.push_back(field->name);
+    const std::vector<Json> definitions = searchDefinitions(service, call);
     for (const auto& pair : f.pairs()) {
         if (isControlPair(pair.name))
             continue;
@@ -158,10 +254,21 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
             field = entity.field(use->field);
             value = std::move(use->value);
         } else {
+            std::optional<FieldCondition> searched;
+            switch (searchCondition(entity, definitions, pair.name, pair.value, searched)) {
+            case Meaning::Refused:
+                return Reply::readRefusal(400, "Filtro inválido: " + pair.name);
+            case Meaning::Condition:
+                q.conditions.push_back(std::move(*searched));
+                continue;
+            case Meaning::None:
+                break;
+            }
             field = entity.field(pair.name);
         }
+        // A pair the table does not know would otherwise read every row.
         if (!field)
-            continue; // a pair that means nothing to this table
+            return Reply::readRefusal(400, "Filtro desconhecido para " + call.path.entity() + ": " + pair.name);
         auto c = conditionFor(*field, value);
         if (!c)
             return Reply::readRefusal(400, "Filtro inválido");
@@ -215,20 +322,52 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
     return Reply::data(replyRowsText(entity, docs));
 }
 
-// A user saved through the users screen may log in with the password whose
-// digest it carries; a login shared with another company keeps its own.
-void syncUserCredential(BackendService& service, const Call& call, const Json& doc, std::int64_t usuarioRef)
+std::string loginOf(const Json& doc)
 {
     const Json* login = findMember(doc, "login");
-    const Json* senha = findMember(doc, "senha");
-    if (!login || !login->is_string() || text::trim(login->get<std::string>()).empty())
-        return;
-    std::string name = text::trim(login->get<std::string>());
-    auto& dir = service.directory();
-    for (const auto& a : dir.accesses(name))
+    return login && login->is_string() ? text::trim(login->get<std::string>()) : std::string();
+}
+
+bool sharedWithOtherCompany(BackendService& service, const Call& call, const std::string& login)
+{
+    for (const auto& a : service.directory().accesses(login))
         if (a.refCliente != call.principal.session.refCliente)
-            return;
+            return true;
+    return false;
+}
+
+// A login of another company joins this one only with the password it has:
+// the users screen sends the digest of what was typed.
+std::optional<Reply> refuseForeignLogin(BackendService& service, const Call& call, const Json& doc)
+{
+    std::string login = loginOf(doc);
+    if (login.empty() || !sharedWithOtherCompany(service, call, login))
+        return std::nullopt;
+    for (const auto& a : service.directory().accesses(login))
+        if (a.refCliente == call.principal.session.refCliente)
+            return std::nullopt; // already a user here
+    const Json* senha = findMember(doc, "senha");
+    auto hash = service.directory().passwordHash(login);
+    if (senha && senha->is_string() && hash && digestMatches(senha->get<std::string>(), *hash))
+        return std::nullopt;
+    return Reply::writeRefusal(409, "O login " + login +
+                                        " já é usado em outra empresa: digite como senha a que ele já usa");
+}
+
+// A user saved through the users screen may log in with the password whose
+// digest it carries; a login shared with another company keeps its own and
+// gains this company.
+void syncUserCredential(BackendService& service, const Call& call, const Json& doc, std::int64_t usuarioRef)
+{
+    const Json* senha = findMember(doc, "senha");
+    std::string name = loginOf(doc);
+    if (name.empty())
+        return;
+    auto& dir = service.directory();
+    const bool shared = sharedWithOtherCompany(service, call, name);
     dir.grantAccess(name, call.principal.session.refCliente, usuarioRef);
+    if (shared)
+        return;
     if (senha && senha->is_string() && !senha->get<std::string>().empty())
         dir.setPasswordHash(name, credentialFromDigest(senha->get<std::string>(),
                                                        service.settings().passwordIterations));
@@ -280,6 +419,9 @@ Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
                 doc.erase(it); // a row read without its secrets keeps the stored ones
     if (auto refused = refuseUserChange(service, call, entity, ref, doc))
         return *refused;
+    if (isTable(entity, "usuario"))
+        if (auto refused = refuseForeignLogin(service, call, doc))
+            return *refused;
     std::int64_t result = 0;
     if (ref > 0) {
         if (auto refused = lockedByOther(service, call, entity, ref))

@@ -1,73 +1,142 @@
 #include "backend/FilterSeeds.h"
 
 #include "backend/BackendService.h"
+#include "backend/JsonValues.h"
 #include "backend/Storage.h"
+#include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 namespace qv::backend {
 namespace {
 
-struct Semente {
-    const char* tabela;
-    const char* descricao;
-    const char* tipo;
-    const char* filtroServidor;
-    int numeroFiltro;
+// Every screen the programs put rights on: the side menu's entries with a
+// permission name (the menu's caption as title) and the registrations the
+// settings page opens.
+constexpr SeededScreen kTelas[] = {
+    {"Registro", "Registros"},
+    {"Produto", "Produtos"},
+    {"Departamento", "Departamentos"},
+    {"Empresa", "Empresas"},
+    {"NotaFiscal", "Nota Fiscal"},
+    {"Banco", "Bancos"},
+    {"Vendedor", "Vendedor"},
+    {"Transportadora", "Transportadora"},
+    {"Usuario", "Usuários"},
+    {"MinhaEmpresa", "Minha Empresa"},
+    {"Configuracao", "Configurações"},
+    // The auxiliary registrations of the settings page.
+    {"TipoDocumento", "Tipos de Documento"},
+    {"GrupoFechamento", "Grupos de Fechamento"},
+    {"PlanoContas", "Plano de Contas"},
+    {"PlanoContasContabil", "Plano de Contas Contábil"},
+    {"FreteTipo", "Tipos de Frete"},
+    {"TipoCliente", "Tipos de Empresa"},
+    {"Intermediador", "Intermediadores"},
+    {"Rota", "Rotas"},
+    {"Cfop_SerieModelo", "Séries por CFOP"},
+    {"ListaCompra", "Lista de Compras"},
+    {"Carrinho", "Carrinho"},
 };
 
 // Bar 1 holds the main searches (numeroFiltro 1), bar 2 the narrowing ones.
-constexpr Semente kSementes[] = {
-    {"Departamento", "Descrição", "String", "descricao", 1},
-    {"Departamento", "Referência", "Integer", "id", 1},
-    {"Departamento", "Departamento Pai", "String", "departamentoPai", 2},
+// "String" finds the text anywhere in the member, without regard to case;
+// "Integer", "Radio", "Combo" and "Tabela" compare whole values; "DateTime"
+// names the first and the last day ("inicio;fim").
+const SeededFilter kFiltros[] = {
+    {"Departamento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Departamento", "Referência", "Integer", "id", 1, "referencia"},
+    {"Departamento", "Departamento Pai", "String", "departamentoPai", 2, "departamentoPai"},
+    {"Usuario", "Nome", "String", "nome", 1, "nome"},
+    // Not "login": the programs read a user by its whole login with that name.
+    {"Usuario", "Email", "String", "email", 1, "login"},
+    {"Usuario", "Referência", "Integer", "id", 1, "referencia"},
+    {"Usuario", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
+    {"Usuario", "Situação", "Combo", "status", 2, "status", "Ativo", "Inativo", "Ativo", "Inativo"},
     // The registrations of accounts, payment, freight and the small tables.
-    {"Banco", "Descrição", "String", "descricao", 1},
-    {"Banco", "Referência", "Integer", "id", 1},
-    {"TipoDocumento", "Descrição", "String", "descricao", 1},
-    {"TipoDocumento", "Referência", "Integer", "id", 1},
-    {"GrupoFechamento", "Descrição", "String", "descricao", 1},
-    {"GrupoFechamento", "Referência", "Integer", "id", 1},
-    {"PlanoContas", "Descrição", "String", "descricao", 1},
-    {"PlanoContas", "Referência", "Integer", "id", 1},
-    {"PlanoContasContabil", "Descrição", "String", "descricao", 1},
-    {"PlanoContasContabil", "Referência", "Integer", "id", 1},
-    {"FreteTipo", "Descrição", "String", "descricao", 1},
-    {"FreteTipo", "Referência", "Integer", "id", 1},
-    {"TipoCliente", "Descrição", "String", "descricao", 1},
-    {"TipoCliente", "Referência", "Integer", "id", 1},
-    {"Intermediador", "Descrição", "String", "descricao", 1},
-    {"Intermediador", "Referência", "Integer", "id", 1},
-    {"Rota", "Descrição", "String", "descricao", 1},
-    {"Rota", "Referência", "Integer", "id", 1},
-    {"Cfop_SerieModelo", "Descrição", "String", "descricao", 1},
-    {"Cfop_SerieModelo", "Referência", "Integer", "id", 1},
-    {"Vendedor", "Nome", "String", "nome", 1},
-    {"Vendedor", "Referência", "Integer", "id", 1},
-    {"Carrinho", "CPF/CNPJ", "String", "cpf_CNPJ", 1},
-    {"Carrinho", "Descrição", "String", "descricao", 1},
-    {"ListaCompra", "Produto", "Integer", "produto_Ref", 1},
-    {"ListaCompra", "Referência", "Integer", "id", 1},
+    {"Banco", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Banco", "Referência", "Integer", "id", 1, "referencia"},
+    {"TipoDocumento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"TipoDocumento", "Referência", "Integer", "id", 1, "referencia"},
+    {"GrupoFechamento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"GrupoFechamento", "Referência", "Integer", "id", 1, "referencia"},
+    {"PlanoContas", "Descrição", "String", "descricao", 1, "descricao"},
+    {"PlanoContas", "Referência", "Integer", "id", 1, "referencia"},
+    {"PlanoContasContabil", "Descrição", "String", "descricao", 1, "descricao"},
+    {"PlanoContasContabil", "Referência", "Integer", "id", 1, "referencia"},
+    {"FreteTipo", "Descrição", "String", "descricao", 1, "descricao"},
+    {"FreteTipo", "Referência", "Integer", "id", 1, "referencia"},
+    {"TipoCliente", "Descrição", "String", "descricao", 1, "descricao"},
+    {"TipoCliente", "Referência", "Integer", "id", 1, "referencia"},
+    {"Intermediador", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Intermediador", "Referência", "Integer", "id", 1, "referencia"},
+    {"Rota", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Rota", "Referência", "Integer", "id", 1, "referencia"},
+    {"Cfop_SerieModelo", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Cfop_SerieModelo", "Referência", "Integer", "id", 1, "referencia"},
+    {"Vendedor", "Nome", "String", "nome", 1, "nome"},
+    {"Vendedor", "Referência", "Integer", "id", 1, "referencia"},
+    {"Carrinho", "CPF/CNPJ", "String", "cpf_CNPJ", 1, "cpf_CNPJ"},
+    {"Carrinho", "Descrição", "String", "descricao", 1, "descricao"},
+    {"ListaCompra", "Produto", "Integer", "produto_Ref", 1, "produto_Ref"},
+    {"ListaCompra", "Referência", "Integer", "id", 1, "referencia"},
 };
+
+std::string textOf(const Json& doc, std::string_view member)
+{
+    const Json* v = findMember(doc, member);
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+std::vector<Json> liveDocuments(CompanyStore& store, const EntityDescriptor& entity)
+{
+    EntityQuery q;
+    q.excludeDeleted = true;
+    std::vector<Json> docs;
+    for (const auto& row : store.query(entity, q))
+        docs.push_back(Json::parse(row.document, nullptr, false));
+    return docs;
+}
 
 } // namespace
 
-void seedFilterDefinitions(BackendService& service, CompanyStore& store)
+int seedCompany(BackendService& service, CompanyStore& store)
 {
-    const EntityDescriptor* filtro = service.registry().byTable("Filtro");
-    if (!filtro)
-        return;
+    int added = 0;
     const DateTime now = service.now();
-    for (const Semente& s : kSementes) {
-        nlohmann::json doc = {{"tabela", s.tabela},       {"descricao", s.descricao},
-                              {"tipo", s.tipo},           {"filtroServidor", s.filtroServidor},
-                              {"texto1", ""},             {"texto2", ""},
-                              {"filtro1", ""},            {"filtro2", ""},
-                              {"numeroFiltro", s.numeroFiltro}, {"funcao", ""},
-                              {"campoTabela", ""},        {"funcaoOpcoes", ""},
-                              {"padraoFiltro", ""}};
-        store.insert(*filtro, doc.dump(), 0, 0, now);
+    if (const EntityDescriptor* telas = service.registry().byResource("PermissaoFormulario")) {
+        std::set<std::string> have;
+        for (const Json& doc : liveDocuments(store, *telas))
+            have.insert(text::asciiLower(textOf(doc, "nome")));
+        for (const SeededScreen& t : kTelas) {
+            if (have.count(text::asciiLower(t.nome)))
+                continue;
+            Json doc = {{"nome", t.nome}, {"titulo", t.titulo}, {"ultimaAlteracao", isoDateTime(now)}};
+            store.insert(*telas, documentFrom(*telas, doc).dump(), 0, 0, now);
+            ++added;
+        }
     }
+    if (const EntityDescriptor* filtro = service.registry().byTable("Filtro")) {
+        std::set<std::string> have;
+        for (const Json& doc : liveDocuments(store, *filtro))
+            have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
+        for (const SeededFilter& s : kFiltros) {
+            if (have.count(text::asciiLower(s.tabela) + "\n" + s.descricao))
+                continue;
+            Json doc = {{"tabela", s.tabela},         {"descricao", s.descricao},
+                        {"tipo", s.tipo},             {"filtroServidor", s.filtroServidor},
+                        {"texto1", s.texto1},         {"texto2", s.texto2},
+                        {"filtro1", s.filtro1},       {"filtro2", s.filtro2},
+                        {"numeroFiltro", s.numeroFiltro}, {"funcao", ""},
+                        {"campoTabela", s.campoTabela}, {"funcaoOpcoes", ""},
+                        {"padraoFiltro", s.padraoFiltro}};
+            store.insert(*filtro, doc.dump(), 0, 0, now);
+            ++added;
+        }
+    }
+    return added;
 }
 
 } // namespace qv::backend

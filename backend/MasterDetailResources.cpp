@@ -174,9 +174,8 @@ Reply validateUserEmail(BackendService& service, Call& call) {
          liveRows(storeOf(service, call), tableOf(service, "usuario"), {{"login", false, 0, email}}))
         if (row.referencia != self)
             return Reply::writeRefusal(500, "Email já existente");
-    for (const auto& a : service.directory().accesses(email))
-        if (a.refCliente != call.principal.session.refCliente)
-            return Reply::writeRefusal(500, "Email já existente");
+    // A login of another company may join this one: the save asks for the
+    // password it already has.
     return Reply::done();
 }
 

@@ -97,6 +97,11 @@ Reply companyAccounts(BackendService&, Call& call)
     return Reply::emptyResult();
 }
 
+// The items sold to a customer come from its records' lines, which this
+// stand-in keeps with the record only: the list answers empty, as a customer
+// without sales does.
+Reply customerSoldItems(BackendService&, Call&) { return Reply::emptyResult(); }
+
 // A spreadsheet batch: the rows are imported by a server process whose
 // reference is the insert's answer.
 Reply importSpreadsheet(BackendService& service, Call& call)

@@ -80,13 +80,15 @@ std::string encodeFilterValue(std::string_view value)
 Result<ResourcePath> ResourcePath::parse(std::string_view target, std::string_view basePath)
 {
     auto query = target.find('?');
-    if (query != std::string_view::npos)
+    const bool hadQuery = query != std::string_view::npos;
+    if (hadQuery)
         target = target.substr(0, query);
     if (!text::startsWith(target, basePath))
         return Error{404, "Recurso fora do endereço do serviço"};
     target.remove_prefix(basePath.size());
 
     ResourcePath path;
+    path.hadQuery = hadQuery;
     auto raw = text::split(target, "/");
     if (!raw.empty() && text::contains(raw.back(), "=")) {
         path.hasFilterSegment = true;

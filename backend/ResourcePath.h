@@ -32,6 +32,7 @@ struct ResourcePath {
     std::vector<std::string> segments;
     FilterPairs filters;
     bool hasFilterSegment = false;
+    bool hadQuery = false; // the target carried "?…", which the programs never send
 
     const std::string& entity() const;
     // The n-th segment after the entity, or "" when missing.

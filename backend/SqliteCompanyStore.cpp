@@ -128,9 +128,19 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
         sql += " AND excluido = 0";
     if (q.changedSince)
         sql += " AND alterado >= ?";
-    for (const auto& c : q.conditions)
-        sql += c.numeric ? " AND CAST(json_extract(documento, ?) AS INTEGER) = ?"
-                         : " AND json_extract(documento, ?) = ? COLLATE NOCASE";
+    for (const auto& c : q.conditions) {
+        using Match = FieldCondition::Match;
+        if (c.numeric)
+            sql += " AND CAST(json_extract(documento, ?) AS INTEGER) = ?";
+        else if (c.match == Match::Contains)
+            sql += " AND instr(lower(json_extract(documento, ?)), lower(?)) > 0";
+        else if (c.match == Match::FromDay)
+            sql += " AND substr(json_extract(documento, ?), 1, 10) >= ?";
+        else if (c.match == Match::UntilDay)
+            sql += " AND substr(json_extract(documento, ?), 1, 10) <= ?";
+        else
+            sql += " AND json_extract(documento, ?) = ? COLLATE NOCASE";
+    }
 
     const bool paged = q.page > 0 && q.pageSize > 0;
     const std::int64_t offset = paged ? static_cast<std::int64_t>(q.page - 1) * q.pageSize : 0;
@@ -146,7 +156,8 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
         readKey = sql;
         for (const auto& c : q.conditions) {
             std::string value = c.numeric ? std::to_string(c.number) : c.text;
-            readKey += '\n' + std::to_string(c.field.size()) + ":" + c.field + (c.numeric ? "#" : "$") +
+            readKey += '\n' + std::to_string(static_cast<int>(c.match)) + std::to_string(c.field.size()) + ":" +
+                       c.field + (c.numeric ? "#" : "$") +
                        std::to_string(value.size()) + ":" + value;
         }
         auto end = pageEnds_.find(readKey);

@@ -11,12 +11,15 @@
 
 namespace qv::backend {
 
-// One equality condition on a stored member.
+// One condition on a stored member: equal by default; text found anywhere
+// in it; or a date ("yyyy-mm-dd") on or after, on or before its day.
 struct FieldCondition {
+    enum class Match { Equal, Contains, FromDay, UntilDay };
     std::string field; // descriptor member name
     bool numeric = false;
     std::int64_t number = 0;
     std::string text; // compared without regard to case
+    Match match = Match::Equal;
 };
 
 struct EntityQuery {

@@ -26,4 +26,9 @@ bool passwordMatches(std::string_view password, std::string_view credential)
     return crypto::verifyPassword(clientPasswordDigest(password), credential);
 }
 
+bool digestMatches(std::string_view digest, std::string_view credential)
+{
+    return crypto::verifyPassword(text::asciiUpper(digest), credential);
+}
+
 } // namespace qv::backend

@@ -14,5 +14,7 @@ std::string clientPasswordDigest(std::string_view password);
 std::string credentialFromPassword(std::string_view password, int iterations);
 std::string credentialFromDigest(std::string_view digest, int iterations);
 bool passwordMatches(std::string_view password, std::string_view credential);
+// Whether a client-side digest is that of the password the credential checks.
+bool digestMatches(std::string_view digest, std::string_view credential);
 
 } // namespace qv::backend

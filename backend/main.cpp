@@ -1,10 +1,11 @@
 // quorvel-backend: the stand-in back end.
 //   quorvel-backend [--dados DIR] [--demo] [--teste] [--porta-base N]
-//   quorvel-backend criar-empresa [--dados DIR] --cnpj N --nome TEXTO --login EMAIL
+//   quorvel-backend criar-empresa [--dados DIR] --cnpj N --nome TEXTO --login EMAIL [--ambiente teste|producao]
 // The first user's password comes from QUORVEL_SENHA_INICIAL or is asked for.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
 #include "backend/Crypto.h"
+#include "backend/FilterSeeds.h"
 #include "backend/HttpServer.h"
 #include "backend/RequestLog.h"
 #include "backend/SqliteDirectory.h"
@@ -40,17 +41,22 @@ const char* const kUsage =
     "Uso:\n"
     "  quorvel-backend [--dados PASTA] [--demo] [--teste] [--porta-base N]\n"
     "  quorvel-backend criar-empresa [--dados PASTA] --cnpj N --nome TEXTO --login EMAIL [--cidade T] [--uf UF]\n"
+    "                               [--ambiente teste|producao]\n"
     "\n"
     "  --dados PASTA    pasta dos dados (padrão ~/.quorvel-backend ou $QUORVEL_BACKEND_DADOS)\n"
     "  --demo           cria a empresa de demonstração na primeira vez e mostra seu login\n"
     "  --teste          habilita ControleTeste e o registro das requisições na saída de erro\n"
     "  --porta-base N   portas N a N+3 para Adm, Rel, Int e Cnf (0: portas livres)\n"
+    "  --ambiente A     teste (padrão: os programas chamam de servidor de teste este serviço na\n"
+    "                   própria máquina ou na rede local) ou producao (servidor com endereço público)\n"
     "A senha do primeiro usuário vem de QUORVEL_SENHA_INICIAL ou é pedida no terminal.\n"
+    "Um login que já existe em outra empresa passa a ter acesso também à nova, com a senha\n"
+    "que já tem (informe-a).\n"
     "Ajustes em PASTA/servidor.ini, seção SERVIDOR.\n";
 
 Options parseArgs(int argc, char** argv)
 {
-    static const char* const withValue[] = {"dados", "porta-base", "cnpj", "nome", "login", "cidade", "uf"};
+    static const char* const withValue[] = {"dados", "porta-base", "cnpj", "nome", "login", "cidade", "uf", "ambiente"};
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -138,16 +144,25 @@ int createCompanyCommand(const Options& o)
     req.company.uf = get("uf");
     req.adminLogin = get("login");
     if (req.company.nome.empty() || req.adminLogin.empty()) {
-        std::cerr << "Uso: quorvel-backend criar-empresa --cnpj N --nome TEXTO --login EMAIL [--dados DIR]\n";
+        std::cerr << "Uso: quorvel-backend criar-empresa --cnpj N --nome TEXTO --login EMAIL [--dados DIR] "
+                     "[--ambiente teste|producao]\n";
         return 2;
     }
+    auto environment = companyEnvironment(get("ambiente"));
+    if (!environment) {
+        std::cerr << environment.error().message << "\n";
+        return 2;
+    }
+    req.company.ambienteTeste = *environment;
     req.adminPassword = askPassword();
     auto created = createCompany(*service, req);
     if (!created) {
         std::cerr << created.error().message << "\n";
         return 1;
     }
-    std::cout << "Empresa " << created->refCliente << " criada; primeiro usuário " << req.adminLogin << "\n";
+    std::cout << "Empresa " << created->refCliente << " criada (ambiente "
+              << (req.company.ambienteTeste ? "de teste" : "de produção") << "); primeiro usuário " << req.adminLogin
+              << "\n";
     return 0;
 }
 
@@ -181,6 +196,10 @@ int serve(const Options& o)
     auto tls = ensureTlsMaterial(service->settings().tlsFolder(), service->settings().certificateNames);
     if (o.demo)
         ensureDemo(*service);
+    // Companies made by an older version get the screens and search fields
+    // they lack.
+    for (const auto& company : service->directory().companies())
+        seedCompany(*service, service->stores().open(company.refCliente));
     RequestLog log(service->settings().logFolder() / "requisicoes.log", o.test);
 
     sigset_t signals;

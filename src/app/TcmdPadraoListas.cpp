@@ -6,7 +6,9 @@
 #include "app/TListaVinculada.h"
 #include "data/base/TDmBase.h"
 #include "data/catalog/DefBancoDados.h"
+#include "data/catalog/ListGeometry.h"
 #include "data/common/ExibirMensagem.h"
+#include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QCheckBox>
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace qv {
 namespace {
@@ -38,9 +42,13 @@ public:
         for (const std::string& i : itens)
             cbx_->addItem(QString::fromStdString(i));
         if (cbx_->count() > 0) {
-            cbx_->setCurrentIndex(0);
+            // A search bar's default option ("padraoFiltro") is chosen once the
+            // options are there; otherwise the first.
+            const QString padrao = cbx_->property("padraoFiltro").toString();
+            const int escolhido = padrao.isEmpty() ? 0 : std::max(0, cbx_->findText(padrao));
+            cbx_->setCurrentIndex(escolhido);
             if (cbx_->isEditable())
-                cbx_->setEditText(cbx_->itemText(0));
+                cbx_->setEditText(cbx_->itemText(escolhido));
         }
     }
 
@@ -83,8 +91,20 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
         return;
     }
     lvw->ocultarObjetos();
+    // A column without a header of its own is titled by its name in words,
+    // and a column is at least as wide as its title, so the title is never cut.
+    std::vector<DefCampo> campos = catalogo.ListaCampos();
+    // One width unit per character of the title (the list's own measure, so
+    // the columns do not depend on the fonts installed).
+    for (DefCampo& f : campos) {
+        if (f.Cabecalho == f.NomeCampo)
+            f.Cabecalho = LegendaCampo(f.NomeCampo);
+        const int titulo = static_cast<int>(text::length(f.Cabecalho));
+        if (f.ApresentaGrid && titulo * kListPixelsPerUnit > listColumnWidthPixels(f))
+            f.TamanhoApresenta = std::min(kListMaxUnits, titulo);
+    }
     const LayoutLista layout = calcularLayoutLista(
-        catalogo.ListaCampos(), catalogo.Linhas(),
+        campos, catalogo.Linhas(),
         [&] {
             std::vector<std::string> nomes;
             for (const QString& n : lvw->objetosAparencia())
@@ -189,7 +209,8 @@ void TcmdPadrao::definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindS
     for (const DefCampo& f : catalogo.ListaCampos()) {
         if (!f.ApresentaGrid || f.TipoCampo == "ImagemAuxiliar" || f.TipoCampo == "CheckItem")
             continue;
-        colunas.push_back({QString::fromStdString(f.Cabecalho), f.nomeDataset(), f.TipoCampo});
+        colunas.push_back({QString::fromStdString(f.Cabecalho == f.NomeCampo ? LegendaCampo(f.NomeCampo) : f.Cabecalho),
+                           f.nomeDataset(), f.TipoCampo});
         larguras.push_back(f.TamanhoCampo * 8);
     }
     QObject* dono = bdlPadrao ? bdlPadrao.data() : lgd;

@@ -18,6 +18,8 @@ TfrmAvancarVoltar::TfrmAvancarVoltar(QWidget* parent) : QWidget(parent) {
                          "padding:6px 14px;} QPushButton:disabled{background:#95a5a6;}";
     btnVoltar = new QPushButton("<<  Voltar", lytAvancarVoltar);
     btnAvancar = new QPushButton("Avançar  >>", lytAvancarVoltar);
+    btnVoltar->setObjectName("btnVoltar");
+    btnAvancar->setObjectName("btnAvancar");
     for (QPushButton* b : {btnVoltar, btnAvancar}) {
         b->setStyleSheet(estilo);
         b->setFocusPolicy(Qt::NoFocus);

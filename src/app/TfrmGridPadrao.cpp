@@ -1,6 +1,7 @@
 #include "app/TfrmGridPadrao.h"
 
 #include "app/TBindSource.h"
+#include "app/TImagens.h"
 #include "app/TLoading.h"
 #include "app/TListView.h"
 #include "data/base/TDmBase.h"
@@ -15,8 +16,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -107,6 +112,24 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, ModoCriacao modo) : TfrmPadrao(ow
     pnlGridLateral->setObjectName(QStringLiteral("pnlGridLateral"));
     pnlGridLateral->setFixedWidth(30);
     ld->addWidget(pnlGridLateral);
+    auto* ll = new QVBoxLayout(pnlGridLateral);
+    ll->setContentsMargins(2, 25, 2, 0);
+    btnInicioGrid = new QPushButton(pnlGridLateral);
+    btnInicioGrid->setObjectName(QStringLiteral("btnInicioGrid"));
+    btnInicioGrid->setToolTip(QString::fromUtf8("Ir ao primeiro registro"));
+    btnInicioGrid->setIcon(TImagens::ImageList1(5, QStringLiteral("↑")));
+    btnFimGrid = new QPushButton(pnlGridLateral);
+    btnFimGrid->setObjectName(QStringLiteral("btnFimGrid"));
+    btnFimGrid->setToolTip(QString::fromUtf8("Ir ao último registro"));
+    btnFimGrid->setIcon(TImagens::ImageList1(6, QStringLiteral("↓")));
+    for (QPushButton* b : {btnInicioGrid, btnFimGrid}) {
+        b->setFixedSize(26, 26);
+        b->setFlat(true);
+        ll->addWidget(b);
+    }
+    ll->addStretch(1);
+    connect(btnInicioGrid, &QPushButton::clicked, this, [this] { btnInicioGridClick(); });
+    connect(btnFimGrid, &QPushButton::clicked, this, [this] { btnFimGridClick(); });
     pnlAcessorio = new QWidget(pnlDados);
     pnlAcessorio->setObjectName(QStringLiteral("pnlAcessorio"));
     pnlAcessorio->setFixedWidth(201);
@@ -314,6 +337,7 @@ void TfrmGridPadrao::btnBuscarNovoClick(QObject* Sender) {
 }
 
 void TfrmGridPadrao::btnBuscarClick(QObject*) {
+    ListBox1->hide();
     if (dm_ == nullptr)
         return;
     const TcmdPadrao& c = *cmdPadrao();
@@ -336,6 +360,7 @@ void TfrmGridPadrao::btnBuscarClick(QObject*) {
         PreencherListView(lvwListagem, bdsPadrao);
     else
         ItemListagemSelecionado(lvwListagem, lvwListagem->Selected(), lvwListagem->objectName());
+    AvisoBuscar(false);
 }
 
 QString TfrmGridPadrao::ValidarAlteracao(bool, bool) {
@@ -511,7 +536,10 @@ void TfrmGridPadrao::btnGravarClick(QObject*) {
     if (!(inserindo ? GravarInclusao() : GravarAlteracao()))
         return;
     // The saved record comes back from the server (and its lock) before the list row is refreshed.
-    const std::string r = ReferenciaAtual();
+    // Into an empty list the new row is the table's only one: its reference is the insert's answer.
+    std::string r = ReferenciaAtual();
+    if (r.empty() && inserindo && dm_ != nullptr && dm_->RefRetornoIncluir > 0)
+        r = std::to_string(dm_->RefRetornoIncluir);
     if (!r.empty() && t && (t->state() == DatasetState::Edit || t->state() == DatasetState::Insert))
         t->post();
     if (!r.empty())
@@ -529,6 +557,10 @@ void TfrmGridPadrao::btnGravarClick(QObject*) {
     // A saved record is no longer being edited here: its lock ends with the editing.
     liberarBloqueio();
     voltarParaLista();
+    // On the part of the screen that is shown, also when a main window hosts it.
+    TLoading::ToastMessage(lytPrincipal, inserindo ? QStringLiteral("Sucesso#Registro incluído.")
+                                           : QStringLiteral("Sucesso#Registro gravado."),
+                           Qt::AlignBottom, 0xFF22C55E, 0xFFFFFFFF, 3);
 }
 
 void TfrmGridPadrao::btnCancelarClick(QObject* Sender) {
@@ -616,16 +648,27 @@ bool TfrmGridPadrao::CarregarGridPadrao(bool localiza, bool Mostrar, const QStri
     if (valor.isEmpty() || valor == QLatin1String("0"))
         localiza = false;
     if (localiza) {
-        // Without the search bar the looked-up field is the filter itself; the back end checks its name.
-        const QString campo = CampoConsulta.toLower();
-        FiltroAtual = (campo == QLatin1String("referencia") ? std::string("id") : campo.toStdString()) + "=" +
-                      TratarStringFiltro(valor).toStdString() + "&";
+        // The looked-up field is a search field of the bar: its definition
+        // names the server's parameter.
+        FiltroAtual.clear();
+        escolherCampo(1, CampoConsulta);
+        if (auto* e = pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"), Qt::FindDirectChildrenOnly))
+            e->setText(valor);
         btnBuscarNovoClick(nullptr);
+        escolherCampo(2, CampoConsulta);
+        if (auto* e = pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar2"), Qt::FindDirectChildrenOnly))
+            e->setText(valor);
     }
     if (Mostrar) {
         btnRetorna->show();
         if (!localiza) {
             FiltroAtual.clear();
+            if (cbxCampoPesquisa->count() > 0) {
+                cbxCampoPesquisa->setCurrentIndex(0);
+                if (auto* e = pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"),
+                                                                 Qt::FindDirectChildrenOnly))
+                    e->clear();
+            }
             btnBuscarNovoClick(nullptr);
         }
         if (!vApoio) {
@@ -647,6 +690,22 @@ bool TfrmGridPadrao::CarregarGridPadrao(bool localiza, bool Mostrar, const QStri
         return false;
     }
     return false;
+}
+
+void TfrmGridPadrao::escolherCampo(int barra, const QString& campo) {
+    // In upper case, and without accents: "referencia" finds "Referência".
+    auto chave = [](const QString& t) {
+        QString d = t.normalized(QString::NormalizationForm_D);
+        d.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+        return d.toUpper();
+    };
+    QComboBox* cbx = barra == 1 ? cbxCampoPesquisa : cbxCampoPesquisa2;
+    for (int i = 0; i < cbx->count(); ++i)
+        if (chave(cbx->itemText(i)) == chave(campo)) {
+            const QSignalBlocker bloqueio(cbx);
+            cbx->setCurrentIndex(i);
+            cbxCampoPesquisaChange(barra);
+        }
 }
 
 void TfrmGridPadrao::keyReleaseEvent(QKeyEvent* e) {

@@ -4,6 +4,9 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
@@ -52,6 +55,17 @@ public:
     void imgBotaoEsquerdaClick();
     void imgBotaoDireitaClick();
     void LimparFiltro();
+    // The search-pending hint: on after every change of a search input, off
+    // after every read.
+    void AvisoBuscar(bool pendente);
+    // Suggestions of a bar whose field has an option function: typed text
+    // asks the server, Up and Down walk the list, a click takes an option.
+    void edtFiltroKeyUp(QLineEdit* Sender, int Key);
+    void BuscaOpcaoOK();
+    void ListBox1ItemClick(QListWidgetItem* Item);
+    // First and last record of the list.
+    void btnInicioGridClick();
+    void btnFimGridClick();
     // Opens the field-layout editor; the list lays itself out again and searches afterwards.
     void imgConfiguracaoClick();
 
@@ -103,6 +117,18 @@ public:
     QComboBox* cbxCampoPesquisa = nullptr;
     QComboBox* cbxCampoPesquisa2 = nullptr;
     QPushButton* btnBuscar = nullptr;
+    QLabel* lblBtnBuscar = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblPesquisa = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* btnInicioGrid = nullptr;
+    QPushButton* btnFimGrid = nullptr;
+    // The option function and edit of each bar, and which bar the option
+    // list serves now (0 none).
+    QString NomeFuncaoFiltro, NomeFuncaoFiltro2;
+    QLineEdit* SenderTEditFiltro = nullptr;
+    QLineEdit* SenderTEditFiltro2 = nullptr;
+    int PosicionadoFuncaoFiltro = 0;
     QWidget* lytPagina = nullptr;
     QLabel* lblPaginaNumero = nullptr;
     QPushButton* imgBotaoEsquerda = nullptr;
@@ -131,11 +157,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
     static constexpr const char* kUnidade = "uFrmGridPadrao";
 
 private:
     struct DefFiltro {
-        QString descricao, tipo, filtroServidor, texto1, texto2, filtro1, filtro2, funcaoOpcoes, padraoFiltro;
+        QString descricao, tipo, filtroServidor, texto1, texto2, filtro1, filtro2, funcaoOpcoes, padraoFiltro, funcao;
         int numeroFiltro = 1;
     };
     void montarPesquisa();
@@ -143,6 +170,8 @@ private:
     void MontarBarraPesquisa(const DefFiltro& d, int barra);
     QString valorBarra(const DefFiltro& d, int barra) const;
     void posicionarEdicao();
+    void posicionarListBox1(QLineEdit* edt);
+    void escolherCampo(int barra, const QString& campo);
     void mostrarBotao(QPushButton* b, bool mostrar, bool habilitar);
     // Re-reads and locks the current record into the main table.
     bool releitura(const std::string& referencia);

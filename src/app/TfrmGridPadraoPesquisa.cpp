@@ -2,6 +2,8 @@
 // definitions, it gives only parameter values; names come from the server.
 #include "app/TfrmGridPadrao.h"
 
+#include "app/TListView.h"
+
 #include "app/TfrmPosicaoCampos.h"
 
 #include "data/base/TDmBase.h"
@@ -10,10 +12,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 
 namespace qv {
@@ -33,21 +38,37 @@ QString sufixo(int barra) {
 } // namespace
 
 void TfrmGridPadrao::montarPesquisa() {
-    auto* rotulo = new QLabel(QStringLiteral("Campo pesquisa"), pnlPesquisa);
-    rotulo->setObjectName(QStringLiteral("Label2"));
-    rotulo->setGeometry(10, 4, 140, 20);
+    Label2 = new QLabel(QStringLiteral("Campo pesquisa"), pnlPesquisa);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(10, 4, 140, 20);
+    lblPesquisa = new QLabel(pnlPesquisa);
+    lblPesquisa->setObjectName(QStringLiteral("lblPesquisa"));
+    lblPesquisa->setGeometry(155, 4, 400, 20);
+    lblPesquisa->setStyleSheet(QStringLiteral("color: #FF0000;"));
     cbxCampoPesquisa = new QComboBox(pnlPesquisa);
     cbxCampoPesquisa->setObjectName(QStringLiteral("cbxCampoPesquisa"));
     cbxCampoPesquisa->setGeometry(10, kTopo[0], 140, 26);
     cbxCampoPesquisa2 = new QComboBox(pnlPesquisa);
     cbxCampoPesquisa2->setObjectName(QStringLiteral("cbxCampoPesquisa2"));
     cbxCampoPesquisa2->setGeometry(10, kTopo[1], 140, 26);
-    btnBuscar = new QPushButton(QStringLiteral("Buscar"), pnlPesquisa);
+    btnBuscar = new QPushButton(pnlPesquisa);
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
     btnBuscar->setFixedSize(kLarguraBotao, 25);
     btnBuscar->move(460, kTopo[0]);
-    btnBuscar->setStyleSheet(QStringLiteral("QPushButton { background: #2980B9; color: white; border: none; "
+    btnBuscar->setStyleSheet(QStringLiteral("QPushButton { background: #2980B9; border: none; "
                                             "border-radius: 5px; }"));
+    lblBtnBuscar = new QLabel(QStringLiteral("Buscar"), btnBuscar);
+    lblBtnBuscar->setObjectName(QStringLiteral("lblBtnBuscar"));
+    lblBtnBuscar->setAlignment(Qt::AlignCenter);
+    lblBtnBuscar->setGeometry(0, 0, kLarguraBotao, 25);
+    lblBtnBuscar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    // Clicking an option leaves the focus in the edit it serves.
+    ListBox1->setFocusPolicy(Qt::NoFocus);
+    ListBox1->hide();
+    connect(ListBox1, &QListWidget::itemClicked, this, &TfrmGridPadrao::ListBox1ItemClick);
+    AvisoBuscar(false);
     lytPagina = new QWidget(pnlPesquisa);
     lytPagina->setObjectName(QStringLiteral("lytPagina"));
     lytPagina->setGeometry(560, kTopo[0] - 2, 170, 30);
@@ -73,6 +94,9 @@ void TfrmGridPadrao::montarPesquisa() {
     imgConfiguracao->setGeometry(740, kTopo[0], 30, 26);
     connect(imgConfiguracao, &QPushButton::clicked, this, [this] { imgConfiguracaoClick(); });
 
+    // The two field combos take no typing.
+    cbxCampoPesquisa->installEventFilter(this);
+    cbxCampoPesquisa2->installEventFilter(this);
     connect(cbxCampoPesquisa, &QComboBox::currentIndexChanged, this, [this](int) { cbxCampoPesquisaChange(1); });
     connect(cbxCampoPesquisa2, &QComboBox::currentIndexChanged, this, [this](int) { cbxCampoPesquisaChange(2); });
     connect(btnBuscar, &QPushButton::clicked, this, [this] {
@@ -92,7 +116,8 @@ void TfrmGridPadrao::CarregarCbxFiltros(const QString& tabela, bool buscar) {
             for (t.first(); t.isActive() && !t.eof(); t.next()) {
                 DefFiltro d{texto(t, "descricao"), texto(t, "tipo"),    texto(t, "filtroServidor"),
                             texto(t, "texto1"),    texto(t, "texto2"),  texto(t, "filtro1"),
-                            texto(t, "filtro2"),   texto(t, "funcaoOpcoes"), texto(t, "padraoFiltro")};
+                            texto(t, "filtro2"),   texto(t, "funcaoOpcoes"), texto(t, "padraoFiltro"),
+                            texto(t, "funcao")};
                 d.numeroFiltro = texto(t, "numeroFiltro").toInt();
                 if (!d.descricao.isEmpty())
                     filtros_.push_back(d);
@@ -131,12 +156,18 @@ const TfrmGridPadrao::DefFiltro* TfrmGridPadrao::definicao(int barra) const {
 }
 
 void TfrmGridPadrao::cbxCampoPesquisaChange(int barra) {
+    ListBox1->hide();
     if (const DefFiltro* d = definicao(barra))
         MontarBarraPesquisa(*d, barra);
+    AvisoBuscar(true);
 }
 
 void TfrmGridPadrao::MontarBarraPesquisa(const DefFiltro& d, int barra) {
     const QString s = sufixo(barra);
+    (barra == 2 ? NomeFuncaoFiltro2 : NomeFuncaoFiltro).clear();
+    (barra == 2 ? SenderTEditFiltro2 : SenderTEditFiltro) = nullptr;
+    PosicionadoFuncaoFiltro = 0;
+    ListBox1->hide();
     for (const char* nome : {"edtLocalizar", "edtDataI", "lblData", "edtDataF", "rdb1", "rdb2", "cbx"}) {
         if (QWidget* w = pnlPesquisa->findChild<QWidget*>(QLatin1String(nome) + s, Qt::FindDirectChildrenOnly))
             delete w;
@@ -152,7 +183,11 @@ void TfrmGridPadrao::MontarBarraPesquisa(const DefFiltro& d, int barra) {
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
         else if (d.tipo == QLatin1String("String") && (desc == QLatin1String("CNPJ") || desc == QLatin1String("CPF")))
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]*")), e));
-        connect(e, &QLineEdit::returnPressed, this, [this] { btnBuscarNovoClick(nullptr); });
+        e->installEventFilter(this);
+        if (!d.funcao.isEmpty()) {
+            (barra == 2 ? NomeFuncaoFiltro2 : NomeFuncaoFiltro) = d.funcao;
+            (barra == 2 ? SenderTEditFiltro2 : SenderTEditFiltro) = e;
+        }
         e->show();
     } else if (d.tipo == QLatin1String("DateTime")) {
         auto* di = new QDateEdit(QDate::currentDate(), pnlPesquisa);
@@ -169,6 +204,10 @@ void TfrmGridPadrao::MontarBarraPesquisa(const DefFiltro& d, int barra) {
         df->setGeometry(282, topo, 100, 26);
         for (QWidget* w : {static_cast<QWidget*>(di), static_cast<QWidget*>(la), static_cast<QWidget*>(df)})
             w->show();
+        for (QDateEdit* e : {di, df}) {
+            e->installEventFilter(this);
+            connect(e, &QDateEdit::dateChanged, this, [this] { AvisoBuscar(true); });
+        }
     } else if (d.tipo == QLatin1String("Radio")) {
         auto* r1 = new QRadioButton(d.texto1, pnlPesquisa);
         r1->setObjectName(QStringLiteral("rdb1") + s);
@@ -178,21 +217,28 @@ void TfrmGridPadrao::MontarBarraPesquisa(const DefFiltro& d, int barra) {
         r2->setGeometry(260, topo, 97, 26);
         r1->setChecked(d.padraoFiltro.isEmpty() || d.padraoFiltro == d.filtro1);
         r2->setChecked(!d.padraoFiltro.isEmpty() && d.padraoFiltro == d.filtro2);
-        r1->show();
-        r2->show();
+        for (QRadioButton* r : {r1, r2}) {
+            connect(r, &QRadioButton::clicked, this, [this] { AvisoBuscar(true); });
+            r->show();
+        }
     } else if (d.tipo == QLatin1String("Combo") || d.tipo == QLatin1String("Tabela")) {
         auto* c = new QComboBox(pnlPesquisa);
         c->setObjectName(QStringLiteral("cbx") + s);
         c->setGeometry(155, topo, 285, 26);
+        c->installEventFilter(this);
         if (d.tipo == QLatin1String("Combo")) {
             c->addItems({d.texto1, d.texto2});
-            if (d.padraoFiltro == d.filtro2 && !d.padraoFiltro.isEmpty())
-                c->setCurrentIndex(1);
+            // Without a default no choice is made: the bar sends nothing.
+            c->setCurrentIndex(d.padraoFiltro.isEmpty()        ? -1
+                               : d.padraoFiltro == d.filtro1 ? 0
+                               : d.padraoFiltro == d.filtro2 ? 1
+                                                             : -1);
         } else {
+            // The options arrive later; the default is chosen when they do.
+            c->setProperty("padraoFiltro", d.padraoFiltro);
             PreencherFiltroCombo(dm_, d.funcaoOpcoes, c);
-            if (!d.padraoFiltro.isEmpty())
-                c->setCurrentText(d.padraoFiltro);
         }
+        connect(c, &QComboBox::currentIndexChanged, this, [this](int) { AvisoBuscar(true); });
         c->show();
     }
 }
@@ -203,17 +249,20 @@ QString TfrmGridPadrao::valorBarra(const DefFiltro& d, int barra) const {
         return pnlPesquisa->findChild<QWidget*>(QLatin1String(nome) + s, Qt::FindDirectChildrenOnly);
     };
     // An empty search lists everything: the back end would match empty values only.
-    if (auto* e = qobject_cast<QLineEdit*>(achar("edtLocalizar")))
+    if (auto* e = qobject_cast<QLineEdit*>(achar("edtLocalizar"))) {
+        // A suggestion field typed in part searches with the first option offered.
+        if (d.tipo == QLatin1String("TabelaS") && !e->text().contains(':') && ListBox1->count() > 0 &&
+            (barra == 2 ? SenderTEditFiltro2 : SenderTEditFiltro) == e)
+            e->setText(ListBox1->item(0)->text());
         return e->text().trimmed().isEmpty() ? QString() : d.filtroServidor + '=' + TratarStringFiltro(e->text());
+    }
     if (auto* r = qobject_cast<QRadioButton*>(achar("rdb1")))
         return d.filtroServidor + '=' + (r->isChecked() ? d.filtro1 : d.filtro2);
     if (auto* c = qobject_cast<QComboBox*>(achar("cbx"))) {
         if (c->currentIndex() < 0)
             return {};
-        // A two-item combo sends the value of its choice, a server list the option's text.
-        QString v = d.tipo == QLatin1String("Combo") ? (c->currentIndex() == 0 ? d.filtro1 : d.filtro2)
-                                                     : TratarStringFiltro(c->currentText());
-        return d.filtroServidor + '=' + v;
+        // The chosen item's text; the back end knows what each caption means.
+        return d.filtroServidor + '=' + TratarStringFiltro(c->currentText());
     }
     auto* di = qobject_cast<QDateEdit*>(achar("edtDataI"));
     auto* df = qobject_cast<QDateEdit*>(achar("edtDataF"));
@@ -278,6 +327,131 @@ void TfrmGridPadrao::imgConfiguracaoClick() {
 void TfrmGridPadrao::LimparFiltro() {
     if (auto* e = pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"), Qt::FindDirectChildrenOnly))
         e->clear();
+    else if (auto* r = pnlPesquisa->findChild<QRadioButton*>(QStringLiteral("rdb1"), Qt::FindDirectChildrenOnly))
+        r->setChecked(false);
+    else if (auto* c = pnlPesquisa->findChild<QComboBox*>(QStringLiteral("cbx"), Qt::FindDirectChildrenOnly);
+             c && c->count() > 0)
+        c->setCurrentIndex(0);
+}
+
+void TfrmGridPadrao::AvisoBuscar(bool pendente) {
+    lblPesquisa->setText(pendente ? QStringLiteral("Clique em Buscar para fazer a pesquisa") : QString());
+    Label2->setStyleSheet(pendente ? QStringLiteral("color: #FF0000;") : QStringLiteral("color: #000000;"));
+    lblBtnBuscar->setStyleSheet(pendente ? QStringLiteral("color: #FF0000; font-weight: bold;")
+                                         : QStringLiteral("color: #FFFFFF;"));
+}
+
+void TfrmGridPadrao::posicionarListBox1(QLineEdit* edt) {
+    const QPoint canto = edt->mapTo(this, QPoint(0, edt->height()));
+    ListBox1->setGeometry(canto.x(), canto.y(), edt->width(), edt->height() * 6);
+    ListBox1->raise();
+}
+
+void TfrmGridPadrao::edtFiltroKeyUp(QLineEdit* Sender, int Key) {
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        btnBuscarNovoClick(nullptr);
+        return;
+    }
+    const int k = PosicionadoFuncaoFiltro;
+    const QString funcao = k == 2 ? NomeFuncaoFiltro2 : NomeFuncaoFiltro;
+    QLineEdit* edt = k == 2 ? SenderTEditFiltro2 : SenderTEditFiltro;
+    if (Sender && k > 0 && !funcao.isEmpty() && edt == Sender) {
+        if (Key == Qt::Key_Up || Key == Qt::Key_Down) {
+            const int atual = ListBox1->currentRow();
+            if (Key == Qt::Key_Up && atual > 0)
+                ListBox1->setCurrentRow(atual - 1);
+            else if (Key == Qt::Key_Down && atual + 1 < ListBox1->count())
+                ListBox1->setCurrentRow(atual + 1);
+            if (QListWidgetItem* i = ListBox1->currentItem(); i && ListBox1->currentRow() >= 0)
+                edt->setText(i->text());
+        } else if (dm_ != nullptr) {
+            QPointer<TfrmGridPadrao> vivo(this);
+            dm_->OpcaoFiltro(funcao.toStdString(), Sender->text().toStdString(), true, {}, [vivo] {
+                if (vivo)
+                    vivo->BuscaOpcaoOK();
+            });
+        }
+    }
+    AvisoBuscar(true);
+}
+
+void TfrmGridPadrao::BuscaOpcaoOK() {
+    ListBox1->clear();
+    if (dm_ != nullptr) {
+        Dataset& t = dm_->memOpcaoFiltro;
+        for (t.first(); t.isActive() && !t.eof(); t.next())
+            ListBox1->addItem(texto(t, "Opcao"));
+    }
+    ListBox1->setCurrentRow(-1);
+    if (QLineEdit* edt = PosicionadoFuncaoFiltro == 2 ? SenderTEditFiltro2 : SenderTEditFiltro)
+        posicionarListBox1(edt);
+    ListBox1->show();
+}
+
+void TfrmGridPadrao::ListBox1ItemClick(QListWidgetItem* Item) {
+    QLineEdit* edt = PosicionadoFuncaoFiltro == 2 ? SenderTEditFiltro2 : SenderTEditFiltro;
+    const QString funcao = PosicionadoFuncaoFiltro == 2 ? NomeFuncaoFiltro2 : NomeFuncaoFiltro;
+    if (Item && edt && !funcao.isEmpty()) {
+        edt->setText(Item->text());
+        edt->setFocus();
+    }
+    ListBox1->hide();
+}
+
+bool TfrmGridPadrao::eventFilter(QObject* alvo, QEvent* e) {
+    if (alvo == cbxCampoPesquisa || alvo == cbxCampoPesquisa2) {
+        if (e->type() == QEvent::KeyPress)
+            return true; // the field combos take no typing
+        return TfrmPadrao::eventFilter(alvo, e);
+    }
+    auto* widget = qobject_cast<QWidget*>(alvo);
+    if (!widget || widget->parentWidget() != pnlPesquisa)
+        return TfrmPadrao::eventFilter(alvo, e);
+    if (auto* c = qobject_cast<QComboBox*>(alvo); c && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        AvisoBuscar(true);
+        return k != Qt::Key_Up && k != Qt::Key_Down; // the generated combos take no typing
+    }
+    if (auto* edt = qobject_cast<QLineEdit*>(alvo)) {
+        const bool serve = edt == SenderTEditFiltro || edt == SenderTEditFiltro2;
+        if (e->type() == QEvent::FocusIn && serve) {
+            PosicionadoFuncaoFiltro = edt == SenderTEditFiltro2 ? 2 : 1;
+            posicionarListBox1(edt);
+        } else if (e->type() == QEvent::FocusOut && serve) {
+            ListBox1->hide();
+        } else if (e->type() == QEvent::KeyRelease) {
+            edtFiltroKeyUp(edt, static_cast<QKeyEvent*>(e)->key());
+        }
+    } else if (qobject_cast<QDateEdit*>(alvo) && e->type() == QEvent::KeyRelease) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            btnBuscarNovoClick(nullptr);
+        else
+            AvisoBuscar(true);
+    }
+    return TfrmPadrao::eventFilter(alvo, e);
+}
+
+void TfrmGridPadrao::btnInicioGridClick() {
+    Dataset* t = TabelaPrincipal();
+    if (!t)
+        return;
+    t->first();
+    if (cmdPadrao()->GetLinkDireto() && lvwListagem->model()->rowCount() > 0)
+        lvwListagem->setItemIndex(0);
+    PosicionaTabelaPrincipal();
+    ItemListagemSelecionado(lvwListagem, lvwListagem->Selected(), lvwListagem->objectName());
+}
+
+void TfrmGridPadrao::btnFimGridClick() {
+    Dataset* t = TabelaPrincipal();
+    if (!t)
+        return;
+    if (cmdPadrao()->GetLinkDireto() && lvwListagem->model()->rowCount() > 0)
+        lvwListagem->setItemIndex(lvwListagem->model()->rowCount() - 1);
+    t->last();
+    PosicionaTabelaPrincipal();
+    ItemListagemSelecionado(lvwListagem, lvwListagem->Selected(), lvwListagem->objectName());
 }
 
 } // namespace qv

@@ -32,7 +32,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Login");
     setFixedSize(464, 295);
     setStyleSheet("#frmLogin{background:#2c3e50;} QLabel{color:white;} "
-                  "#caixaLogin{background:white;border-radius:4px;} "
+                  "#Panel1,#Panel2,#Panel3{background:white;border-radius:4px;} "
                   "QPushButton{background:#1abc9c;color:white;border:none;border-radius:3px;padding:8px;"
                   "font-size:14px;} QComboBox,QLineEdit{border:none;font-size:14px;}");
 
@@ -72,9 +72,18 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent) {
 
     lblbtnLogar = new QPushButton("Entrar", this);
     lvlbtnSair = new QPushButton("Sair", this);
+    Panel1->setObjectName("Panel1");
+    Panel2->setObjectName("Panel2");
+    Panel3->setObjectName("Panel3");
+    lblErro->setObjectName("lblErro");
+    lblbtnLogar->setObjectName("lblbtnLogar");
+    lvlbtnSair->setObjectName("lvlbtnSair");
     lvlbtnSair->setStyleSheet("background:#7f8c8d;");
     auto* ajuda = new QLabel("<a href='#' style='color:#1abc9c'>Clique aqui</a> em caso de problemas com o acesso",
                              this);
+    ajuda->setObjectName("Label1");
+    Label1 = ajuda;
+    connect(ajuda, &QLabel::linkActivated, this, [this] { Label1Click(); });
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(40, 16, 40, 12);
@@ -210,6 +219,18 @@ void TfrmLogin::TrocarEmpresa(const QStringList& empresas, int selecionada) {
     cmdLogin_->SelecionarCnpjCpf = true;
     cmdLogin_->isAberto = true;
     btnLogarClick();
+}
+
+} // namespace qv
+
+namespace qv {
+
+void TfrmLogin::Label1Click() {
+    if (AbrirSuporte) {
+        AbrirSuporte();
+        return;
+    }
+    TExibirMensagem::Exibir("uFrmLogin", "Aviso#O atendimento do suporte ainda não está disponível nesta versão.");
 }
 
 } // namespace qv

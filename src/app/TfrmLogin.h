@@ -31,6 +31,11 @@ public:
     std::function<void(const QStringList& empresas, int selecionada, bool primeiro)> AoEntrar;
     // "Sair", Escape, or a refused clock check.
     std::function<void()> AoSair;
+    // "Clique aqui": opens the support screen modally; until a program gives
+    // one, the user is told it is not there yet.
+    std::function<void()> AbrirSuporte;
+    void Label1Click();
+    QLabel* Label1 = nullptr;
 
     void btnLogarClick();
     void btnSairClick();

@@ -5,6 +5,7 @@
 #include "data/catalog/TabelaIni.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,50 @@
 #include <algorithm>
 
 namespace qv {
+
+TfrmPosicaoCamposFrame::TfrmPosicaoCamposFrame(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("frmPosicaoCamposFrame"));
+    setFixedHeight(48);
+    auto* h = new QHBoxLayout(this);
+    lblNomeCampo = new QLabel(this);
+    lblNomeCampo->setObjectName(QStringLiteral("lblNomeCampo"));
+    lblNomeCampo->setAlignment(Qt::AlignCenter);
+    lblNomeCampo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(lblNomeCampo, 1);
+    auto* tam = new QLabel(QStringLiteral("Tamanho"), this);
+    tam->setObjectName(QStringLiteral("lblTamanho"));
+    edtTamanho = new QLineEdit(this);
+    edtTamanho->setObjectName(QStringLiteral("edtTamanho"));
+    edtTamanho->setFixedWidth(50);
+    edtTamanho->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTamanho));
+    h->addWidget(tam);
+    h->addWidget(edtTamanho);
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+    Aparentar(Aparencia::Normal);
+}
+
+void TfrmPosicaoCamposFrame::Iniciar(const DefCampo& DC) {
+    lblNomeCampo->setText(QString::fromStdString(
+        DC.Cabecalho.empty() || DC.Cabecalho == DC.NomeCampo ? LegendaCampo(DC.NomeCampo) : DC.Cabecalho));
+    edtTamanho->setText(QString::number(DC.TamanhoApresenta));
+    // A field without a declared size keeps its width.
+    findChild<QLabel*>(QStringLiteral("lblTamanho"))->setVisible(DC.TamanhoDado != 0);
+    edtTamanho->setVisible(DC.TamanhoDado != 0);
+    posicao_ = DC.Posicao;
+}
+
+void TfrmPosicaoCamposFrame::Aparentar(Aparencia a) {
+    aparencia_ = a;
+    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(a == Aparencia::Esmaecida ? 0.6 : 1.0);
+    setStyleSheet(QStringLiteral("#frmPosicaoCamposFrame { background: white; border: 1px %1 #8B0000; }")
+                      .arg(a == Aparencia::Esmaecida ? QStringLiteral("dot-dash") : QStringLiteral("solid")));
+    if (a == Aparencia::Arrastada)
+        raise();
+}
+
+double TfrmPosicaoCamposFrame::opacidade() const {
+    return static_cast<const QGraphicsOpacityEffect*>(graphicsEffect())->opacity();
+}
 
 TfrmPosicaoCampos::TfrmPosicaoCampos(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmPosicaoCampos"));
@@ -74,26 +119,9 @@ void TfrmPosicaoCampos::iniciar(int DefDbTabela, const QString& Janela) {
             continue;
         Linha l;
         l.campo = static_cast<int>(i);
-        l.frame = new QFrame;
-        l.frame->setObjectName(QStringLiteral("frmPosicaoCamposFrame"));
-        l.frame->setFixedHeight(48);
-        l.frame->setStyleSheet(
-            QStringLiteral("#frmPosicaoCamposFrame { background: white; border: 1px solid #8B0000; }"));
-        auto* h = new QHBoxLayout(l.frame);
-        auto* nome = new QLabel(QString::fromStdString(c.NomeCampo), l.frame);
-        nome->setObjectName(QStringLiteral("lblNomeCampo"));
-        nome->setAlignment(Qt::AlignCenter);
-        h->addWidget(nome, 1);
-        auto* tam = new QLabel(QStringLiteral("Tamanho"), l.frame);
-        l.edt = new QLineEdit(QString::number(c.TamanhoApresenta), l.frame);
-        l.edt->setObjectName(QStringLiteral("edtTamanho"));
-        l.edt->setFixedWidth(50);
-        l.edt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), l.edt));
-        h->addWidget(tam);
-        h->addWidget(l.edt);
-        // A field without a declared size keeps its width.
-        tam->setVisible(c.TamanhoDado != 0);
-        l.edt->setVisible(c.TamanhoDado != 0);
+        l.frame = new TfrmPosicaoCamposFrame;
+        l.frame->Iniciar(c);
+        l.edt = l.frame->edtTamanho;
         QLineEdit* edt = l.edt;
         connect(edt, &QLineEdit::editingFinished, this, [this, edt] {
             for (int k = 0; k < linhas(); ++k)
@@ -101,7 +129,6 @@ void TfrmPosicaoCampos::iniciar(int DefDbTabela, const QString& Janela) {
                     edtTamanhoExit(k);
         });
         l.frame->installEventFilter(this);
-        nome->setAttribute(Qt::WA_TransparentForMouseEvents);
         linhas_.push_back(l);
     }
     reconstruirLista();
@@ -156,16 +183,41 @@ int TfrmPosicaoCampos::linhaEm(const QPoint& global) const {
 }
 
 bool TfrmPosicaoCampos::eventFilter(QObject* o, QEvent* e) {
+    using Aparencia = TfrmPosicaoCamposFrame::Aparencia;
     if (e->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < linhas(); ++i)
             if (linhas_[i].frame == o)
                 arrastada_ = i;
+        if (arrastada_ >= 0) {
+            for (const Linha& l : linhas_)
+                l.frame->Aparentar(Aparencia::Esmaecida);
+            linhas_[arrastada_].frame->Aparentar(Aparencia::Arrastada);
+            pegaY_ = static_cast<QMouseEvent*>(e)->position().toPoint().y();
+        }
+    } else if (e->type() == QEvent::MouseMove && arrastada_ >= 0) {
+        // The row follows the pointer up and down until it is dropped.
+        QFrame* f = linhas_[arrastada_].frame;
+        const int y = f->mapToParent(static_cast<QMouseEvent*>(e)->position().toPoint()).y();
+        f->move(f->x(), y - pegaY_);
+        return true;
     } else if (e->type() == QEvent::MouseButtonRelease && arrastada_ >= 0) {
-        const int alvo = linhaEm(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
         const int de = arrastada_;
         arrastada_ = -1;
+        // The dropped row is under the pointer itself: the target is the other row there.
+        const QPoint ponto = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        int alvo = -1;
+        for (int i = 0; i < linhas(); ++i) {
+            const QFrame* f = linhas_[i].frame;
+            if (i != de && QRect(f->mapToGlobal(QPoint(0, 0)), f->size()).contains(ponto))
+                alvo = i;
+        }
+        for (const Linha& l : linhas_)
+            l.frame->Aparentar(Aparencia::Normal);
         if (alvo >= 0)
             Trocar(de, alvo);
+        else
+            reconstruirLista(); // back into its place
+        lbCampos_->invalidate();
         return true;
     }
     return QWidget::eventFilter(o, e);

@@ -2,15 +2,39 @@
 
 #include "data/catalog/DefCampo.h"
 
+#include <QFrame>
 #include <QWidget>
 
 #include <vector>
 
-class QFrame;
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
 namespace qv {
+
+// One row of the editor: a shown field, its name and its width.
+class TfrmPosicaoCamposFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit TfrmPosicaoCamposFrame(QWidget* parent = nullptr);
+    void Iniciar(const DefCampo& DC);
+    void Posicao(int posicao) { posicao_ = posicao; }
+    int PosicaoAtual() const { return posicao_; }
+    // While a row is dragged the others are dimmed with a dash-dot border;
+    // the dragged one stays opaque, solid and in front.
+    enum class Aparencia { Normal, Esmaecida, Arrastada };
+    void Aparentar(Aparencia a);
+    Aparencia aparencia() const { return aparencia_; }
+    double opacidade() const;
+
+    QLabel* lblNomeCampo = nullptr;
+    QLineEdit* edtTamanho = nullptr;
+
+private:
+    int posicao_ = 0;
+    Aparencia aparencia_ = Aparencia::Normal;
+};
 
 // The field-layout editor: the order and widths of one screen's list columns,
 // stored in the user's Tabela.ini. Rows are reordered by dragging one onto another.
@@ -26,6 +50,7 @@ public:
     int linhas() const { return static_cast<int>(linhas_.size()); }
     const DefCampo& campoDaLinha(int linha) const { return campos_[linhas_[linha].campo]; }
     QLineEdit* edtTamanho(int linha) const { return linhas_[linha].edt; }
+    TfrmPosicaoCamposFrame* frameDaLinha(int linha) const { return linhas_[linha].frame; }
     // The dragged row dropped on another: the rows and their fields' positions swap.
     void Trocar(int arrastada, int alvo);
     // Commits a width edit: digits only, at most 200; unreadable text keeps the width.
@@ -40,7 +65,7 @@ protected:
 
 private:
     struct Linha {
-        QFrame* frame = nullptr;
+        TfrmPosicaoCamposFrame* frame = nullptr;
         QLineEdit* edt = nullptr;
         int campo = 0;
     };
@@ -53,6 +78,7 @@ private:
     std::vector<Linha> linhas_;
     QVBoxLayout* lbCampos_ = nullptr;
     int arrastada_ = -1;
+    int pegaY_ = 0; // where in the row the press was
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "app/TfrmPrincipal.h"
 
+#include "app/TImagens.h"
 #include "app/TLoading.h"
 #include "app/TfrmAvancarVoltar.h"
 #include "app/TfrmGridPadrao.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <array>
 
@@ -56,7 +58,6 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
 
     auto* pnlTopo = new QFrame(this);
     pnlTopo->setObjectName("pnlTopo");
-    pnlTopo->setStyleSheet("#pnlTopo{background:#2c3e50;} QLabel{color:white;font-size:13px;}");
     btnExpandirMenu = new QPushButton("☰", pnlTopo);
     btnExpandirMenu->setFixedWidth(44);
     btnExpandirMenu->setStyleSheet("color:white;background:transparent;border:none;font-size:20px;");
@@ -131,11 +132,21 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
     connect(TimerEsperaProcesso, &QTimer::timeout, this, &TfrmPrincipal::TimerEsperaProcessoTimer);
     DmUsuario = std::make_unique<TDmUsuario>();
     DmPermissaoUsuario = std::make_unique<TDmPermissaoUsuario>();
+    animacaoMenu_ = new QVariantAnimation(this);
+    animacaoMenu_->setEasingCurve(QEasingCurve::Linear);
+    connect(animacaoMenu_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { pnlMenuPrincipal->setFixedWidth(v.toInt()); });
+    CarregarImagensMenu();
+    const auto duracao = duracaoAnimacaoMenu;
+    duracaoAnimacaoMenu = std::chrono::milliseconds(0); // the program starts with the menu closed
     EsconderMenu();
+    duracaoAnimacaoMenu = duracao;
 
     connect(btnExpandirMenu, &QPushButton::clicked, this, [this] { MenuVisivel ? EsconderMenu() : MostrarMenu(); });
     connect(cbxCnpjCpf, &QComboBox::currentIndexChanged, this, &TfrmPrincipal::cbxCnpjCpfChange);
-    connect(imgVersaoSistema, &QPushButton::clicked, this, [this] { AbrirFormulario("TfrmAtualizacao"); });
+    connect(imgVersaoSistema, &QPushButton::clicked, this, &TfrmPrincipal::imgVersaoSistemaClick);
+    lblUsuario->installEventFilter(this);
+    AplicarEstiloEdicao(pnlTopo);
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
@@ -175,20 +186,55 @@ QPushButton* TfrmPrincipal::botaoMenu(const QString& nome) const {
     return pnlMenuPrincipal->findChild<QPushButton*>("btnMenu" + nome);
 }
 
+void TfrmPrincipal::CarregarImagensMenu() {
+    // imgListMenuPrincipal: the image index of each entry.
+    static const std::pair<const char*, int> imagens[] = {
+        {"Inicio", 5},        {"Registros", 2},         {"Produtos", 7},    {"Empresas", 3},
+        {"Banco", 13},        {"Vendedor", 15},         {"Transportadora", 21}, {"NotaFiscal", 20},
+        {"MinhaEmpresa", 0},  {"Config", 4},            {"Usuarios", 12},   {"Relatorios", 19},
+        {"Sair", 18},         {"Venda", 30},            {"Caixa", 26},      {"FechamentoCartao", 24},
+        {"Suporte", 22},      {"Comanda", 29},          {"Orcamentos", 28}, {"Cheque", 25},
+        {"Departamentos", 8}, // the departments entry this program adds
+    };
+    for (const auto& e : kEntradasMenu) {
+        QPushButton* b = botaoMenu(e.nome);
+        if (!b)
+            continue;
+        int indice = -1;
+        for (const auto& [nome, i] : imagens)
+            if (QString(e.nome) == nome)
+                indice = i;
+        b->setIcon(TImagens::MenuPrincipal(indice, QString::fromUtf8(e.titulo)));
+        b->setIconSize(QSize(24, 24));
+    }
+}
+
+void TfrmPrincipal::animarMenu(int largura) {
+    animacaoMenu_->stop();
+    if (duracaoAnimacaoMenu.count() <= 0 || !isVisible()) {
+        pnlMenuPrincipal->setFixedWidth(largura);
+        return;
+    }
+    animacaoMenu_->setDuration(static_cast<int>(duracaoAnimacaoMenu.count()));
+    animacaoMenu_->setStartValue(pnlMenuPrincipal->width());
+    animacaoMenu_->setEndValue(largura);
+    animacaoMenu_->start();
+}
+
 void TfrmPrincipal::MostrarMenu() {
-    pnlMenuPrincipal->setFixedWidth(kMenuAberto);
     for (const auto& e : kEntradasMenu)
         if (auto* b = botaoMenu(e.nome))
             b->setText(QString::fromUtf8(e.titulo));
+    animarMenu(kMenuAberto);
     MenuVisivel = true;
 }
 
 void TfrmPrincipal::EsconderMenu() {
-    // Closed, the menu keeps the first letters as the entries' marks.
-    pnlMenuPrincipal->setFixedWidth(kMenuFechado);
+    // Closed, only the entries' pictures show; the caption stays as the hint.
     for (const auto& e : kEntradasMenu)
         if (auto* b = botaoMenu(e.nome))
-            b->setText(QString::fromUtf8(e.titulo).left(2));
+            b->setText(QString());
+    animarMenu(kMenuFechado);
     MenuVisivel = false;
 }
 
@@ -303,6 +349,36 @@ void TfrmPrincipal::sequenciaExibicao() {
     DmUsuario->SetarLogin(true);
 }
 
+void TfrmPrincipal::AplicarEstiloEdicao(QFrame* topo) {
+    // One colour per edition; LM keeps the design's.
+    const char* cor = edicao_ == "QV"   ? "#2c3e50"
+                      : edicao_ == "VX" ? "#6c3483"
+                      : edicao_ == "HV" ? "#1e8449"
+                                        : "#34495e";
+    const char* estilo = edicao_ == "QV"   ? "pnlTopoStyleQV"
+                         : edicao_ == "VX" ? "pnlTopoStyleVX"
+                         : edicao_ == "HV" ? "pnlTopoStyleHV"
+                                           : "pnlTopoStyle";
+    topo->setProperty("estilo", QString::fromLatin1(estilo));
+    topo->setStyleSheet(QString("#pnlTopo{background:%1;} QLabel{color:white;font-size:13px;}").arg(cor));
+}
+
+void TfrmPrincipal::lblUsuarioClick() { exibir("Aviso#<S1>", {lblUsuario->text().toStdString()}); }
+
+void TfrmPrincipal::imgVersaoSistemaClick() {
+    // The updater screen comes with the installer service; until then the
+    // icon only says so.
+    exibir(msg::ModuloIndisponivel, {"A atualização do programa"});
+}
+
+bool TfrmPrincipal::eventFilter(QObject* alvo, QEvent* e) {
+    if (alvo == lblUsuario && e->type() == QEvent::MouseButtonRelease) {
+        lblUsuarioClick();
+        return true;
+    }
+    return QWidget::eventFilter(alvo, e);
+}
+
 void TfrmPrincipal::AbrirMenu(const QString& nome) {
     const EntradaMenu* e = nullptr;
     for (const auto& x : kEntradasMenu)
@@ -312,6 +388,11 @@ void TfrmPrincipal::AbrirMenu(const QString& nome) {
         return;
     if (nome == "Sair") {
         close();
+        return;
+    }
+    if (nome == "NotaFiscal" && !DmPrincipal().AtualizacaoArquivosCompleta) {
+        exibir("Alerta#Aguarde a atualização de arquivos para acessar esta função.\rAtualização em andamento <S1>",
+               {std::to_string(DmPrincipal().PercentualAtualizacaoArquivo.load()) + "%"});
         return;
     }
     QWidget* antes = fActiveForm;

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QVariantAnimation;
 
 namespace qv {
 
@@ -83,8 +84,12 @@ public:
     void CarregarAvancarVoltar(QWidget* destino, QTabWidget* tab);
     TfrmAvancarVoltar* frmAvancarVoltar = nullptr;
 
+    // The entries' pictures from the icon theme, by the menu's image indexes.
+    void CarregarImagensMenu();
     void MostrarMenu();
     void EsconderMenu();
+    // Open and close slide over this long; zero sets the width at once.
+    std::chrono::milliseconds duracaoAnimacaoMenu{500};
     void AplicarPermissaoMenu();
     bool MenuVisivel = false;
     QPushButton* botaoMenu(const QString& nome) const;
@@ -102,8 +107,15 @@ public:
     QFrame* pnlMenuPrincipal = nullptr;
     QWidget* lytPrincipal = nullptr;
 
+    // The top bar's style of the edition; a click on the user label shows it
+    // whole; the version icon says when the updater is not there.
+    void AplicarEstiloEdicao(QFrame* topo);
+    void lblUsuarioClick();
+    void imgVersaoSistemaClick();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     void cbxCnpjCpfChange(int indice);
@@ -126,6 +138,8 @@ private:
     bool preenchendo_ = false;
     bool fechando_ = false;
     QTimer* TimerEsperaProcesso = nullptr;
+    QVariantAnimation* animacaoMenu_ = nullptr;
+    void animarMenu(int largura);
     std::chrono::steady_clock::time_point inicioEspera_;
 };
 

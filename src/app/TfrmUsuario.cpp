@@ -351,12 +351,19 @@ bool TfrmUsuario::gravar(bool inserir) {
     TClassUsuario u;
     CarregarObjeto(u, kTabelaUsuario, bdsPadrao);
     u.LoginOriginal = FLoginOriginal.isEmpty() ? u.Login : FLoginOriginal.toStdString();
-    if (SenhaAlterada) {
+    const bool digerir = SenhaAlterada;
+    if (digerir)
         u.Senha = TFuncoesApoio::MD5String(u.Senha);
-        SenhaAlterada = false;
-    }
+    // A failed save keeps the typed password as typed: the next try digests it again.
     if (!(inserir ? DmUsuario->Incluir(u) : DmUsuario->Alterar(u)))
         return false;
+    if (digerir) {
+        // The field now holds what the server keeps, so a second run of this
+        // hook (the rights failed) sends the digest as it is.
+        if (Dataset* t = TabelaPrincipal(); t && (t->state() == DatasetState::Edit || t->state() == DatasetState::Insert))
+            t->fieldByName("senha").setString(u.Senha);
+        SenhaAlterada = false;
+    }
     return GravarPermissoes(u.Referencia);
 }
 

@@ -1,6 +1,6 @@
 #include "tests/app/QtApp.h"
 
-#include <QApplication>
+#include "app/AplicacaoQuorvel.h"
 
 namespace qv::test {
 
@@ -14,7 +14,8 @@ void garantirAplicacao() {
     static char nome[] = "test_app";
     static char* argv[] = {nome, nullptr};
     // Never destroyed: Qt's own statics may go first at exit.
-    new QApplication(argc, argv);
+    // The programs' own application object, with its event guard.
+    new AplicacaoQuorvel(argc, argv);
 }
 
 MensagensRoteiro::MensagensRoteiro() : servico_(std::make_shared<ScriptedMessageService>()) {

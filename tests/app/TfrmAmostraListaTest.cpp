@@ -68,12 +68,13 @@ TEST_F(TfrmAmostraListaTest, ColunasDoCatalogoNasPosicoesCalculadas) {
         int largura;
         AlinhamentoObjeto alinhamento;
     };
-    // Table 78 without a saved layout: widths are the nominal ones capped at 30 units.
+    // Table 78 without a saved layout: widths are the nominal ones capped at 30 units,
+    // and at least one unit per character of the title ("Data Cadastro": 13).
     const Caso casos[] = {
         {"CheckItem", 0, 80, AlinhamentoObjeto::Inicio}, {"T01", 85, 80, AlinhamentoObjeto::Inicio},
-        {"T02", 170, 80, AlinhamentoObjeto::Inicio},     {"T03", 255, 240, AlinhamentoObjeto::Inicio},
-        {"T04", 500, 240, AlinhamentoObjeto::Inicio},    {"T05", 745, 80, AlinhamentoObjeto::Inicio},
-        {"T06", 830, 88, AlinhamentoObjeto::Fim},
+        {"T02", 170, 104, AlinhamentoObjeto::Inicio},    {"T03", 279, 240, AlinhamentoObjeto::Inicio},
+        {"T04", 524, 240, AlinhamentoObjeto::Inicio},    {"T05", 769, 80, AlinhamentoObjeto::Inicio},
+        {"T06", 854, 88, AlinhamentoObjeto::Fim},
     };
     for (const Caso& c : casos) {
         const ObjetoItem& o = objeto(c.objeto);
@@ -99,9 +100,10 @@ TEST_F(TfrmAmostraListaTest, ColunasDoCatalogoNasPosicoesCalculadas) {
     std::map<QString, QPoint> rotulos;
     for (QLabel* l : form->pnlGridCabecalho->findChildren<QLabel*>())
         rotulos[l->text()] = l->pos();
-    EXPECT_EQ(rotulos["Referencia"], QPoint(95, 5));
-    EXPECT_EQ(rotulos[QString::fromUtf8("Razão Social")], QPoint(510, 5));
-    EXPECT_EQ(rotulos["Valor Total"], QPoint(840, 5));
+    EXPECT_EQ(rotulos[QString::fromUtf8("Referência")], QPoint(95, 5)) << "its title, not its field name";
+    EXPECT_EQ(rotulos[QString::fromUtf8("Razão Social")], QPoint(534, 5));
+    EXPECT_EQ(rotulos["Valor Total"], QPoint(864, 5));
+    EXPECT_EQ(rotulos["Data Cadastro"], QPoint(180, 5)) << "a title in words, not cut";
     EXPECT_TRUE(form->cmdPadrao()->GetIsCheckItem());
     EXPECT_EQ(form->RetornarCampoGrid("valortotal", "lvwListagemVendas"), "T06");
     EXPECT_TRUE(mensagens->texts().empty());

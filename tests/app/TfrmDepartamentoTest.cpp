@@ -130,6 +130,89 @@ TEST_F(TfrmDepartamentoTest, IncluirGravaRelendoOregistroEVoltaALista) {
     EXPECT_EQ(linhas(), 6);
 }
 
+// As the program opens it (direct link): what a clerk does with a department.
+TEST_F(TfrmDepartamentoTest, ComoNoProgramaIncluiMostraAchaPorParteDoNomeAlteraEExclui) {
+    TfrmDepartamento& f = abrir(ModoCriacao::Create);
+    ASSERT_EQ(linhas(), 5);
+    auto mostrado = [&](int linha) {
+        QStringList partes;
+        const QVariantMap m = f.lvwListagem->model()->index(linha, 0).data(RoleTextos).toMap();
+        for (const QVariant& v : m)
+            partes << v.toString();
+        return partes.join('|');
+    };
+    auto toast = [&] {
+        const auto r = f.findChildren<QLabel*>(QStringLiteral("TLoadingToastRotulo"));
+        return r.isEmpty() ? QString() : r.last()->text();
+    };
+    auto buscar = [&](const char* parte) {
+        auto* e = f.pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"));
+        EXPECT_NE(e, nullptr);
+        if (e)
+            e->setText(QString::fromUtf8(parte));
+        f.btnBuscarNovoClick(nullptr);
+    };
+    // The company's search fields give the bar.
+    ASSERT_TRUE(f.isPesquisa);
+    EXPECT_EQ(f.cbxCampoPesquisa->currentText(), QString::fromUtf8("Descrição"));
+
+    f.btnInserirClick(f.btnInserir);
+    ASSERT_TRUE(f.isEmInsersao);
+    digitar(f.edtDescricao, "Congelados");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    EXPECT_FALSE(f.isEmInsersao) << ::testing::PrintToString(textos());
+    ASSERT_EQ(linhas(), 6);
+    EXPECT_TRUE(mostrado(5).contains("Congelados")) << mostrado(5).toStdString();
+    EXPECT_EQ(toast(), QString::fromUtf8("Registro incluído."));
+
+    buscar("gela");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_TRUE(mostrado(0).contains("Congelados"));
+    EXPECT_TRUE(f.lblPesquisa->text().isEmpty());
+
+    f.lvwListagem->setItemIndex(0);
+    f.btnAlterarClick(f.btnAlterar);
+    ASSERT_TRUE(f.isEmEdicao);
+    digitar(f.edtDescricao, "Congelados e Sorvetes");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    EXPECT_FALSE(f.isEmEdicao);
+    EXPECT_EQ(toast(), QString::fromUtf8("Registro gravado."));
+    buscar("SORVETE");
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_TRUE(mostrado(0).contains("Congelados e Sorvetes"));
+
+    f.lvwListagem->setItemIndex(0);
+    textos();
+    responder(DialogResult::Yes);
+    f.btnExcluirClick(f.btnExcluir);
+    EXPECT_EQ(textos(), std::vector<std::string>{kExcluir});
+    EXPECT_EQ(linhas(), 0);
+    buscar("");
+    EXPECT_EQ(linhas(), 5);
+}
+
+TEST_F(TfrmDepartamentoTest, OPrimeiroDaListaVaziaApareceDepoisDeGravado) {
+    TfrmDepartamento& f = abrir(ModoCriacao::Create);
+    auto* e = f.pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"));
+    ASSERT_NE(e, nullptr);
+    e->setText("Congelados");
+    f.btnBuscarNovoClick(nullptr);
+    ASSERT_EQ(linhas(), 0);
+    f.btnInserirClick(f.btnInserir);
+    ASSERT_TRUE(f.isEmInsersao);
+    digitar(f.edtDescricao, "Congelados");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    EXPECT_FALSE(f.isEmInsersao) << ::testing::PrintToString(textos());
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(f.lvwListagem->model()->index(0, 0).data(RoleTextos).toMap().value("T02").toString(), "Congelados");
+    const auto toast = f.findChildren<QLabel*>(QStringLiteral("TLoadingToastRotulo"));
+    ASSERT_FALSE(toast.isEmpty());
+    EXPECT_EQ(toast.last()->text(), QString::fromUtf8("Registro incluído."));
+}
+
 TEST_F(TfrmDepartamentoTest, AlterarTravaORegistroParaOutroLoginAteCancelarOuGravar) {
     TfrmDepartamento& f = abrir();
     selecionar(1);
@@ -227,14 +310,19 @@ TEST_F(TfrmDepartamentoTest, SemRegistroSelecionadoAlterarAvisa) {
 }
 
 TEST_F(TfrmDepartamentoTest, DireitosDoServidorRecolhemOuDesabilitamBotoes) {
-    TClassPermissaoFormulario tela;
-    tela.Nome = "Departamento";
-    tela.Titulo = "Cadastro Departamento";
-    ASSERT_TRUE(TDmPermissaoFormulario().Incluir(tela));
+    // The company starts with the screen; the rights go on its row.
+    TDmPermissaoFormulario telas;
+    ASSERT_TRUE(telas.Buscar(""));
+    std::int64_t tela = 0;
+    Dataset& t = telas.memTable(1);
+    for (t.first(); !t.eof(); t.next())
+        if (t.fieldByName("nome").asString() == "Departamento")
+            tela = t.fieldByName("referencia").asInteger();
+    ASSERT_GT(tela, 0);
     TClassPermissaoUsuarioCompleto direitos;
     auto& d = direitos.ListaClassPermissaoUsuario.append();
     d.Usuario_Ref = ana.usuarioRef;
-    d.Formulario_Ref = tela.Referencia;
+    d.Formulario_Ref = static_cast<int>(tela);
     d.Permissao_Consultar = true;
     d.Permissao_Editar = true;
     ASSERT_TRUE(TDmPermissaoUsuario().Alterar(direitos));
@@ -450,6 +538,38 @@ TEST_F(TfrmDepartamentoTest, EditorDeCamposGravaTabelaIniEAListaSeRearranja) {
     };
     f.imgConfiguracaoClick();
     EXPECT_EQ(loadTabelaIni().readInteger(secao, "DepartamentoPai"), 1);
+}
+
+TEST_F(TfrmDepartamentoTest, EditorDeCamposArrastaUmaLinhaSobreOutra) {
+    TfrmDepartamento& f = abrir();
+    servicos->aoExecutarModal = [&](QWidget* janela) {
+        auto* ed = qobject_cast<TfrmPosicaoCampos*>(janela);
+        ASSERT_NE(ed, nullptr);
+        ed->show();
+        QCoreApplication::processEvents();
+        using A = TfrmPosicaoCamposFrame::Aparencia;
+        TfrmPosicaoCamposFrame* terceira = ed->frameDaLinha(2);
+        TfrmPosicaoCamposFrame* primeira = ed->frameDaLinha(0);
+        EXPECT_EQ(primeira->lblNomeCampo->text(), QString::fromUtf8("Referência")) << "its title, not its name";
+        QTest::mousePress(terceira, Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(terceira->aparencia(), A::Arrastada);
+        EXPECT_DOUBLE_EQ(terceira->opacidade(), 1.0);
+        EXPECT_EQ(primeira->aparencia(), A::Esmaecida);
+        EXPECT_DOUBLE_EQ(primeira->opacidade(), 0.6);
+        EXPECT_TRUE(primeira->styleSheet().contains("dot-dash"));
+        // Dropped on the first row: the two swap, and every row looks as before.
+        QTest::mouseMove(terceira, terceira->mapFromGlobal(primeira->mapToGlobal(QPoint(10, 10))));
+        QTest::mouseRelease(terceira, Qt::LeftButton, {},
+                            terceira->mapFromGlobal(primeira->mapToGlobal(QPoint(10, 10))));
+        EXPECT_EQ(ed->campoDaLinha(0).NomeCampo, "DepartamentoPai");
+        EXPECT_EQ(ed->campoDaLinha(2).NomeCampo, "Referencia");
+        for (int i = 0; i < ed->linhas(); ++i) {
+            EXPECT_EQ(ed->frameDaLinha(i)->aparencia(), A::Normal) << i;
+            EXPECT_DOUBLE_EQ(ed->frameDaLinha(i)->opacidade(), 1.0) << i;
+        }
+        ed->lblFecharClick();
+    };
+    f.imgConfiguracaoClick();
 }
 
 TEST_F(TfrmDepartamentoTest, LinkDiretoPreencheOsItensPorCodigo) {

@@ -283,16 +283,88 @@ TEST_F(TfrmPrincipalTest, TableUpdateAfterLoginIsPolledUnderTheOverlay) {
     janela->intervaloEsperaProcesso = std::chrono::milliseconds(10);
     entrarComo("ana@loja.com.br", "segredo1");
     textos();
-    if (janela->AtualizandoTabelas) {
-        EXPECT_TRUE(TLoading::overlayVisivel());
-        EXPECT_GT(janela->RefProcesso, 0);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !janela->AtualizandoTabelas; }, 20000));
-    }
+    // No Qt event has run yet: the update was started and waits for its first poll.
+    ASSERT_TRUE(janela->AtualizandoTabelas);
+    EXPECT_TRUE(TLoading::overlayVisivel());
+    EXPECT_GT(janela->RefProcesso, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !janela->AtualizandoTabelas; }, 20000));
     EXPECT_FALSE(TLoading::overlayVisivel());
     EXPECT_TRUE(textos().empty());
     const auto caminhos = transporte->caminhos();
     EXPECT_TRUE(std::any_of(caminhos.begin(), caminhos.end(),
                             [](const std::string& p) { return p.find("AtualizaTabelas/") != std::string::npos; }));
+    // The overlay went away because a poll read the process's end.
+    const std::string processo = "Processo/";
+    EXPECT_TRUE(std::any_of(caminhos.begin(), caminhos.end(), [&](const std::string& p) {
+        return p.find(processo) != std::string::npos && p.find("AtualizaTabelas/") == std::string::npos;
+    })) << ::testing::PrintToString(caminhos);
+}
+
+TEST_F(TfrmPrincipalTest, MenuFechadoMostraAsImagensDoTemaEAbertoAsLegendas) {
+    EXPECT_FALSE(janela->MenuVisivel);
+    QPushButton* inicio = janela->botaoMenu("Inicio");
+    ASSERT_NE(inicio, nullptr);
+    EXPECT_TRUE(inicio->text().isEmpty()) << "closed, no letters: the picture";
+    EXPECT_EQ(inicio->icon().name(), "go-home");
+    EXPECT_TRUE(QIcon::hasThemeIcon("go-home")) << "the icon theme is installed";
+    for (const char* nome : {"Usuarios", "Departamentos", "Config", "Sair", "Suporte"}) {
+        QPushButton* b = janela->botaoMenu(nome);
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_FALSE(b->icon().isNull()) << nome;
+        EXPECT_FALSE(b->icon().name().isEmpty()) << nome << " has a theme icon";
+        EXPECT_FALSE(b->toolTip().isEmpty()) << nome;
+    }
+    janela->duracaoAnimacaoMenu = std::chrono::milliseconds(0);
+    janela->MostrarMenu();
+    EXPECT_TRUE(janela->MenuVisivel);
+    EXPECT_EQ(inicio->text(), QString::fromUtf8("Início"));
+    EXPECT_EQ(janela->pnlMenuPrincipal->maximumWidth(), 245);
+    janela->EsconderMenu();
+    EXPECT_EQ(janela->pnlMenuPrincipal->maximumWidth(), 64);
+}
+
+TEST_F(TfrmPrincipalTest, NotaFiscalEsperaOsArquivosEOIconeDeVersaoAvisa) {
+    entrarComo("ana@loja.com.br", "segredo1");
+    principal->AguardarAtualizacaoArquivos();
+    textos();
+    principal->AtualizacaoArquivosCompleta = false;
+    principal->PercentualAtualizacaoArquivo = 40;
+    QWidget* antes = janela->fActiveForm;
+    janela->AbrirMenu("NotaFiscal");
+    EXPECT_THAT(textos(), ElementsAre("Aguarde a atualização de arquivos para acessar esta função.\r"
+                                      "Atualização em andamento 40%"));
+    EXPECT_EQ(janela->fActiveForm, antes);
+    principal->AtualizacaoArquivosCompleta = true;
+    janela->AbrirMenu("NotaFiscal");
+    EXPECT_THAT(textos(), ElementsAre("Nota Fiscal ainda não está disponível nesta versão."));
+
+    janela->imgVersaoSistemaClick();
+    EXPECT_THAT(textos(), ElementsAre("A atualização do programa ainda não está disponível nesta versão."));
+    QTest::mouseClick(janela->lblUsuario, Qt::LeftButton);
+    EXPECT_THAT(textos(), ElementsAre("ana@loja.com.br-" + std::to_string(ana.refCliente)));
+}
+
+TEST(TopoPorEdicao, CadaEdicaoTemSeuEstilo) {
+    garantirAplicacao();
+    for (const auto& [edicao, estilo] : {std::pair{"QV", "pnlTopoStyleQV"}, std::pair{"VX", "pnlTopoStyleVX"},
+                                        std::pair{"HV", "pnlTopoStyleHV"}, std::pair{"LM", "pnlTopoStyle"}}) {
+        TfrmPrincipal janela(edicao);
+        auto* topo = janela.findChild<QFrame*>("pnlTopo");
+        ASSERT_NE(topo, nullptr);
+        EXPECT_EQ(topo->property("estilo").toString(), estilo) << edicao;
+    }
+}
+
+TEST(LoginSuporte, CliqueAquiDizQueOSuporteAindaNaoExiste) {
+    garantirAplicacao();
+    MensagensRoteiro mensagens;
+    TfrmLogin login;
+    login.Label1Click();
+    EXPECT_THAT(mensagens->texts(), ElementsAre("O atendimento do suporte ainda não está disponível nesta versão."));
+    bool aberto = false;
+    login.AbrirSuporte = [&] { aberto = true; };
+    emit login.Label1->linkActivated("#");
+    EXPECT_TRUE(aberto);
 }
 
 TEST(ThreadEmAndamento, PercentageOverActiveWork) {
@@ -373,12 +445,13 @@ class DireitosTelaUsuarioTest : public ServidorTeste {};
 
 TEST_F(DireitosTelaUsuarioTest, ChangesToUsersNeedTheUsersScreenRight) {
     ana.publicar();
-    nlohmann::ordered_json tela = {{"referencia", 0},         {"baseDadosCliente", ana.refCliente},
-                                   {"referenciaLocal", 0},    {"referenciaLogin", ana.referenciaLogin},
-                                   {"nome", "Usuario"},       {"titulo", "Usuários"}};
-    auto r = principal->RCAdm().Executar("PUT", "PermissaoFormulario", tela.dump());
+    // The company starts with the users screen among those that carry rights.
+    auto r = principal->RCAdm().Executar("GET", "PermissaoFormulario/excluido=false&nome=Usuario&databasecliente=" +
+                                                    std::to_string(ana.refCliente) + "&");
     ASSERT_EQ(r.status, 200) << r.texto;
-    const int telaRef = nlohmann::json::parse(r.texto)["referencia"];
+    const auto telas = nlohmann::json::parse(r.texto, nullptr, false);
+    ASSERT_TRUE(telas.is_array() && telas.size() == 1) << r.texto;
+    const int telaRef = telas[0]["referencia"];
     criarUsuario(ana, "caio@loja.com.br", "segredo3");
     Sessao caio = entrar("caio@loja.com.br", "segredo3");
 

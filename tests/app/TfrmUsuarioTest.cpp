@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <set>
 
 namespace qv::test {
 namespace {
@@ -25,12 +26,15 @@ protected:
     void SetUp() override {
         TelaServidorTeste::SetUp();
         ana.publicar();
-        for (const char* t : {"Departamento", "Produto", "Usuario"}) {
-            TClassPermissaoFormulario tela;
-            tela.Nome = t;
-            tela.Titulo = t;
-            ASSERT_TRUE(TDmPermissaoFormulario().Incluir(tela));
-        }
+        // A company starts with the screens that carry rights.
+        TDmPermissaoFormulario telas;
+        ASSERT_TRUE(telas.Buscar(""));
+        std::set<std::string> nomes;
+        Dataset& t = telas.memTable(1);
+        for (t.first(); !t.eof(); t.next())
+            nomes.insert(t.fieldByName("nome").asString());
+        for (const char* n : {"Departamento", "Produto", "Usuario"})
+            ASSERT_TRUE(nomes.count(n)) << n;
         criarUsuario(ana, "bia@loja.com.br", "balcao12");
     }
     TfrmUsuario& abrir() { return abrirTela(ModoCriacao::CreateSemLinkDireto); }
@@ -136,6 +140,31 @@ TEST_F(TfrmUsuarioTest, IncluiUsuarioComDireitosEAlteraUmDireito) {
     p = direitosNoServidor("caio@loja.com.br", "caixa123", "Departamento");
     EXPECT_FALSE(p.Inserir);
     EXPECT_TRUE(p.Excuir);
+}
+
+TEST_F(TfrmUsuarioTest, SenhaDigitadaValeDepoisDeUmaGravacaoQueFalhou) {
+    TfrmUsuario& f = abrir();
+    ASSERT_GE(selecionar("bia@loja.com.br"), 0);
+    f.btnAlterarClick(f.btnAlterar);
+    ASSERT_TRUE(f.isEmEdicao);
+    digitar(f.edtNome, "Bia");
+    f.edtSenha->clear();
+    QTest::keyClicks(f.edtSenha, "novaSenha1"); // typed: the change counts
+    ASSERT_TRUE(f.SenhaAlterada);
+    f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
+    armar(R"({"modo":"status500","vezes":2,"recurso":"Usuario"})");
+    f.btnGravarClick(nullptr);
+    ASSERT_TRUE(f.isEmEdicao) << "a failed save keeps the edit page";
+    EXPECT_TRUE(f.SenhaAlterada);
+    EXPECT_EQ(f.TabelaPrincipal()->fieldByName("senha").asString(), "novaSenha1") << "kept as typed";
+    textos();
+    f.btnGravarClick(nullptr);
+    EXPECT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(f.SenhaAlterada);
+    // The stored digest is that of the typed password, not the typed text.
+    Sessao bia = entrar("bia@loja.com.br", "novaSenha1");
+    EXPECT_FALSE(bia.token.empty());
+    ana.publicar();
 }
 
 TEST_F(TfrmUsuarioTest, UsuarioMasterNaoSeExcluiNemPerdeDireitos) {

@@ -135,7 +135,8 @@ TEST_F(VincularCamposTest, GradeComAsColunasDoCatalogo) {
     QTableView grade;
     form->definirGridPadraoTGrid(78, &grade, form->bdsPadrao);
     ASSERT_NE(grade.model(), nullptr);
-    EXPECT_EQ(grade.model()->headerData(0, Qt::Horizontal).toString(), "Referencia");
+    // A column without a header of its own is titled by its name in words.
+    EXPECT_EQ(grade.model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("Referência"));
     EXPECT_EQ(grade.model()->index(0, 0).data().toString(), "5");
     EXPECT_EQ(grade.columnWidth(0), 80);
     EXPECT_EQ(grade.model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Razão Social"));
@@ -177,7 +178,7 @@ TEST_F(VincularCamposTest, TabelaDeDuasLinhasENovoLayout) {
     EXPECT_EQ(ref->Y, 30);
     bool rotuloDaSegundaLinha = false;
     for (QLabel* l : cabecalho->findChildren<QLabel*>()) {
-        if (l->text() == "Referencia")
+        if (l->text() == QString::fromUtf8("Referência"))
             rotuloDaSegundaLinha = l->pos() == QPoint(10, 25);
     }
     EXPECT_TRUE(rotuloDaSegundaLinha);

@@ -176,5 +176,14 @@ TEST_F(EntityActionsTest, ReportsLeaveSecretsOut) {
     EXPECT_EQ(texto->find("senha"), std::string::npos);
 }
 
+TEST_F(EntityActionsTest, ItemsSoldToACustomerAreAnsweredNotUnknown)
+{
+    auto ana = login("ana@loja.com.br");
+    auto r = get(ana, "ClienteItensVendidos/empresaref=3&databasecliente=1&");
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body, "\"Sem registros!\"");
+    EXPECT_EQ(get(ana, "ClienteItensVendidos/empresaref=3&databasecliente=2&").status, 403);
+}
+
 } // namespace
 } // namespace qv::backend::test

@@ -108,10 +108,23 @@ TEST_F(LoginTest, UserSavedThroughTheUsersScreenCanLogIn)
     // A company cannot take over a login that belongs to another company.
     user["login"] = "bia@outra.com.br";
     user["senha"] = clientPasswordDigest("tomada1");
-    ASSERT_EQ(put(ana, "Usuario", user).status, 200);
+    auto taken = put(ana, "Usuario", user);
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(taken.json()["error"],
+              "O login bia@outra.com.br já é usado em outra empresa: digite como senha a que ele já usa");
     EXPECT_EQ(request("GET", "Token/usuario=bia@outra.com.br&tokenequipamento=&databasecliente=0&",
                       "bia@outra.com.br", "tomada1").status,
               401);
+    // With the password the login has, it becomes a user of this company too:
+    // one login, two companies to choose from.
+    user["senha"] = clientPasswordDigest("segredo1");
+    ASSERT_EQ(put(ana, "Usuario", user).status, 200);
+    auto both = request("GET", "Token/usuario=bia@outra.com.br&tokenequipamento=&databasecliente=0&",
+                        "bia@outra.com.br", "segredo1");
+    ASSERT_EQ(both.status, 200) << both.body;
+    ASSERT_EQ(both.json().size(), 2u);
+    EXPECT_EQ(both.json()[0]["refCliente"], 1);
+    EXPECT_EQ(both.json()[1]["refCliente"], 2);
 }
 
 TEST_F(LoginTest, RequestLogHoldsNoSecrets)
@@ -155,7 +168,9 @@ TEST_F(LoginTest, AdministrationRefusesIncompleteCompanies)
         {"11222333000181", "sem-arroba", "segredo1", "O login do primeiro usuário deve ser um e-mail"},
         {"11222333000181", "novo@loja.com.br", "curta", "A senha do primeiro usuário deve ter ao menos 6 caracteres"},
         {"123", "novo@loja.com.br", "segredo1", "Informe o CNPJ ou CPF da empresa (11 ou 14 dígitos)"},
-        {"11222333000181", "ana@loja.com.br", "segredo1", "Este login já pertence a outra empresa"},
+        {"11222333000181", "ana@loja.com.br", "outra123",
+         "Este login já pertence a outra empresa e a senha não confere: informe a senha dele para dar-lhe acesso "
+         "também à nova empresa"},
         {"11.222.333/0001-82", "novo@loja.com.br", "segredo1", "CNPJ inválido: confira os dígitos"},
         {"111.111.111-11", "novo@loja.com.br", "segredo1", "CPF inválido: confira os dígitos"},
     };

@@ -75,6 +75,13 @@ public:
     bool CriarTabelaLocal(int DefDBTabela, int DmTabela, const std::string& IndexadoPor,
                           const std::string& VariavelDataSincronizacao);
 
+    // Merges one page of rows read from the back end into every local table
+    // of this module that stands for catalog table DefDBTabela or slot
+    // DmTabela; with AtualizarVersao the page moves the table's stamp itself
+    // (a paged refresh moves it at its end).
+    void Sincronizar(int trabalho, Dataset& dados, bool AtualizarVersao, DateTime marca, int DefDBTabela,
+                     int DmTabela);
+
     // Reading.
     bool Buscar01(int slot, int tabela, bool incluirBaseCliente, bool refazer, Callback funcaoErroBusca,
                   Callback funcaoSucessoBusca, std::string resource);
@@ -128,6 +135,8 @@ protected:
     void TestarConexao() const;
 
 private:
+    void sincronizar(const std::vector<const TTabelaLocal*>& locais, int trabalho, Dataset& dados,
+                     bool AtualizarVersao, DateTime marca);
     bool buscarSincrono(Dataset& tabela, int tabelaId, bool refazer, const std::string& path,
                         const std::vector<const TTabelaLocal*>& locais, DateTime marca);
     void buscarAssincrono(Dataset& tabela, bool refazer, const std::string& path, Callback erro, Callback sucesso);

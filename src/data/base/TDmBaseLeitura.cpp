@@ -151,11 +151,26 @@ bool TDmBase::buscarSincrono(Dataset& tabela, int, bool refazer, const std::stri
         Exibir(msg::SemInternet, {"Consulta (SemLinkDireto) 02 : " + erro});
     }
     AjusteTabelaBuscar(tabela);
-    if (ok && Cache) {
-        for (const TTabelaLocal* local : locais)
-            Cache->Mesclar(*local, tabela, marca, 0, false);
-    }
+    if (ok)
+        sincronizar(locais, 0, tabela, true, marca);
     return ok;
+}
+
+void TDmBase::Sincronizar(int trabalho, Dataset& dados, bool AtualizarVersao, DateTime marca, int DefDBTabela,
+                          int DmTabela) {
+    std::vector<const TTabelaLocal*> locais;
+    for (const auto& local : TabelasLocais)
+        if (local.DefDBTabela == DefDBTabela || local.DmTabela == DmTabela)
+            locais.push_back(&local);
+    sincronizar(locais, trabalho, dados, AtualizarVersao, marca);
+}
+
+void TDmBase::sincronizar(const std::vector<const TTabelaLocal*>& locais, int trabalho, Dataset& dados,
+                          bool AtualizarVersao, DateTime marca) {
+    if (!Cache)
+        return;
+    for (const TTabelaLocal* local : locais)
+        Cache->Mesclar(*local, dados, marca, trabalho, !AtualizarVersao);
 }
 
 void TDmBase::buscarAssincrono(Dataset& tabela, bool refazer, const std::string& path, Callback erro,
@@ -247,10 +262,7 @@ void TDmBase::buscarPaginado(int tabelaId, const std::string& path, const std::v
         if (julgada == Leitura::Vazio)
             pagina.replaceRows({});
         AjusteTabelaBuscar(pagina);
-        if (Cache) {
-            for (const TTabelaLocal* local : locais)
-                Cache->Mesclar(*local, pagina, marca, trabalho, true);
-        }
+        sincronizar(locais, trabalho, pagina, false, marca);
         if (julgada == Leitura::Vazio) {
             ok = true;
             break;

@@ -1,6 +1,8 @@
 #include "data/catalog/DefCampo.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/Text.h"
 
@@ -28,6 +30,54 @@ DefFont catalogFont(CatalogFont font) {
         return DefFont{18, DefFont::Green, FontStyleBold};
     }
     return DefFont{};
+}
+
+std::string LegendaCampo(std::string_view nome) {
+    // Words of the name: "NomeVendedor" → Nome, Vendedor; "operador_NFCe" →
+    // operador, NFCe (a run of capitals stays one word).
+    std::vector<std::string> palavras;
+    std::string atual;
+    auto fechar = [&] {
+        if (!atual.empty())
+            palavras.push_back(atual);
+        atual.clear();
+    };
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+        const char c = nome[i];
+        if (c == '_' || c == ' ') {
+            fechar();
+            continue;
+        }
+        const bool maiuscula = c >= 'A' && c <= 'Z';
+        const bool anteriorMinuscula = !atual.empty() && atual.back() >= 'a' && atual.back() <= 'z';
+        if (maiuscula && anteriorMinuscula)
+            fechar();
+        atual += c;
+    }
+    fechar();
+    static const std::pair<const char*, const char*> acentos[] = {
+        {"referencia", "Referência"}, {"descricao", "Descrição"}, {"codigo", "Código"},  {"numero", "Número"},
+        {"situacao", "Situação"},     {"ultima", "Última"},       {"alteracao", "Alteração"}, {"razao", "Razão"},
+        {"endereco", "Endereço"},     {"preco", "Preço"},         {"operacao", "Operação"}, {"municipio", "Município"},
+        {"usuario", "Usuário"},       {"inscricao", "Inscrição"}, {"emissao", "Emissão"},   {"observacao", "Observação"},
+        {"permissao", "Permissão"},   {"titulo", "Título"},       {"padrao", "Padrão"},
+    };
+    bool codigoDe = false;
+    if (palavras.size() > 1 && palavras.back() == "Ref") {
+        palavras.pop_back(); // "VendedorRef": the seller's code
+        codigoDe = true;
+    }
+    std::string out = codigoDe ? "Cód." : "";
+    for (std::string p : palavras) {
+        const std::string minuscula = text::asciiLower(p);
+        for (const auto& [sem, com] : acentos)
+            if (minuscula == sem)
+                p = com;
+        if (p.size() > 1 && p[1] >= 'a' && p[1] <= 'z' && p[0] >= 'a' && p[0] <= 'z')
+            p[0] = static_cast<char>(p[0] - 'a' + 'A');
+        out += (out.empty() ? "" : " ") + p;
+    }
+    return out;
 }
 
 DefCampo NovoCampo(const CatalogFieldRow& row, std::string_view edicao) {

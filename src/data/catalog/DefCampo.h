@@ -37,6 +37,11 @@ struct DefCampo {
 // The field constructor: header fallback, widths and font from one declaration.
 // `edicao` is the program's two-letter edition code.
 DefCampo NovoCampo(const CatalogFieldRow& row, std::string_view edicao);
+// The title a list shows for a column without a header of its own (whose
+// Cabecalho is its field name), from that name:
+// words split at capitals and "_", accents of the common words, "…Ref" as
+// the code ("VendedorRef" → "Cód. Vendedor").
+std::string LegendaCampo(std::string_view nome);
 
 // The font a declaration names.
 DefFont catalogFont(CatalogFont font);

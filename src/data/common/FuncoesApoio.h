@@ -153,7 +153,10 @@ public:
 
     // Settings of the connectivity test and of the postal-code lookup, kept
     // in Configuracao.ini section "CONEXAO".
+    // TESTEACESSO1 and TESTEACESSO2 (default: the back end's main and settings
+    // services); TEMPOTESTEACESSO: the time the whole test may take, in ms (3000).
     static std::vector<std::string> EnderecosTesteConexao();
+    static long TempoLimiteTesteConexaoMs();
     static std::string ServidorCep();
 };
 

@@ -1,5 +1,6 @@
 #include "data/common/FuncoesApoio.h"
 
+#include "data/connection/ConexaoIni.h"
 #include "platform/Text.h"
 
 #include <curl/curl.h>
@@ -7,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,8 +22,9 @@ namespace qv {
 namespace {
 
 constexpr const char* ConnectionSection = "CONEXAO";
-constexpr const char* DefaultProbe1 = "https://www.google.com/";
-constexpr const char* DefaultProbe2 = "https://www.microsoft.com/";
+// The whole test, every address included, ends within this many
+// milliseconds unless TEMPOTESTEACESSO says otherwise.
+constexpr long DefaultProbeLimitMs = 3000;
 constexpr const char* DefaultCepServer = "http://cep.republicavirtual.com.br/";
 constexpr const char* CepUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV2";
 
@@ -44,13 +47,20 @@ CurlHandle newHandle() {
     return handle;
 }
 
-// Establishes a connection (TLS included for https) and sends nothing.
-bool defaultProbe(const std::string& address) {
+// Establishes a connection (TLS included for https, trusting the roots the
+// back-end connection trusts) and sends nothing; gives up after `limitMs`.
+bool defaultProbe(const std::string& address, long limitMs) {
     try {
         CurlHandle handle = newHandle();
         curl_easy_setopt(handle.get(), CURLOPT_URL, address.c_str());
         curl_easy_setopt(handle.get(), CURLOPT_CONNECT_ONLY, 1L);
         curl_easy_setopt(handle.get(), CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(handle.get(), CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+        curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT_MS, limitMs);
+        const std::string ca = LerConexaoSettings().tls.caBundle;
+        std::error_code ec;
+        if (!ca.empty() && std::filesystem::exists(ca, ec))
+            curl_easy_setopt(handle.get(), CURLOPT_CAINFO, ca.c_str());
         return curl_easy_perform(handle.get()) == CURLE_OK;
     } catch (const std::exception&) {
         return false;
@@ -109,7 +119,9 @@ Services& services() {
 
 TFuncoesApoio::ConnectionProbe currentProbe() {
     std::lock_guard lock(services().mutex);
-    return services().probe ? services().probe : TFuncoesApoio::ConnectionProbe(&defaultProbe);
+    if (services().probe)
+        return services().probe;
+    return {};
 }
 
 TFuncoesApoio::Opener currentOpener() {
@@ -166,7 +178,21 @@ std::string openableTarget(std::string_view url) {
 } // namespace
 
 std::vector<std::string> TFuncoesApoio::EnderecosTesteConexao() {
-    return {settingOr("TESTEACESSO1", DefaultProbe1), settingOr("TESTEACESSO2", DefaultProbe2)};
+    // By default the test asks for the back end the program talks to: the
+    // main service and the settings service.
+    const ConexaoSettings conexao = LerConexaoSettings();
+    return {settingOr("TESTEACESSO1", ("https://" + conexao.hostPrincipal + "/").c_str()),
+            settingOr("TESTEACESSO2", ("https://" + conexao.hostConfiguracao + "/").c_str())};
+}
+
+long TFuncoesApoio::TempoLimiteTesteConexaoMs() {
+    const std::string value = settingOr("TEMPOTESTEACESSO", "");
+    try {
+        const long ms = value.empty() ? DefaultProbeLimitMs : std::stol(value);
+        return ms > 0 ? ms : DefaultProbeLimitMs;
+    } catch (const std::exception&) {
+        return DefaultProbeLimitMs;
+    }
 }
 
 std::string TFuncoesApoio::ServidorCep() {
@@ -179,8 +205,15 @@ std::string TFuncoesApoio::ServidorCep() {
 
 bool TFuncoesApoio::IsConnected() {
     const ConnectionProbe probe = currentProbe();
+    const long limitMs = TempoLimiteTesteConexaoMs();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     for (const std::string& address : EnderecosTesteConexao()) {
-        if (probe(address)) {
+        const long left = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
+        if (left <= 0)
+            return false;
+        if (probe ? probe(address) : defaultProbe(address, left)) {
             return true;
         }
     }

@@ -133,6 +133,8 @@ bool TDmPrincipal::AdicionarArquivoSuporte(std::vector<TDefArquivoThread>& lista
 }
 
 void TDmPrincipal::CarregarArquivosSuporte() {
+    // A refresh still running owns the list until it ends (and empties it).
+    AguardarAtualizacaoArquivos();
     ListaDefArquivoThread.clear();
     for (const char* nome : kArquivosUsuario)
         AdicionarArquivoSuporte(ListaDefArquivoThread, nome, false, kSubPastaNFCe);
@@ -182,6 +184,8 @@ void TDmPrincipal::ExecutaArquivoThread(std::vector<TDefArquivoThread> lista) {
             todos = false;
         }
         ArquivosSuporteRecebidos = todos && !pararAtualizacao_;
+        // Done with the list: it is emptied, as the next refresh builds it again.
+        ListaDefArquivoThread.clear();
         AtualizacaoArquivosCompleta = true;
     });
 }

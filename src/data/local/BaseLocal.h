@@ -29,19 +29,24 @@ public:
 
     // "DadosLocalABS_<RefCliente>.abs" in the user folder (created when missing).
     static std::filesystem::path Arquivo(int refCliente);
-    static std::string NomeTabela(int defDBTabela) { return "TabelaDef_" + std::to_string(defDBTabela); }
+    static std::string NomeTabela(int DefDBTabela) { return "TabelaDef_" + std::to_string(DefDBTabela); }
     const std::filesystem::path& caminho() const { return arquivo_; }
 
-    bool TabelaLocalExiste(int defDBTabela);
-    bool CriarTabelaDef(int defDBTabela);
+    bool TabelaLocalExiste(int DefDBTabela);
+    bool CriarTabelaDef(int DefDBTabela);
     // Adds the columns the catalog has and the table lacks; false on an engine error.
-    bool AtualizarColunasTabela(int defDBTabela);
+    bool AtualizarColunasTabela(int DefDBTabela);
 
     // Merges the rows in one transaction; with `fim` also moves the stamp to
     // the newest change time among them and `pendente`. False (nothing kept)
     // on any error. `maisNova` receives the newest change time merged.
-    bool ExecutarSincronizacao(int defDBTabela, Dataset& dados, int trabalho, std::optional<DateTime>& maisNova,
+    bool ExecutarSincronizacao(int DefDBTabela, Dataset& dados, int trabalho, std::optional<DateTime>& maisNova,
                                bool fim);
+    // The same merge by its other name (the merge of one page into one table).
+    bool ExecutarSincronizacaoABS(int DefDBTabela, Dataset& dados, int trabalho, std::optional<DateTime>& maisNova,
+                                  bool fim) {
+        return ExecutarSincronizacao(DefDBTabela, dados, trabalho, maisNova, fim);
+    }
     // Moves the stamp forward only; an older time changes nothing.
     bool AtualizarVersaoTabela(const std::string& tabela, DateTime quando);
 
@@ -50,7 +55,7 @@ public:
     void Mesclar(const TTabelaLocal& tabela, Dataset& dados, DateTime marca, int trabalho, bool pagina) override;
     void Concluir(const TTabelaLocal& tabela, bool ok) override;
     void MarcarExcluido(const TTabelaLocal& tabela, int referencia) override;
-    bool PrepararTabela(int defDBTabela) override;
+    bool PrepararTabela(int DefDBTabela) override;
     void Carregar(const TTabelaLocal& tabela, Dataset& destino) override;
 
 private:

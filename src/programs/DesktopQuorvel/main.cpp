@@ -1,6 +1,7 @@
 // DesktopQuorvel: the management program. StartUp copy, splash, the main
 // data module, the hidden main window and the login that leads into it.
 
+#include "app/AplicacaoQuorvel.h"
 #include "app/QtDispatcher.h"
 #include "app/TfrmDepartamento.h"
 #include "app/TfrmUsuario.h"
@@ -10,6 +11,7 @@
 #include "app/TfrmVisualizarRelatorio.h"
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
+#include "data/modules/DmRelatorios.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
@@ -76,8 +78,9 @@ int esperaSplashMs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    qv::AplicacaoQuorvel app(argc, argv);
     app.setApplicationName("DesktopQuorvel");
+    qv::CarregarTraducoesQt(app);
     try {
         copiarStartUp();
     } catch (const std::exception& e) {
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
 
     QWidget* splash = criarSplash();
     qv::setDmPrincipal(std::make_shared<qv::TDmPrincipal>(qv::LerConexaoSettings()));
+    // The report data module: its template clients point at the back end's services.
+    const qv::TDmRelatorio dmRelatorio;
 
     qv::TfrmPrincipal principal("QV");
     principal.RegistrarFormulario("TfrmInicio", [](QWidget* dono) { return new qv::TfrmInicio(dono); });

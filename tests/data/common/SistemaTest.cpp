@@ -42,10 +42,11 @@ TEST_F(ServicesTest, ConnectivityTriesBothAddressesInOrder) {
     bool secondAnswers = true;
     TFuncoesApoio::setConnectionProbe([&](const std::string& address) {
         tried.push_back(address);
-        return secondAnswers && address == "https://www.microsoft.com/";
+        return secondAnswers && address == "https://127.0.0.1:8446/";
     });
     EXPECT_TRUE(TFuncoesApoio::IsConnected());
-    EXPECT_EQ(tried, (std::vector<std::string>{"https://www.google.com/", "https://www.microsoft.com/"}));
+    // By default the probe asks for the back end: no public site is needed.
+    EXPECT_EQ(tried, (std::vector<std::string>{"https://127.0.0.1:8443/", "https://127.0.0.1:8446/"}));
 
     secondAnswers = false;
     const TTesteAcesso result = TFuncoesApoio::TesteCominucacao();

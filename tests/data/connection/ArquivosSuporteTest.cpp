@@ -58,6 +58,7 @@ TEST_F(ArquivosSuporteTest, FirstRunDownloadsMissingTemplatesAndSecondRewritesNo
     gravar(servidor() / "sqlite3.dll", "MZ"); // never asked for
     atualizar();
     EXPECT_TRUE(principal->AtualizacaoArquivosCompleta);
+    EXPECT_TRUE(principal->ListaDefArquivoThread.empty()) << "the list is emptied after the refresh";
     EXPECT_FALSE(principal->ArquivosSuporteRecebidos) << "nine templates are missing on the server";
     EXPECT_EQ(ler(local() / "DANFeRetrato.fr3"), "<relatorio danfe/>");
     EXPECT_EQ(ler(local() / "Logomarca.jpg"), std::string("\xFF\xD8\xFF\x00logo", 8));
@@ -151,6 +152,14 @@ TEST_F(ArquivosSuporteTest, ResultFileRequestedOnceWithRefZeroAndAlwaysWithARef)
     EXPECT_TRUE(transporte->caminhos().empty());
     principal->BuscarArquivoResultado("Inexistente.csv", "Resultados", caminho, "1");
     EXPECT_EQ(caminho, "");
+    // With a reference the file is asked for again, and the reference travels.
+    gravar(servidor() / "Tabela.csv", "c;d");
+    transporte->limpar();
+    principal->BuscarArquivoResultado("Tabela.csv", "Resultados", caminho, "1", {}, 7);
+    ASSERT_EQ(transporte->caminhos().size(), 1u);
+    EXPECT_THAT(transporte->caminhos()[0], HasSubstr("AtualizaArquivo/Tabela.csv/7/1/1")) << transporte->caminhos()[0];
+    EXPECT_EQ(caminho, (pasta.path() / "Resultados" / "Tabela.csv").string());
+    EXPECT_EQ(ler(caminho), "c;d");
     EXPECT_TRUE(ambiente->textos().empty());
 }
 

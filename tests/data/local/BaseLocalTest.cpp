@@ -126,7 +126,7 @@ TEST(BaseLocalTest, SecretFieldsNeverReachTheFile) {
         r[i] = std::string("SEGREDO-DO-BANCO");
     banco.replaceRows({r});
     std::optional<DateTime> nova;
-    ASSERT_TRUE(base.ExecutarSincronizacao(kBanco, banco, 0, nova, true));
+    ASSERT_TRUE(base.ExecutarSincronizacaoABS(kBanco, banco, 0, nova, true));
     EXPECT_EQ(sqlite3(arquivo, "SELECT count(*) FROM TabelaDef_1"), "1");
     std::ifstream in(arquivo, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -260,6 +260,25 @@ TEST_F(BaseLocalServidorTest, LoginOpensTheCompanysFileInTheUserFolderAndModules
     EXPECT_EQ(contar(arquivoEmpresa), 2);
     EXPECT_TRUE(ambiente->textos().empty());
     principal->Cache = nullptr;
+}
+
+TEST_F(BaseLocalServidorTest, SincronizarMesclaUmaPaginaNasTabelasLocaisDoModulo) {
+    inserirProdutos(ana, 2);
+    TDmBase dm;
+    registrar(dm);
+    ASSERT_TRUE(ler(dm));
+    Dataset& lidos = *dm.RTabela(1, kProduto, false);
+    ASSERT_EQ(lidos.recordCount(), 2);
+    lidos.first();
+    const std::int64_t ref = lidos.fieldByName("referencia").asInteger();
+    lidos.edit();
+    lidos.fieldByName("descricao").setString("Trocado aqui");
+    lidos.post();
+    // By catalog table: the module's local table of products takes the page.
+    dm.Sincronizar(0, lidos, true, DateTime::fromMilliseconds(std::stoll(stamp()) + 1000), kProduto, -1);
+    EXPECT_EQ(sqlite3(arquivo, "SELECT descricao FROM TabelaDef_17 WHERE referencia=" + std::to_string(ref)),
+              "Trocado aqui");
+    EXPECT_EQ(contar(arquivo), 2);
 }
 
 // Arms the stand-in's fault once the first page has been merged.

@@ -683,5 +683,18 @@ TEST(ModulosRequisicoesTest, EveryOperationSendsItsMethodPathAndBody) {
     }
 }
 
+TEST(ModulosRequisicoesTest, ReportDataModulePointsItsClientsAtTheMainAndReportServices) {
+    ConexaoSettings conexao;
+    conexao.hostPrincipal = "servidor.teste:8443";
+    conexao.hostRelatorio = "relatorio.teste:8444";
+    conexao.hostConfiguracao = conexao.hostIntegracao = "outro.teste:1";
+    AmbienteDados ambiente(std::make_shared<TDmPrincipal>(conexao, std::make_shared<TransporteRoteiro>()));
+    const TDmRelatorio dm;
+    EXPECT_EQ(dm.RESTClientMEmpresa, "https://servidor.teste:8443/api/q7/TSM/");
+    for (const std::string* c : {&dm.RESTClient, &dm.RESTClient2, &dm.RESTClient3, &dm.RESTClientFiltro,
+                                 &dm.RESTClientCbx})
+        EXPECT_EQ(*c, "https://relatorio.teste:8444/api/q7/TSM/");
+}
+
 } // namespace
 } // namespace qv::test
