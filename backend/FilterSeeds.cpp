@@ -39,7 +39,7 @@ void seedFilterDefinitions(BackendService& service, CompanyStore& store)
                               {"numeroFiltro", s.numeroFiltro}, {"funcao", ""},
                               {"campoTabela", ""},        {"funcaoOpcoes", ""},
                               {"padraoFiltro", ""}};
-        store.insert(*filtro, doc.dump(), 0, 0, now);
+        store.insert(*filtro, doc.dump(), 0, {}, now);
     }
 }
 
