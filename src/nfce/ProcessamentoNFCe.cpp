@@ -2,6 +2,7 @@
 
 #include "nfce/EmissaoInterna.h"
 #include "nfce/RegistrosNFCe.h"
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/NFe.h"
 #include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/component/NotaFiscal.h"
@@ -290,7 +291,8 @@ TResultadoEmissao TProcessamentoNFCe::RetomarEmissao(const std::filesystem::path
     if (!nf) {
         // An attempt the sale was re-issued over: its substitute is the
         // header that keeps its key as the one it replaced.
-        if (auto substituta = registros_.BuscarNotaFiscal("chavesubstituida=" + e.r.Chave))
+        if (auto substituta = registros_.BuscarNotaFiscal("chavesubstituida=" + e.r.Chave);
+            substituta && PodeSubstituir(e.r.Chave, text::trim(substituta->Chave)))
             e.r.ChaveSubstituta = text::trim(substituta->Chave);
         return e.r;
     }

@@ -2,6 +2,7 @@
 
 #include "nfce/RegistrosNFCe.h"
 #include "nfce/contingencia/ContingenciaNFCe.h"
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/reader/TLeitor.h"
 #include "platform/Text.h"
 
@@ -55,7 +56,7 @@ std::string TRetornoContingencia::LocalizarSubstituta(const std::string& chavePe
         return {};
     const auto nf = registros_.BuscarNotaFiscal("chavesubstituida=" + chavePendente);
     const std::string chave = nf ? text::trim(nf->Chave) : std::string();
-    return chave.size() == 44 && soDigitos(chave) && chave != chavePendente ? chave : std::string();
+    return PodeSubstituir(chavePendente, chave) ? chave : std::string();
 }
 
 TNotaFiscalRegistrada TRetornoContingencia::porChave(const std::string& chave) {

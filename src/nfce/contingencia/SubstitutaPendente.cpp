@@ -23,9 +23,14 @@ bool eChave(const std::string& k) {
 
 } // namespace
 
+bool PodeSubstituir(const std::string& pendente, const std::string& substituta) {
+    return eChave(pendente) && eChave(substituta) && pendente != substituta &&
+           pendente.compare(6, 19, substituta, 6, 19) == 0 && substituta[34] == '9';
+}
+
 void GravarSubstituta(const fs::path& pasta, const std::string& chavePendente,
                       const std::string& chaveSubstituta) {
-    if (!eChave(chavePendente) || !eChave(chaveSubstituta))
+    if (!PodeSubstituir(chavePendente, chaveSubstituta))
         throw std::invalid_argument("Chave inválida da substituta: " + chavePendente + " / " +
                                     chaveSubstituta);
     fs::create_directories(pasta);
@@ -39,7 +44,7 @@ std::string LerSubstituta(const fs::path& pasta, const std::string& chavePendent
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string k = text::trim(ss.str());
-    return eChave(k) ? k : std::string();
+    return PodeSubstituir(chavePendente, k) ? k : std::string();
 }
 
 void RemoverSubstituta(const fs::path& pasta, const std::string& chavePendente) {

@@ -11,6 +11,10 @@ namespace qv::nfce {
 // (atomically) before the pending file enters its folder and removed after
 // the pending file leaves it. The back end keeps the same pair with the
 // sale's header (TRegistrosNFCe::AtualizarChaveSubstituta).
+// Whether `substituta` can be the offline re-issue of `pendente`: another
+// key of the same emitter, model and series, issued offline (tpEmis 9).
+bool PodeSubstituir(const std::string& pendente, const std::string& substituta);
+
 void GravarSubstituta(const std::filesystem::path& pasta, const std::string& chavePendente,
                       const std::string& chaveSubstituta);
 // The substitute's key kept beside the pending file; empty when none is.
