@@ -363,7 +363,6 @@ void TProcessamentoNFCe::completarReemissao(Emissao& e, const TNotaFiscalRegistr
     repositorio(e, "Emitir_NFE_OffLine", e.doc->XMLOriginal());
     contingencia(e);
     emitidaOffLine(e, pendente);
-    e.r.Arquivo = std::filesystem::path(nfe_.Configuracoes().Arquivos().PathNFe) / (e.r.Chave + "-nfe.xml");
 }
 
 TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& venda,
