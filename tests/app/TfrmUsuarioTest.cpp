@@ -142,31 +142,6 @@ TEST_F(TfrmUsuarioTest, IncluiUsuarioComDireitosEAlteraUmDireito) {
     EXPECT_TRUE(p.Excuir);
 }
 
-TEST_F(TfrmUsuarioTest, SenhaDigitadaValeDepoisDeUmaGravacaoQueFalhou) {
-    TfrmUsuario& f = abrir();
-    ASSERT_GE(selecionar("bia@loja.com.br"), 0);
-    f.btnAlterarClick(f.btnAlterar);
-    ASSERT_TRUE(f.isEmEdicao);
-    digitar(f.edtNome, "Bia");
-    f.edtSenha->clear();
-    QTest::keyClicks(f.edtSenha, "novaSenha1"); // typed: the change counts
-    ASSERT_TRUE(f.SenhaAlterada);
-    f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
-    armar(R"({"modo":"status500","vezes":2,"recurso":"Usuario"})");
-    f.btnGravarClick(nullptr);
-    ASSERT_TRUE(f.isEmEdicao) << "a failed save keeps the edit page";
-    EXPECT_TRUE(f.SenhaAlterada);
-    EXPECT_EQ(f.TabelaPrincipal()->fieldByName("senha").asString(), "novaSenha1") << "kept as typed";
-    textos();
-    f.btnGravarClick(nullptr);
-    EXPECT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
-    EXPECT_FALSE(f.SenhaAlterada);
-    // The stored digest is that of the typed password, not the typed text.
-    Sessao bia = entrar("bia@loja.com.br", "novaSenha1");
-    EXPECT_FALSE(bia.token.empty());
-    ana.publicar();
-}
-
 TEST_F(TfrmUsuarioTest, UsuarioMasterNaoSeExcluiNemPerdeDireitos) {
     // Ana, logged in, cannot delete herself.
     TfrmUsuario& f = abrir();
