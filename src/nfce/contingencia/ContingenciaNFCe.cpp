@@ -633,7 +633,7 @@ void TContingenciaNFCe::cancelada(const TNFeConsulta& c, TNFCePendentes& p) {
     if (xml.empty())
         xml = c.RetornoWS();
     const std::string chave = p.Chave;
-    if (auto h = OnAtualizaTransmissaoPendente;
+    if (auto h = OnAtualizaTransmissaoPendente.get();
         h &&
         !gravarRetorno([h, chave, xml, subst = p.ChaveSubst] { h('C', chave, xml, subst); }, p.Status, p.Msg))
         return;
