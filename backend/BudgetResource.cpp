@@ -57,7 +57,7 @@ std::vector<std::int64_t> replaceAll(BackendService& service, const Budget& b, c
         if (ref > 0 && mine.count(ref)) {
             b.store.update(e, ref, doc.dump(), service.now());
         } else {
-            ref = b.store.insert(e, doc.dump(), 0, 0, service.now()).referencia;
+            ref = b.store.insert(e, doc.dump(), 0, {}, service.now()).referencia;
         }
         refs.push_back(ref);
     }
@@ -104,8 +104,8 @@ Reply save(BackendService& service, Call& call) {
     b.store.transaction([&] {
         // The first row carries the retry key; its reference names the group.
         Json first = documentFrom(b.rows, rows.front());
-        auto outcome = b.store.insert(b.rows, first.dump(), memberInt(body, "referenciaLocal"),
-                                      call.principal.session.referenciaLogin, service.now());
+        auto outcome =
+            b.store.insert(b.rows, first.dump(), memberInt(body, "referenciaLocal"), retryOwner(call), service.now());
         result = outcome.referencia;
         if (outcome.repeated)
             return;

@@ -53,6 +53,7 @@ const EntityAction kActions[] = {
     {"dashboard", "GET", dashboard},
     {"RelatorioReferencia", "GET", reportReference},
     {"EmitirRelatorio", "POST", issueReport},
+    {"Processo", "GET", processRead},
     {"MinhaEmpresaImagem", "POST", ownCompanyPicture},
     {"MinhaEmpresa", "POST", ownCompanyRecord},
 };

@@ -21,6 +21,7 @@
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RateioRegistro.h"
 #include "records/money/TotaisRegistro.h"
+#include "records/rules/TotaisEditor.h"
 #include "records/panels/ConsultaProduto.h"
 #include "records/panels/FontesBackEnd.h"
 #include "records/panels/PainelComplemento.h"
@@ -197,6 +198,7 @@ void TfrmOrcamentoCompleto::FormCreate() {
     painelComplemento_->RepasseFrmPadrao(this);
     painelComplemento_->RepasseFrmRegistroParcela(painelParcelas_.get());
     painelParcelas_->RepasseFrmRegistroComplemento(painelComplemento_.get());
+    totais_ = std::make_unique<TotaisEditor>(*painelItens_, *painelParcelas_, *painelComplemento_);
     fOrcamentoProduto = new TfrmOrcamentoProduto(painelItens_, ui->tbiProduto);
     ui->lyt_tbiProduto->addWidget(fOrcamentoProduto);
     fOrcamentoParcela = new TfrmOrcamentoParcela(painelParcelas_, ui->tbiParcela);
@@ -432,7 +434,7 @@ void TfrmOrcamentoCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alt
         painelParcelas_->SetOrigem("Desktop");
         painelComplemento_->SetDataEmissao(currentClock().now());
     }
-    totalExibido_ = Currency::fromRaw(-1);
+    totais_->Esquecer();
     CalculoValorTotal(false, false, true);
     if (Alterar || Visualizar) {
         Dataset* t = TabelaPrincipal();
@@ -451,7 +453,7 @@ void TfrmOrcamentoCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alt
                 fEmpresa->Carregar(empresa);
             painelItens_->TipoRegistro = painelParcelas_->TipoRegistro;
             painelItens_->ModeloRegistro = painelParcelas_->ModeloRegistro;
-            totalExibido_ = Currency::fromRaw(-1);
+            totais_->Esquecer();
             CalculoValorTotal(false, false, false);
             MudarParaEmpresa();
             if (auto* edt = fRegistroComplemento->findChild<QLineEdit*>(QStringLiteral("edtValor")))
@@ -497,47 +499,37 @@ bool TfrmOrcamentoCompleto::ExcluirRegistro() {
 }
 
 QString TfrmOrcamentoCompleto::ValidarGravacao() {
-    return qs(ValidarGravacaoOrcamento(totalExibido_, subTotalExibido_));
+    return qs(ValidarGravacaoOrcamento(TotalExibido(), SubTotalExibido()));
 }
 
 // ---- totals and saving ----
 
 Currency TfrmOrcamentoCompleto::CalculoValorTotal(bool SomenteValores, bool IsReorganizar,
                                                   bool IsReorganizarAlterarValor) {
-    if (!painelItens_)
+    if (!totais_)
         return {};
     ui->lblLateralReferencia->setText(QStringLiteral("Ref.Pedido : ") +
                                       QString::number(painelParcelas_->RetornoParcelaRef()));
     ui->lblLateralData->setText(QString::fromUtf8("Data Emissão : ") +
                                 dataTexto(painelComplemento_->RetornoDataEmissao()));
     ui->lblLateralVendedor->setText(QStringLiteral("   Vendedor : ") + qs(painelComplemento_->Vendedores().Texto()));
-    ComposicaoTotal c;
-    c.valorProdutos = paginaItens_ ? painelItens_->ValorTotalProdutos() : painelComplemento_->RetornoValor();
-    c.desconto = painelComplemento_->RetornoDesconto();
-    c.juros = painelComplemento_->RetornoJuros();
-    c.frete = painelComplemento_->RetornoFrete();
-    c.despesa = painelComplemento_->RetornoDespesas();
-    const Currency total = TotalRegistro(c);
-    subTotalExibido_ = c.valorProdutos;
+    totais_->paginaItens = paginaItens_;
+    const ResultadoTotais r = totais_->Calcular(SomenteValores, IsReorganizar, IsReorganizarAlterarValor);
+    const ComposicaoTotal& c = r.composicao;
     ui->Label6->setText(dinheiro(c.valorProdutos));
     ui->Label7->setText(dinheiro(c.desconto));
     ui->Label11->setText(dinheiro(c.juros));
     ui->Label9->setText(dinheiro(c.frete + c.despesa));
     ui->Label25->setText(dinheiro(Currency()));
-    const bool mudou = total != totalExibido_;
-    if (mudou) {
-        totalExibido_ = total;
-        ui->Label8->setText(dinheiro(total));
-    }
-    if ((mudou && (IsReorganizar || IsReorganizarAlterarValor)) || (!mudou && IsReorganizar))
-        painelParcelas_->ReorganizarParcelas(SomenteValores, c.valorProdutos, c.desconto, c.juros, c.frete,
-                                             c.despesa);
-    if (paginaItens_)
-        painelComplemento_->SetValor(totalExibido_);
+    if (r.mudou)
+        ui->Label8->setText(dinheiro(totais_->TotalExibido()));
     if (fOrcamentoParcela)
         fOrcamentoParcela->atualizarTela();
-    return totalExibido_;
+    return totais_->TotalExibido();
 }
+
+Currency TfrmOrcamentoCompleto::TotalExibido() const { return totais_ ? totais_->TotalExibido() : Currency(); }
+Currency TfrmOrcamentoCompleto::SubTotalExibido() const { return totais_ ? totais_->SubTotalExibido() : Currency(); }
 
 void TfrmOrcamentoCompleto::btnGravarClick(QObject* Sender) {
     // The wizard's company step, without leaving the page.
@@ -577,12 +569,8 @@ bool TfrmOrcamentoCompleto::GravarAlteracao() {
 }
 
 bool TfrmOrcamentoCompleto::gravar() {
-    auto registro = std::make_unique<TClassRegistroCompleto>();
-    registro->ListaRegistro.create();
-    registro->ListaRegistroItem.create();
-    painelItens_->PreencherRegistroProduto(*registro);
     const auto empresa = fEmpresa->Atual();
-    painelParcelas_->PreencherRegistroParcela(*registro, empresa ? empresa->referencia : 0);
+    auto registro = MontarRegistroCompleto(*painelItens_, *painelParcelas_, empresa ? empresa->referencia : 0);
     if (registro->ListaRegistro.empty()) {
         alerta("Alerta#Orçamento sem parcelas. Informe ao menos uma parcela antes de gravar.");
         return false;

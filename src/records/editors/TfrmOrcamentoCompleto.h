@@ -27,6 +27,7 @@ class TEsperaProcesso;
 class TfrmRegistroComplemento;
 class TfrmRegistroParcela;
 class TfrmRegistroProduto;
+class TotaisEditor;
 struct EmpresaEscolhida;
 
 // "Orçamento": quotations for a sale on the list-and-edit form, walked over
@@ -72,8 +73,8 @@ public:
     TEsperaProcesso& EsperaImpressao() { return *espera_; }
     bool Imprimindo() const;
 
-    Currency TotalExibido() const { return totalExibido_; }
-    Currency SubTotalExibido() const { return subTotalExibido_; }
+    Currency TotalExibido() const;
+    Currency SubTotalExibido() const;
     PainelItens& OrcamentoProduto() { return *painelItens_; }
     PainelParcelas& OrcamentoParcela() { return *painelParcelas_; }
     PainelComplemento& RegistroComplemento() { return *painelComplemento_; }
@@ -109,8 +110,7 @@ private:
     TfrmRegistroParcela* fOrcamentoParcela = nullptr;
     TfrmRegistroComplemento* fRegistroComplemento = nullptr;
     TEsperaProcesso* espera_ = nullptr;
-    Currency totalExibido_;
-    Currency subTotalExibido_;
+    std::unique_ptr<TotaisEditor> totais_;
     bool paginaItens_ = true;
     std::int32_t gravado_ = 0;
     std::int32_t RefRelatorio = 0;

@@ -23,6 +23,7 @@
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RateioRegistro.h"
 #include "records/money/TotaisRegistro.h"
+#include "records/rules/TotaisEditor.h"
 #include "records/panels/ConsultaProduto.h"
 #include "records/panels/FontesBackEnd.h"
 #include "records/panels/PainelComplemento.h"
@@ -235,6 +236,7 @@ void TfrmRegistroCompleto::FormCreate() {
     painelComplemento_->RepasseFrmPadrao(this);
     painelComplemento_->RepasseFrmRegistroParcela(painelParcelas_.get());
     painelParcelas_->RepasseFrmRegistroComplemento(painelComplemento_.get());
+    totais_ = std::make_unique<TotaisEditor>(*painelItens_, *painelParcelas_, *painelComplemento_);
     fRegistroProduto = new TfrmRegistroProduto(painelItens_, ui->tbiProduto);
     ui->lyt_tbiProduto->addWidget(fRegistroProduto);
     fRegistroParcela = new TfrmRegistroParcela(painelParcelas_, ui->tbiParcela);
@@ -668,7 +670,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
         painelParcelas_->SetOrigem("Desktop");
         painelComplemento_->SetDataEmissao(currentClock().now());
     }
-    totalExibido_ = Currency::fromRaw(-1); // the first computation always shows and splits
+    totais_->Esquecer(); // the first computation always shows and splits
     CalculoValorTotal(false, false, true);
     ValorInicialRegistroAtual = Currency();
     if (Alterar || Visualizar) {
@@ -688,14 +690,14 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
                 fEmpresa->Carregar(empresa);
             painelItens_->TipoRegistro = painelParcelas_->TipoRegistro;
             painelItens_->ModeloRegistro = painelParcelas_->ModeloRegistro;
-            totalExibido_ = Currency::fromRaw(-1);
+            totais_->Esquecer();
             CalculoValorTotal(false, false, false);
             MudarParaEmpresa();
             if (auto* edt = fRegistroComplemento->findChild<QLineEdit*>(QStringLiteral("edtValor")))
                 edt->setEnabled(!paginaItens_ && !Visualizar);
             painelItens_->SetTabelaProdutoRef(tabela, false);
             painelComplemento_->SetTabelaProdutoRef(tabela);
-            ValorInicialRegistroAtual = totalExibido_;
+            ValorInicialRegistroAtual = totais_->TotalExibido();
         }
         if (const EspecieEditor* e = EspeciePorLinha(campoTexto(t, "TipoRegistro"), campoTexto(t, "ModeloRegistro")))
             lblFrmPadraoTitulo2->setText(QString::fromUtf8(e->titulo.data(), static_cast<int>(e->titulo.size())));
@@ -772,57 +774,35 @@ bool TfrmRegistroCompleto::ExcluirRegistro() {
 
 Currency TfrmRegistroCompleto::CalculoValorTotal(bool SomenteValores, bool IsReorganizar,
                                                  bool IsReorganizarAlterarValor) {
-    if (!painelItens_)
+    if (!totais_)
         return {};
     ui->lblLateralReferencia->setText(QStringLiteral("Ref.Pedido : ") +
                                       QString::number(painelParcelas_->RetornoParcelaRef()));
     ui->lblLateralData->setText(QString::fromUtf8("Data Emissão : ") +
                                 dataTexto(painelComplemento_->RetornoDataEmissao()));
     ui->lblLateralVendedor->setText(QStringLiteral("   Vendedor : ") + qs(painelComplemento_->Vendedores().Texto()));
-    ComposicaoTotal c;
-    c.valorProdutos = paginaItens_ ? painelItens_->ValorTotalProdutos() : painelComplemento_->RetornoValor();
-    c.desconto = painelComplemento_->RetornoDesconto();
-    c.juros = painelComplemento_->RetornoJuros();
-    c.frete = painelComplemento_->RetornoFrete();
-    c.despesa = painelComplemento_->RetornoDespesas();
-    if (paginaNotaFiscal_)
-        c.totalNotaFiscal = fRegistroNotaFiscal->TotalNotaFiscal();
-    const Currency impostos = ImpostosRegistro(c);
-    const Currency total = TotalRegistro(c);
-    subTotalExibido_ = c.valorProdutos;
-    impostosExibidos_ = impostos;
+    totais_->paginaItens = paginaItens_;
+    totais_->totalNotaFiscal = paginaNotaFiscal_ ? fRegistroNotaFiscal->TotalNotaFiscal() : Currency();
+    const ResultadoTotais r = totais_->Calcular(SomenteValores, IsReorganizar, IsReorganizarAlterarValor);
+    const ComposicaoTotal& c = r.composicao;
+    impostosExibidos_ = r.impostos;
     ui->Label6->setText(textoTotal(c.valorProdutos));
     ui->Label7->setText(textoTotal(c.desconto));
     ui->Label11->setText(textoTotal(c.juros));
     ui->Label9->setText(textoTotal(c.frete + c.despesa));
-    ui->Label25->setText(textoTotal(impostos));
+    ui->Label25->setText(textoTotal(r.impostos));
     ui->LabelVolumes->setText(quantidade(painelItens_->ValorTotalQuantidade()));
-    const bool mudou = total != totalExibido_;
-    if (mudou) {
-        totalExibido_ = total;
-        ui->Label8->setText(textoTotal(total));
-    }
-    bool reorganizar = IsReorganizar;
-    if (mudou && !impostos.isZero()) {
-        painelParcelas_->ReorganizarParcelasImpostosNF(impostos);
-        reorganizar = true;
-    } else if (mudou) {
-        reorganizar = IsReorganizar || IsReorganizarAlterarValor;
-    }
-    if (reorganizar)
-        painelParcelas_->ReorganizarParcelas(SomenteValores, c.valorProdutos + impostos, c.desconto, c.juros, c.frete,
-                                             c.despesa);
-    if (paginaItens_)
-        painelComplemento_->SetValor(totalExibido_);
+    if (r.mudou)
+        ui->Label8->setText(textoTotal(totais_->TotalExibido()));
     if (fRegistroParcela)
         fRegistroParcela->atualizarTela();
-    return totalExibido_;
+    return totais_->TotalExibido();
 }
 
 QString TfrmRegistroCompleto::ValidarGravacao() {
     DadosGravacaoRegistro d;
-    d.total = totalExibido_;
-    d.subTotal = subTotalExibido_;
+    d.total = totais_->TotalExibido();
+    d.subTotal = totais_->SubTotalExibido();
     d.TipoRegistro = painelParcelas_->TipoRegistro;
     d.ModeloRegistro = painelParcelas_->ModeloRegistro;
     d.paginaNotaFiscal = paginaNotaFiscal_;
@@ -875,14 +855,8 @@ void TfrmRegistroCompleto::RateamentoDesconto_Frete_Despesa() {
 }
 
 std::unique_ptr<TClassRegistroCompleto> TfrmRegistroCompleto::MontarRegistroCompleto() {
-    auto r = std::make_unique<TClassRegistroCompleto>();
-    r->ListaRegistro.create();
-    r->ListaRegistroItem.create();
-    r->ListaRNotaFiscal.create();
-    r->ListaCupomDesconto.create();
-    painelItens_->PreencherRegistroProduto(*r);
     const auto empresa = fEmpresa->Atual();
-    painelParcelas_->PreencherRegistroParcela(*r, empresa ? empresa->referencia : 0);
+    auto r = qv::MontarRegistroCompleto(*painelItens_, *painelParcelas_, empresa ? empresa->referencia : 0);
     fRegistroNotaFiscal->PreencherRegistroNotaFiscal(*r);
     return r;
 }
@@ -946,4 +920,9 @@ void TfrmRegistroCompleto::posicionarRegistro(std::int32_t referencia) {
     t->first();
 }
 
+} // namespace qv
+
+namespace qv {
+Currency TfrmRegistroCompleto::TotalExibido() const { return totais_ ? totais_->TotalExibido() : Currency(); }
+Currency TfrmRegistroCompleto::SubTotalExibido() const { return totais_ ? totais_->SubTotalExibido() : Currency(); }
 } // namespace qv

@@ -30,6 +30,7 @@ class TDmRegistroCompleto;
 class TfrmRegistroComplemento;
 class TfrmRegistroParcela;
 class TfrmRegistroProduto;
+class TotaisEditor;
 struct TipoDocumentoLocal;
 
 // "Registros": sales, purchases, receivables, payables, returns, transfers
@@ -98,8 +99,8 @@ public:
     std::unique_ptr<TClassRegistroCompleto> MontarRegistroCompleto();
 
     // The total the totals panel shows (a model value, not the label's text).
-    Currency TotalExibido() const { return totalExibido_; }
-    Currency SubTotalExibido() const { return subTotalExibido_; }
+    Currency TotalExibido() const;
+    Currency SubTotalExibido() const;
     Currency ImpostosExibidos() const { return impostosExibidos_; }
 
     // The panels and the form's modules, for the actions and the tests.
@@ -152,8 +153,7 @@ private:
     std::unique_ptr<PainelNotaFiscalEditor> fRegistroNotaFiscal;
     std::vector<QPushButton*> opcoesMenu_;
     QPushButton* rtgRegPlus = nullptr;
-    Currency totalExibido_;
-    Currency subTotalExibido_;
+    std::unique_ptr<TotaisEditor> totais_;
     Currency impostosExibidos_;
     bool paginaItens_ = true;
     bool paginaNotaFiscal_ = false;

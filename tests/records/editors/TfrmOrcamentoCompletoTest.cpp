@@ -4,6 +4,7 @@
 
 #include "app/TEsperaProcesso.h"
 #include "app/TListView.h"
+#include "data/common/Config.h"
 #include "platform/dataset/Dataset.h"
 #include "records/editors/PainelEmpresaEditor.h"
 #include "records/panels/PainelComplemento.h"
@@ -18,6 +19,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -136,6 +140,85 @@ TEST_F(OrcamentoCompletoTest, ExecutadoNaoSeAlteraNemExclui) {
     f->btnVisualizaClick(f->btnVisualizar);
     EXPECT_TRUE(f->rtgEdicao->isVisible());
     desenhar(f.get(), "orcamento-visualizar");
+}
+
+std::string pdfTexto(const std::string& arquivo) {
+    const std::string saida = arquivo + ".txt";
+    const std::string comando = "pdftotext -layout '" + arquivo + "' '" + saida + "'";
+    EXPECT_EQ(std::system(comando.c_str()), 0) << comando;
+    std::ifstream in(saida);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Printing: the first row only, the report chosen by the setting, the job
+// polled until the back end has the file, the PDF handed to the desktop.
+TEST_F(OrcamentoCompletoTest, ImpressaoAguardaOTrabalhoEAbreOPdf) {
+    auto f = abrir();
+    const std::int32_t grupo = criarOrcamento(*f);
+    ASSERT_GT(grupo, 0);
+    std::vector<std::string> abertos;
+    f->AbrirArquivo = [&](const std::string& a) { abertos.push_back(a); };
+    f->EsperaImpressao().opcoes.primeiroIntervalo = std::chrono::milliseconds(20);
+    f->EsperaImpressao().opcoes.intervalo = std::chrono::milliseconds(40);
+    auto linhaDaParcela = [&](int numero) {
+        Dataset* t = f->TabelaPrincipal();
+        int i = 0;
+        for (t->first(); !t->eof(); t->next(), ++i)
+            if (t->fieldByName("NumeroParcela").asInteger() == numero)
+                return i;
+        return -1;
+    };
+    selecionar(*f, linhaDaParcela(2));
+    f->btnImprimirClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Para imprimir deve selecionar a primeira parcela do Orçamento."});
+    EXPECT_FALSE(f->Imprimindo());
+
+    selecionar(*f, linhaDaParcela(1));
+    f->btnImprimirClick();
+    EXPECT_TRUE(f->Imprimindo());
+    EXPECT_FALSE(f->btnImprimir->isEnabled());
+    f->btnImprimirClick(); // a second click while the job runs does nothing
+    for (int i = 0; i < 200 && f->Imprimindo(); ++i)
+        esperar(25);
+    EXPECT_FALSE(f->Imprimindo());
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(abertos[0]).filename().string().substr(0, 3), "53_");
+    const std::string texto = pdfTexto(abertos[0]);
+    EXPECT_NE(texto.find("Orçamento Nº " + std::to_string(grupo)), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Maria Aparecida Souza"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Arroz Tipo 1 5kg"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Total: R$ 77,27"), std::string::npos) << texto;
+    if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d)
+        std::filesystem::copy_file(abertos[0], std::filesystem::path(d) / "orcamento.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    // The thermal setting picks report 54.
+    updateConfig([](TConfig& c) { c.TipoImpressaoOrcamento = "t"; });
+    f->btnImprimirClick();
+    for (int i = 0; i < 200 && f->Imprimindo(); ++i)
+        esperar(25);
+    ASSERT_EQ(abertos.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(abertos[1]).filename().string().substr(0, 3), "54_");
+
+    // A job that never ends is given up with a message, and the button comes back.
+    f->EsperaImpressao().opcoes.limite = std::chrono::milliseconds(150);
+    f->EsperaImpressao().setConsulta([](int) {
+        EstadoProcesso e;
+        e.lido = true;
+        e.percentual = 40;
+        return e;
+    });
+    f->btnImprimirClick();
+    for (int i = 0; i < 200 && f->Imprimindo(); ++i)
+        esperar(25);
+    EXPECT_TRUE(f->btnImprimir->isEnabled());
+    EXPECT_EQ(textos(), std::vector<std::string>{
+                            "O relatório não ficou pronto a tempo. Tente imprimir novamente em alguns minutos."});
+    EXPECT_EQ(abertos.size(), 2u);
 }
 
 } // namespace
