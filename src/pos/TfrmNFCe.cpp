@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -120,8 +121,13 @@ void TfrmNFCe::criarPaineis() {
     u.rtgContingencia->setStyleSheet("background:#c0392b;color:white;font-size:18px;font-weight:bold;padding:6px;"
                                      "border-radius:4px;");
     u.lblNfceOffLine->setStyleSheet("font-size:13px;color:#ecf0f1;");
-    u.imgCaixaFechado->setText(QStringLiteral("🔒"));
-    u.imgCaixaFechado->setStyleSheet("font-size:72px;border:none;");
+    // The closed-register picture from the icon theme; without one, the hint alone.
+    const QIcon cadeado = QIcon::fromTheme("system-lock-screen");
+    if (!cadeado.isNull())
+        u.imgCaixaFechado->setPixmap(cadeado.pixmap(96, 96));
+    else
+        u.imgCaixaFechado->setText(QStringLiteral("Pressione ENTER para entrar"));
+    u.imgCaixaFechado->setStyleSheet("font-size:18px;color:#2c3e50;border:none;");
     u.lblCaixaBotao->setStyleSheet("font-size:24px;font-weight:bold;padding:12px 40px;background:#A01631;"
                                    "color:white;border-radius:6px;");
     u.tbiCaixa->setStyleSheet("QWidget#tbiCaixa{background:#34495e;}");
@@ -137,8 +143,13 @@ void TfrmNFCe::criarPaineis() {
     for (QLabel* l : u.tbiVenda->findChildren<QLabel*>(QRegularExpression("^lblFuncao")))
         l->installEventFilter(this);
 
-    u.lbxAdm->addItems({QStringLiteral("Fechar Caixa"), QStringLiteral("Administração TEF"),
-                        QStringLiteral("Totalização de Caixa Parcial")});
+    for (const char* opcao : {"Fechar Caixa", "Administração TEF", "Totalização de Caixa Parcial"}) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(opcao), u.lbxAdm);
+        item->setSizeHint(QSize(0, 56));
+        item->setTextAlignment(Qt::AlignCenter);
+    }
+    u.lbxAdm->setStyleSheet("font-size:24px;color:#A01631;");
+    u.lblFinalizadorTitulo->hide();
     u.edtVendaEdit->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{u.lbxCancelarItem, u.lbxAdm, u.edtEmpresaConsulta})
         w->installEventFilter(this);

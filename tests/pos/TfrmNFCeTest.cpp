@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -387,6 +389,50 @@ TEST(TfrmRegistroParcelaConsulta, ReportsTheChoiceOnceAndNeverWithoutARow) {
     f->lblAdicionarTipoDocumentoClick();
     QTest::keyClick(lista, Qt::Key_Escape);
     EXPECT_EQ(chamadas, std::vector<bool>{false});
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// Where the screens are drawn: QUORVEL_PNG_DIR when set (to look at them), else a temporary folder.
+std::filesystem::path pastaImagens(const test::TempDir& tmp) {
+    const char* d = std::getenv("QUORVEL_PNG_DIR");
+    std::filesystem::path p = d && *d ? std::filesystem::path(d) : tmp.path();
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+TEST_F(CheckoutTeste, ScreensAreDrawnAtTheStationsSize) {
+    test::TempDir tmp;
+    const auto pasta = pastaImagens(tmp);
+    auto desenhar = [&](const char* nome) {
+        QApplication::processEvents();
+        EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / nome).string())));
+    };
+    abrir();
+    tela->resize(1366, 705);
+    desenhar("checkout-caixa.png");
+    apertar(tela->ui().lblCaixaBotao, Qt::Key_Return);
+    digitar("2*789\r123\r3*45\r");
+    desenhar("checkout-venda.png");
+    usuarioLogado = "9";
+    apertar(tela->ui().edtVendaEdit, Qt::Key_F3);
+    desenhar("checkout-liberacao.png");
+    tela->RetornarVenda();
+    digitar("F");
+    desenhar("checkout-finalizador.png");
+    tela->RetornarVenda();
+    digitar("+");
+    desenhar("checkout-produtos.png");
+    tela->RetornarVenda();
+    tela->Zerar();
+    tela->ui().MemoListaProdutos->clear();
+    usuarioLogado = "1";
+    apertar(tela->ui().edtVendaEdit, Qt::Key_F1);
+    desenhar("checkout-adm.png");
 }
 
 } // namespace
