@@ -84,7 +84,7 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
         return Error{1, "Tabelas de configuração e usuários ausentes"};
     for (const auto& [key, value] : defaultSettings()) {
         Json doc = {{"descricao", key}, {"conteudo", value}, {"ultimaAlteracao", isoDateTime(now)}};
-        store.insert(*config, doc.dump(), 0, 0, now);
+        store.insert(*config, doc.dump(), 0, {}, now);
     }
     Json user = {{"dataCadastro", isoDateTime(now)}, {"status", "Ativo"},
                  {"nome", request.adminName},        {"sobrenome", ""},
@@ -92,7 +92,7 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
                  {"administrador", true},            {"login", login},
                  {"master", true},                   {"operador_NFCe", "Master"},
                  {"ultimaAlteracao", isoDateTime(now)}};
-    created.usuarioRef = store.insert(*usuario, documentFrom(*usuario, user).dump(), 0, 0, now).referencia;
+    created.usuarioRef = store.insert(*usuario, documentFrom(*usuario, user).dump(), 0, {}, now).referencia;
     seedCompany(service, store);
     dir.grantAccess(login, created.refCliente, created.usuarioRef);
     if (!existing)

@@ -430,8 +430,7 @@ Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
             return Reply::writeRefusal(404, "Registro não encontrado");
         result = ref;
     } else if (method == "PUT" || method == "POST") {
-        auto outcome = store.insert(entity, doc.dump(), memberInt(body, "referenciaLocal"),
-                                    call.principal.session.referenciaLogin, now);
+        auto outcome = store.insert(entity, doc.dump(), memberInt(body, "referenciaLocal"), retryOwner(call), now);
         result = outcome.referencia;
         if (outcome.repeated)
             return Reply::inserted(result);

@@ -114,7 +114,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
             if (have.count(text::asciiLower(t.nome)))
                 continue;
             Json doc = {{"nome", t.nome}, {"titulo", t.titulo}, {"ultimaAlteracao", isoDateTime(now)}};
-            store.insert(*telas, documentFrom(*telas, doc).dump(), 0, 0, now);
+            store.insert(*telas, documentFrom(*telas, doc).dump(), 0, {}, now);
             ++added;
         }
     }
@@ -132,7 +132,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
                         {"numeroFiltro", s.numeroFiltro}, {"funcao", ""},
                         {"campoTabela", s.campoTabela}, {"funcaoOpcoes", ""},
                         {"padraoFiltro", s.padraoFiltro}};
-            store.insert(*filtro, doc.dump(), 0, 0, now);
+            store.insert(*filtro, doc.dump(), 0, {}, now);
             ++added;
         }
     }

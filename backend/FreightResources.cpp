@@ -137,7 +137,7 @@ Reply freightMissingAreas(BackendService& service, Call& call)
                 continue;
             Json doc = {{"freteTipo_Ref", tipo.referencia}, {"status", "Ativo"}, {"cidade", cidade},
                         {"bairro", bairro}, {"valorFrete", 0}, {"ultimaAlteracao", isoDateTime(service.now())}};
-            store.insert(bairros, doc.dump(), 0, call.principal.session.referenciaLogin, service.now());
+            store.insert(bairros, doc.dump(), 0, retryOwner(call), service.now());
         }
     return Reply::done();
 }

@@ -54,8 +54,7 @@ std::int64_t upsert(BackendService& service, const Call& call, CompanyStore& sto
     std::int64_t ref = memberInt(item, "referencia");
     if (ref > 0)
         return store.update(e, ref, doc.dump(), now) ? ref : 0;
-    auto outcome = store.insert(e, doc.dump(), memberInt(item, "referenciaLocal"),
-                                call.principal.session.referenciaLogin, now);
+    auto outcome = store.insert(e, doc.dump(), memberInt(item, "referenciaLocal"), retryOwner(call), now);
     if (repeated)
         *repeated = outcome.repeated;
     return outcome.referencia;

@@ -31,7 +31,7 @@ Reply startJob(BackendService& service, Call& call, const std::string& descricao
     }
 
     Json doc = {{"descricao", descricao}, {"conteudo", ""}, {"percentual", 0}};
-    auto ref = store.insert(*processo, doc.dump(), 0, call.principal.session.referenciaLogin, service.now()).referencia;
+    auto ref = store.insert(*processo, doc.dump(), 0, retryOwner(call), service.now()).referencia;
     runProcess(service, company, ref, steps, std::move(step), std::move(conclusao));
     return Reply::data(Json::array({replyRow(*processo, ref, doc)}).dump());
 }

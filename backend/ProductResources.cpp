@@ -71,7 +71,7 @@ Reply copyProduct(BackendService& service, Call& call)
     (*doc)["ultimaAlteracao"] = isoDateTime(service.now());
     (*doc)["copiaDe"] = origem; // kept apart from the reply's members
     (*doc)["copiaSessao"] = sessao;
-    auto outcome = store.insert(produto, doc->dump(), 0, sessao, service.now());
+    auto outcome = store.insert(produto, doc->dump(), 0, retryOwner(call), service.now());
     return Reply::inserted(outcome.referencia);
 }
 
@@ -118,7 +118,7 @@ Reply importSpreadsheet(BackendService& service, Call& call)
     const auto& address = tableOf(service, "empresa_endereco");
     const auto& processo = tableOf(service, "Processo");
     std::int64_t company = call.principal.session.refCliente;
-    std::int64_t login = call.principal.session.referenciaLogin;
+    const RetryOwner login = retryOwner(call);
     auto& store = storeOf(service, call);
     Json p = {{"descricao", product ? "Importação de produtos" : "Importação de empresas"},
               {"conteudo", ""},

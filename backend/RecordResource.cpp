@@ -31,6 +31,10 @@ RecordTables recordTables(const EntityRegistry& registry)
     return t;
 }
 
+// The member of an NF header that keeps the key of the pending document its
+// own document replaced; not a catalog column, so no reply carries it.
+constexpr const char* kReplacedKey = "chaveSubstituida";
+
 // A refusal met while saving: everything written before it is undone.
 struct RecordRefusal : std::runtime_error {
     int status;
@@ -134,7 +138,7 @@ std::vector<std::int64_t> replaceDetails(const SaveContext& ctx, const EntityDes
             ctx.store.update(entity, ref, doc.dump(), ctx.now);
             kept.insert(ref);
         } else {
-            ref = ctx.store.insert(entity, doc.dump(), 0, 0, ctx.now).referencia;
+            ref = ctx.store.insert(entity, doc.dump(), 0, {}, ctx.now).referencia;
         }
         refs.push_back(ref);
     }
@@ -176,25 +180,39 @@ std::int64_t registeredNumbering(const SaveContext& ctx, const std::string& mode
     return floor;
 }
 
-// An outgoing NF-e or NFC-e without a number takes the next one of its model
-// and series; a number held before is kept. Incoming headers carry the
-// sender's number and are never numbered here.
+// An outgoing NF-e or NFC-e is numbered here, in the transaction that stores
+// it, and no number of its model and series is given twice: a header without
+// one takes the next; a header that held one keeps it, and another number
+// sent for it is refused; a number the client brings for a header without
+// one is taken only when it is above every number given so far (the counter
+// moves to it), else refused. Incoming headers carry the sender's number and
+// are never numbered here.
 void numberHeader(const SaveContext& ctx, Json& doc, const StoredRow* before)
 {
-    if (memberInt(doc, "numero") > 0)
-        return;
-    if (before) {
-        if (std::int64_t held = storedInt(before->document, "numero"); held > 0) {
-            doc["numero"] = held;
-            return;
-        }
-    }
+    const std::int64_t sent = memberInt(doc, "numero");
+    const std::int64_t held = before ? storedInt(before->document, "numero") : 0;
     std::string modelo = trimmedText(doc, "modelo");
-    if ((modelo != "55" && modelo != "65") || text::iequals(trimmedText(doc, "tipoRegistro"), "D"))
+    if ((modelo != "55" && modelo != "65") || text::iequals(trimmedText(doc, "tipoRegistro"), "D")) {
+        if (sent <= 0 && held > 0)
+            doc["numero"] = held;
         return;
+    }
+    if (held > 0) {
+        if (sent > 0 && sent != held)
+            throw RecordRefusal(409, "A nota fiscal já tem o número " + std::to_string(held));
+        doc["numero"] = held;
+        return;
+    }
     std::string serie = trimmedText(doc, "serie");
-    doc["numero"] =
-        ctx.store.nextNumber("nf/" + modelo + "/" + seriesKey(serie), registeredNumbering(ctx, modelo, serie));
+    const std::string counter = "nf/" + modelo + "/" + seriesKey(serie);
+    const std::int64_t floor = registeredNumbering(ctx, modelo, serie);
+    if (sent > 0) {
+        if (!ctx.store.claimNumber(counter, sent, floor))
+            throw RecordRefusal(409, "O número " + std::to_string(sent) + " da série " + serie +
+                                         " já foi dado a outra nota fiscal");
+        return;
+    }
+    doc["numero"] = ctx.store.nextNumber(counter, floor);
 }
 
 // The group of a record reference: the row's Parcela_Ref, or the row itself.
@@ -271,7 +289,7 @@ Reply save(BackendService& service, Call& call)
                 // The first row carries the retry key; its reference names the group.
                 Json first = detailDocument(ctx, *ctx.tables.registro, *rows.front());
                 auto outcome = ctx.store.insert(*ctx.tables.registro, first.dump(), memberInt(body, "referenciaLocal"),
-                                                call.principal.session.referenciaLogin, ctx.now);
+                                                retryOwner(call), ctx.now);
                 if (outcome.repeated) {
                     result = outcome.referencia;
                     return;
@@ -329,6 +347,28 @@ Reply completeRecord(BackendService& service, Call& call)
     return Reply::refusal(m, 405, "Método não permitido");
 }
 
+namespace {
+
+// The header whose document replaced the pending one of that key.
+Reply replacingHeaders(BackendService& service, Call& call, const EntityDescriptor& notaFiscal)
+{
+    const std::string chave = call.path.filters.get("chavesubstituida").value_or("");
+    if (chave.size() != 44 || text::digitsOnly(chave) != chave)
+        return Reply::readRefusal(400, "Chave inválida");
+    EntityQuery q;
+    q.excludeDeleted = true;
+    q.conditions.push_back({kReplacedKey, false, 0, chave});
+    auto rows = service.stores().open(call.principal.session.refCliente).query(notaFiscal, q);
+    if (rows.empty())
+        return Reply::emptyResult();
+    std::vector<std::pair<std::int64_t, std::string>> docs;
+    for (auto& r : rows)
+        docs.emplace_back(r.referencia, std::move(r.document));
+    return Reply::data(replyRowsText(notaFiscal, docs));
+}
+
+} // namespace
+
 // The lists of a record are read by the record's group: "codregistro=" and
 // "registroref=" name it; "excluido=N" means not deleted.
 Reply recordDetail(BackendService& service, Call& call)
@@ -345,6 +385,9 @@ Reply recordDetail(BackendService& service, Call& call)
             descriptor = service.registry().byTable(table);
     if (!descriptor)
         return Reply::refusal(call.request.method, 404, "Recurso desconhecido");
+    if (call.request.method == "GET" && text::iequals(descriptor->table, "notafiscal") &&
+        call.path.filters.has("chavesubstituida"))
+        return replacingHeaders(service, call, *descriptor);
     if (call.request.method == "GET") {
         FilterPairs filters;
         for (const auto& pair : call.path.filters.pairs()) {
@@ -399,18 +442,26 @@ SaveContext fiscalContext(BackendService& service, Call& call)
 
 } // namespace
 
-// AtualizarChaveProtoc/chnfe=…&nprot=…&dhrecbto=yyyy-mm-dd hh:mm:ss&refreg=…:
-// the key, protocol and receipt time of the record's NF.
+// AtualizarChaveProtoc/chnfe=…&nprot=…&dhrecbto=yyyy-mm-dd hh:mm:ss&refreg=…
+// [&chnfesubstituida=…]: the key, protocol and receipt time of the record's
+// NF; with the key of the document it replaces (an offline re-issue over a
+// pending one), that key is kept with the header in the same write, so the
+// pending document's substitute is found by it (RegistroNotaFiscal/
+// chavesubstituida=…).
 Reply updateKeyProtocol(BackendService& service, Call& call)
 {
     const auto& f = call.path.filters;
+    const auto eChave = [](const std::string& k) { return k.size() == 44 && text::digitsOnly(k) == k; };
     std::string chave = f.get("chnfe").value_or("");
+    std::string substituida = f.get("chnfesubstituida").value_or("");
     auto recebido = parseDateTime(f.get("dhrecbto").value_or(""));
-    if (chave.size() != 44 || text::digitsOnly(chave) != chave || !recebido)
+    if (!eChave(chave) || !recebido || (!substituida.empty() && (!eChave(substituida) || substituida == chave)))
         return Reply::readRefusal(400, "Chave ou data inválida");
     Json change = {{"chave", chave},
                    {"protocolo", f.get("nprot").value_or("")},
                    {"dhRecbto", normalizeValue(FieldType::DateTime, recebido->toSqlDateTime())}};
+    if (!substituida.empty())
+        change[kReplacedKey] = substituida;
     return updateHeaders(fiscalContext(service, call), f.get("refreg").value_or(""), change);
 }
 

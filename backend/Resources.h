@@ -31,6 +31,11 @@ Reply entity(BackendService& service, Call& call, const EntityDescriptor& descri
 std::optional<Reply> checkCompanyRef(const Call& call, std::string_view refCliente);
 std::optional<Reply> checkUserRef(const Call& call, std::string_view refUsuario);
 std::optional<std::int64_t> parseId(std::string_view text);
+// The retry key's owner of the sender's inserts: its session and station.
+inline RetryOwner retryOwner(const Call& call)
+{
+    return {call.principal.session.referenciaLogin, call.principal.session.deviceRef};
+}
 // A write's JSON object body into `body`, its baseDadosCliente the sender's;
 // otherwise the refusal.
 std::optional<Reply> readWriteBody(const Call& call, Json& body);

@@ -28,7 +28,8 @@ Reply token(BackendService& service, Call& call)
         if (!company)
             continue;
         std::string sessionToken = crypto::randomHex(32);
-        Session s = dir.createSession(login, a.refCliente, a.usuarioRef, crypto::sha256Hex(sessionToken), now);
+        Session s =
+            dir.createSession(login, a.refCliente, a.usuarioRef, crypto::sha256Hex(sessionToken), now, device.referencia);
         Json row = Json::object();
         row["referencia"] = company->refCliente;
         row["token"] = sessionToken;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qv::backend {
@@ -58,26 +59,41 @@ std::string SqliteCompanyStore::ensureTable(const EntityDescriptor& entity)
         db_->exec("CREATE INDEX IF NOT EXISTS \"" + bare + "_alterado\" ON " + id + " (alterado, referencia)");
         db_->exec("CREATE UNIQUE INDEX IF NOT EXISTS \"" + bare + "_tentativa\" ON " + id +
                   " (referencia_local, referencia_login) WHERE referencia_local > 0");
+        // The station of the retry key (files made before it have none).
+        bool station = false;
+        auto columns = db_->prepare("PRAGMA table_info(" + id + ")");
+        while (columns.step())
+            station = station || columns.columnText(1) == "estacao";
+        if (!station)
+            db_->exec("ALTER TABLE " + id + " ADD COLUMN estacao INTEGER NOT NULL DEFAULT 0");
+        db_->exec("CREATE UNIQUE INDEX IF NOT EXISTS \"" + bare + "_tentativa_estacao\" ON " + id +
+                  " (referencia_local, estacao) WHERE referencia_local > 0 AND estacao > 0");
     }
     return id;
 }
 
 InsertOutcome SqliteCompanyStore::insert(const EntityDescriptor& entity, const std::string& document,
-                                         std::int64_t referenciaLocal, std::int64_t referenciaLogin, DateTime now)
+                                         std::int64_t referenciaLocal, RetryOwner owner, DateTime now)
 {
     std::lock_guard lock(mutex_);
     std::string id = ensureTable(entity);
     SqliteTransaction tx(*db_);
     if (referenciaLocal > 0) {
-        auto find = db_->prepare("SELECT referencia FROM " + id +
-                                 " WHERE referencia_local = ? AND referencia_login = ?");
-        find.bind(1, referenciaLocal).bind(2, referenciaLogin);
+        // A station's key holds across its sessions; a session without a
+        // station keeps the key to itself.
+        auto find = owner.station > 0
+                        ? db_->prepare("SELECT referencia FROM " + id + " WHERE referencia_local = ? AND estacao = ?")
+                        : db_->prepare("SELECT referencia FROM " + id +
+                                       " WHERE referencia_local = ? AND referencia_login = ? AND estacao = 0");
+        find.bind(1, referenciaLocal).bind(2, owner.station > 0 ? owner.station : owner.referenciaLogin);
         if (find.step())
             return {find.columnInt(0), true};
     }
     auto ins = db_->prepare("INSERT INTO " + id +
-                            " (documento, alterado, referencia_local, referencia_login) VALUES (json(?), ?, ?, ?)");
-    ins.bind(1, document).bind(2, now.milliseconds()).bind(3, referenciaLocal).bind(4, referenciaLogin).run();
+                            " (documento, alterado, referencia_local, referencia_login, estacao)"
+                            " VALUES (json(?), ?, ?, ?, ?)");
+    ins.bind(1, document).bind(2, now.milliseconds()).bind(3, referenciaLocal).bind(4, owner.referenciaLogin);
+    ins.bind(5, std::max<std::int64_t>(owner.station, 0)).run();
     std::int64_t ref = db_->lastInsertId();
     tx.commit();
     return {ref, false};
@@ -300,6 +316,22 @@ void SqliteCompanyStore::transaction(const std::function<void()>& work)
         tables_.clear();
         throw;
     }
+}
+
+bool SqliteCompanyStore::claimNumber(const std::string& counter, std::int64_t number, std::int64_t floor)
+{
+    std::lock_guard lock(mutex_);
+    SqliteTransaction tx(*db_);
+    auto read = db_->prepare("SELECT ultimo FROM numeracao WHERE contador = ?");
+    read.bind(1, counter);
+    const std::int64_t last = read.step() ? read.columnInt(0) : 0;
+    if (number <= std::max(last, floor))
+        return false;
+    auto upsert = db_->prepare("INSERT INTO numeracao (contador, ultimo) VALUES (?, ?)"
+                               " ON CONFLICT (contador) DO UPDATE SET ultimo = excluded.ultimo");
+    upsert.bind(1, counter).bind(2, number).run();
+    tx.commit();
+    return true;
 }
 
 std::int64_t SqliteCompanyStore::nextNumber(const std::string& counter, std::int64_t floor)

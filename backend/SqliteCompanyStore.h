@@ -23,7 +23,7 @@ public:
     ~SqliteCompanyStore() override;
 
     InsertOutcome insert(const EntityDescriptor& entity, const std::string& document, std::int64_t referenciaLocal,
-                         std::int64_t referenciaLogin, DateTime now) override;
+                         RetryOwner owner, DateTime now) override;
     bool update(const EntityDescriptor& entity, std::int64_t referencia, const std::string& document,
                 DateTime now) override;
     bool softDelete(const EntityDescriptor& entity, std::int64_t referencia, DateTime now) override;
@@ -37,6 +37,7 @@ public:
     std::optional<LockHolder> lockHolder(const std::string& table, std::int64_t id) override;
     void transaction(const std::function<void()>& work) override;
     std::int64_t nextNumber(const std::string& counter, std::int64_t floor) override;
+    bool claimNumber(const std::string& counter, std::int64_t number, std::int64_t floor) override;
 
 private:
     // Where the last page of a paged read ended, so that the next page

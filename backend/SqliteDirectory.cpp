@@ -54,11 +54,12 @@ Session readSession(SqliteStatement& st)
     s.usuarioRef = st.columnInt(3);
     s.lastSeen = DateTime::fromMilliseconds(st.columnInt(4));
     s.ended = st.columnInt(5) != 0;
+    s.deviceRef = st.columnIsNull(6) ? 0 : st.columnInt(6);
     return s;
 }
 
 constexpr const char* kSessionColumns =
-    "SELECT referencia_login, login, ref_cliente, usuario_ref, ultimo_uso, encerrada FROM sessao";
+    "SELECT referencia_login, login, ref_cliente, usuario_ref, ultimo_uso, encerrada, equipamento_ref FROM sessao";
 
 } // namespace
 
@@ -164,19 +165,25 @@ Device SqliteDirectory::device(const std::string& login, const std::string& pres
 }
 
 Session SqliteDirectory::createSession(const std::string& login, std::int64_t refCliente, std::int64_t usuarioRef,
-                                       const std::string& tokenHash, DateTime now)
+                                       const std::string& tokenHash, DateTime now, std::int64_t deviceRef)
 {
     std::lock_guard lock(mutex_);
-    auto st = db_->prepare("INSERT INTO sessao (login, ref_cliente, usuario_ref, token_hash, criada, ultimo_uso)"
-                           " VALUES (?, ?, ?, ?, ?, ?)");
+    auto st = db_->prepare("INSERT INTO sessao (login, ref_cliente, usuario_ref, token_hash, criada, ultimo_uso,"
+                           " equipamento_ref) VALUES (?, ?, ?, ?, ?, ?, ?)");
     st.bind(1, text::trim(login)).bind(2, refCliente).bind(3, usuarioRef).bind(4, tokenHash);
-    st.bind(5, now.milliseconds()).bind(6, now.milliseconds()).run();
+    st.bind(5, now.milliseconds()).bind(6, now.milliseconds());
+    if (deviceRef > 0)
+        st.bind(7, deviceRef);
+    else
+        st.bindNull(7);
+    st.run();
     Session s;
     s.referenciaLogin = db_->lastInsertId();
     s.login = text::trim(login);
     s.refCliente = refCliente;
     s.usuarioRef = usuarioRef;
     s.lastSeen = now;
+    s.deviceRef = std::max<std::int64_t>(deviceRef, 0);
     return s;
 }
 
@@ -210,7 +217,10 @@ void SqliteDirectory::touchSession(std::int64_t referenciaLogin, DateTime now)
 void SqliteDirectory::registerLogin(std::int64_t referenciaLogin, const std::string& edicao, std::int64_t deviceRef)
 {
     std::lock_guard lock(mutex_);
-    auto st = db_->prepare("UPDATE sessao SET edicao = ?, equipamento_ref = ? WHERE referencia_login = ?");
+    // The device a session was opened on stays its station: a client cannot
+    // name another one afterwards (it would take over that station's retries).
+    auto st = db_->prepare(
+        "UPDATE sessao SET edicao = ?, equipamento_ref = COALESCE(equipamento_ref, ?) WHERE referencia_login = ?");
     st.bind(1, edicao).bind(2, deviceRef).bind(3, referenciaLogin).run();
 }
 

@@ -32,7 +32,7 @@ public:
     Device device(const std::string& login, const std::string& presentedToken, DateTime now) override;
 
     Session createSession(const std::string& login, std::int64_t refCliente, std::int64_t usuarioRef,
-                          const std::string& tokenHash, DateTime now) override;
+                          const std::string& tokenHash, DateTime now, std::int64_t deviceRef = 0) override;
     std::optional<Session> sessionByToken(const std::string& login, const std::string& tokenHash) override;
     std::optional<Session> session(std::int64_t referenciaLogin) override;
     void touchSession(std::int64_t referenciaLogin, DateTime now) override;

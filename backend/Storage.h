@@ -43,6 +43,14 @@ struct InsertOutcome {
     bool repeated = false; // an earlier try of the same insert was found
 };
 
+// Whose retry key an insert carries: the login session, and the station it
+// runs on (the login's device row) when the session has one. A retry from a
+// later session of the same login on the same station finds the row again.
+struct RetryOwner {
+    std::int64_t referenciaLogin = 0;
+    std::int64_t station = 0;
+};
+
 struct LockHolder {
     std::string usuario;
     std::int64_t referenciaLogin = 0;
@@ -53,10 +61,11 @@ class CompanyStore {
 public:
     virtual ~CompanyStore() = default;
 
-    // Inserts, or, when referenciaLocal > 0 and the same (referenciaLocal,
-    // referenciaLogin) was inserted before, answers that row again.
+    // Inserts, or, when referenciaLocal > 0 and the same referenciaLocal was
+    // inserted before by the owner's station (by its session when it has no
+    // station), answers that row again.
     virtual InsertOutcome insert(const EntityDescriptor& entity, const std::string& document,
-                                 std::int64_t referenciaLocal, std::int64_t referenciaLogin, DateTime now) = 0;
+                                 std::int64_t referenciaLocal, RetryOwner owner, DateTime now) = 0;
     // Merges the members into the stored document. False when there is no such row.
     virtual bool update(const EntityDescriptor& entity, std::int64_t referencia, const std::string& document,
                         DateTime now) = 0;
@@ -71,6 +80,10 @@ public:
     // The next value of a named counter, at least `floor` + 1; a value is
     // handed out once only, whatever is deleted later.
     virtual std::int64_t nextNumber(const std::string& counter, std::int64_t floor) = 0;
+    // Takes `number` for the counter when it is above every value handed out
+    // and above `floor`: the counter moves to it, so it is never handed out
+    // again. False (nothing changes) when it may have been used already.
+    virtual bool claimNumber(const std::string& counter, std::int64_t number, std::int64_t floor) = 0;
 
     // Takes or renews the lock of (table, id) for the login session. A lock of
     // another session counts only while `isLive` says that session still runs.
@@ -106,6 +119,7 @@ struct Session {
     std::int64_t usuarioRef = 0;
     DateTime lastSeen;
     bool ended = false;
+    std::int64_t deviceRef = 0; // the station the session was opened on; 0: none
 };
 
 struct Device {
@@ -130,7 +144,7 @@ public:
     virtual Device device(const std::string& login, const std::string& presentedToken, DateTime now) = 0;
 
     virtual Session createSession(const std::string& login, std::int64_t refCliente, std::int64_t usuarioRef,
-                                  const std::string& tokenHash, DateTime now) = 0;
+                                  const std::string& tokenHash, DateTime now, std::int64_t deviceRef = 0) = 0;
     virtual std::optional<Session> sessionByToken(const std::string& login, const std::string& tokenHash) = 0;
     virtual std::optional<Session> session(std::int64_t referenciaLogin) = 0;
     virtual void touchSession(std::int64_t referenciaLogin, DateTime now) = 0;

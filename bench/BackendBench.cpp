@@ -145,7 +145,7 @@ struct Bench {
         auto ins = direct->prepare("INSERT INTO e_produto (documento, alterado) VALUES (json(?), 0)");
         for (int i = 0; i < kRows; ++i) {
             auto doc = productBody(i, 0).dump();
-            store.insert(*produto, doc, 0, 0, service->now());
+            store.insert(*produto, doc, 0, {}, service->now());
             ins.reset();
             ins.bind(1, doc).run();
         }

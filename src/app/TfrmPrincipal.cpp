@@ -1,6 +1,7 @@
 #include "app/TfrmPrincipal.h"
 
 #include "app/TImagens.h"
+#include "app/TEsperaProcesso.h"
 #include "app/TLoading.h"
 #include "app/TfrmAvancarVoltar.h"
 #include "app/TfrmGridPadrao.h"
@@ -127,9 +128,9 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
     raiz->addWidget(pnlTopo);
     raiz->addLayout(corpo, 1);
 
-    TimerEsperaProcesso = new QTimer(this);
-    TimerEsperaProcesso->setSingleShot(true);
-    connect(TimerEsperaProcesso, &QTimer::timeout, this, &TfrmPrincipal::TimerEsperaProcessoTimer);
+    TimerEsperaProcesso = new TEsperaProcesso(this);
+    connect(TimerEsperaProcesso, &TEsperaProcesso::terminou, this,
+            [this](EsperaProcesso::Situacao s, const EstadoProcesso&) { TimerEsperaProcessoTimer(static_cast<int>(s)); });
     DmUsuario = std::make_unique<TDmUsuario>();
     DmPermissaoUsuario = std::make_unique<TDmPermissaoUsuario>();
     animacaoMenu_ = new QVariantAnimation(this);

@@ -21,6 +21,7 @@ namespace qv {
 
 class TDmPermissaoUsuario;
 class TDmUsuario;
+class TEsperaProcesso;
 class TfrmAvancarVoltar;
 class TfrmLogin;
 
@@ -119,7 +120,7 @@ protected:
 
 private:
     void cbxCnpjCpfChange(int indice);
-    void TimerEsperaProcessoTimer();
+    void TimerEsperaProcessoTimer(int situacao);
     void FinalizarAtualizacao();
     void CorBotoesMenuHover(QPushButton* Sender);
     void sequenciaExibicao();
@@ -137,10 +138,9 @@ private:
     bool abrindo_ = false;
     bool preenchendo_ = false;
     bool fechando_ = false;
-    QTimer* TimerEsperaProcesso = nullptr;
+    TEsperaProcesso* TimerEsperaProcesso = nullptr;
     QVariantAnimation* animacaoMenu_ = nullptr;
     void animarMenu(int largura);
-    std::chrono::steady_clock::time_point inicioEspera_;
 };
 
 namespace msg {

@@ -1,3 +1,4 @@
+#include "app/TEsperaProcesso.h"
 #include "app/TLoading.h"
 #include "app/TfrmPrincipal.h"
 #include "data/base/TDmProcesso.h"
@@ -5,7 +6,6 @@
 #include "data/modules/TDmConfiguracao.h"
 #include "platform/Text.h"
 
-#include <QTimer>
 
 namespace qv {
 namespace {
@@ -34,36 +34,33 @@ void TfrmPrincipal::AtualizaTabelas() {
         return;
     }
     TLoading::Show(this, "Atualizando Tabelas...");
-    inicioEspera_ = std::chrono::steady_clock::now();
-    TimerEsperaProcesso->start(intervaloEsperaProcesso);
+    TimerEsperaProcesso->opcoes.primeiroIntervalo = intervaloEsperaProcesso;
+    TimerEsperaProcesso->opcoes.intervalo = intervaloEsperaProcesso;
+    TimerEsperaProcesso->opcoes.limite = limiteEsperaProcesso;
+    // One failed read is borne: the update goes on on the server.
+    TimerEsperaProcesso->opcoes.leiturasFalhasToleradas = 1;
+    if (!TimerEsperaProcesso->Iniciar(RefProcesso))
+        FinalizarAtualizacao();
 }
 
 void TfrmPrincipal::FinalizarAtualizacao() {
     TLoading::Hide();
     AtualizandoTabelas = false;
-    TimerEsperaProcesso->stop();
+    TimerEsperaProcesso->Cancelar();
 }
 
-void TfrmPrincipal::TimerEsperaProcessoTimer() {
-    TimerEsperaProcesso->stop();
-    const EstadoProcesso e = ConsultarProcesso(RefProcesso);
-    if (!e.lido) {
-        if (AtualizandoTabelas)
+void TfrmPrincipal::TimerEsperaProcessoTimer(int situacao) {
+    using S = EsperaProcesso::Situacao;
+    const auto s = static_cast<S>(situacao);
+    if (AtualizandoTabelas) {
+        if (s == S::Falhou)
+            exibirErro(TimerEsperaProcesso->modelo().ultimo().conteudo);
+        else if (s == S::LeituraFalhou)
             exibirErro("");
-    } else if (e.falhou) {
-        if (AtualizandoTabelas)
-            exibirErro(e.conteudo);
-        FinalizarAtualizacao();
-    } else if (e.percentual == 100 && !e.conteudo.empty()) {
-        FinalizarAtualizacao();
+        else if (s == S::TempoEsgotado)
+            exibirErro("Tempo de espera esgotado");
     }
-    // Nothing waits forever: a process that never ends is given up.
-    if (AtualizandoTabelas && std::chrono::steady_clock::now() - inicioEspera_ > limiteEsperaProcesso) {
-        exibirErro("Tempo de espera esgotado");
-        FinalizarAtualizacao();
-    }
-    if (AtualizandoTabelas)
-        TimerEsperaProcesso->start(intervaloEsperaProcesso);
+    FinalizarAtualizacao();
 }
 
 } // namespace qv

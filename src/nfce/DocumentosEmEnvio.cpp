@@ -1,7 +1,10 @@
 #include "nfce/DocumentosEmEnvio.h"
 
+#include "data/classes/DataObjectJson.h"
 #include "nfce/contingencia/ConfigContingencia.h"
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "platform/AtomicFile.h"
+#include "records/model/TClassRegistroCompleto.h"
 
 #include <algorithm>
 #include <exception>
@@ -36,11 +39,11 @@ bool TDocumentosEmEnvio::Concluir(const TResultadoEmissao& r) {
     case E::OffLine:
         moverPara(copia, contingencia_.PathOffLine);
         // Only now may the pending attempt be resolved: its substitute is
-        // where the worker sends it.
+        // where the worker sends it, and its key goes with it.
         if (!r.ChavePendente.empty()) {
             const fs::path pendente = engine_.PastaEmEnvio / (r.ChavePendente + "-nfe.xml");
             if (fs::exists(pendente))
-                moverPara(pendente, contingencia_.PathNFCePendentes);
+                MoverPendente(pendente, contingencia_.PathNFCePendentes, r.Chave);
         }
         break;
     case E::Emitida:
@@ -74,12 +77,14 @@ int TDocumentosEmEnvio::Retomar() {
         return std::make_pair(!offLine(a), a) < std::make_pair(!offLine(b), b);
     });
     int abertos = 0;
-    std::vector<fs::path> substituidos;
+    std::vector<std::pair<fs::path, std::string>> substituidos;
     for (const auto& a : arquivos) {
+        if (!fs::exists(a))
+            continue; // handed on with the document that replaced it
         try {
             const TResultadoEmissao r = engine_.RetomarEmissao(a);
             if (r.Estado == TEstadoDocumentoVenda::Gravada)
-                substituidos.push_back(a);
+                substituidos.emplace_back(a, r.ChaveSubstituta);
             else if (!Concluir(r))
                 ++abertos;
         } catch (const std::exception&) {
@@ -87,15 +92,57 @@ int TDocumentosEmEnvio::Retomar() {
         }
     }
     // Attempts a sale was re-issued over go to the worker once every offline
-    // document is in its folder.
-    for (const auto& a : substituidos) {
+    // document is in its folder, each with its substitute's key.
+    for (const auto& [a, substituta] : substituidos) {
         try {
-            moverPara(a, contingencia_.PathNFCePendentes);
+            if (fs::exists(a))
+                MoverPendente(a, contingencia_.PathNFCePendentes, substituta);
         } catch (const std::exception&) {
             ++abertos;
         }
     }
     return abertos;
+}
+
+fs::path TDocumentosEmEnvio::pastaVendas() const {
+    return engine_.PastaEmEnvio / "Vendas";
+}
+
+void TDocumentosEmEnvio::GravarVenda(const TClassRegistroCompleto& venda) {
+    fs::create_directories(pastaVendas());
+    writeFileAtomically(pastaVendas() / (std::to_string(venda.ReferenciaLocal) + ".json"), toJson(venda),
+                        true);
+}
+
+void TDocumentosEmEnvio::ApagarVenda(int referenciaLocal) {
+    removeFileDurably(pastaVendas() / (std::to_string(referenciaLocal) + ".json"));
+}
+
+std::vector<fs::path> TDocumentosEmEnvio::Vendas() const {
+    std::vector<fs::path> r;
+    std::error_code ec;
+    for (fs::directory_iterator it(pastaVendas(), ec), fim; !ec && it != fim; it.increment(ec))
+        if (it->path().extension() == ".json")
+            r.push_back(it->path());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+bool TDocumentosEmEnvio::EmEnvio(const std::string& chave) const {
+    std::error_code ec;
+    return chave.size() == 44 && fs::exists(engine_.PastaEmEnvio / (chave + "-nfe.xml"), ec);
+}
+
+bool TDocumentosEmEnvio::NaContingencia(const std::string& chave) const {
+    if (chave.size() != 44)
+        return false;
+    const std::string nome = chave + "-nfe.xml";
+    std::error_code ec;
+    for (const std::string& pasta :
+         {contingencia_.PathOffLine, contingencia_.PathNFCePendentes, contingencia_.PathOffLineErro})
+        if (fs::exists(fs::path(pasta) / nome, ec))
+            return true;
+    return false;
 }
 
 } // namespace qv::nfce

@@ -2,6 +2,7 @@
 
 #include "nfce/EmissaoInterna.h"
 #include "nfce/RegistrosNFCe.h"
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/NFe.h"
 #include "nfe/transmission/DFeException.h"
 #include "nfe/transmission/component/NotaFiscal.h"
@@ -59,7 +60,7 @@ bool TProcessamentoNFCe::referencias(Emissao& e) {
     return true;
 }
 
-bool TProcessamentoNFCe::montar(Emissao& e, const char* etapa) {
+bool TProcessamentoNFCe::montar(Emissao& e, const char* etapa, bool gravarChave) {
     if (!referencias(e)) {
         e.r.Estado = TEstadoDocumentoVenda::Rejeitada;
         return false;
@@ -67,7 +68,8 @@ bool TProcessamentoNFCe::montar(Emissao& e, const char* etapa) {
     try {
         e.r.Chave = CarregarDadosQV(nfe_, e.venda, empresa_, parametros_);
         e.doc = &nfe_.NotasFiscais().Items(0);
-        registros_.AtualizarChaveProtoc(e.r.Chave, "", parametros_.Agora, e.registroRef);
+        if (gravarChave)
+            registros_.AtualizarChaveProtoc(e.r.Chave, "", parametros_.Agora, e.registroRef);
         e.r.Estado = TEstadoDocumentoVenda::Montada;
         return true;
     } catch (const std::exception& ex) {
@@ -193,6 +195,7 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCe(TClassRegistroCompleto& venda) 
     Emissao e{venda, {}};
     if (!montar(e, "Carregar NFe: "))
         return e.r;
+    etapa("apos_montar", e);
     try {
         repositorio(e, "Emitir_NFE", e.doc->XMLOriginal());
         assinar(e);
@@ -212,10 +215,7 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCe(TClassRegistroCompleto& venda) 
         return e.r;
     // Nothing left the station: issued offline under a new number, which
     // replaces the attempt as a pending one (its number is then voided).
-    TResultadoEmissao offLine = EmitirNFCeOffLine(venda);
-    if (offLine.Estado == TEstadoDocumentoVenda::OffLine)
-        offLine.ChavePendente = e.r.Chave;
-    return offLine;
+    return EmitirNFCeOffLine(venda, e.r.Chave);
 }
 
 void TProcessamentoNFCe::etapa(const char* nome, const Emissao& e) {
@@ -273,15 +273,29 @@ TResultadoEmissao TProcessamentoNFCe::RetomarEmissao(const std::filesystem::path
     auto nf = registros_.BuscarNotaFiscal("chave=" + e.r.Chave);
     if (!nf && offLine) {
         // Stopped before the back end took the re-issue's key: the header the
-        // back end renumbered for it holds exactly its number.
+        // back end renumbered for it holds exactly its number, and still the
+        // key of the attempt it replaces.
         const auto& ide = e.doc->NFe().Ide;
         nf = registros_.BuscarNotaFiscal("numero=" + std::to_string(ide.nNF) + "&serie=" +
                                          std::to_string(ide.serie) + "&modelo=65");
-        if (nf)
-            registros_.AtualizarChaveProtoc(e.r.Chave, "", ide.dhCont, nf->RegistroRef);
+        if (nf) {
+            const std::string anterior = text::trim(nf->Chave);
+            if (anterior.size() == 44 && anterior != e.r.Chave) {
+                registros_.AtualizarChaveSubstituta(e.r.Chave, anterior, ide.dhCont, nf->RegistroRef);
+                e.r.ChavePendente = anterior;
+            } else {
+                registros_.AtualizarChaveProtoc(e.r.Chave, "", ide.dhCont, nf->RegistroRef);
+            }
+        }
     }
-    if (!nf)
+    if (!nf) {
+        // An attempt the sale was re-issued over: its substitute is the
+        // header that keeps its key as the one it replaced.
+        if (auto substituta = registros_.BuscarNotaFiscal("chavesubstituida=" + e.r.Chave);
+            substituta && PodeSubstituir(e.r.Chave, text::trim(substituta->Chave)))
+            e.r.ChaveSubstituta = text::trim(substituta->Chave);
         return e.r;
+    }
     e.nfRef = nf->Referencia;
     e.registroRef = nf->RegistroRef;
     e.numero = nf->Numero;
@@ -291,6 +305,10 @@ TResultadoEmissao TProcessamentoNFCe::RetomarEmissao(const std::filesystem::path
         status(e, "Emitida");
         repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLOriginal());
         e.r.Estado = TEstadoDocumentoVenda::OffLine;
+        return e.r;
+    }
+    if (nf->Numero > 0 && nf->Numero != e.doc->NFe().Ide.nNF) {
+        completarReemissao(e, *nf);
         return e.r;
     }
     e.r.Estado = TEstadoDocumentoVenda::Pendente;
@@ -303,12 +321,59 @@ TResultadoEmissao TProcessamentoNFCe::RetomarEmissao(const std::filesystem::path
     return e.r;
 }
 
-TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& venda) {
+void TProcessamentoNFCe::contingencia(Emissao& e) {
+    nfe::TIde& ide = e.doc->NFe().Ide;
+    ide.tpEmis = nfe::TfisTipoEmissao::teOffLine;
+    ide.dhCont = parametros_.Agora;
+    ide.xJust = "Emitido em Contingência por falha na comunicação";
+    e.doc->GerarXML();
+    e.r.Chave = text::digitsOnly(e.doc->NFe().infNFe.ID);
+}
+
+// The document is on disk before the back end names its key: a stop in
+// between leaves a copy whose key no header holds, which the start gives to
+// the header holding its number. The back end takes the new key and the
+// pending one's in one write, so the renumbering, the new key and its file
+// are seen together from the next start.
+void TProcessamentoNFCe::emitidaOffLine(Emissao& e, const std::string& chavePendente) {
+    assinar(e);
+    etapa("apos_assinar", e);
+    if (chavePendente.empty() || chavePendente == e.r.Chave)
+        registros_.AtualizarChaveProtoc(e.r.Chave, "", parametros_.Agora, e.registroRef);
+    else
+        registros_.AtualizarChaveSubstituta(e.r.Chave, chavePendente, parametros_.Agora, e.registroRef);
+    e.r.ChavePendente = chavePendente;
+    etapa("apos_numerar", e);
+    e.r.Estado = TEstadoDocumentoVenda::OffLine;
+    status(e, "Emitida");
+    repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLAssinado());
+    log(e, "Emitida NFe OffLine: " + std::to_string(e.numero));
+    etapa("apos_gravar", e);
+}
+
+// Renumbered for an offline re-issue that a stop cut short before its
+// document was signed: the header's number is the sale's now and must not go
+// unused. The re-issue is made from the pending document loaded (the same
+// sale, its code and emission time), under the header's number; the pending
+// copy stays, to be resolved by the worker.
+void TProcessamentoNFCe::completarReemissao(Emissao& e, const TNotaFiscalRegistrada& nf) {
+    const std::string pendente = e.r.Chave;
+    e.doc->NFe().Ide.nNF = nf.Numero;
+    e.doc->GerarXML();
+    repositorio(e, "Emitir_NFE_OffLine", e.doc->XMLOriginal());
+    contingencia(e);
+    emitidaOffLine(e, pendente);
+}
+
+TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& venda,
+                                                        const std::string& chavePendente) {
     Emissao e{venda, {}};
     if (!venda.ListaRNotaFiscal.empty()) {
         TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
         // A new number from the back end: the online attempt's number may be
-        // known to SEFAZ and is never reused.
+        // known to SEFAZ and is never reused. A stop from here until the
+        // back end takes the new key leaves the header with the new number
+        // and the pending key, which the next start completes.
         try {
             nf.Numero = registros_.NovoNumeroNFCe(nf.Registro_Ref, nf.Numero);
         } catch (const std::exception& ex) {
@@ -317,28 +382,13 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCeOffLine(TClassRegistroCompleto& 
             return e.r;
         }
     }
-    if (!montar(e, "Carregar NFe OffLine: "))
+    etapa("apos_renumerar", e);
+    if (!montar(e, "Carregar NFe OffLine: ", false))
         return e.r;
     try {
         repositorio(e, "Emitir_NFE_OffLine", e.doc->XMLOriginal());
-        nfe::TIde& ide = e.doc->NFe().Ide;
-        ide.tpEmis = nfe::TfisTipoEmissao::teOffLine;
-        ide.dhCont = parametros_.Agora;
-        ide.xJust = "Emitido em Contingência por falha na comunicação";
-        e.doc->GerarXML();
-        e.r.Chave = text::digitsOnly(e.doc->NFe().infNFe.ID);
-        // The document is on disk before the back end names its key: a stop
-        // in between leaves a copy whose key no header holds, which the start
-        // hands to the worker like any pending attempt.
-        assinar(e);
-        etapa("apos_assinar", e);
-        registros_.AtualizarChaveProtoc(e.r.Chave, "", parametros_.Agora, e.registroRef);
-        etapa("apos_numerar", e);
-        e.r.Estado = TEstadoDocumentoVenda::OffLine;
-        status(e, "Emitida");
-        repositorio(e, "Retorno_NFE_OffLine", e.doc->XMLAssinado());
-        log(e, "Emitida NFe OffLine: " + std::to_string(e.numero));
-        etapa("apos_gravar", e);
+        contingencia(e);
+        emitidaOffLine(e, chavePendente);
     } catch (const std::exception& ex) {
         log(e, "Emissão NFe OffLine: " + std::to_string(e.numero) + ". Erro(0): " + ex.what());
         e.r.xMotivo = ex.what();

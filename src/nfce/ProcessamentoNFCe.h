@@ -15,6 +15,7 @@ class TQvNFe;
 namespace qv::nfce {
 
 class TRegistrosNFCe;
+struct TNotaFiscalRegistrada;
 
 struct TResultadoEmissao {
     TEstadoDocumentoVenda Estado = TEstadoDocumentoVenda::Gravada;
@@ -28,6 +29,10 @@ struct TResultadoEmissao {
     std::string ErroBackEnd;
     // An offline re-issue: the key of the pending document it replaces.
     std::string ChavePendente;
+    // A pending attempt the sale was re-issued over (RetomarEmissao, Estado
+    // Gravada): the key of the offline document that replaced it, as the back
+    // end recorded it; empty when none is recorded.
+    std::string ChaveSubstituta;
     // The tape's line about the consumer e-mail; empty when none was sent.
     std::string Email;
     // True only when the sale is done: authorised, or issued offline.
@@ -49,7 +54,10 @@ public:
     TRegistrosNFCe& Registros() { return registros_; }
 
     TResultadoEmissao EmitirNFCe(TClassRegistroCompleto& venda);
-    TResultadoEmissao EmitirNFCeOffLine(TClassRegistroCompleto& venda);
+    // Issued offline under a new number in place of the attempt of key
+    // `chavePendente` (empty: none), whose key the back end keeps with the
+    // new one.
+    TResultadoEmissao EmitirNFCeOffLine(TClassRegistroCompleto& venda, const std::string& chavePendente = {});
     // The component holds the authorised document (as an emission leaves it,
     // or loaded from the repository). Cancelada when SEFAZ holds it cancelled.
     TResultadoEmissao CancelarNFCe(TClassRegistroCompleto& venda, const std::string& motivo);
@@ -58,20 +66,35 @@ public:
     // A signed document whose outcome a stop left open (its copy in
     // PastaEmEnvio): what SEFAZ holds under its key is stored; one SEFAZ never
     // got is sent again under its own number; an offline one is stored as
-    // issued. Estado Gravada: no header holds the key (a pending attempt the
-    // sale was re-issued over). Throws when the back end refuses a record.
+    // issued. A header found by the key that holds another number was
+    // renumbered for an offline re-issue the stop cut short: the re-issue is
+    // completed from the document (Estado OffLine, ChavePendente the
+    // document's key). Estado Gravada: no header holds the key (a pending
+    // attempt the sale was re-issued over; ChaveSubstituta its substitute).
+    // Throws when the back end refuses a record.
     TResultadoEmissao RetomarEmissao(const std::filesystem::path& arquivo);
 
     // While a signed document's outcome is open a copy waits here under its
     // key (empty: none); whoever settles the outcome moves or removes it.
     std::filesystem::path PastaEmEnvio;
-    // Hook at each step of an emission ("antes_envio", "apos_resposta",
-    // "apos_gravar"), for crash tests.
+    // Hook at each step of an emission ("apos_montar", "antes_envio",
+    // "apos_resposta", "apos_gravar"; offline "apos_renumerar",
+    // "apos_assinar", "apos_numerar"), for crash tests.
     std::function<void(const char* etapa, const std::string& chave)> Etapa;
 
 private:
     struct Emissao;
-    bool montar(Emissao& e, const char* etapa);
+    // `gravarChave`: the key goes to the back end now (not for an offline
+    // re-issue, whose key the back end takes only once it is signed).
+    bool montar(Emissao& e, const char* etapa, bool gravarChave = true);
+    // The offline document in place of the loaded one: tpEmis 9, new key.
+    void contingencia(Emissao& e);
+    // Signs the offline document, stores its key with the pending one's and
+    // records it issued.
+    void emitidaOffLine(Emissao& e, const std::string& chavePendente);
+    // The re-issue a stop cut short after the renumbering, from the pending
+    // document loaded in the component.
+    void completarReemissao(Emissao& e, const TNotaFiscalRegistrada& nf);
     void assinar(Emissao& e);
     // Sends and classifies; false when nothing left the station.
     bool enviar(Emissao& e);

@@ -47,6 +47,15 @@ void TRegistrosNFCeBackEnd::AtualizarChaveProtoc(const std::string& chave, const
                "AtualizarChaveProtoc");
 }
 
+void TRegistrosNFCeBackEnd::AtualizarChaveSubstituta(const std::string& chave,
+                                                     const std::string& chaveSubstituida,
+                                                     DateTime recebimento, int registroRef) {
+    m_->chamar("AtualizarChaveProtoc/chnfe=" + chave + "&nprot=&dhrecbto=" + recebimento.toSqlDateTime() +
+                   "&refreg=" + std::to_string(registroRef) + "&chnfesubstituida=" + chaveSubstituida +
+                   "&databasecliente=" + m_->cliente(),
+               "AtualizarChaveProtoc");
+}
+
 void TRegistrosNFCeBackEnd::AtualizarStatusNF(const std::string& status, int registroRef) {
     m_->chamar("AtualizarStatusNF/status=" + status + "&refreg=" + std::to_string(registroRef) +
                    "&databasecliente=" + m_->cliente(),

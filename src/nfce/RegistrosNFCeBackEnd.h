@@ -15,6 +15,8 @@ public:
 
     void AtualizarChaveProtoc(const std::string& chave, const std::string& protocolo, DateTime recebimento,
                               int registroRef) override;
+    void AtualizarChaveSubstituta(const std::string& chave, const std::string& chaveSubstituida,
+                                  DateTime recebimento, int registroRef) override;
     void AtualizarStatusNF(const std::string& status, int registroRef) override;
     void CancelarRegistroNF(int registroRef) override;
     void LimparReferenciaNF(int registroRef) override;

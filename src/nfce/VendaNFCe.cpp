@@ -1,5 +1,6 @@
 #include "nfce/VendaNFCe.h"
 
+#include "data/classes/DataObjectJson.h"
 #include "nfce/DocumentosEmEnvio.h"
 #include "nfce/EmailNFCe.h"
 #include "nfce/ImpostosVenda.h"
@@ -7,10 +8,14 @@
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "platform/Text.h"
+#include "platform/dataset/Dataset.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
 
 #include <exception>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 namespace qv::nfce {
 
@@ -21,6 +26,15 @@ const char* const ErroRateio =
     "Alerta#O desconto da venda é maior que o valor dos itens. Revise o desconto antes de finalizar.";
 const char* const EmailEnviado = "Email enviado com sucesso";
 const char* const EmailNaoEnviado = "Email não enviado, consulte o Log para mais detalhes";
+
+std::string lerArquivo(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Falha ao ler " + p.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 } // namespace
 
@@ -80,33 +94,93 @@ TResultadoEmissao TVendaNFCe::GravarVenda(TClassRegistroCompleto& venda) {
     TDmRegistroCompleto dm;
     if (venda.ReferenciaLocal == 0)
         venda.ReferenciaLocal = dm.RetornarReferenciaLocal();
+    // The customer has paid: from here a stop must not lose the sale. Its
+    // journal is on disk before the first back-end write (a resend of a sale
+    // saved before keeps the first one).
+    const bool primeira = venda.ListaRegistro[0].Referencia <= 0;
+    if (emEnvio_ && primeira) {
+        try {
+            emEnvio_->GravarVenda(venda);
+        } catch (const std::exception& e) {
+            r.xMotivo = std::string(ErroGravar) + " " + e.what();
+            return r;
+        }
+        etapa("apos_diario");
+    }
+    if (!salvar(venda, r))
+        return r;
+    etapa("apos_salvar");
+    return emitir(venda);
+}
+
+bool TVendaNFCe::salvar(TClassRegistroCompleto& venda, TResultadoEmissao& r) {
+    TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
+    TDmRegistroCompleto dm;
     // A resend updates the saved record instead of saving a second one.
     const bool gravado = venda.ListaRegistro[0].Referencia > 0 ? dm.Alterar(venda) : dm.Incluir(venda);
     if (!gravado || venda.Referencia <= 0 || !dm.BuscarNotaFiscal("registroref=" + std::to_string(venda.Referencia))) {
         r.xMotivo = ErroGravar;
         r.ErroBackEnd = ErroGravar;
-        return r;
+        return false;
     }
-    nf.Referencia = dm.memTable(4).fieldByName("referencia").asInteger();
-    nf.Numero = dm.memTable(4).fieldByName("numero").asInteger();
+    Dataset& t = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal);
+    t.first();
+    if (t.eof()) {
+        r.xMotivo = ErroGravar;
+        r.ErroBackEnd = ErroGravar;
+        return false;
+    }
+    nf.Referencia = t.fieldByName("referencia").asInteger();
+    nf.Numero = t.fieldByName("numero").asInteger();
     nf.Registro_Ref = venda.Referencia;
+    return true;
+}
 
-    TResultadoEmissao emitido = engine_.EmitirNFCe(venda);
-    if (emitido.Estado == TEstadoDocumentoVenda::Pendente) {
-        TResultadoEmissao offline = engine_.EmitirNFCeOffLine(venda);
-        offline.ChavePendente = emitido.Chave;
-        return concluir(std::move(offline));
-    }
-    if (emitido.Estado == TEstadoDocumentoVenda::Emitida)
-        enviarEmail(emitido, venda.Referencia);
-    if (emitido.Estado == TEstadoDocumentoVenda::Rejeitada) {
+TResultadoEmissao TVendaNFCe::emitir(TClassRegistroCompleto& venda) {
+    TResultadoEmissao r = engine_.EmitirNFCe(venda);
+    if (r.Estado == TEstadoDocumentoVenda::Pendente) {
+        const std::string pendente = r.Chave;
+        r = engine_.EmitirNFCeOffLine(venda, pendente);
+        r.ChavePendente = pendente;
+    } else if (r.Estado == TEstadoDocumentoVenda::Emitida) {
+        enviarEmail(r, venda.Referencia);
+    } else if (r.Estado == TEstadoDocumentoVenda::Rejeitada) {
         TResultadoEmissao inutilizado = engine_.InutilizarNFCe(venda, "Erro na emissao da NFCe");
-        inutilizado.Chave = emitido.Chave;
-        inutilizado.Arquivo = emitido.Arquivo;
-        inutilizado.xMotivo = emitido.xMotivo;
-        return concluir(std::move(inutilizado));
+        inutilizado.Chave = r.Chave;
+        inutilizado.Arquivo = r.Arquivo;
+        inutilizado.xMotivo = r.xMotivo;
+        r = std::move(inutilizado);
     }
-    return concluir(std::move(emitido));
+    r = concluir(std::move(r));
+    if (emEnvio_ && resolvida(r)) {
+        try {
+            emEnvio_->ApagarVenda(venda.ReferenciaLocal);
+        } catch (const std::exception&) {
+            // Left: the next start finds the sale settled and lets it go.
+        }
+    }
+    return r;
+}
+
+void TVendaNFCe::etapa(const char* nome) {
+    if (engine_.Etapa)
+        engine_.Etapa(nome, {});
+}
+
+bool TVendaNFCe::resolvida(const TResultadoEmissao& r) const {
+    using E = TEstadoDocumentoVenda;
+    switch (r.Estado) {
+    case E::Emitida:
+    case E::OffLine:
+    case E::Denegada:
+    case E::Cancelada:
+    case E::Inutilizada:
+        return true;
+    default:
+        // Pending, rejected, not saved: open; the next start looks at it
+        // again once the document in flight (if any) is settled.
+        return false;
+    }
 }
 
 TResultadoEmissao TVendaNFCe::concluir(TResultadoEmissao r) {
@@ -118,6 +192,57 @@ TResultadoEmissao TVendaNFCe::concluir(TResultadoEmissao r) {
         }
     }
     return r;
+}
+
+int TVendaNFCe::Retomar() {
+    if (!emEnvio_)
+        return 0;
+    int abertos = emEnvio_->Retomar();
+    for (const auto& arquivo : emEnvio_->Vendas()) {
+        try {
+            TClassRegistroCompleto venda;
+            if (!fromJson(lerArquivo(arquivo), venda) || venda.ReferenciaLocal <= 0 ||
+                venda.ListaRNotaFiscal.empty() || venda.ListaRegistro.empty()) {
+                ++abertos; // unreadable: kept for whoever looks into it
+                continue;
+            }
+            TResultadoEmissao r;
+            if (!salvar(venda, r)) {
+                ++abertos;
+                continue;
+            }
+            TDmRegistroCompleto dm;
+            std::string status, chave;
+            if (dm.BuscarNotaFiscal("registroref=" + std::to_string(venda.Referencia))) {
+                Dataset& t = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal);
+                t.first();
+                if (!t.eof()) {
+                    status = text::trim(t.fieldByName("status").asString());
+                    chave = text::trim(t.fieldByName("chave").asString());
+                }
+            }
+            // Issued, voided or cancelled already, or its document in the
+            // contingency's hands: nothing more here. A document still in
+            // flight (SEFAZ did not answer its query) is waited for.
+            const bool resolvidoAntes =
+                status == "Emitida" || status == "Cancelada" || status == "Inutilizada";
+            if (resolvidoAntes || emEnvio_->NaContingencia(chave)) {
+                emEnvio_->ApagarVenda(venda.ReferenciaLocal);
+                continue;
+            }
+            if (emEnvio_->EmEnvio(chave)) {
+                ++abertos;
+                continue;
+            }
+            // Stopped between the save and the signature: no document was
+            // ever sent under its number. Issued now (a rejection voids it).
+            if (!resolvida(emitir(venda)))
+                ++abertos;
+        } catch (const std::exception&) {
+            ++abertos;
+        }
+    }
+    return abertos;
 }
 
 } // namespace qv::nfce

@@ -18,7 +18,8 @@ public:
         : engine_(engine), lerTabelas_(std::move(lerTabelas)) {}
 
     // With it, each document's copy is handed on once its outcome is stored
-    // (offline ones to the contingency's folders).
+    // (offline ones to the contingency's folders), and each sale is
+    // journalled from before its save until its number is accounted for.
     void setDocumentosEmEnvio(TDocumentosEmEnvio* emEnvio) { emEnvio_ = emEnvio; }
 
     // E-mail sending on: an authorised NFC-e goes to its consumer (when the
@@ -27,8 +28,23 @@ public:
 
     TResultadoEmissao GravarVenda(TClassRegistroCompleto& venda);
 
+    // At start, before any sale (needs the in-flight folders): settles the
+    // documents a stop left in flight, then every journalled sale: saved
+    // again (the back end knows it by its local reference across sessions
+    // of the station, so a sale saved before is found, not saved twice), and
+    // when it has no document yet and no outcome, issued now (or its number
+    // voided, as a rejection does). Returns how many stay open for the
+    // next start.
+    int Retomar();
+
 private:
+    // The save and what follows it; `r` has the refusal when it returns false.
+    bool salvar(TClassRegistroCompleto& venda, TResultadoEmissao& r);
+    TResultadoEmissao emitir(TClassRegistroCompleto& venda);
     TResultadoEmissao concluir(TResultadoEmissao r);
+    // The sale's number is accounted for: its journal may go.
+    bool resolvida(const TResultadoEmissao& r) const;
+    void etapa(const char* nome);
     void enviarEmail(TResultadoEmissao& emitido, int registroRef);
 
     TProcessamentoNFCe& engine_;

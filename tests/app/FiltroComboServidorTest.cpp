@@ -23,7 +23,7 @@ protected:
         auto& store = service->stores().open(ana.refCliente);
         for (const char* uf : {"SC", "PR", "RS"}) {
             nlohmann::json doc = {{"funcao", "UF"}, {"restricao", ""}, {"opcao", uf}};
-            store.insert(*service->registry().byTable("OpcaoFiltro"), doc.dump(), 0, 0, service->now());
+            store.insert(*service->registry().byTable("OpcaoFiltro"), doc.dump(), 0, {}, service->now());
         }
         form = std::make_unique<TfrmPadrao>(nullptr);
         form->FormCreate();

@@ -63,10 +63,12 @@ HttpReply BackendFixture::request(const std::string& method, const std::string& 
     return {r->status, r->body, r->get_header_value("Content-Type")};
 }
 
-LoginSession BackendFixture::login(const std::string& email, const std::string& password)
+LoginSession BackendFixture::login(const std::string& email, const std::string& password,
+                                   const std::string& tokenEquipamento)
 {
     LoginSession s;
-    auto r = request("GET", "Token/usuario=" + email + "&tokenequipamento=&databasecliente=0&", email, password);
+    auto r = request("GET", "Token/usuario=" + email + "&tokenequipamento=" + tokenEquipamento + "&databasecliente=0&",
+                     email, password);
     EXPECT_EQ(r.status, 200) << r.body;
     if (r.status != 200)
         return s;
@@ -75,6 +77,7 @@ LoginSession BackendFixture::login(const std::string& email, const std::string& 
     s.token = row["token"];
     s.refCliente = row["refCliente"];
     s.referenciaLogin = row["referenciaLogin"];
+    s.tokenEquipamento = row["tokenEquipamento"];
     auto user = get(s, "Usuario/excluido=false&login=" + email + "&databasecliente=" + s.db() + "&");
     EXPECT_EQ(user.status, 200) << user.body;
     s.usuarioRef = user.json().at(0)["referencia"];

@@ -28,6 +28,7 @@ struct LoginSession {
     std::int64_t refCliente = 0;
     std::int64_t referenciaLogin = 0;
     std::int64_t usuarioRef = 0;
+    std::string tokenEquipamento; // the station's device token the server gave or took
     std::string db() const { return std::to_string(refCliente); }
 };
 
@@ -64,7 +65,9 @@ protected:
         return request("GET", path, service->settings().fallbackUser, service->settings().fallbackToken);
     }
     // Token query with the password, then the user row for the user reference.
-    LoginSession login(const std::string& email, const std::string& password = "segredo1");
+    // A station presents the device token it was given before (empty: a new one).
+    LoginSession login(const std::string& email, const std::string& password = "segredo1",
+                       const std::string& tokenEquipamento = {});
     void arm(const nlohmann::json& fault);
     // A product body as the programs send it.
     nlohmann::ordered_json product(const LoginSession& s, const std::string& descricao, int referenciaLocal = 0);

@@ -104,7 +104,7 @@ TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
     };
     std::vector<std::int64_t> refs;
     for (const char* doc : flat)
-        refs.push_back(store.insert(e, doc, 0, 0, DateTime()).referencia);
+        refs.push_back(store.insert(e, doc, 0, {}, DateTime()).referencia);
     // A patched document carries its members in another order.
     ASSERT_TRUE(store.update(e, refs[0], "{\"ativo\":true,\"descricao\":\"novo\"}", DateTime()));
 
@@ -124,7 +124,7 @@ TEST(JsonValues, ReplyRowsReadAsTheFullParserWritesThem)
     EXPECT_EQ(replyRowsText(e, stored), expectedAll.dump());
 
     // Nested values are written again, members in name order.
-    auto nested = store.insert(e, "{\"obs\":{\"b\":1,\"a\":[1,{\"z\":null}]}}", 0, 0, DateTime()).referencia;
+    auto nested = store.insert(e, "{\"obs\":{\"b\":1,\"a\":[1,{\"z\":null}]}}", 0, {}, DateTime()).referencia;
     auto found = store.find(e, nested);
     ASSERT_TRUE(found);
     std::string text = replyRowsText(e, {{nested, found->document}});

@@ -29,7 +29,7 @@ TEST_F(EntityActionsTest, AnotherCompanysReferencesAreRefusedForEachKindOfResour
     auto bia = login("bia@outra.com.br");
     const auto* produto = service->registry().byTable("produto");
     auto own =
-        service->stores().open(ana.refCliente).insert(*produto, R"({"descricao":"A"})", 0, 0, service->now());
+        service->stores().open(ana.refCliente).insert(*produto, R"({"descricao":"A"})", 0, {}, service->now());
     const std::string id = std::to_string(own.referencia);
     const std::string outra = bia.db();
     nlohmann::ordered_json corpoOutra = {{"referencia", 0}, {"baseDadosCliente", bia.refCliente}};
@@ -89,7 +89,7 @@ TEST_F(EntityActionsTest, FilterValuesAreDataAndUnknownOrdersAreDropped) {
     auto ana = login("ana@loja.com.br");
     const auto* mapa = service->registry().byTable("notafiscal_refprodcli");
     auto& store = service->stores().open(ana.refCliente);
-    store.insert(*mapa, R"({"empresa_Ref":4,"codProdutoNf":"A-1"})", 0, 0, service->now());
+    store.insert(*mapa, R"({"empresa_Ref":4,"codProdutoNf":"A-1"})", 0, {}, service->now());
     auto r = get(ana, "NotaFiscalRefProdCli/empresaref=4&codprodutonf=" +
                           encodeFilterValue("A$menos_1' OR '1'='1") + "&databasecliente=1&");
     EXPECT_EQ(r.body, "\"Sem registros!\"");

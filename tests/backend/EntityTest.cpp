@@ -23,7 +23,7 @@ TEST_F(EntityTest, PagingGivesThreePagesThenSemRegistros)
     const auto* produto = service->registry().byTable("produto");
     auto& store = service->stores().open(ana.refCliente);
     for (int i = 1; i <= 450; ++i)
-        store.insert(*produto, nlohmann::json{{"descricao", "Item " + std::to_string(i)}}.dump(), 0, 0, service->now());
+        store.insert(*produto, nlohmann::json{{"descricao", "Item " + std::to_string(i)}}.dump(), 0, {}, service->now());
     std::vector<std::size_t> sizes;
     for (int page = 1; page <= 4; ++page) {
         auto r = get(ana, "Produto/excluido=false&&databasecliente=1&&PaginacaoPaginaAtual=" + std::to_string(page) +

@@ -11,7 +11,7 @@ TEST_F(HomologationTest, DeletesOnlyTheCompanysHomologationInvoices)
     const EntityDescriptor& notas = *service->registry().byTable("notafiscal");
     auto nota = [&](std::int64_t empresa, const char* ambiente, int numero) {
         nlohmann::json doc = {{"ambiente", ambiente}, {"numero", numero}, {"status", "Autorizada"}};
-        service->stores().open(empresa).insert(notas, doc.dump(), 0, 0, service->now());
+        service->stores().open(empresa).insert(notas, doc.dump(), 0, {}, service->now());
     };
     nota(1, "H", 1);
     nota(1, "h", 2);

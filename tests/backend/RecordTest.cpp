@@ -219,6 +219,117 @@ TEST_F(RecordTest, RenumberingAnNFCeIsIdempotentOnTheNumberItReplaces)
     EXPECT_EQ(get(ana, "SomarNumeroNFCe/999/" + ana.db() + "/1").status, 404);
 }
 
+// A number the client brings for an outgoing NF-e/NFC-e is taken only above
+// every number given so far (the counter moves past it), else refused; a
+// header that holds a number keeps it. Nothing is numbered twice.
+TEST_F(RecordTest, AClientNumberIsTakenPastTheCounterOrRefusedNeverReused)
+{
+    auto ana = login("ana@loja.com.br");
+    Json numerada = sale(ana, 71);
+    numerada["listaClassRNotaFiscal"]["listHelper"][0]["numero"] = 2;
+    auto a = savedRef(put(ana, "RegistroCompleto", numerada));
+    EXPECT_EQ(number(ana, a), 2);
+    // The next sales come after it: 2 is never given again.
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", sale(ana, 72)))), 3);
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", sale(ana, 73)))), 4);
+    // A number given already, or at or below it, is refused and stores nothing.
+    for (int n : {4, 3, 1}) {
+        Json repetida = sale(ana, 80 + n);
+        repetida["listaClassRNotaFiscal"]["listHelper"][0]["numero"] = n;
+        auto r = put(ana, "RegistroCompleto", repetida);
+        EXPECT_EQ(r.status, 409) << n << " " << r.body;
+    }
+    EXPECT_EQ(rows(ana, "RegistroNotaFiscal/excluido=N").size(), 3u);
+    // Far ahead: taken, and the counter goes past it.
+    Json adiante = sale(ana, 90);
+    adiante["listaClassRNotaFiscal"]["listHelper"][0]["numero"] = 10;
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", adiante))), 10);
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", sale(ana, 91)))), 11);
+    // Another series has its own counter.
+    Json outraSerie = sale(ana, 92, "2");
+    outraSerie["listaClassRNotaFiscal"]["listHelper"][0]["numero"] = 3;
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", outraSerie))), 3);
+
+    // An update keeps the header's number; another number for it is refused.
+    auto nf = header(ana, a);
+    Json again = sale(ana, 71);
+    auto& rowsSent = again["listaClassregistro"]["listHelper"];
+    auto parcelas = group(ana, a);
+    for (std::size_t i = 0; i < rowsSent.size(); ++i) {
+        rowsSent[i]["referencia"] = parcelas[i]["referencia"];
+        rowsSent[i]["parcela_Ref"] = a;
+    }
+    auto& h = again["listaClassRNotaFiscal"]["listHelper"][0];
+    h["referencia"] = nf[0]["referencia"];
+    h["numero"] = 2;
+    EXPECT_EQ(savedRef(post(ana, "RegistroCompleto", again)), a);
+    h["numero"] = 12;
+    EXPECT_EQ(post(ana, "RegistroCompleto", again).status, 409);
+    EXPECT_EQ(number(ana, a), 2);
+    EXPECT_EQ(number(ana, savedRef(put(ana, "RegistroCompleto", sale(ana, 93)))), 12);
+}
+
+// A station that lost the answer to a save sends the same body again after a
+// restart, from a new login session: it gets the record saved before. Another
+// station, or a session that names no station, is another sender.
+TEST_F(RecordTest, InsertsAreIdempotentAcrossSessionsOfTheSameStation)
+{
+    auto primeira = login("ana@loja.com.br");
+    ASSERT_FALSE(primeira.tokenEquipamento.empty());
+    auto ref = savedRef(put(primeira, "RegistroCompleto", sale(primeira, 501)));
+    auto produto = savedRef(put(primeira, "Produto", product(primeira, "Arroz 5kg", 502)));
+
+    auto depois = login("ana@loja.com.br", "segredo1", primeira.tokenEquipamento);
+    EXPECT_NE(depois.referenciaLogin, primeira.referenciaLogin);
+    EXPECT_EQ(depois.tokenEquipamento, primeira.tokenEquipamento);
+    EXPECT_EQ(savedRef(put(depois, "RegistroCompleto", sale(depois, 501))), ref);
+    EXPECT_EQ(savedRef(put(depois, "Produto", product(depois, "Arroz 5kg", 502))), produto);
+    EXPECT_EQ(rows(depois, "Registro/excluido=false").size(), 3u);
+    EXPECT_EQ(rows(depois, "RegistroNotaFiscal/excluido=N").size(), 1u);
+    EXPECT_EQ(number(depois, ref), 1);
+
+    // Another station of the same login, and one that presents no token.
+    auto outra = login("ana@loja.com.br");
+    EXPECT_NE(outra.tokenEquipamento, primeira.tokenEquipamento);
+    auto daOutra = savedRef(put(outra, "RegistroCompleto", sale(outra, 501)));
+    EXPECT_NE(daOutra, ref);
+    EXPECT_EQ(number(outra, daOutra), 2);
+
+    // The session's station is the one it was opened on: naming another one
+    // later does not take over its retries.
+    auto r = get(outra, "SetarLogin/" + std::to_string(outra.usuarioRef) + "/" + outra.db() + "/" +
+                            std::to_string(outra.referenciaLogin) + "/QV/1");
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(savedRef(put(outra, "RegistroCompleto", sale(outra, 501))), daOutra);
+}
+
+// The offline re-issue keeps, with the header's new key, the key of the
+// pending document it replaced; the pending document's substitute is found
+// by it.
+TEST_F(RecordTest, TheReplacedKeyIsKeptWithTheNewKeyAndFindsTheSubstitute)
+{
+    auto ana = login("ana@loja.com.br");
+    auto ref = savedRef(put(ana, "RegistroCompleto", sale(ana, 601)));
+    const std::string pendente = "35261212345678000195650010000000011000000019";
+    const std::string nova = "35261212345678000195650010000000029000000020";
+    auto chave = [&](const std::string& k, const std::string& extra) {
+        return get(ana, "AtualizarChaveProtoc/chnfe=" + k + "&nprot=&dhrecbto=2026-12-14%2017:45:10&refreg=" +
+                            std::to_string(ref) + extra + "&databasecliente=" + ana.db());
+    };
+    EXPECT_EQ(chave(pendente, "").status, 200);
+    EXPECT_TRUE(rows(ana, "RegistroNotaFiscal/excluido=N&chavesubstituida=" + pendente).empty());
+    EXPECT_EQ(chave(nova, "&chnfesubstituida=" + pendente).status, 200);
+    auto h = rows(ana, "RegistroNotaFiscal/excluido=N&chavesubstituida=" + pendente);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0]["chave"], nova);
+    EXPECT_EQ(h[0]["registro_Ref"], ref);
+    EXPECT_FALSE(h[0].contains("chaveSubstituida")); // not a member of the replies
+    EXPECT_TRUE(rows(ana, "RegistroNotaFiscal/excluido=N&chavesubstituida=" + nova).empty());
+    EXPECT_EQ(get(ana, "RegistroNotaFiscal/chavesubstituida=123&databasecliente=" + ana.db()).status, 400);
+    EXPECT_EQ(chave(nova, "&chnfesubstituida=12").status, 400);
+    EXPECT_EQ(chave(nova, "&chnfesubstituida=" + nova).status, 400);
+}
+
 TEST_F(RecordTest, UpdateReplacesTheListsAndKeepsTheNumber)
 {
     auto ana = login("ana@loja.com.br");

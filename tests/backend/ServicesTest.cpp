@@ -92,7 +92,7 @@ TEST_F(ServicesTest, FilterDefinitionsAndOptions)
     // Definitions are server data: seeded in the store, not written by the programs.
     auto& store = service->stores().open(1);
     auto seed = [&](const char* table, const nlohmann::json& doc) {
-        store.insert(*service->registry().byTable(table), doc.dump(), 0, 0, service->now());
+        store.insert(*service->registry().byTable(table), doc.dump(), 0, {}, service->now());
     };
     seed("Filtro", {{"tabela", "Produto"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
     seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "SC"}});

@@ -40,7 +40,7 @@ TEST(StoredPages, NextPageIsWhatTheOffsetGives)
     qv::test::TempDir dir;
     SqliteCompanyStore store(dir.path() / "empresa.db");
     for (int i = 0; i < 40; ++i)
-        store.insert(kItem, i % 3 == 0 ? "{\"grupo\":\"A\"}" : "{\"grupo\":\"B\"}", 0, 0, DateTime());
+        store.insert(kItem, i % 3 == 0 ? "{\"grupo\":\"A\"}" : "{\"grupo\":\"B\"}", 0, {}, DateTime());
     SqliteDatabase other(dir.path() / "empresa.db");
 
     struct Case {
@@ -50,7 +50,7 @@ TEST(StoredPages, NextPageIsWhatTheOffsetGives)
     int n = 0;
     const Case cases[] = {
         {"nothing written", [] {}},
-        {"insert", [&] { store.insert(kItem, "{\"grupo\":\"A\"}", 0, 0, DateTime()); }},
+        {"insert", [&] { store.insert(kItem, "{\"grupo\":\"A\"}", 0, {}, DateTime()); }},
         {"delete of a row already read", [&] { store.softDelete(kItem, 1 + 3 * n++, DateTime()); }},
         {"update into the filter", [&] { store.update(kItem, 2 + 3 * n++, "{\"grupo\":\"A\"}", DateTime()); }},
         {"other connection",
@@ -58,7 +58,7 @@ TEST(StoredPages, NextPageIsWhatTheOffsetGives)
         {"rolled back", [&] {
              try {
                  store.transaction([&] {
-                     store.insert(kItem, "{\"grupo\":\"A\"}", 0, 0, DateTime());
+                     store.insert(kItem, "{\"grupo\":\"A\"}", 0, {}, DateTime());
                      throw std::runtime_error("desfeita");
                  });
              } catch (const std::runtime_error&) {
@@ -90,7 +90,7 @@ TEST(StoredPages, PagesOutOfTurn)
     qv::test::TempDir dir;
     SqliteCompanyStore store(dir.path() / "empresa.db");
     for (int i = 0; i < 30; ++i)
-        store.insert(kItem, i % 2 ? "{\"grupo\":\"A\"}" : "{\"grupo\":\"B\"}", 0, 0, DateTime());
+        store.insert(kItem, i % 2 ? "{\"grupo\":\"A\"}" : "{\"grupo\":\"B\"}", 0, {}, DateTime());
     struct Step {
         const char* grupo;
         int page;

@@ -6,6 +6,7 @@
 #include "nfce/MontagemNFCe.h"
 #include "nfce/RegistrosNFCe.h"
 #include "nfce/contingencia/RetornoContingencia.h"
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/NFe.h"
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/NotasFiscais.h"
@@ -41,6 +42,10 @@ namespace fs = std::filesystem;
 using namespace teste;
 using test::AcaoSefaz;
 
+// The worker sends offline documents: a shop in RS (SEFAZ-SP refuses NFC-e
+// issued offline).
+const std::string Uf = "RS";
+
 std::string ler(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -51,6 +56,8 @@ std::string ler(const fs::path& p) {
 class ContingenciaNFCeTest : public ::testing::Test {
 public:
     void SetUp() override {
+        // SEFAZ's clock: the sales' emission time, a minute on.
+        sefaz.comEstado([this](test::EstadoSefaz& e) { e.relogio = relogio.now(); });
         fs::create_directories(dir.path() / "nfe");
         worker = criar();
         fs::create_directories(worker->ConfigContigencia().PathOffLine);
@@ -76,7 +83,7 @@ public:
                     std::string servicos = sefaz.textoServicos();
                     if (semRede)
                         servicos = text::replaceAll(servicos, ":" + std::to_string(sefaz.porta()) + "/", ":1/");
-                    configurar(q, dir.path() / "nfe", servicos);
+                    configurar(q, dir.path() / "nfe", servicos, Uf);
                     instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
                 },
                 dir.path(), inline_, relogio, 50);
@@ -85,10 +92,10 @@ public:
     // A signed NFC-e of number `numero`; tpEmis 9 with dhCont when offline.
     std::string documento(int numero, bool offLine, DateTime dhCont, std::string* xml = nullptr) {
         TQvNFe qv;
-        configurar(qv, dir.path() / "nfe", sefaz.textoServicos());
+        configurar(qv, dir.path() / "nfe", sefaz.textoServicos(), Uf);
         TClassRegistroCompleto r = venda();
         r.ListaRNotaFiscal[0].Numero = numero;
-        CarregarDadosQV(qv, r, empresa(), parametros());
+        CarregarDadosQV(qv, r, empresa(Uf), parametros());
         auto& n = qv.NotasFiscais().Items(0);
         if (offLine) {
             n.NFe().Ide.tpEmis = nfe::TfisTipoEmissao::teOffLine;
@@ -122,7 +129,7 @@ public:
         const std::string p = documento(21, false, {}, &xml);
         {
             TQvNFe q;
-            configurar(q, dir.path() / "nfe", sefaz.textoServicos());
+            configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
             instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
             q.NotasFiscais().LoadFromString(xml);
             q.Enviar(1, false, true);
@@ -134,9 +141,9 @@ public:
         const std::string q = documento(23, false, {}, &xml2);
         std::ofstream(arquivo(cfg.PathNFCePendentes, q), std::ios::binary) << xml2;
         std::string substitutaQ = offLine(24);
-        worker->LocalizarSubstituta = [p, substituta, q, substitutaQ](const std::string& k) {
-            return k == p ? substituta : k == q ? substitutaQ : std::string();
-        };
+        // Each re-issue recorded its substitute beside the pending file.
+        GravarSubstituta(cfg.PathNFCePendentes, p, substituta);
+        GravarSubstituta(cfg.PathNFCePendentes, q, substitutaQ);
         return {p, q, substituta, substitutaQ};
     }
 
@@ -151,7 +158,7 @@ public:
 
     test::SefazStandIn sefaz{test::TestPki::get().caPem};
     test::TempDir dir;
-    FixedClock relogio{*DateTime::fromDate(2026, 3, 5)};
+    FixedClock relogio{quando(2026, 12, 14, 9, 6, 0)};
     InlineDispatcher inline_;
     bool semRede = false;
     bool falharGravacao = false;
@@ -251,6 +258,10 @@ public:
     void AtualizarChaveProtoc(const std::string& k, const std::string& prot, DateTime, int reg) override {
         chaves.push_back(k + "|" + prot + "|" + std::to_string(reg));
     }
+    void AtualizarChaveSubstituta(const std::string& k, const std::string& pendente, DateTime,
+                                  int reg) override {
+        chaves.push_back(k + "|" + pendente + "|" + std::to_string(reg));
+    }
     void AtualizarStatusNF(const std::string& status, int) override { statuses.push_back(status); }
     void CancelarRegistroNF(int) override { ++cancelados; }
     void LimparReferenciaNF(int) override { ++limpos; }
@@ -261,12 +272,18 @@ public:
     void GravarLog(int nf, const std::string& m) override { logs.insert(std::to_string(nf) + ":" + m); }
     std::optional<TNotaFiscalRegistrada> BuscarNotaFiscal(const std::string& filtro) override {
         buscas.insert(filtro);
+        if (filtro.starts_with("chavesubstituida=")) {
+            const auto s = substituidas.find(filtro.substr(17));
+            return s == substituidas.end() ? std::nullopt : BuscarNotaFiscal("chave=" + s->second);
+        }
         const auto it = filtro.starts_with("chave=") ? porChave_.find(filtro.substr(6)) : porChave_.end();
         if (it == porChave_.end())
             return std::nullopt;
         return it->second;
     }
     std::map<std::string, TNotaFiscalRegistrada> porChave_;
+    // The pending keys the headers keep as replaced, and by which key.
+    std::map<std::string, std::string> substituidas;
     std::set<std::string> repositorio, logs, buscas;
     std::vector<std::string> chaves, statuses;
     int cancelados = 0, limpos = 0;
@@ -292,6 +309,131 @@ TEST_F(ContingenciaNFCeTest, CheckoutHandlersFileEveryResultUnderTheSubstituteAn
     ASSERT_EQ(registros.chaves.size(), 2u);
     EXPECT_EQ(registros.chaves[0].substr(0, 45), substituta + "|");
     EXPECT_GT(registros.chaves[0].size(), 47u); // with its protocol
+}
+
+// The substitute is the key the re-issue recorded, whatever came between:
+// here another sale took the number after the pending one (22) and the
+// pending sale was re-issued as 23. No file is beside the pending one (a
+// start that found it in flight), so the worker asks the back end: the
+// header that keeps the pending key as the one it replaced.
+TEST_F(ContingenciaNFCeTest, TheSubstituteIsTheRecordedKeyNeverTheNextNumber) {
+    const auto& cfg = worker->ConfigContigencia();
+    std::string xml;
+    const std::string p = documento(21, false, {}, &xml);
+    {
+        TQvNFe q; // authorised, though the checkout never got the answer
+        configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
+        instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
+        q.NotasFiscais().LoadFromString(xml);
+        q.Enviar(1, false, true);
+    }
+    std::ofstream(arquivo(cfg.PathNFCePendentes, p), std::ios::binary) << xml;
+    const std::string outra = offLine(22);
+    const std::string substituta = offLine(23);
+    RegistrosDaSubstituta registros({{outra, {8, 80, 22, outra, Currency::fromRaw(100000)}},
+                                     {substituta, {9, 90, 23, substituta, Currency::fromRaw(600000)}}});
+    registros.substituidas[p] = substituta;
+    TRetornoContingencia retorno(registros);
+    retorno.Ligar(*worker);
+
+    worker->ProcessarTransmissao();
+    EXPECT_TRUE(registros.buscas.count("chavesubstituida=" + p));
+    std::vector<std::string> eventos, eventosDaOutra;
+    sefaz.comEstado([&](test::EstadoSefaz& e) {
+        eventos = e.documentos[p].eventos;
+        eventosDaOutra = e.documentos[outra].eventos;
+    });
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_NE(eventos[0].find("<chNFeRef>" + substituta + "</chNFeRef>"), std::string::npos) << eventos[0];
+    EXPECT_TRUE(eventosDaOutra.empty());
+    EXPECT_FALSE(fs::exists(arquivo(cfg.PathNFCePendentes, p)));
+    EXPECT_TRUE(
+        registros.logs.count("9:Cancelamento por Substituição Homologado NFe: 21. Valor original: 60.00"));
+    EXPECT_EQ(registros.cancelados, 0);
+}
+
+// A substitution SEFAZ refuses (here its substitute is not authorised yet)
+// is reported and tried again at the next cycle, until it stands.
+TEST_F(ContingenciaNFCeTest, ARefusedSubstitutionIsReportedAndTriedAgainUntilItStands) {
+    const auto& cfg = worker->ConfigContigencia();
+    std::string xml;
+    const std::string p = documento(21, false, {}, &xml);
+    {
+        TQvNFe q;
+        configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
+        instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
+        q.NotasFiscais().LoadFromString(xml);
+        q.Enviar(1, false, true);
+    }
+    std::ofstream(arquivo(cfg.PathNFCePendentes, p), std::ios::binary) << xml;
+    std::string xmlSubstituta;
+    const std::string substituta = documento(22, true, relogio.now(), &xmlSubstituta);
+    GravarSubstituta(cfg.PathNFCePendentes, p, substituta);
+
+    worker->ProcessarTransmissao();
+    EXPECT_TRUE(pendentesResolvidos.empty());
+    EXPECT_TRUE(fs::exists(arquivo(cfg.PathNFCePendentes, p)));
+    auto lista = worker->ListaNFCePendentes();
+    ASSERT_EQ(lista.size(), 1u);
+    EXPECT_EQ(lista[0].Status, TStatusNFCe::stNaoTransmitido);
+    EXPECT_EQ(lista[0].CStat, 494);
+    EXPECT_EQ(lista[0].ChaveSubst, substituta);
+    EXPECT_NE(lista[0].Msg.find("Cancelamento por substituição não registrado (494)"), std::string::npos)
+        << lista[0].Msg;
+    const std::string log = ler(dir.path() / "LogContingencia" / (relogio.now().format("yyyymmdd") + ".txt"));
+    EXPECT_NE(log.find("CHAVE=" + p), std::string::npos);
+    EXPECT_NE(log.find("(494)"), std::string::npos);
+
+    // Tried again, refused again while the substitute waits.
+    worker->ProcessarTransmissao();
+    EXPECT_TRUE(pendentesResolvidos.empty());
+    ASSERT_EQ(worker->ListaNFCePendentes().size(), 1u);
+
+    // The substitute goes out; the next cycle's substitution stands.
+    std::ofstream(arquivo(cfg.PathOffLine, substituta), std::ios::binary) << xmlSubstituta;
+    worker->ProcessarTransmissao();
+    EXPECT_EQ(pendentesResolvidos, std::vector<std::string>{"C" + p});
+    EXPECT_EQ(substitutas, std::vector<std::string>{substituta});
+    EXPECT_FALSE(fs::exists(arquivo(cfg.PathNFCePendentes, p)));
+    int canceladas = 0;
+    sefaz.comEstado([&](test::EstadoSefaz& e) { canceladas = e.documentos[p].cStat == 101; });
+    EXPECT_EQ(canceladas, 1);
+}
+
+// The substitution stood at SEFAZ but its result was not stored (the back
+// end was down, or a stop came in between): the next cycle finds the pending
+// document cancelled and stores the event SEFAZ keeps, once.
+TEST_F(ContingenciaNFCeTest, ASubstitutionThatStoodButWasNotStoredIsStoredAtTheNextCycle) {
+    const auto& cfg = worker->ConfigContigencia();
+    const auto [p, q, substituta, substitutaQ] = pendentes();
+    bool fora = true;
+    std::vector<std::string> xmls;
+    worker->OnAtualizaTransmissaoPendente = [&](char t, const std::string& k, const std::string& xml,
+                                                const std::string& subst) {
+        if (fora)
+            throw std::runtime_error("back end fora do ar");
+        pendentesResolvidos.push_back(std::string(1, t) + k);
+        substitutas.push_back(subst);
+        xmls.push_back(xml);
+    };
+    worker->ProcessarTransmissao();
+    EXPECT_TRUE(pendentesResolvidos.empty());
+    EXPECT_TRUE(fs::exists(arquivo(cfg.PathNFCePendentes, p)));
+    int cStat = 0;
+    sefaz.comEstado([&](test::EstadoSefaz& e) { cStat = e.documentos[p].cStat; });
+    ASSERT_EQ(cStat, 101); // cancelled by substitution at SEFAZ
+
+    fora = false;
+    worker->ProcessarTransmissao();
+    ASSERT_EQ(pendentesResolvidos.size(), 2u);
+    EXPECT_EQ(pendentesResolvidos[0], "C" + p);
+    EXPECT_EQ(substitutas[0], substituta);
+    EXPECT_NE(xmls[0].find("<chNFeRef>" + substituta + "</chNFeRef>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(arquivo(cfg.PathNFCePendentes, p)));
+    EXPECT_FALSE(fs::exists(arquivo(cfg.PathNFCePendentes, q)));
+    std::vector<std::string> tipos;
+    sefaz.comEstado([&](test::EstadoSefaz& e) { tipos = e.documentos[p].tipos; });
+    EXPECT_EQ(tipos, std::vector<std::string>{"110112"}); // not sent twice
 }
 
 TEST_F(ContingenciaNFCeTest, DeadlineCountersSwitchAtTheAlertAndBlockHours) {
@@ -333,11 +475,11 @@ TEST_F(ContingenciaNFCeTest, DeadlineCountersSwitchAtTheAlertAndBlockHours) {
 TEST_F(ContingenciaNFCeTest, ThreadHandsResultsToTheMainThreadAndStopsAtOnce) {
     QueueDispatcher fila;
     auto t = std::make_unique<TContingenciaNFCe>(
-            [this](TQvNFe& q) {
-                configurar(q, dir.path() / "nfe", sefaz.textoServicos());
-                instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
-            },
-            dir.path(), fila, relogio, 10);
+        [this](TQvNFe& q) {
+            configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
+            instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
+        },
+        dir.path(), fila, relogio, 10);
     const std::string a = offLine(41);
     const auto principal = std::this_thread::get_id();
     std::vector<std::string> recebidas;
@@ -367,8 +509,8 @@ TEST_F(ContingenciaNFCeTest, StoppingFromInsideAHandlerReturnsAndTheWorkerEnds) 
     auto cenario = std::async(std::launch::async, [this] {
         QueueDispatcher fila; // this thread is the main thread
         auto t = std::make_unique<TContingenciaNFCe>(
-                [this](TQvNFe& q) { configurar(q, dir.path() / "nfe", sefaz.textoServicos()); }, dir.path(), fila,
-                relogio, 10);
+            [this](TQvNFe& q) { configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf); }, dir.path(),
+            fila, relogio, 10);
         int chamadas = 0;
         t->OnAlertaOffLine = [&](int) {
             if (++chamadas == 1)
@@ -405,11 +547,11 @@ TEST(ContingenciaKillTest, Filho) {
     InlineDispatcher disp;
     SystemClock relogio;
     TContingenciaNFCe w(
-            [&](TQvNFe& q) {
-                configurar(q, dir / "nfe", servicos);
-                instalarTransporteCurl(q.SSL(), ca);
-            },
-            dir, disp, relogio, 50);
+        [&](TQvNFe& q) {
+            configurar(q, dir / "nfe", servicos, Uf);
+            instalarTransporteCurl(q.SSL(), ca);
+        },
+        dir, disp, relogio, 50);
     const fs::path livro = dir / "gravados.txt";
     w.OnAtualizaTransmissaoOffLine = [&](const std::string& k, const std::string&) {
         if (ler(livro).find(k + "\n") != std::string::npos)

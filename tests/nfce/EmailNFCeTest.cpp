@@ -40,6 +40,7 @@ using namespace teste;
 class RegistrosEmail : public TRegistrosNFCe {
 public:
     void AtualizarChaveProtoc(const std::string&, const std::string&, DateTime, int) override {}
+    void AtualizarChaveSubstituta(const std::string&, const std::string&, DateTime, int) override {}
     void AtualizarStatusNF(const std::string&, int) override {}
     void CancelarRegistroNF(int) override {}
     void LimparReferenciaNF(int) override {}
@@ -184,6 +185,8 @@ class VendaEmailTest : public test::ServidorTeste {
 public:
     void SetUp() override {
         ServidorTeste::SetUp();
+        // SEFAZ's clock: the sale's emission time.
+        sefaz.comEstado([](test::EstadoSefaz& e) { e.relogio = parametros().Agora; });
         configurar(emissor, dir.path(), sefaz.textoServicos());
         instalarTransporteCurl(emissor.SSL(), sefaz.caServidorPem().string());
         configurar(checkout, dir.path() / "checkout");

@@ -1,11 +1,24 @@
-// Sales issued by the engine while a child process is killed by SIGKILL at
-// each step of an emission (online, and online falling to offline), then
-// restarted: the restart settles what was in flight and the contingency
-// worker sends what went offline. The child's back end is a ledger file.
+// Checkouts killed by SIGKILL while they sell, then started again: at named
+// steps of the sale's save, its emission, the offline re-issue and the
+// contingency worker, and at random moments. Each checkout is a child
+// process, a station of its own with its user folder and device token; it
+// logs in again after each restart (a new login session), talks to the real
+// stand-in back end and the SEFAZ stand-in that run in this process, settles
+// at start what its stop left, makes the sales of its round it has not made
+// yet and runs the contingency worker until nothing waits.
+//
+// Over every kill: no sale without an authorised document recorded on its
+// header, no number used twice, no number skipped without a voiding, no
+// authorised document SEFAZ holds that the back end does not record.
 
+#include "data/classes/DataObjectJson.h"
+#include "data/common/Config.h"
+#include "data/connection/TDmPrincipal.h"
+#include "data/modules/TDmToken.h"
 #include "nfce/DocumentosEmEnvio.h"
 #include "nfce/ProcessamentoNFCe.h"
-#include "nfce/RegistrosNFCe.h"
+#include "nfce/RegistrosNFCeBackEnd.h"
+#include "nfce/VendaNFCe.h"
 #include "nfce/contingencia/ContingenciaNFCe.h"
 #include "nfce/contingencia/RetornoContingencia.h"
 
@@ -14,137 +27,62 @@
 #include "platform/Clock.h"
 #include "platform/Dispatcher.h"
 #include "platform/Text.h"
+#include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
+#include "tests/data/connection/AmbienteTeste.h"
+#include "tests/data/connection/ServidorTeste.h"
+#include "tests/nfce/CadastroTeste.h"
 #include "tests/nfce/ProcessoFilho.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
-#include <sstream>
+#include <mutex>
+#include <random>
+#include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace qv::nfce {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace teste;
+using Json = nlohmann::json;
 
+// The sales of one round: authorised online; sent and authorised while the
+// answer and the query are lost (pending, re-issued offline, the pending one
+// then cancelled by substitution); SEFAZ unreachable (offline at once, the
+// attempt's number voided).
 constexpr int VendasPorRodada = 3;
-// The last sale of a round finds SEFAZ closed and goes offline.
-constexpr int VendaOffLine = 3;
+// Sales go offline: a shop in RS (SEFAZ-SP refuses NFC-e issued offline).
+const std::string Uf = "RS";
+enum class Fluxo { Online = 1, Pendente = 2, Fechada = 3 };
 
-// The back end as an append-only ledger, one fsync'd line per change, read
-// back whole: what a killed process stored survives it.
-class LivroBackEnd : public TRegistrosNFCe {
-public:
-    struct Cabecalho {
-        int numero = 0;
-        std::string chave, protocolo, status;
-    };
-
-    LivroBackEnd(fs::path arquivo, int primeiroNumero)
-        : arquivo_(std::move(arquivo)), base_(primeiroNumero) {}
-
-    std::map<int, Cabecalho> Cabecalhos() const {
-        std::map<int, Cabecalho> c;
-        std::istringstream in(test::lerArquivo(arquivo_));
-        for (std::string linha; std::getline(in, linha);) {
-            std::vector<std::string> p;
-            std::istringstream campos(linha);
-            for (std::string x; std::getline(campos, x, '|');)
-                p.push_back(x);
-            if (p.size() < 3 || (p[0] != "numero" && p[0] != "chave" && p[0] != "status"))
-                continue;
-            Cabecalho& h = c[std::stoi(p[1])];
-            if (p[0] == "numero")
-                h.numero = std::stoi(p[2]);
-            else if (p[0] == "chave") {
-                h.chave = p[2];
-                h.protocolo = p.size() > 3 ? p[3] : std::string();
-            } else
-                h.status = p[2];
-        }
-        return c;
-    }
-    bool Tem(int registro) const { return Cabecalhos().count(registro) > 0; }
-    // A saved sale's header and its number.
-    int NovaVenda(int registro) { return numerar(registro); }
-
-    void AtualizarChaveProtoc(const std::string& chave, const std::string& protocolo, DateTime,
-                              int registroRef) override {
-        anotar("chave|" + std::to_string(registroRef) + "|" + chave + "|" + protocolo);
-    }
-    void AtualizarStatusNF(const std::string& status, int registroRef) override {
-        anotar("status|" + std::to_string(registroRef) + "|" + status);
-    }
-    void CancelarRegistroNF(int registroRef) override {
-        anotar("cancelado|" + std::to_string(registroRef) + "|");
-    }
-    void LimparReferenciaNF(int registroRef) override {
-        anotar("limpo|" + std::to_string(registroRef) + "|");
-    }
-    // Asked again for the same replacement, the same number.
-    int NovoNumeroNFCe(int registroRef, int numeroSubstituido) override {
-        const auto c = Cabecalhos();
-        const auto it = c.find(registroRef);
-        if (it != c.end() && it->second.numero != numeroSubstituido)
-            return it->second.numero;
-        return numerar(registroRef);
-    }
-    void GravarRepositorio(int nf, const std::string& tipo, const std::string&) override {
-        anotar("repositorio|" + std::to_string(nf) + "|" + tipo);
-    }
-    void GravarLog(int, const std::string&) override {}
-    std::optional<TNotaFiscalRegistrada> BuscarNotaFiscal(const std::string& filtro) override {
-        for (const auto& [ref, h] : Cabecalhos())
-            if ((filtro.starts_with("chave=") && h.chave == filtro.substr(6)) ||
-                filtro.starts_with("numero=" + std::to_string(h.numero) + "&"))
-                return TNotaFiscalRegistrada{ref, ref, h.numero, h.chave, Currency::fromRaw(600000)};
-        return std::nullopt;
-    }
-
-private:
-    // Numbers are never reused: one more than any number ever given.
-    int numerar(int registro) {
-        int n = base_ - 1;
-        std::istringstream in(test::lerArquivo(arquivo_));
-        for (std::string linha; std::getline(in, linha);)
-            if (linha.starts_with("numero|"))
-                n = std::max(n, std::stoi(linha.substr(linha.rfind('|') + 1)));
-        anotar("numero|" + std::to_string(registro) + "|" + std::to_string(n + 1));
-        return n + 1;
-    }
-    void anotar(const std::string& linha) {
-        const int fd = ::open(arquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (fd < 0)
-            throw std::runtime_error("livro fora do ar");
-        const std::string l = linha + "\n";
-        const bool ok = ::write(fd, l.data(), l.size()) == static_cast<ssize_t>(l.size()) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok)
-            throw std::runtime_error("livro fora do ar");
-    }
-
-    fs::path arquivo_;
-    int base_;
-};
-
-int numeroDe(const std::string& env) {
-    return std::atoi(std::getenv(env.c_str()) ? std::getenv(env.c_str()) : "0");
+std::string ler(const fs::path& p) {
+    return test::lerArquivo(p);
 }
 
-int xmlsEm(const std::string& pasta) {
+void escrever(const fs::path& p, const std::string& texto) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << texto;
+}
+
+int inteiro(const char* env) {
+    const char* v = std::getenv(env);
+    return v ? std::atoi(v) : 0;
+}
+
+int xmlsEm(const fs::path& pasta) {
     int n = 0;
     std::error_code ec;
     for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec))
@@ -152,173 +90,381 @@ int xmlsEm(const std::string& pasta) {
     return n;
 }
 
-// The child: a checkout that, on start, settles what a stop left in flight,
-// makes the round's sales it has not made yet, and runs the contingency
-// worker until nothing is left to send. Dies by SIGKILL at QV_KILL_ETAPA of
-// sale QV_KILL_VENDA.
-TEST(EmissaoKillTest, Filho) {
+// What the parent leaves for the children: where the back end is, the
+// login, the SEFAZ services and the sale of every round.
+struct Ambiente {
+    Json conexao;
+    std::string servicos, porta, ca;
+    std::string venda;
+};
+
+Ambiente lerAmbiente(const fs::path& raiz) {
+    return {Json::parse(ler(raiz / "conexao.json")), ler(raiz / "servicos.ini"), ler(raiz / "porta.txt"),
+            ler(raiz / "ca.txt"), ler(raiz / "venda.json")};
+}
+
+// The child: one start of a station's checkout. Dies by SIGKILL at the
+// QV_KILL_VEZ-th (default first) step QV_KILL_ETAPA of sale QV_KILL_VENDA
+// (0: the worker's steps), or whenever the parent kills it.
+TEST(EmissaoKillFilho, Filho) {
     const char* d = std::getenv("QV_KILL_DIR");
     if (!d)
         GTEST_SKIP() << "run by the crash test";
     const fs::path dir(d);
-    const std::string servicos = test::lerArquivo(dir / "servicos.ini");
-    const std::string porta = test::lerArquivo(dir / "porta.txt");
-    const std::string ca = test::lerArquivo(dir / "ca.txt");
+    const Ambiente amb = lerAmbiente(std::getenv("QV_KILL_RAIZ"));
+    const std::string rodada = std::getenv("QV_KILL_RODADA");
     const char* morrerEm = std::getenv("QV_KILL_ETAPA");
-    const int vendaAMorrer = numeroDe("QV_KILL_VENDA");
-    int vendaAtual = 0;
+    const int vendaAMorrer = inteiro("QV_KILL_VENDA");
+    const int vez = std::max(1, inteiro("QV_KILL_VEZ"));
+    int vendaAtual = 0, vezes = 0;
     const auto etapa = [&](const char* nome, const std::string&) {
-        if (morrerEm && vendaAtual == vendaAMorrer && std::strcmp(nome, morrerEm) == 0)
+        if (morrerEm && vendaAtual == vendaAMorrer && std::strcmp(nome, morrerEm) == 0 && ++vezes == vez)
             ::raise(SIGKILL);
     };
 
-    LivroBackEnd livro(dir / "livro.txt", numeroDe("QV_KILL_BASE"));
+    // The station: its user folder keeps the device token and the local
+    // references; every start is a new login session.
+    ::setenv("QUORVEL_USER_FOLDER", (dir / "estacao").c_str(), 1);
+    const Json& c = amb.conexao;
+    ConexaoSettings conexao;
+    conexao.hostPrincipal = c["adm"];
+    conexao.hostRelatorio = c["rel"];
+    conexao.hostIntegracao = c["int"];
+    conexao.hostConfiguracao = c["cnf"];
+    conexao.usuarioServico = c["usuarioServico"];
+    conexao.tokenServico = c["tokenServico"];
+    conexao.tls.caBundle = c["caBackEnd"].get<std::string>();
+    conexao.tls.connectTimeout = std::chrono::seconds(5);
+    conexao.tls.readTimeout = std::chrono::seconds(10);
+    auto principal = std::make_shared<TDmPrincipal>(conexao);
+    test::AmbienteDados dados(principal);
+    const std::string login = c["login"];
+    updateConfig([&](TConfig& t) {
+        t.DataBase = login;
+        t.Token = c["senha"].get<std::string>();
+    });
+    auto resposta = principal->RCAdm().Executar(
+        "GET", "Token/usuario=" + login + "&tokenequipamento=" + TDmToken::TokenEquipamento() +
+                   "&databasecliente=0&");
+    ASSERT_EQ(resposta.status, 200) << resposta.texto;
+    const Json linha = Json::parse(resposta.texto).at(0);
+    TDmToken::GravarTokenEquipamento(linha["tokenEquipamento"].get<std::string>());
+    updateConfig([&](TConfig& t) {
+        t.Token = linha["token"].get<std::string>();
+        t.RefCliente = linha["refCliente"].get<int>();
+        t.ReferenciaLogin = linha["referenciaLogin"].get<int>();
+        t.RefUsuario = std::to_string(c["usuarioRef"].get<int>());
+    });
+
+    // One component per flow, each with the services file of its flow.
+    const std::string porta = ":" + amb.porta + "/";
+    const auto componente = [&](Fluxo f) {
+        std::string servicos = amb.servicos;
+        if (f == Fluxo::Fechada)
+            servicos = text::replaceAll(servicos, porta, ":1/");
+        if (f == Fluxo::Pendente) {
+            servicos = text::replaceAll(servicos, "/ws/NFeAutorizacao4\r\n",
+                                        "/ws/NFeAutorizacao4?acao=derrubar\r\n");
+            servicos =
+                text::replaceAll(servicos, porta + "ws/NFeConsultaProtocolo4", ":1/ws/NFeConsultaProtocolo4");
+        }
+        auto q = std::make_unique<TQvNFe>();
+        configurar(*q, dir / ("fluxo" + std::to_string(static_cast<int>(f))), servicos, Uf);
+        q->Configuracoes().Arquivos().PathNFe = (dir / "nfe").string();
+        instalarTransporteCurl(q->SSL(), amb.ca);
+        return q;
+    };
+    TRegistrosNFCeBackEnd backEnd;
     InlineDispatcher disp;
     SystemClock relogio;
     TContingenciaNFCe worker(
         [&](TQvNFe& q) {
-            configurar(q, dir / "nfe", servicos);
-            instalarTransporteCurl(q.SSL(), ca);
+            configurar(q, dir / "worker", amb.servicos, Uf);
+            instalarTransporteCurl(q.SSL(), amb.ca);
         },
         dir, disp, relogio, 50);
-    TRetornoContingencia retorno(livro);
+    TRetornoContingencia retorno(backEnd);
     retorno.Ligar(worker);
+    worker.Etapa = etapa;
 
-    const auto componente = [&](bool comSefaz) {
-        auto q = std::make_unique<TQvNFe>();
-        configurar(*q, dir / "nfe", servicos);
-        instalarTransporteCurl(q->SSL(), ca);
-        if (!comSefaz) { // its own services file, every address on a closed port
-            auto& arquivos = q->Configuracoes().Arquivos();
-            const fs::path ini = dir / "fechado.ini";
-            std::ofstream(ini, std::ios::binary)
-                << text::replaceAll(test::lerArquivo(arquivos.IniServicos()), ":" + porta + "/", ":1/");
-            arquivos.setIniServicos(ini.string());
-        }
-        return q;
+    struct Caixa {
+        std::unique_ptr<TQvNFe> componente;
+        std::unique_ptr<TProcessamentoNFCe> engine;
+        std::unique_ptr<TDocumentosEmEnvio> emEnvio;
+        std::unique_ptr<TVendaNFCe> venda;
     };
-    auto aberto = componente(true), semSefaz = componente(false);
-    TProcessamentoNFCe engine(*aberto, livro, empresa(), parametros());
-    TProcessamentoNFCe engineSemSefaz(*semSefaz, livro, empresa(), parametros());
-    TDocumentosEmEnvio emEnvio(engine, worker.ConfigContigencia());
-    TDocumentosEmEnvio emEnvioSemSefaz(engineSemSefaz, worker.ConfigContigencia());
-    engine.Etapa = engineSemSefaz.Etapa = etapa;
+    std::map<Fluxo, Caixa> caixas;
+    for (Fluxo f : {Fluxo::Online, Fluxo::Pendente, Fluxo::Fechada}) {
+        Caixa& cx = caixas[f];
+        cx.componente = componente(f);
+        cx.engine = std::make_unique<TProcessamentoNFCe>(*cx.componente, backEnd, empresa(Uf), parametros());
+        cx.engine->Etapa = etapa;
+        cx.emEnvio = std::make_unique<TDocumentosEmEnvio>(*cx.engine, worker.ConfigContigencia());
+        cx.venda = std::make_unique<TVendaNFCe>(*cx.engine);
+        cx.venda->setDocumentosEmEnvio(cx.emEnvio.get());
+    }
 
-    EXPECT_EQ(emEnvio.Retomar(), 0);
+    // What the stop left: the documents in flight, then the sales journalled.
+    EXPECT_EQ(caixas[Fluxo::Online].venda->Retomar(), 0);
+    escrever(dir / "vendendo", rodada);
+    const auto inicio = std::chrono::steady_clock::now();
+
     for (vendaAtual = 1; vendaAtual <= VendasPorRodada; ++vendaAtual) {
-        if (livro.Tem(vendaAtual))
-            continue; // made before the stop: settled above
-        TClassRegistroCompleto r = venda();
-        TClassRNotaFiscal& nf = r.ListaRNotaFiscal[0];
-        nf.Numero = livro.NovaVenda(vendaAtual);
-        nf.Referencia = nf.Registro_Ref = r.Referencia = vendaAtual;
-        const bool offLine = vendaAtual == VendaOffLine;
-        TProcessamentoNFCe& e = offLine ? engineSemSefaz : engine;
-        const TResultadoEmissao res = e.EmitirNFCe(r);
-        EXPECT_TRUE(res.Finalizada()) << res.xMotivo;
-        EXPECT_TRUE((offLine ? emEnvioSemSefaz : emEnvio).Concluir(res));
+        const std::string descricao =
+            "KILL-" + dir.filename().string() + "-" + rodada + "-" + std::to_string(vendaAtual);
+        auto feita = principal->RCAdm().Executar(
+            "GET", "Registro/excluido=false&descricao=" + descricao +
+                       "&databasecliente=" + std::to_string(config()->RefCliente) + "&");
+        ASSERT_EQ(feita.status, 200) << feita.texto;
+        if (feita.texto.find("\"referencia\"") != std::string::npos)
+            continue; // made before the stop, settled above
+        TClassRegistroCompleto r;
+        ASSERT_TRUE(fromJson(amb.venda, r));
+        for (auto& p : r.ListaRegistro)
+            p->Descricao = descricao;
+        const TResultadoEmissao res = caixas[static_cast<Fluxo>(vendaAtual)].venda->GravarVenda(r);
+        EXPECT_TRUE(res.Finalizada()) << descricao << ": " << res.xMotivo;
     }
     vendaAtual = 0;
     const auto& cfg = worker.ConfigContigencia();
-    for (int i = 0; i < 5 && xmlsEm(cfg.PathOffLine) + xmlsEm(cfg.PathNFCePendentes) > 0; ++i)
+    for (int i = 0; i < 6 && xmlsEm(cfg.PathOffLine) + xmlsEm(cfg.PathNFCePendentes) > 0; ++i)
         worker.ProcessarTransmissao();
     EXPECT_EQ(xmlsEm(cfg.PathOffLine), 0);
     EXPECT_EQ(xmlsEm(cfg.PathNFCePendentes), 0);
-    EXPECT_EQ(xmlsEm(cfg.PathEmEnvio().string()), 0);
+    for (const auto& p : worker.ListaNFCePendentes())
+        ADD_FAILURE() << "pending left: " << p.Chave << " subst " << p.ChaveSubst << " cStat " << p.CStat
+                      << " " << p.Msg;
+    for (const auto& o : worker.ListaNFCeEmitidaOffLine())
+        ADD_FAILURE() << "offline left: " << o.Chave << " cStat " << o.CStat << " " << o.Msg;
+    EXPECT_EQ(xmlsEm(cfg.PathEmEnvio()), 0);
+    EXPECT_EQ(xmlsEm(cfg.PathOffLineErro), 0);
+    EXPECT_TRUE(caixas[Fluxo::Online].emEnvio->Vendas().empty());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
+            .count();
+    escrever(dir / "duracao.txt", std::to_string(ms));
 }
 
-TEST(EmissaoKillTest, KilledAtEveryStepOfAnEmissionEverySaleEndsAuthorisedOnceAndNoneIsLost) {
+// A kill: the step (empty: at a random moment), the sale it comes in
+// (0: the worker) and which occurrence of the step.
+struct Morte {
+    std::string etapa;
+    int venda = 0;
+    int vez = 1;
+};
+
+class EmissaoKillTest : public test::ServidorTeste {
+protected:
+    void SetUp() override {
+        ServidorTeste::SetUp();
+        sefaz.comEstado([](test::EstadoSefaz& e) { e.relogio = parametros().Agora; });
+        escrever(raiz.path() / "servicos.ini", sefaz.textoServicos());
+        escrever(raiz.path() / "porta.txt", std::to_string(sefaz.porta()));
+        escrever(raiz.path() / "ca.txt", sefaz.caServidorPem().string());
+        auto host = [&](backend::ServiceKind k) { return "localhost:" + std::to_string(server->port(k)); };
+        const Json conexao = {{"adm", host(backend::ServiceKind::Adm)},
+                              {"rel", host(backend::ServiceKind::Rel)},
+                              {"int", host(backend::ServiceKind::Int)},
+                              {"cnf", host(backend::ServiceKind::Cnf)},
+                              {"usuarioServico", service->settings().fallbackUser},
+                              {"tokenServico", service->settings().fallbackToken},
+                              {"caBackEnd", tls.caCertificate.string()},
+                              {"login", ana.login},
+                              {"senha", "segredo1"},
+                              {"usuarioRef", ana.usuarioRef}};
+        escrever(raiz.path() / "conexao.json", conexao.dump());
+        // The products, their rule and CFOP rows once; every sale sells them.
+        TClassRegistroCompleto r = venda();
+        r.Referencia = 0;
+        r.ListaRNotaFiscal[0].Numero = 0;
+        r.ListaRNotaFiscal[0].Referencia = 0;
+        r.ListaRNotaFiscal[0].Registro_Ref = 0;
+        cadastrarProdutos(r, Uf);
+        escrever(raiz.path() / "venda.json", toJson(r));
+    }
+
+    pid_t lancar(const fs::path& estacao, int rodada, const Morte* m) {
+        std::vector<std::string> env{"QV_KILL_DIR=" + estacao.string(),
+                                     "QV_KILL_RAIZ=" + raiz.path().string(),
+                                     "QV_KILL_RODADA=" + std::to_string(rodada)};
+        if (m && !m->etapa.empty()) {
+            env.push_back("QV_KILL_ETAPA=" + m->etapa);
+            env.push_back("QV_KILL_VENDA=" + std::to_string(m->venda));
+            env.push_back("QV_KILL_VEZ=" + std::to_string(m->vez));
+        }
+        return LancarFilho("EmissaoKillFilho.Filho", env);
+    }
+
     test::SefazStandIn sefaz{test::TestPki::get().caPem};
     test::TempDir raiz;
-    const std::string servicos = sefaz.textoServicos();
-    struct Rodada {
-        const char* etapa;
-        int venda;
-    };
-    // "apos_envio": SEFAZ holds the document and keeps the answer back; the
-    // parent kills the child then.
-    const Rodada rodadas[] = {{"antes_envio", 1},
-                              {"apos_envio", 1},
-                              {"apos_resposta", 1},
-                              {"apos_gravar", 1},
-                              {"apos_mover", 1},
-                              {"antes_envio", VendaOffLine},
-                              {"apos_assinar", VendaOffLine},
-                              {"apos_numerar", VendaOffLine},
-                              {"apos_gravar", VendaOffLine},
-                              {"apos_mover", VendaOffLine}};
-    int kills = 0, vendas = 0, perdidas = 0, duplicadas = 0, base = 800;
-    for (const Rodada& rodada : rodadas) {
-        const std::string nome = std::string(rodada.etapa) + "_" + std::to_string(rodada.venda);
-        SCOPED_TRACE(nome);
-        const fs::path d = raiz.path() / nome;
-        fs::create_directories(d / "nfe");
-        std::ofstream(d / "servicos.ini", std::ios::binary) << servicos;
-        std::ofstream(d / "porta.txt", std::ios::binary) << sefaz.porta();
-        std::ofstream(d / "ca.txt", std::ios::binary) << sefaz.caServidorPem().string();
-        base += 10; // the round's numbers
-        std::vector<std::string> env{"QV_KILL_DIR=" + d.string(), "QV_KILL_BASE=" + std::to_string(base),
-                                     "QV_KILL_VENDA=" + std::to_string(rodada.venda)};
-        const bool noMeioDoEnvio = std::strcmp(rodada.etapa, "apos_envio") == 0;
-        std::size_t antes = 0;
-        sefaz.comEstado([&](test::EstadoSefaz& e) { antes = e.documentos.size(); });
-        if (noMeioDoEnvio)
-            sefaz.programar("NFeAutorizacao4", {test::AcaoSefaz::Atraso, 8000});
-        else
-            env.push_back(std::string("QV_KILL_ETAPA=") + rodada.etapa);
-        const pid_t pid = LancarFilho("EmissaoKillTest.Filho", env);
-        if (noMeioDoEnvio) {
-            bool recebeu = false;
-            for (int i = 0; i < 6000 && !recebeu; ++i) {
-                sefaz.comEstado([&](test::EstadoSefaz& e) { recebeu = e.documentos.size() > antes; });
-                if (!recebeu)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            EXPECT_TRUE(recebeu);
-            ::kill(pid, SIGKILL);
-        }
-        const bool morto = MorreuPorKill(pid);
-        EXPECT_TRUE(morto);
-        kills += morto;
-        env.resize(3);
-        EXPECT_TRUE(TerminouBem(LancarFilho("EmissaoKillTest.Filho", env)));
+    test::ScopedUserFolder estacaoDoTeste;
+};
 
-        // Every sale's header holds an authorised key with its protocol, and
-        // SEFAZ holds exactly one authorised document per sale.
-        const auto cabecalhos = LivroBackEnd(d / "livro.txt", base).Cabecalhos();
-        std::map<std::string, int> autorizadasPorNumero;
-        std::map<std::string, int> cStatPorChave;
-        sefaz.comEstado([&](test::EstadoSefaz& e) {
-            for (const auto& [k, doc] : e.documentos) {
-                cStatPorChave[k] = doc.cStat;
-                const int n = std::stoi(k.substr(25, 9));
-                if (doc.cStat == 100 && n >= base && n < base + 10)
-                    ++autorizadasPorNumero[doc.numero];
+TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUsedTwiceOrSkipped) {
+    // Named steps: the save (journal, record), between the save and the
+    // signature, the emission, the renumbering and the offline signature,
+    // the key's store, the hand-over of the files, and the worker's steps.
+    std::vector<Morte> mortes = {
+        {"apos_diario", 1},   {"apos_salvar", 1},    {"apos_montar", 1},    {"antes_envio", 1},
+        {"apos_resposta", 1}, {"apos_gravar", 1},    {"apos_mover", 1},     {"apos_salvar", 2},
+        {"antes_envio", 2},   {"apos_gravar", 2},    {"apos_renumerar", 2}, {"apos_assinar", 2},
+        {"apos_numerar", 2},  {"apos_gravar", 2, 2}, {"apos_mover", 2},     {"apos_montar", 3},
+        {"antes_envio", 3},   {"apos_renumerar", 3}, {"apos_assinar", 3},   {"apos_numerar", 3},
+        {"apos_gravar", 3},   {"apos_mover", 3},     {"antes_envio", 0},    {"apos_resposta", 0},
+        {"apos_gravar", 0},   {"apos_remover", 0},
+    };
+    const std::size_t nomeadas = mortes.size();
+    constexpr int Aleatorias = 30;
+    mortes.resize(nomeadas + Aleatorias); // empty step: killed at a random moment
+    const unsigned semente = std::random_device{}();
+    std::cout << "kill test seed " << semente << "\n";
+
+    // Stations work side by side, each through its own share of the kills.
+    constexpr int Estacoes = 4;
+    std::mutex trava;
+    int kills = 0, rodadas = 0, falhasFilho = 0;
+    long long msRecomecos = 0;
+    std::vector<std::string> naoMortas;
+    std::vector<std::thread> linhas;
+    for (int e = 0; e < Estacoes; ++e) {
+        linhas.emplace_back([&, e] {
+            std::mt19937 sorte(semente + static_cast<unsigned>(e));
+            const fs::path estacao = raiz.path() / ("estacao" + std::to_string(e));
+            fs::create_directories(estacao);
+            int duracao = 1500; // the selling part of a start, as the last clean one took
+            for (std::size_t i = static_cast<std::size_t>(e); i < mortes.size(); i += Estacoes) {
+                const Morte& m = mortes[i];
+                const int rodada = static_cast<int>(i);
+                const pid_t pid = lancar(estacao, rodada, &m);
+                if (m.etapa.empty()) {
+                    // After the start's settling, a moment while it sells or sends.
+                    for (int t = 0; t < 3000 && ler(estacao / "vendendo") != std::to_string(rodada); ++t)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::uniform_int_distribution<int> instante(0, std::max(50, duracao));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(instante(sorte)));
+                    ::kill(pid, SIGKILL);
+                }
+                const bool morto = MorreuPorKill(pid);
+                const auto t0 = std::chrono::steady_clock::now();
+                const bool bem = TerminouBem(lancar(estacao, rodada, nullptr));
+                const auto msLimpa = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - t0)
+                                         .count();
+                if (fs::exists(estacao / "duracao.txt"))
+                    duracao = std::atoi(ler(estacao / "duracao.txt").c_str());
+                std::lock_guard l(trava);
+                msRecomecos += msLimpa;
+                ++rodadas;
+                kills += morto;
+                falhasFilho += !bem;
+                if (!morto)
+                    naoMortas.push_back(m.etapa.empty() ? "aleatória " + std::to_string(i)
+                                                        : m.etapa + "/" + std::to_string(m.venda));
             }
         });
-        for (int v = 1; v <= VendasPorRodada; ++v) {
-            ++vendas;
-            const auto it = cabecalhos.find(v);
-            const bool ok = it != cabecalhos.end() && it->second.status == "Emitida" &&
-                            it->second.protocolo.size() == 15 && cStatPorChave[it->second.chave] == 100;
-            EXPECT_TRUE(ok) << "venda " << v;
-            perdidas += !ok;
-        }
-        int autorizadas = 0;
-        for (const auto& [numero, n] : autorizadasPorNumero) {
-            autorizadas += n;
-            duplicadas += n - 1;
-        }
-        EXPECT_EQ(autorizadas, VendasPorRodada);
-        duplicadas += std::max(0, autorizadas - VendasPorRodada);
     }
-    EXPECT_EQ(kills, static_cast<int>(std::size(rodadas)));
-    EXPECT_EQ(perdidas, 0);
-    EXPECT_EQ(duplicadas, 0);
-    std::cout << "emission: kills=" << kills << " sales=" << vendas << " lost=" << perdidas
-              << " duplicated=" << duplicadas << "\n";
+    for (auto& t : linhas)
+        t.join();
+    EXPECT_EQ(falhasFilho, 0);
+    // A random kill may come after the start ended; every named one kills.
+    EXPECT_GE(kills, 50);
+    for (const auto& n : naoMortas)
+        EXPECT_TRUE(n.starts_with("aleatória")) << "not killed at " << n;
+
+    // The back end's view: every sale's header and the numbers given.
+    ana.publicar();
+    TDmRegistroCompleto dm;
+    ASSERT_TRUE(dm.BuscarNotaFiscal("modelo=65"));
+    struct Cabecalho {
+        int numero;
+        std::string chave, status, protocolo;
+    };
+    std::vector<Cabecalho> cabecalhos;
+    Dataset& t = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal);
+    for (t.first(); !t.eof(); t.next())
+        cabecalhos.push_back({t.fieldByName("numero").asInteger(),
+                              text::trim(t.fieldByName("chave").asString()),
+                              text::trim(t.fieldByName("status").asString()),
+                              text::trim(t.fieldByName("protocolo").asString())});
+    // The next number the back end gives, by one more sale: every number
+    // below it was given to something.
+    TClassRegistroCompleto sonda;
+    ASSERT_TRUE(fromJson(ler(raiz.path() / "venda.json"), sonda));
+    sonda.ReferenciaLocal = dm.RetornarReferenciaLocal();
+    ASSERT_TRUE(dm.Incluir(sonda));
+    ASSERT_TRUE(dm.BuscarNotaFiscal("registroref=" + std::to_string(sonda.Referencia)));
+    const int proximo = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal).fieldByName("numero").asInteger();
+
+    // Each sale of each round exactly once: one record (group of rows).
+    std::map<std::string, int> vendasPorDescricao;
+    {
+        auto r = principal->RCAdm().Executar(
+            "GET", "Registro/excluido=false&databasecliente=" + std::to_string(ana.refCliente) + "&");
+        ASSERT_EQ(r.status, 200);
+        std::map<std::string, std::set<int>> grupos;
+        for (const auto& linha : Json::parse(r.texto))
+            if (linha.value("descricao", std::string()).starts_with("KILL-"))
+                grupos[linha["descricao"].get<std::string>()].insert(linha["parcela_Ref"].get<int>());
+        for (const auto& [descricao, g] : grupos)
+            vendasPorDescricao[descricao] = static_cast<int>(g.size());
+    }
+
+    std::map<int, std::vector<std::string>> chavesPorNumero;
+    std::map<std::string, int> cStatPorChave;
+    std::set<int> inutilizados;
+    sefaz.comEstado([&](test::EstadoSefaz& e) {
+        for (const auto& [k, doc] : e.documentos) {
+            chavesPorNumero[std::stoi(k.substr(25, 9))].push_back(k);
+            cStatPorChave[k] = doc.cStat;
+        }
+        for (const auto& i : e.inutilizacoes)
+            for (int n = i.inicio; n <= i.fim; ++n)
+                inutilizados.insert(n);
+    });
+
+    int semDocumento = 0, usadosDuasVezes = 0, pulados = 0, naoRegistrados = 0, vendasRepetidas = 0;
+    std::set<std::string> chavesRegistradas;
+    for (const auto& h : cabecalhos) {
+        if (h.numero == proximo)
+            continue; // the probe
+        const bool ok = h.status == "Emitida" && h.protocolo.size() == 15 && cStatPorChave[h.chave] == 100 &&
+                        std::stoi(h.chave.substr(25, 9)) == h.numero;
+        EXPECT_TRUE(ok) << "sale without a document: number " << h.numero << " " << h.status << " "
+                        << h.chave;
+        semDocumento += !ok;
+        chavesRegistradas.insert(h.chave);
+    }
+    for (int n = 1; n < proximo; ++n) {
+        const auto it = chavesPorNumero.find(n);
+        const int documentos = it == chavesPorNumero.end() ? 0 : static_cast<int>(it->second.size());
+        const int usos = documentos + static_cast<int>(inutilizados.count(n));
+        EXPECT_LE(usos, 1) << "number " << n << " used " << usos << " times";
+        usadosDuasVezes += usos > 1;
+        EXPECT_GE(usos, 1) << "number " << n << " skipped without a voiding";
+        pulados += usos == 0;
+    }
+    for (const auto& [k, cStat] : cStatPorChave)
+        if (cStat == 100 && !chavesRegistradas.count(k)) {
+            ADD_FAILURE() << "authorised and not recorded: " << k;
+            ++naoRegistrados;
+        }
+    for (const auto& [descricao, n] : vendasPorDescricao) {
+        EXPECT_EQ(n, 1) << descricao;
+        vendasRepetidas += n - 1;
+    }
+    EXPECT_EQ(vendasPorDescricao.size(), static_cast<std::size_t>(rodadas * VendasPorRodada));
+    EXPECT_EQ(semDocumento, 0);
+    EXPECT_EQ(usadosDuasVezes, 0);
+    EXPECT_EQ(pulados, 0);
+    EXPECT_EQ(naoRegistrados, 0);
+    std::cout << "emission kills=" << kills << " (named " << nomeadas << ", random " << Aleatorias
+              << ") rounds=" << rodadas << " sales=" << vendasPorDescricao.size()
+              << " numbers=" << proximo - 1 << " without a document=" << semDocumento
+              << " used twice=" << usadosDuasVezes << " skipped=" << pulados
+              << " authorised not recorded=" << naoRegistrados << " sales rung up twice=" << vendasRepetidas
+              << "; a restart took " << msRecomecos / std::max(1, rodadas) << " ms on average\n";
     RecordProperty("kills", kills);
-    RecordProperty("lost", perdidas);
+    RecordProperty("sem_documento", semDocumento);
 }
 
 } // namespace

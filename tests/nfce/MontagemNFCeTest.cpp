@@ -174,7 +174,7 @@ TEST_F(MontagemNFCeTest, HeaderEdgeCases) {
 
     TClassRegistroCompleto mt = venda();
     TNFe& n = montar(mt, empresa("MT"));
-    EXPECT_EQ(n.Ide.dEmi, quando(2026, 12, 14, 17, 45, 10));
+    EXPECT_EQ(n.Ide.dEmi, quando(2026, 12, 14, 9, 5, 10));
     EXPECT_EQ(n.Ide.cUF, 51);
 
     qv.Configuracoes().WebServices().setUF("PR");

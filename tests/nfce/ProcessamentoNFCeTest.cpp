@@ -45,6 +45,13 @@ public:
         if (destino_)
             destino_->AtualizarChaveProtoc(chave, protocolo, dh, registroRef);
     }
+    void AtualizarChaveSubstituta(const std::string& chave, const std::string& pendente, DateTime dh,
+                                  int registroRef) override {
+        chaves.push_back(chave + "||" + std::to_string(registroRef));
+        substituidas.push_back(pendente);
+        if (destino_)
+            destino_->AtualizarChaveSubstituta(chave, pendente, dh, registroRef);
+    }
     void AtualizarStatusNF(const std::string& status, int registroRef) override {
         statuses.push_back(status);
         if (destino_)
@@ -80,7 +87,7 @@ public:
     }
     TRegistrosNFCe* destino_ = nullptr;
 
-    std::vector<std::string> chaves, buscas, statuses, logs;
+    std::vector<std::string> chaves, substituidas, buscas, statuses, logs;
     std::string tipos;
     std::map<std::string, std::string> ultimoXml;
     int cancelados = 0, limpos = 0, ultimoNumero = 42;
@@ -96,6 +103,8 @@ public:
     }
     void SetUp() override {
         ServidorTeste::SetUp();
+        // SEFAZ's clock: the sales' emission time.
+        sefaz.comEstado([](test::EstadoSefaz& e) { e.relogio = parametros().Agora; });
         backEnd = std::make_unique<TRegistrosNFCeBackEnd>();
         registros = RegistrosGravados(backEnd.get());
         novoComponente();
@@ -189,8 +198,8 @@ void jaAutorizada(ProcessamentoNFCeTest& t, TClassRegistroCompleto& r) {
 }
 
 const Caso Casos[] = {
-    {"100 in a processed lot (104)", nullptr, E::Emitida, 100, "Emitir_NFE,Assinada_NFE,Retorno_NFE", "Emitida",
-     "NFeAutorizacao4", true},
+    {"100 in a processed lot (104)", nullptr, E::Emitida, 100, "Emitir_NFE,Assinada_NFE,Retorno_NFE",
+     "Emitida", "NFeAutorizacao4", true},
     {"103 then query 100",
      [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
          t.sefaz.comEstado([](test::EstadoSefaz& e) {
@@ -241,6 +250,26 @@ const Caso Casos[] = {
      },
      E::Emitida, 100, "Emitir_NFE,Assinada_NFE,Pendente_NFE,Enviar_NFE,Consulta_NFE,Retorno_NFE", "Emitida",
      "NFeAutorizacao4,NFeConsultaProtocolo4", true},
+    // An answer without a SEFAZ status after the batch arrived: it may be
+    // authorised, so the query comes first, never an offline re-issue.
+    {"HTTP 500 after SEFAZ processed it, query 100",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::Processar500, 0});
+     },
+     E::Emitida, 100, "Emitir_NFE,Assinada_NFE,Pendente_NFE,Enviar_NFE,Consulta_NFE,Retorno_NFE", "Emitida",
+     "NFeAutorizacao4,NFeConsultaProtocolo4", true},
+    {"unreadable answer after SEFAZ processed it, query 100",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.programar("NFeAutorizacao4", {AcaoSefaz::ProcessarIlegivel, 0});
+     },
+     E::Emitida, 100, "Emitir_NFE,Assinada_NFE,Pendente_NFE,Enviar_NFE,Consulta_NFE,Retorno_NFE", "Emitida",
+     "NFeAutorizacao4,NFeConsultaProtocolo4", true},
+    {"HTTP 500 before SEFAZ got it: query 217, still pending",
+     [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
+         t.sefaz.falhar("NFeAutorizacao4", test::FalhaSefaz::Status500, 0, "<html>erro</html>");
+     },
+     E::Pendente, 217, "Emitir_NFE,Assinada_NFE,Pendente_NFE,Enviar_NFE,Consulta_NFE", "Pendente",
+     "NFeAutorizacao4,NFeConsultaProtocolo4", false},
     {"time-out after sending, query 100",
      [](ProcessamentoNFCeTest& t, TClassRegistroCompleto&) {
          t.componente->Configuracoes().WebServices().setTimeOut(1000);
@@ -256,8 +285,8 @@ const Caso Casos[] = {
              ":" + std::to_string(t.sefaz.porta()) + "/", ":1/");
          t.componente->Configuracoes().Arquivos().setIniServicos(ini.string());
      },
-     E::OffLine, 0, "Emitir_NFE,Assinada_NFE,Emitir_NFE_OffLine,Assinada_NFE,Retorno_NFE_OffLine", "Emitida", "",
-     false},
+     E::OffLine, 0, "Emitir_NFE,Assinada_NFE,Emitir_NFE_OffLine,Assinada_NFE,Retorno_NFE_OffLine", "Emitida",
+     "", false},
 };
 
 TEST_F(ProcessamentoNFCeTest, EveryOutcomeKeepsTheSaleAndRecordsItsRowsFilesAndCalls) {
@@ -266,6 +295,7 @@ TEST_F(ProcessamentoNFCeTest, EveryOutcomeKeepsTheSaleAndRecordsItsRowsFilesAndC
         registros = RegistrosGravados(backEnd.get());
         novoComponente();
         sefaz.comEstado([](test::EstadoSefaz& e) { e.sempreAssincrono = false; });
+        sefaz.limparFalhas();
         TClassRegistroCompleto r = venda();
         gravar(r);
         const int numero = r.ListaRNotaFiscal[0].Numero;
@@ -340,6 +370,14 @@ TEST_F(ProcessamentoNFCeTest, EveryOutcomeKeepsTheSaleAndRecordsItsRowsFilesAndC
             EXPECT_GT(r.ListaRNotaFiscal[0].Numero, numero);
             EXPECT_EQ(std::stoi(res.Chave.substr(25, 9)), r.ListaRNotaFiscal[0].Numero);
             EXPECT_NE(test::lerArquivo(res.Arquivo).find("<tpEmis>9</tpEmis>"), std::string::npos);
+            // The key of the attempt it replaces goes with the new key; the
+            // back end finds the substitute by it.
+            EXPECT_EQ(res.ChavePendente.size(), 44u);
+            EXPECT_EQ(registros.substituidas, std::vector<std::string>{res.ChavePendente});
+            const auto substituta = backEnd->BuscarNotaFiscal("chavesubstituida=" + res.ChavePendente);
+            ASSERT_TRUE(substituta.has_value());
+            EXPECT_EQ(substituta->Chave, res.Chave);
+            EXPECT_EQ(substituta->RegistroRef, r.Referencia);
         }
     }
 }
@@ -355,7 +393,7 @@ TEST_F(ProcessamentoNFCeTest, AuthorisationStandsWhenTheBackEndRefusesToStoreIt)
     gravar(r);
     armar(R"({"modo":"status500","vezes":1,"recurso":"AtualizarStatusNF"})");
     const TResultadoEmissao res = emitir(r);
-    EXPECT_EQ(res.Estado, E::Emitida);
+    EXPECT_EQ(res.Estado, E::Emitida) << res.cStat << " " << res.xMotivo;
     EXPECT_TRUE(res.Finalizada());
     EXPECT_NE(res.ErroBackEnd.find("AtualizarStatusNF"), std::string::npos) << res.ErroBackEnd;
     // The authorised XML is on disk to store again; the header still has no status from us.

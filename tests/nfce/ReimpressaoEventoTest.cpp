@@ -35,6 +35,8 @@ TEST(ReimpressaoEvento, StoredCancellationIsReadBackAndPrintedAgain) {
     if (rc != 0)
         GTEST_SKIP() << "pdftotext ausente";
     test::SefazStandIn sefaz{test::TestPki::get().caPem};
+    // SEFAZ's clock: a minute after the fixture's emission.
+    sefaz.comEstado([](test::EstadoSefaz& e) { e.relogio = *DateTime::fromParts({2024, 3, 5, 10, 16, 0, 0}); });
     test::TempDir dir;
     TQvNFe nfe;
     auto& cfg = nfe.Configuracoes();
@@ -52,6 +54,7 @@ TEST(ReimpressaoEvento, StoredCancellationIsReadBackAndPrintedAgain) {
     x = text::replaceAll(x, "<tpImp>1</tpImp>", "<tpImp>4</tpImp>");
     ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(x));
     nfe.NotasFiscais().Items(0).NFe().Ide.nNF = 77;
+    nfe.NotasFiscais().Items(0).NFe().Emit.IE = "110042490114"; // SEFAZ checks it: SP's check digits
     ASSERT_TRUE(nfe.Enviar(77, false, true));
     const std::string chave = nfe.NotasFiscais().Items(0).NumID();
     ASSERT_TRUE(nfe.Cancelamento("Venda cancelada a pedido do cliente", 78));

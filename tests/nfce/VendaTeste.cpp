@@ -21,7 +21,7 @@ std::string sha1(const std::string& s) { return test::sha1Hex(s); }
 TDadosMinhaEmpresa empresa(const std::string& uf) {
     TDadosMinhaEmpresa e;
     e.CnpjCpf = "12.345.678/0001-95";
-    e.InscEstadual = "111.111.111.111";
+    e.InscEstadual = "110.042.490.114"; // with SP's check digits
     e.RazaoSocial = "MERCADO BOA VIZINHANCA LTDA";
     e.NomeFantasia = "Boa Vizinhança";
     e.Telefone = "1133334444";
@@ -36,6 +36,12 @@ TDadosMinhaEmpresa empresa(const std::string& uf) {
     e.sequencial_CSC = " 1 ";
     e.CSC = CSC + " ";
     e.ambiente_NFCe = "H";
+    if (uf == "RS") {
+        e.Cep = "90010-000";
+        e.Cod_Munic = "4314902";
+        e.Cidade = "Porto Alegre";
+        e.InscEstadual = "224/3658792";
+    }
     return e;
 }
 
@@ -101,19 +107,21 @@ TClassRegistroCompleto venda(int itens) {
 TParametrosMontagem parametros() {
     TParametrosMontagem p;
     p.VersaoSistema = "Quorvel 1.0";
-    p.Agora = quando(2026, 12, 14, 17, 45, 10);
+    p.Agora = quando(2026, 12, 14, 9, 5, 10); // the station's clock, a few seconds after the sale's exit
     p.BuscarTipoDocumento = tipoDocumento;
     p.RespTec = {"11222333000181", "Suporte Quorvel", "suporte@quorvel.com.br", "1133334444"};
     return p;
 }
 
-TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos) {
+TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string servicos,
+                               const std::string& uf) {
     const std::string qr = "URL-QRCode=" + BaseQR + "\r\nURL-QRCode_2.00=" + BaseQR +
                            "2\r\nURL-ConsultaNFCe=https://consulta.exemplo/nfce\r\n";
-    if (servicos.find("[NFCe_SP_H]\r\n") == std::string::npos)
-        servicos += "[NFCe_SP_H]\r\n" + qr;
+    const std::string secao = "[NFCe_" + uf + "_H]\r\n";
+    if (servicos.find(secao) == std::string::npos)
+        servicos += secao + qr;
     else
-        servicos = text::replaceAll(servicos, "[NFCe_SP_H]\r\n", "[NFCe_SP_H]\r\n" + qr);
+        servicos = text::replaceAll(servicos, secao, secao + qr);
     std::filesystem::create_directories(dir);
     const std::filesystem::path ini = dir / "servicos.ini";
     std::ofstream(ini, std::ios::binary) << servicos;
@@ -126,8 +134,8 @@ TConfiguracaoNFCe configuracao(const std::filesystem::path& dir, std::string ser
     return c;
 }
 
-void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos) {
-    ConfigurarQV(qv, empresa(), configuracao(dir, std::move(servicos)));
+void configurar(TQvNFe& qv, const std::filesystem::path& dir, std::string servicos, const std::string& uf) {
+    ConfigurarQV(qv, empresa(uf), configuracao(dir, std::move(servicos), uf));
     // Quicker than a station's, and a fixed zone for the dates written.
     qv.Configuracoes().WebServices().setTimeOut(4000);
     qv.Configuracoes().WebServices().TimeZoneConf = {nfe::TTimeZoneModoDeteccao::tzManual, "-03:00"};

@@ -2,6 +2,7 @@
 
 #include "data/common/FuncoesAdicionais.h"
 #include "data/common/FuncoesApoio.h"
+#include "data/common/ReferenciasLocais.h"
 
 #include <mutex>
 
@@ -50,7 +51,20 @@ std::shared_ptr<const TConfig> updateConfig(const std::function<void(TConfig&)>&
 }
 
 std::int32_t nextReferenciaLocal() {
-    return updateConfig([](TConfig& c) { ++c.ReferenciaLocal; })->ReferenciaLocal;
+    return updateConfig([](TConfig& c) {
+               if (c.ReferenciaLocal <= 0 || c.ReferenciaLocal + 1 >= c.ReferenciaLocalFim) {
+                   constexpr std::int32_t Bloco = 1000;
+                   if (auto bloco = ReservarReferenciasLocais(Bloco)) {
+                       c.ReferenciaLocal = bloco->first - 1;
+                       c.ReferenciaLocalFim = bloco->second;
+                   } else {
+                       // Nothing kept on this station: counted in memory only.
+                       c.ReferenciaLocalFim = c.ReferenciaLocal + 1 + Bloco;
+                   }
+               }
+               ++c.ReferenciaLocal;
+           })
+        ->ReferenciaLocal;
 }
 
 void applyCompanySettings(TConfig& state, const std::function<std::string(std::string_view key)>& setting) {

@@ -49,6 +49,9 @@ struct TConfig {
     bool AmbienteTeste = false;
     std::int32_t ReferenciaLogin = 0;
     std::int32_t ReferenciaLocal = 0;
+    // The end (exclusive) of the block of local references reserved for this
+    // login on the station (ReservarReferenciasLocais); 0: none yet.
+    std::int32_t ReferenciaLocalFim = 0;
     std::string PermitirProdutoSemDadosFiscais;
     std::string BloquearVendaEstoqueNegativo;
     std::string TipoMercadoriaPadraoNF;
@@ -70,7 +73,9 @@ void publishConfig(TConfig state);
 // from several threads never lose one another. Returns the new state.
 std::shared_ptr<const TConfig> updateConfig(const std::function<void(TConfig&)>& change);
 
-// Advances ReferenciaLocal and returns the new value.
+// Advances ReferenciaLocal and returns the new value: a reference never used
+// before on this station (a new block is reserved at the first call after a
+// login and whenever the block is spent).
 std::int32_t nextReferenciaLocal();
 
 // Fills the settings-derived fields from the company settings, `setting`

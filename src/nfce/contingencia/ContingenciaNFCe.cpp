@@ -1,5 +1,6 @@
 #include "nfce/contingencia/ContingenciaNFCe.h"
 
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/ChaveAcesso.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/webservices/EventoNFe.h"
@@ -412,13 +413,15 @@ void TContingenciaNFCe::carregarNFCePendentes() {
             continue;
         }
         try {
+            // A name whose digits are no key (a month 13) is skipped, not fatal.
+            if (!DateTime::fromDate(2000 + std::stoi(chave.substr(2, 2)), std::stoi(chave.substr(4, 2)), 1))
+                throw std::invalid_argument("Mês inválido na chave " + chave);
             TNFCePendentes p;
             p.Chave = chave;
             p.ChaveSubst = GerarChaveSubstituta(chave);
             p.DataHoraConsulta = clock_.now();
             nova.push_back(std::move(p));
         } catch (const std::exception& ex) {
-            // A name whose digits are no key (a month 13) is skipped, not fatal.
             log("Falha ao carregar NFCe Pendente: " + chave + "\r\n" + ex.what());
         }
     }
@@ -427,29 +430,21 @@ void TContingenciaNFCe::carregarNFCePendentes() {
 }
 
 std::string TContingenciaNFCe::GerarChaveSubstituta(const std::string& chave) {
-    if (auto localizar = LocalizarSubstituta.get()) {
-        std::string s = localizar(chave);
-        if (!s.empty())
-            return s;
+    const fs::path pasta(config_.PathNFCePendentes);
+    std::string s = LerSubstituta(pasta, chave);
+    if (!s.empty())
+        return s;
+    if (auto h = OnLocalizarSubstituta.get()) {
+        std::string erro;
+        if (entregar([h, chave, &s] { s = h(chave); }, &erro) && !s.empty()) {
+            try {
+                GravarSubstituta(pasta, chave, s); // asked once
+            } catch (const std::exception& ex) {
+                log("Falha ao gravar a substituta da NFCe Pendente: " + chave + "\r\n" + ex.what());
+            }
+        }
     }
-    const int ano = 2000 + std::stoi(chave.substr(2, 2));
-    const int mes = std::stoi(chave.substr(4, 2));
-    const auto data = DateTime::fromDate(ano, mes, 1);
-    if (!data)
-        throw std::invalid_argument("Mês inválido na chave " + chave);
-    const std::string cnpj = chave.substr(6, 14);
-    const std::string montada =
-            nfe::MontarChaveAcesso(std::stoi(chave.substr(0, 2)), *data, cnpj, std::stoi(chave.substr(22, 3)),
-                              std::stoi(chave.substr(25, 9)) + 1, 9, std::stoi(chave.substr(35, 8)), 65);
-    const std::string pasta = nfe_->Configuracoes().Arquivos().GetPathNFe(*data, cnpj, {}, 65);
-    for (const auto& arq : xmlsDa(pasta)) {
-        if (terminado())
-            break;
-        const std::string k = ChaveDoArquivo(arq);
-        if (!k.empty() && k.compare(0, 34, montada, 0, 34) == 0)
-            return k;
-    }
-    return montada;
+    return s;
 }
 
 bool TContingenciaNFCe::removerArquivo(const fs::path& arquivo) {
@@ -577,8 +572,14 @@ void TContingenciaNFCe::processarNFCePendentes() {
             p.DataHoraConsulta = clock_.now();
             p.Status = pelaResposta(p.CStat);
         }
-        if (p.Status == TStatusNFCe::stTransmitido)
-            removerArquivo(arquivoDe(config_.PathNFCePendentes, p.Chave));
+        if (p.Status == TStatusNFCe::stTransmitido &&
+            removerArquivo(arquivoDe(config_.PathNFCePendentes, p.Chave))) {
+            try {
+                RemoverSubstituta(config_.PathNFCePendentes, p.Chave);
+            } catch (const std::exception&) {
+                // An orphan substitute file is harmless.
+            }
+        }
         return true;
     }, [&](const TNFCePendentes& p) {
         log(LogProcessamentoPendente(clock_.now(), entradaLog(p)));
@@ -595,7 +596,7 @@ void TContingenciaNFCe::resolver(TNFCePendentes& p) {
     p.CStat = 0;
     auto& c = nfe_->WebServices().Consulta();
     try {
-        nfe_->Consultar(p.Chave, false);
+        nfe_->Consultar(p.Chave, true);
     } catch (const EQvDFeException&) {
         if (c.cStat == 0)
             throw;
@@ -603,10 +604,41 @@ void TContingenciaNFCe::resolver(TNFCePendentes& p) {
     p.CStat = c.cStat;
     p.Msg = c.XMotivo;
     p.DataHoraConsulta = clock_.now();
-    if (autorizada(p.CStat))
+    if (autorizada(p.CStat)) {
+        if (p.ChaveSubst.empty())
+            p.ChaveSubst = GerarChaveSubstituta(p.Chave);
+        if (p.ChaveSubst.empty()) {
+            // Authorised, and no substitute recorded: a cancellation now
+            // would name a key that does not exist. It waits, reported.
+            p.Status = TStatusNFCe::stNaoTransmitido;
+            p.Msg =
+                "NFCe Pendente autorizada sem NFCe substituta registrada; nova tentativa no próximo ciclo";
+            return;
+        }
         cancelarPorSubstituicao(c.Protocolo, p);
-    else if (p.CStat == 217)
+    } else if (p.CStat == 217) {
         inutilizarPendente(p);
+    } else if (TQvNFe::CstatCancelada(p.CStat)) {
+        cancelada(c, p);
+    }
+}
+
+// Cancelled at SEFAZ already: a stop came after the substitution and before
+// its result was stored. The event SEFAZ keeps is stored now.
+void TContingenciaNFCe::cancelada(const TNFeConsulta& c, TNFCePendentes& p) {
+    std::string xml;
+    for (const auto& ev : c.procEventoNFe)
+        if (ev.tpEvento == "110112" || (xml.empty() && ev.tpEvento == "110111"))
+            xml = ev.XML;
+    if (xml.empty())
+        xml = c.RetornoWS();
+    const std::string chave = p.Chave;
+    if (auto h = OnAtualizaTransmissaoPendente.get();
+        h &&
+        !gravarRetorno([h, chave, xml, subst = p.ChaveSubst] { h('C', chave, xml, subst); }, p.Status, p.Msg))
+        return;
+    p.Status = TStatusNFCe::stTransmitido;
+    p.Cancelada = true;
 }
 
 void TContingenciaNFCe::cancelarPorSubstituicao(const std::string& protocolo, TNFCePendentes& p) {
@@ -623,17 +655,25 @@ void TContingenciaNFCe::cancelarPorSubstituicao(const std::string& protocolo, TN
     ev.detEvento.chNFeRef = p.ChaveSubst;
     ev.detEvento.verAplic = "1.1";
     ev.detEvento.cOrgaoAutor = std::stoi(p.Chave.substr(0, 2));
+    // A refusal or a failure is reported and tried again at the next cycle:
+    // the pending document stays authorised until its substitution stands.
+    const auto recusado = [&](const std::string& motivo) {
+        p.Status = TStatusNFCe::stNaoTransmitido;
+        p.Msg = "Cancelamento por substituição não registrado (" + std::to_string(p.CStat) + "): " + motivo +
+                "; nova tentativa no próximo ciclo";
+    };
     try {
         nfe_->EnviarEvento(1);
     } catch (const std::exception& ex) {
         p.DataHoraConsulta = clock_.now();
         p.CStat = eventos.Evento.empty() ? 0 : eventos.Evento.at(0).RetInfEvento.cStat;
-        p.Status = pelaResposta(p.CStat);
-        p.Msg = ex.what();
+        recusado(ex.what());
         return;
     }
-    if (eventos.Evento.empty())
+    if (eventos.Evento.empty()) {
+        recusado("sem resposta do evento");
         return;
+    }
     const auto& r = eventos.Evento.at(0).RetInfEvento;
     p.CStat = r.cStat;
     p.Msg = r.xMotivo;
@@ -647,7 +687,7 @@ void TContingenciaNFCe::cancelarPorSubstituicao(const std::string& protocolo, TN
         p.Status = TStatusNFCe::stTransmitido;
         p.Cancelada = true;
     } else {
-        p.Status = pelaResposta(r.cStat);
+        recusado(r.xMotivo);
     }
 }
 

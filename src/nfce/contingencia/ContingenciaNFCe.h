@@ -16,6 +16,7 @@
 namespace qv {
 class Clock;
 class Dispatcher;
+class TNFeConsulta;
 class TQvNFe;
 } // namespace qv
 
@@ -56,6 +57,12 @@ using TListaNFCePendentes = std::vector<TNFCePendentes>;
 // - 204/539 and an uncertain delivery are followed by a protocol query,
 //   never by a move to the error folder.
 // - Denied (110, 301-303) is handed over as denied, never as transmitted.
+// - A pending document's substitute is the key its re-issue recorded: beside
+//   the pending file (SubstitutaPendente.h), else on the back end through
+//   OnLocalizarSubstituta; never its number plus one. Without a recorded
+//   substitute an authorised pending document is not cancelled: it waits,
+//   reported, for the next cycle. A refused cancellation by substitution is
+//   reported and tried again at the next cycle, never dropped.
 // - A hand-over abandoned by Parar leaves the file in place, so stopping
 //   never waits on a main thread that is itself stopping the worker.
 class TContingenciaNFCe {
@@ -106,18 +113,22 @@ public:
     SharedHandler<void(char tipo, const std::string& chave, const std::string& xml,
                        const std::string& chaveSubstituta)>
             OnAtualizaTransmissaoPendente;
+    // Main-thread lookup of the substitute a pending document's re-issue
+    // recorded on the back end (TRetornoContingencia::Ligar sets it); empty
+    // when none is recorded. Asked only when no substitute file is beside the
+    // pending one, and the answer is kept there.
+    SharedHandler<std::string(const std::string& chavePendente)> OnLocalizarSubstituta;
     // Worker-thread hook at each step of a transmission ("antes_envio",
     // "apos_resposta", "apos_gravar", "apos_remover"), for crash tests.
     SharedHandler<void(const char* etapa, const std::string& chave)> Etapa;
-    // The key of the offline document that replaced a pending one; empty:
-    // built from the pending key (number plus one) and looked up on disk.
-    SharedHandler<std::string(const std::string& chavePendente)> LocalizarSubstituta;
 
     // Snapshots (worker's lists change between passes).
     TListaNFCeEmitidaOffLine ListaNFCeEmitidaOffLine() const;
     TListaNFCePendentes ListaNFCePendentes() const;
     TListaNFCeOffLineErro ListaNFCeOffLineErro() const;
 
+    // The key of the offline document that replaced a pending one, as its
+    // re-issue recorded it; empty when none is recorded.
     std::string GerarChaveSubstituta(const std::string& chavePendente);
 
 private:
@@ -175,6 +186,7 @@ private:
     void processarNFCePendentes();
     void resolver(TNFCePendentes& p);
     void cancelarPorSubstituicao(const std::string& protocolo, TNFCePendentes& p);
+    void cancelada(const TNFeConsulta& c, TNFCePendentes& p);
     void inutilizarPendente(TNFCePendentes& p);
     bool verificarPrazo(const std::filesystem::path& arquivo, const std::string& chave, std::string& msg, int& alarme,
                         int& bloqueio);

@@ -2,6 +2,7 @@
 
 #include "nfce/RegistrosNFCe.h"
 #include "nfce/contingencia/ContingenciaNFCe.h"
+#include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/reader/TLeitor.h"
 #include "platform/Text.h"
 
@@ -40,11 +41,22 @@ void TRetornoContingencia::Ligar(TContingenciaNFCe& worker) {
     worker.OnDenegadaOffLine = [this](const std::string& chave, const std::string& xml) {
         GravarRetornoContingencia(chave, xml, "Ret_NFE");
     };
+    worker.OnLocalizarSubstituta = [this](const std::string& chavePendente) {
+        return LocalizarSubstituta(chavePendente);
+    };
     worker.OnAtualizaTransmissaoPendente = [this](char tipo, const std::string& chave, const std::string& xml,
                                                   const std::string& chaveSubstituta) {
         GravarRetornoContingencia(chave, xml, tipo == 'I' ? "Retorno_Inutilizacao" : "Retorno_Cancelamento",
                                   chaveSubstituta);
     };
+}
+
+std::string TRetornoContingencia::LocalizarSubstituta(const std::string& chavePendente) {
+    if (chavePendente.size() != 44 || !soDigitos(chavePendente))
+        return {};
+    const auto nf = registros_.BuscarNotaFiscal("chavesubstituida=" + chavePendente);
+    const std::string chave = nf ? text::trim(nf->Chave) : std::string();
+    return PodeSubstituir(chavePendente, chave) ? chave : std::string();
 }
 
 TNotaFiscalRegistrada TRetornoContingencia::porChave(const std::string& chave) {

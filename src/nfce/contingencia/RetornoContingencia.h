@@ -32,6 +32,9 @@ public:
     // that replaced it; a renumbered sale's header is found only by it.
     void GravarRetornoContingencia(const std::string& chave, const std::string& xml, const std::string& tag,
                                    const std::string& chaveSubstituta = {});
+    // The key of the offline document whose header keeps `chavePendente` as
+    // the key it replaced; empty when none does.
+    std::string LocalizarSubstituta(const std::string& chavePendente);
     void RegistrarCancelamentoSubstituicao(int numero, int notaFiscalRef, Currency valorTotal);
     void RegistrarInutilizacaoSubstituicao(int numero, int notaFiscalRef, Currency valorTotal);
 

@@ -228,7 +228,7 @@ TEST_F(TDmBaseServidorTest, FilterOptionsFillTheComboAndTheOptionTable) {
     auto& store = service->stores().open(ana.refCliente);
     auto opcao = [&](const char* funcao, const char* restricao, const char* valor) {
         nlohmann::json doc = {{"funcao", funcao}, {"restricao", restricao}, {"opcao", valor}};
-        store.insert(*service->registry().byTable("OpcaoFiltro"), doc.dump(), 0, 0, service->now());
+        store.insert(*service->registry().byTable("OpcaoFiltro"), doc.dump(), 0, {}, service->now());
     };
     opcao("UF", "", "SC");
     opcao("UF", "", "PR");

@@ -11,10 +11,11 @@ class TDmProcessoServidorTest : public ServidorTeste {
 protected:
     int processo(const std::string& conteudo, int percentual) {
         nlohmann::json doc = {{"descricao", "Importação de planilha"}, {"conteudo", conteudo}, {"percentual", percentual}};
-        return static_cast<int>(service->stores()
-                                    .open(ana.refCliente)
-                                    .insert(*service->registry().byTable("Processo"), doc.dump(), 0, 0, service->now())
-                                    .referencia);
+        return static_cast<int>(
+            service->stores()
+                .open(ana.refCliente)
+                .insert(*service->registry().byTable("Processo"), doc.dump(), 0, {}, service->now())
+                .referencia);
     }
     OpcoesAcompanhamento rapido(std::chrono::milliseconds limite = std::chrono::minutes(1)) {
         OpcoesAcompanhamento o;

@@ -1,6 +1,9 @@
 #include "data/common/Config.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <atomic>
 #include <map>
@@ -12,6 +15,7 @@ namespace {
 class ConfigTest : public ::testing::Test {
 protected:
     void TearDown() override { publishConfig(TConfig{}); }
+    test::ScopedUserFolder estacao; // the station's counter of local references
 };
 
 TEST_F(ConfigTest, EmptyBeforeTheFirstLogin) {
@@ -75,6 +79,25 @@ TEST_F(ConfigTest, LocalReferencesCountUpWithoutLoss) {
         t.join();
     }
     EXPECT_EQ(config()->ReferenciaLocal, 1000);
+}
+
+// The back end knows an insert again by its local reference across the login
+// sessions of a station, so a new login, or the station's other program,
+// never gets a reference the station used before.
+TEST_F(ConfigTest, LocalReferencesNeverRepeatOnAStationAcrossLogins) {
+    std::set<int> vistas;
+    for (int login = 0; login < 3; ++login) {
+        publishConfig(TConfig{}); // a login starts its state afresh
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(vistas.insert(nextReferenciaLocal()).second) << "login " << login;
+    }
+    // A block spent moves on to the next one.
+    for (int i = 0; i < 2500; ++i)
+        EXPECT_TRUE(vistas.insert(nextReferenciaLocal()).second);
+    // Another station (user folder) counts on its own.
+    test::ScopedUserFolder outra;
+    publishConfig(TConfig{});
+    EXPECT_EQ(nextReferenciaLocal(), 1);
 }
 
 TEST_F(ConfigTest, CompanySettingsFillTheirFields) {

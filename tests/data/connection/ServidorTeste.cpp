@@ -86,14 +86,16 @@ void ServidorTeste::TearDown() {
         service->stop();
 }
 
-Sessao ServidorTeste::entrar(const std::string& login, const std::string& senha) {
+Sessao ServidorTeste::entrar(const std::string& login, const std::string& senha,
+                             const std::string& tokenEquipamento) {
     Sessao s;
     publishConfig(TConfig{});
     updateConfig([&](TConfig& c) {
         c.DataBase = login;
         c.Token = senha;
     });
-    auto r = principal->RCAdm().Executar("GET", "Token/usuario=" + login + "&tokenequipamento=&databasecliente=0&");
+    auto r = principal->RCAdm().Executar(
+        "GET", "Token/usuario=" + login + "&tokenequipamento=" + tokenEquipamento + "&databasecliente=0&");
     EXPECT_EQ(r.status, 200) << r.texto;
     auto row = nlohmann::json::parse(r.texto, nullptr, false);
     if (!row.is_array() || row.empty())
@@ -102,6 +104,7 @@ Sessao ServidorTeste::entrar(const std::string& login, const std::string& senha)
     s.token = row[0]["token"];
     s.refCliente = row[0]["refCliente"];
     s.referenciaLogin = row[0]["referenciaLogin"];
+    s.tokenEquipamento = row[0].value("tokenEquipamento", std::string());
     s.publicar();
     auto user = principal->RCAdm().Executar(
         "GET", "Usuario/excluido=false&login=" + login + "&databasecliente=" + std::to_string(s.refCliente) + "&");

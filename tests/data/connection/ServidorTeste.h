@@ -22,6 +22,7 @@ struct Sessao {
     int refCliente = 0;
     int referenciaLogin = 0;
     int usuarioRef = 0;
+    std::string tokenEquipamento; // the station's device token
     void publicar() const;
 };
 
@@ -33,8 +34,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The Token query with the typed password, then the user row.
-    Sessao entrar(const std::string& login, const std::string& senha);
+    // The Token query with the typed password, then the user row. A station
+    // presents the device token it was given before (empty: a new station).
+    Sessao entrar(const std::string& login, const std::string& senha,
+                  const std::string& tokenEquipamento = {});
     // A second user of the company, created by the administrator.
     void criarUsuario(const Sessao& admin, const std::string& login, const std::string& senha);
     // Inserts products without the client, straight into the service.

@@ -639,7 +639,7 @@ TEST(ModulosRequisicoesTest, ReportFilterConditionsCarryNoBaseMembers) {
     std::vector<std::string> membros;
     for (const auto& [k, v] : filtro.items())
         membros.push_back(k);
-    EXPECT_EQ(membros, (std::vector<std::string>{"tabela", "prefixo", "campoTabela", "opcao"}));
+    EXPECT_EQ(membros, (std::vector<std::string>{"tabela", "prefixo", "campoTabela", "opcao", "operador", "opcaoFinal"}));
     EXPECT_TRUE(j["listaClassEmitirRelatorioTabela"]["listHelper"][0].contains("baseDadosCliente"));
 }
 

@@ -486,7 +486,7 @@ TEST_F(ModulosServidorTest, DashboardFiguresOfThePeriod) {
         nlohmann::json d = {{"tipoRegistro", l.tipo}, {"modeloRegistro", l.modelo}, {"dataCadastro", l.data},
                             {"vencimento", l.vencimento}, {"valor", l.valor}, {"executado", l.executado},
                             {"parcela_Ref", l.parcela}};
-        store.insert(*registro, d.dump(), 0, 0, service->now());
+        store.insert(*registro, d.dump(), 0, {}, service->now());
     }
     TDmInicio dm;
     ASSERT_TRUE(dm.BuscarDashBoard("datavenci=2024-04-07&datavencf=2024-04-13"));

@@ -4,8 +4,11 @@
 // with their protocol and events, receipts of asynchronous batches, voided
 // number ranges, and the answers a test scripts for the next calls.
 
+#include "platform/DateTime.h"
+
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,14 +18,16 @@ namespace qv::test {
 // What the stand-in does with one call, scripted by a test.
 enum class AcaoSefaz {
     Normal,
-    Atraso,             // processes, then answers after atrasoMs
+    Atraso,              // processes, then answers after atrasoMs
     DerrubarAposReceber, // processes, then closes the connection unanswered
-    DigestErrado,       // authorises with a digest other than the document's
-    Denegar301,         // denies the use: emitter irregular
-    Denegar302,         // denies the use: recipient irregular
-    Rejeitar,           // rejects each document (or a voiding) with cStat
-    LoteSemProtocolo,   // answers 104 without a protocol for the document, processing nothing
-    ConsumoIndevido,    // answers 656 (too many requests), processing nothing
+    DigestErrado,        // authorises with a digest other than the document's
+    Denegar301,          // denies the use: emitter irregular
+    Denegar302,          // denies the use: recipient irregular
+    Rejeitar,            // rejects each document (or a voiding) with cStat
+    LoteSemProtocolo,    // answers 104 without a protocol for the document, processing nothing
+    ConsumoIndevido,     // answers 656 (too many requests), processing nothing
+    Processar500,        // processes, then answers HTTP 500 with no SEFAZ answer in it
+    ProcessarIlegivel,   // processes, then answers 200 with a body that does not read
 };
 
 struct PassoSefaz {
@@ -90,6 +95,16 @@ public:
     bool sempreAssincrono = false;
     // Minutes after authorisation within which a cancellation is accepted.
     int prazoCancelamentoMin = 30 * 24 * 60;
+
+    // The authority the stand-in answers as, by which the business rules of
+    // the landed rule table judge every document received: its state (IBGE
+    // code; 0: the document's own cUF), its environment (1 production, 2
+    // homologation; 0: the document's own tpAmb) and its clock, the local
+    // time at -03:00 (unset: now). A document's reception is that time plus
+    // the authority's five minutes of allowance.
+    int ufAutorizadora = 0;
+    int tpAmb = 0;
+    std::optional<DateTime> relogio;
 
     std::string novoProtocolo(char tipo = '1');
     std::string novoRecibo();

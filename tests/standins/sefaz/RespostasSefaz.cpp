@@ -1,5 +1,8 @@
 #include "tests/standins/sefaz/RespostasSefaz.h"
 
+#include "tests/standins/sefaz/RegrasSefaz.h"
+
+#include <cstdlib>
 #include <ctime>
 
 namespace qv::test {
@@ -18,6 +21,8 @@ std::string motivo(int cStat) {
     case 108: return "Serviço Paralisado Momentaneamente (curto prazo)";
     case 109: return "Serviço Paralisado sem Previsão";
     case 204: return "Rejeição: Duplicidade de NF-e";
+    case 206:
+        return "Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ";
     case 215: return "Rejeição: Falha no schema XML";
     case 217: return "Rejeição: NF-e não consta na base de dados da SEFAZ";
     case 225: return "Rejeição: Falha no Schema XML do lote de NFe";
@@ -59,7 +64,7 @@ std::string responderStatus(ChamadaSefaz& c) {
 }
 
 std::string protocolo(const std::string& chave, const std::string& dh, const std::string& nProt,
-                      const std::string& digVal, int cStat) {
+                      const std::string& digVal, int cStat, const std::string& xMotivo = {}) {
     std::string p = "<protNFe versao=\"4.00\"><infProt" +
                     (nProt.empty() ? std::string() : " Id=\"ID" + nProt + "\"") + "><tpAmb>2</tpAmb><verAplic>" +
                     VerAplic + "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" + dh + "</dhRecbto>";
@@ -67,8 +72,8 @@ std::string protocolo(const std::string& chave, const std::string& dh, const std
         p += "<nProt>" + nProt + "</nProt>";
     if (!digVal.empty())
         p += "<digVal>" + digVal + "</digVal>";
-    return p + "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + motivo(cStat) +
-           "</xMotivo></infProt></protNFe>";
+    return p + "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+           (xMotivo.empty() ? motivo(cStat) : xMotivo) + "</xMotivo></infProt></protNFe>";
 }
 
 // The key of a document must be the concatenation of its identification.
@@ -87,6 +92,30 @@ bool chaveConfere(const std::string& nfe, const std::string& chave) {
     return esperada == chave && digitoChave(chave.substr(0, 43)) == chave[43] - '0';
 }
 
+// The number of the key lies in a range the authority voided.
+bool numeroInutilizado(const EstadoSefaz& e, const std::string& chave) {
+    const std::string cnpj = chave.substr(6, 14), modelo = chave.substr(20, 2);
+    const int serie = std::atoi(chave.substr(22, 3).c_str()), n = std::atoi(chave.substr(25, 9).c_str());
+    for (const auto& i : e.inutilizacoes)
+        if (i.cnpj == cnpj && i.modelo == modelo && i.serie == serie && n >= i.inicio && n <= i.fim)
+            return true;
+    return false;
+}
+
+// The first rule of the table the document breaks for this authority.
+std::optional<RejeicaoRegra> regraQuebrada(const EstadoSefaz& e, const std::string& nfe) {
+    const int cUF = e.ufAutorizadora != 0 ? e.ufAutorizadora : std::atoi(valorTag(nfe, "cUF").c_str());
+    const int tpAmb = e.tpAmb != 0 ? e.tpAmb : std::atoi(valorTag(nfe, "tpAmb").c_str());
+    std::optional<DateTime> recebimento;
+    if (e.relogio)
+        recebimento = e.relogio->addMilliseconds(300'000);
+    try {
+        return rejeicaoPorRegras(nfe, cUF, tpAmb, recebimento);
+    } catch (const std::exception&) {
+        return RejeicaoRegra{225, "Rejeição: Falha no Schema XML do lote de NFe"};
+    }
+}
+
 // Judges one document of a batch; an accepted one is stored by its key.
 std::string processarNFe(ChamadaSefaz& c, const std::string& nfe, const std::string& dh) {
     EstadoSefaz& e = c.estado;
@@ -97,8 +126,12 @@ std::string processarNFe(ChamadaSefaz& c, const std::string& nfe, const std::str
         return protocolo(chave, dh, {}, digest, 297);
     if (c.passo.acao == AcaoSefaz::Rejeitar)
         return protocolo(chave, dh, {}, digest, c.passo.cStat);
+    if (auto r = regraQuebrada(e, nfe))
+        return protocolo(chave, dh, {}, digest, r->cStat, r->xMotivo);
     if (!chaveConfere(nfe, chave))
         return protocolo(chave, dh, {}, digest, 502);
+    if (numeroInutilizado(e, chave))
+        return protocolo(chave, dh, {}, digest, 206);
     const std::string numero = chave.substr(6, 14) + chave.substr(20, 14);
     if (auto it = e.documentos.find(chave); it != e.documentos.end()) {
         // The same document again: its protocol is not given twice.

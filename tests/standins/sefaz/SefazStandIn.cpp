@@ -188,12 +188,19 @@ struct SefazStandIn::Impl {
             r.assinaturaValida = verificar(r.mensagem);
         Falha f;
         PassoSefaz passo;
+        // A client in another process scripts its own calls by the address
+        // ("…/ws/NFeAutorizacao4?acao=derrubar"); the programmed steps wait.
+        const std::string acao = req.get_param_value("acao");
         {
             std::lock_guard<std::mutex> g(m);
             log.push_back(r);
             if (auto it = falhas.find(servico); it != falhas.end())
                 f = it->second;
-            if (auto it = roteiro.find(servico); it != roteiro.end() && !it->second.empty()) {
+            if (acao == "derrubar")
+                passo.acao = AcaoSefaz::DerrubarAposReceber;
+            else if (acao == "sem_protocolo")
+                passo.acao = AcaoSefaz::LoteSemProtocolo;
+            else if (auto it = roteiro.find(servico); it != roteiro.end() && !it->second.empty()) {
                 passo = it->second.front();
                 it->second.pop_front();
             }
@@ -255,6 +262,15 @@ struct SefazStandIn::Impl {
         if (passo.acao == AcaoSefaz::Atraso) {
             std::unique_lock<std::mutex> g(m);
             cv.wait_for(g, std::chrono::milliseconds(passo.atrasoMs), [this] { return parando; });
+        }
+        if (passo.acao == AcaoSefaz::Processar500) {
+            res.status = 500;
+            res.set_content("Internal Server Error", "text/plain");
+            return;
+        }
+        if (passo.acao == AcaoSefaz::ProcessarIlegivel) {
+            res.set_content("<soap:Envelope><soap:Body><nfeResultMsg><retEnviNFe versao=\"4.00\"><cSt", soap);
+            return;
         }
         res.set_content(envelopeResposta(s->nomeWsdl, s->nomeWsdl, resposta), soap);
     }

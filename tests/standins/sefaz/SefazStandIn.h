@@ -60,7 +60,11 @@ public:
 
     void falhar(const std::string& servico, FalhaSefaz falha, int atrasoMs = 0, std::string corpo500 = {});
     void limparFalhas();
-    // The next calls of a service, in order, each taking one step.
+    // The next calls of a service, in order, each taking one step. A call
+    // whose address carries "?acao=derrubar" (processed, then the connection
+    // dropped unanswered) or "?acao=sem_protocolo" (104 without a protocol)
+    // takes that step instead, so a client in another process scripts its
+    // own calls through its services file.
     void programar(const std::string& servico, PassoSefaz passo);
     // Reads or changes what the stand-in remembers, under its lock.
     void comEstado(const std::function<void(EstadoSefaz&)>& f);

@@ -9,6 +9,8 @@ const ClassDescriptor& TClassEmitirRelatorioFiltroTabela::classDescriptor() {
             .property("Prefixo", &TClassEmitirRelatorioFiltroTabela::Prefixo)
             .property("campoTabela", &TClassEmitirRelatorioFiltroTabela::campoTabela)
             .property("opcao", &TClassEmitirRelatorioFiltroTabela::opcao)
+            .property("Operador", &TClassEmitirRelatorioFiltroTabela::Operador)
+            .property("OpcaoFinal", &TClassEmitirRelatorioFiltroTabela::OpcaoFinal)
             .build();
     return d;
 }

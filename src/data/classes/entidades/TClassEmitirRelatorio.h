@@ -21,6 +21,9 @@ public:
     std::string Prefixo;
     std::string campoTabela;
     std::string opcao;
+    // IGUAL, CONTEM or ENTRE for a field condition; empty for a list filter.
+    std::string Operador;
+    std::string OpcaoFinal; // the range's last value
 };
 
 class TClassEmitirRelatorioTabela : public TClassBase {

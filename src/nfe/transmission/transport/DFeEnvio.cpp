@@ -23,8 +23,13 @@ std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& Cont
     try {
         http.HTTPMethod(metodo, AURL);
         const int status = http.HTTPResultCode;
-        if (AValidateReturnCode && (status < 200 || status > 202))
+        // An answer outside 200..202 (an HTTP 500, a redirection) carries no
+        // outcome, but the server got the request: a possible delivery.
+        if (AValidateReturnCode && (status < 200 || status > 202)) {
+            if (status > 0)
+                http.EntregaPossivel = true;
             throw EQvDFeException("status");
+        }
         return http.DataResp;
     } catch (const std::exception&) {
         char buf[64];

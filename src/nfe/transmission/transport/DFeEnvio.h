@@ -13,7 +13,9 @@ inline constexpr const char* MimeTypePadrao = "application/soap+xml; charset=utf
 // One exchange on a transport: POST of the body (GET without one). A transport
 // failure, or a status outside 200..202 when validated, raises one
 // EQvDFeException with the internal and HTTP codes, the address, the
-// transport's error text and the answer received.
+// transport's error text and the answer received; EQvDFeEntregaIncerta
+// whenever the request may have reached the server (any HTTP answer, or a
+// failure after sending).
 std::string EnviarPeloTransporte(TDFeSSLHttpClass& http, const std::string& ConteudoXML,
                                  const std::string& AURL, const std::string& ASoapAction,
                                  const std::string& AMimeType, const std::string& AAuthorizationHeader,

@@ -288,7 +288,9 @@ void TDFeHttpCurl::Execute() {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     HTTPResultCode = static_cast<int>(status);
     InternalErrorCode = static_cast<int>(code);
-    EntregaPossivel = code != CURLE_OK && talvezEntregue(c, code);
+    // A server that answered got the request, whatever its status says; a
+    // failure after the request left may have been received too.
+    EntregaPossivel = code == CURLE_OK ? status > 0 : talvezEntregue(c, code);
     if (code != CURLE_OK) {
         const std::string detalhe = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code));
         d_->lastError = "Erro: " + std::to_string(static_cast<int>(code)) + " - " + detalhe;

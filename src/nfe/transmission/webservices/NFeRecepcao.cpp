@@ -232,7 +232,24 @@ bool TNFeRecepcao::leituraAssincrona() const {
     return !modeloNFCe(FPConfiguracoes) && (v == conf::TfisVersaoDF::ve200 || v == conf::TfisVersaoDF::ve300);
 }
 
+// The batch reached a server that answered: an answer with no SEFAZ status
+// in it (empty, unreadable, another element) says nothing of what became of
+// the batch, so it counts as a possible delivery, to be queried.
 bool TNFeRecepcao::TratarResposta() {
+    bool ok = false;
+    try {
+        ok = lerResposta();
+    } catch (const EQvDFeEntregaIncerta&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EQvDFeEntregaIncerta(std::string("Resposta sem status da SEFAZ: ") + e.what());
+    }
+    if (cStat == 0)
+        throw EQvDFeEntregaIncerta("Resposta sem status da SEFAZ");
+    return ok;
+}
+
+bool TNFeRecepcao::lerResposta() {
     std::string resposta =
         SepararResposta({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
                          "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"});

@@ -68,6 +68,7 @@ protected:
 
 private:
     bool leituraAssincrona() const;
+    bool lerResposta();
 
     std::string recibo_;
     std::unique_ptr<TRetConsSitNFe> retornoSincrono_;

@@ -178,6 +178,30 @@ TEST_F(TransporteCurl, ProxySettingsAreUsed) {
               std::string::npos);
 }
 
+// A server that answered got the request, whatever its status: an error
+// status is a possible delivery (the caller queries before it re-issues); a
+// connection nobody took is certainly not one.
+TEST_F(TransporteCurl, AnAnswerWithAnErrorStatusIsAPossibleDeliveryARefusedConnectionIsNot) {
+    sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Status500, 0, "x");
+    for (bool porThread : {false, true}) {
+        SCOPED_TRACE(porThread);
+        ssl.setTimeOutPorThread(porThread);
+        EXPECT_THROW(EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao), EQvDFeEntregaIncerta);
+    }
+    ssl.setTimeOutPorThread(false);
+    sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Redirecao);
+    EXPECT_THROW(EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao), EQvDFeEntregaIncerta);
+    ssl.setProxyHost("127.0.0.1");
+    ssl.setProxyPort(std::to_string(portaFechada()));
+    try {
+        EnviarPelaFachada(ssl, envelopeStatus(), url(), Acao);
+        ADD_FAILURE() << "sent through a closed port";
+    } catch (const EQvDFeEntregaIncerta& e) {
+        ADD_FAILURE() << "a refused connection delivered nothing: " << e.what();
+    } catch (const EQvDFeException&) {
+    }
+}
+
 TEST_F(TransporteCurl, RedirectionIsNotFollowed) {
     sefaz_->falhar("NFeStatusServico4", FalhaSefaz::Redirecao);
     const auto antes = sefaz_->recebidas().size();

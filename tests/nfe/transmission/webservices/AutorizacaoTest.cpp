@@ -28,7 +28,13 @@ const std::string CSC = "0123456789ABCDEF0123456789ABCDEF";
 
 class Autorizacao : public ::testing::Test {
 protected:
-    void SetUp() override { configurar(nfe, conf::TfisModeloDF::moNFCe); }
+    void SetUp() override {
+        // SEFAZ's clock: a minute after the fixture's emission.
+        sefaz.comEstado([](test::EstadoSefaz& e) {
+            e.relogio = *DateTime::fromParts({2024, 3, 5, 10, 16, 0, 0});
+        });
+        configurar(nfe, conf::TfisModeloDF::moNFCe);
+    }
 
     void configurar(TQvNFe& c, conf::TfisModeloDF modelo) {
         auto& cfg = c.Configuracoes();
@@ -56,6 +62,7 @@ protected:
         NotaFiscal& n = c.NotasFiscais().Items(c.NotasFiscais().Count() - 1);
         n.NFe().Ide.nNF = numero;
         n.NFe().Ide.cNF = 10000000 + numero;
+        n.NFe().Emit.IE = "110042490114"; // SEFAZ checks it: SP's check digits
         n.Assinar();
         return n;
     }
@@ -418,6 +425,33 @@ TEST_F(Autorizacao, VoidedRangeIsRegisteredOnceAndTheRepeatIsKeptButNotASuccess)
     EXPECT_EQ(inu.cStat, 563);
     EXPECT_NE(inu.XML_ProcInutNFe.find("<cStat>563</cStat>"), std::string::npos);
     EXPECT_EQ(xmllint(inu.XML_ProcInutNFe, "procInutNFe_v4.00.xsd"), 0);
+}
+
+// A number inside a range SEFAZ voided is refused with the authority's
+// code, and SEFAZ holds nothing under it: what the voiding paths rely on.
+TEST_F(Autorizacao, ANumberInsideAVoidedRangeIsRefusedWith206) {
+    ASSERT_TRUE(
+        nfe.Inutilizar("12.345.678/0001-95", "Numeracao pulada por falha no sistema", 2024, 1, 120, 122));
+    NotaFiscal& n = documento(121);
+    try {
+        nfe.Enviar(121, false, true);
+        ADD_FAILURE() << "a voided number was authorised";
+    } catch (const EQvDFeException& e) {
+        EXPECT_NE(std::string(e.what()).find("Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(nfe.WebServices().Enviar().cStat, 206);
+    EXPECT_FALSE(n.Confirmada());
+    EXPECT_TRUE(n.NFe().procNFe.nProt.empty());
+    EXPECT_FALSE(nfe.Consultar());
+    EXPECT_EQ(nfe.WebServices().Consulta().cStat, 217);
+    // Either side of the range is free.
+    TQvNFe outra;
+    configurar(outra, conf::TfisModeloDF::moNFCe);
+    NotaFiscal& m = documento(outra, 123);
+    EXPECT_TRUE(outra.Enviar(123, false, true));
+    EXPECT_EQ(m.cStat(), 100);
 }
 
 TEST_F(Autorizacao, VoidingIsCheckedBeforeAnythingIsSent) {

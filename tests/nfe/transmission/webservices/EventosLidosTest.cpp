@@ -28,7 +28,13 @@ const std::string CSC = "0123456789ABCDEF0123456789ABCDEF";
 
 class EventosLidos : public ::testing::Test {
 protected:
-    void SetUp() override { configurar(nfe); }
+    void SetUp() override {
+        // SEFAZ's clock: a minute after the fixture's emission.
+        sefaz.comEstado([](test::EstadoSefaz& e) {
+            e.relogio = *DateTime::fromParts({2024, 3, 5, 10, 16, 0, 0});
+        });
+        configurar(nfe);
+    }
 
     void configurar(TQvNFe& c) {
         auto& cfg = c.Configuracoes();
@@ -52,6 +58,7 @@ protected:
         NotaFiscal& n = nfe.NotasFiscais().Items(nfe.NotasFiscais().Count() - 1);
         n.NFe().Ide.nNF = numero;
         n.NFe().Ide.cNF = 10000000 + numero;
+        n.NFe().Emit.IE = "110042490114"; // SEFAZ checks it: SP's check digits
         n.Assinar();
         EXPECT_TRUE(nfe.Enviar(numero, false, true));
         return n;
