@@ -32,6 +32,32 @@ TDmRelatorio::TDmRelatorio() {
     const TDmPrincipal& p = DmPrincipal();
     RESTClientMEmpresa = p.BaseURL("Adm");
     RESTClient = RESTClient2 = RESTClient3 = RESTClientFiltro = RESTClientCbx = p.BaseURL("Rel");
+
+    using T = FieldType;
+    // Quantities stay exact to four decimals, like the money beside them.
+    const std::pair<const char*, T> pedido[] = {
+        {"referencia", T::Integer}, {"emissao", T::DateTime},     {"documento", T::Text},
+        {"descricao", T::Text},     {"valor", T::Currency},       {"frete", T::Currency},
+        {"despesa", T::Currency},   {"desconto", T::Currency},    {"juros", T::Currency},
+        {"unidade", T::Text},       {"produto", T::Text},         {"quantidade", T::Currency},
+        {"valorUnitario", T::Currency}, {"descontoItem", T::Currency}, {"vendedor", T::Text},
+        {"empresa", T::Integer},    {"empRazao", T::Text},        {"empInscEst", T::Text},
+        {"endTipo", T::Text},       {"endCep", T::Text},          {"endLogradouro", T::Text},
+        {"endNumero", T::Text},     {"endComp", T::Text},         {"endBairro", T::Text},
+        {"endCidade", T::Text},     {"endEstado", T::Text},       {"endContato", T::Text},
+        {"endTelefone", T::Text},   {"empCnpj", T::Text},         {"empCpf", T::Text},
+        {"parcelas", T::Text},      {"obs", T::Memo},
+    };
+    for (const auto& [nome, tipo] : pedido)
+        memPedido.addField(nome, tipo);
+    for (Dataset* t : {&memFiltro, &memCombo}) {
+        t->addField("referencia", T::Integer);
+        t->addField("tabela", T::Text, 50);
+        t->addField("descricao", T::Text, 100);
+        t->addField("tipo", T::Text);
+        t->addField("filtroServidor", T::Text, 200);
+        t->setIndexFieldNames("referencia");
+    }
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/modules/TDmEntidade.h"
+#include "platform/dataset/Dataset.h"
 
 // The report service's module: definitions, a report request and the
 // download of the finished file. Every request goes to the "Rel" service.
@@ -23,8 +24,10 @@ public:
     std::string ResgatarRelatorio(std::int32_t Relatorio_Ref, const std::string& versao);
 };
 
-// Where the report templates' clients point: the company data on the main
-// service, the report datasets on the report service.
+// The built-in reports' tables and where their clients point: the company
+// data on the main service, the report datasets on the report service. The
+// report runner fills the tables; a table without fields takes the columns
+// of its first reply.
 class TDmRelatorio {
 public:
     TDmRelatorio();
@@ -34,6 +37,14 @@ public:
     std::string RESTClient3;
     std::string RESTClientFiltro;
     std::string RESTClientCbx;
+
+    Dataset memTable{"memTable"};
+    Dataset memTable2{"memTable2"};
+    Dataset memTable3{"memTable3"};
+    Dataset memPedido{"memPedido"}; // the order print's fixed fields
+    Dataset memMEmpresa{"memMEmpresa"};
+    Dataset memFiltro{"memFiltro"};
+    Dataset memCombo{"memCombo"};
 };
 
 } // namespace qv

@@ -546,6 +546,29 @@ const std::vector<FunctionDef>& functions() {
              if (!dt) error("IncDay pede uma data");
              return checkedDate(checkedDate(*dt).addMilliseconds(dayMilliseconds(static_cast<double>(toInteger(a[1])))));
          }},
+        // Pascal's DayOfWeek: Sunday is 1.
+        {"DAYOFWEEK", 1, 1,
+         [](const auto& a) -> Value {
+             const auto* d = std::get_if<DateTime>(&a[0]);
+             if (!d) error("DayOfWeek pede uma data");
+             const std::int64_t dias = d->milliseconds() / DateTime::MsPerDay;
+             // 1899-12-30 was a Saturday.
+             return ((dias % 7) + 7 + 6) % 7 + 1;
+         }},
+        // Pascal's Trunc: the whole part, toward zero.
+        {"TRUNC", 1, 1,
+         [](const auto& a) -> Value { return toCurrency(a[0]).truncateTowardZero(0).raw() / Currency::Scale; }},
+        // Delphi's SimpleRoundTo(x, -n): n decimals, halves upward.
+        {"SIMPLEROUNDTO", 2, 2,
+         [](const auto& a) -> Value {
+             const std::int64_t casas = -toInteger(a[1]);
+             if (casas < 0 || casas > 4) error("SimpleRoundTo aceita de 0 a 4 casas");
+             std::int64_t passo = 1;
+             for (std::int64_t i = casas; i < 4; ++i) passo *= 10;
+             const std::int64_t v = toCurrency(a[0]).raw() + passo / 2;
+             const std::int64_t q = v / passo - (v % passo < 0 ? 1 : 0); // floor
+             return Currency::fromRaw(q * passo);
+         }},
         {"ROUND", 1, 1,
          [](const auto& a) -> Value { return toCurrency(a[0]).roundHalfEven(0).raw() / Currency::Scale; }},
         {"ABS", 1, 1,

@@ -82,6 +82,16 @@ TEST(ExpressionTest, EvaluatesTheReportLanguage) {
         {"Length(DS.\"Nome\")", "4"},
         {"Trim('  x  ')", "x"},
         {"Pos('ã', DS.\"Nome\")", "3"},
+        // Cut to three decimals, then halves up to two: 3 x 1,335 is 4,01.
+        {"SimpleRoundTo(Trunc(3 * 1.335 * 1000) / 1000, -2)", "4,01"},
+        {"SimpleRoundTo(Trunc(3 * 1.3349 * 1000) / 1000, -2)", "4"},
+        {"Trunc(-2.7)", "-2"},
+        {"SimpleRoundTo(-2.125, -2)", "-2,12"},
+        {"SimpleRoundTo(2.125, -2)", "2,13"},
+        {"SimpleRoundTo(7.5, 0)", "8"},
+        {"DayOfWeek(StrToDate('2026-12-17'))", "5"},
+        {"DayOfWeek(StrToDate('2026-12-20'))", "1"},
+        {"DayOfWeek(StrToDate('1899-12-30'))", "7"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(eval(text), expected) << text;

@@ -1,0 +1,350 @@
+#include "printing/relatorios/TRelatorio.h"
+
+#include "data/base/JulgamentoResposta.h"
+#include "data/base/TDmBase.h"
+#include "data/common/Config.h"
+#include "data/common/ExibirMensagem.h"
+#include "data/common/FuncoesAdicionais.h"
+#include "data/common/FuncoesApoio.h"
+#include "data/connection/TDmPrincipal.h"
+#include "data/modules/DmRelatorios.h"
+#include "platform/DataFolder.h"
+#include "platform/Text.h"
+#include "platform/dataset/Dataset.h"
+#include "printing/relatorios/DespachoRelatorio.h"
+#include "printing/report/CupsPrinter.h"
+#include "printing/report/JsonDatasets.h"
+#include "printing/report/Report.h"
+#include "printing/report/ReportError.h"
+#include "printing/report/ReportRenderer.h"
+#include "printing/report/ReportViewer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace qv {
+namespace {
+
+constexpr const char* kUnidade = "uRelatorio";
+
+int exibir(const char* mensagem, const std::vector<std::string>& valores = {}) {
+    return TExibirMensagem::Exibir(kUnidade, mensagem, valores);
+}
+
+int cliente() { return config()->RefCliente; }
+
+// The connectivity check before every request: no access ends the whole
+// operation after its message.
+void testarConexao() {
+    const TTesteAcesso teste = TFuncoesApoio::TesteCominucacao();
+    if (!teste.AcessoOk) {
+        exibir(msg::SemConectividade, {teste.Menssagem});
+        throw AcaoAbortada();
+    }
+}
+
+const char* nomeDataset(int tabela) {
+    switch (tabela) {
+    case 2: return "frxDataSet_2";
+    case 3: return "frxDataSet_3";
+    default: return "frxDataSet_1";
+    }
+}
+
+// A text or whole-number field of the current row by name whatever its
+// case; blank when the row lacks it.
+std::string texto(const Dataset& ds, std::string_view campo) {
+    const int i = ds.fieldIndex(campo);
+    if (i < 0 || ds.currentIndex() < 0)
+        return {};
+    const FieldValue& v = ds.valueAt(ds.currentIndex(), i);
+    if (const auto* s = std::get_if<std::string>(&v))
+        return *s;
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return std::to_string(*n);
+    return {};
+}
+
+} // namespace
+
+bool RespostaRelatorioVazia(std::string_view resposta) {
+    const auto j = nlohmann::json::parse(resposta, nullptr, false);
+    auto marca = [](const nlohmann::json& v) {
+        return v.is_string() && text::trim(v.get<std::string>()) == "Sem registro(s)!";
+    };
+    if (j.is_discarded())
+        return text::trim(std::string(resposta)) == "Sem registro(s)!";
+    if (marca(j))
+        return true;
+    if (!j.is_array())
+        return false;
+    if (j.empty())
+        return true;
+    if (j.size() > 1 || !j[0].is_object() || j[0].empty())
+        return false;
+    return marca(j[0].begin().value());
+}
+
+void SaldosFluxoCaixa(Dataset& dias, Dataset& meses, const Dataset& saldo) {
+    Currency banco;
+    const int s = saldo.fieldIndex("saldo");
+    if (s >= 0 && saldo.recordCount() > 0)
+        if (const auto* c = std::get_if<Currency>(&saldo.valueAt(0, s)))
+            banco = *c;
+    auto acumular = [](Dataset& t, const char* soma, const char* saldoCampo, Currency inicio) {
+        if (t.fieldIndex(soma) < 0 || t.recordCount() == 0)
+            return;
+        Currency acumulado;
+        for (t.first(); !t.eof(); t.next()) {
+            acumulado += t.fieldByName("credito").asCurrency() - t.fieldByName("debito").asCurrency();
+            t.edit();
+            t.fieldByName(soma).setCurrency(acumulado);
+            if (saldoCampo && t.fieldIndex(saldoCampo) >= 0)
+                t.fieldByName(saldoCampo).setCurrency(inicio + acumulado);
+            t.post();
+        }
+        t.first();
+    };
+    acumular(dias, "SomaDia", "SaldoBanco", banco);
+    acumular(meses, "SomaMes", nullptr, Currency());
+}
+
+TRelatorio::TRelatorio(std::unique_ptr<TDmRelatorio> DM) : dm_(std::move(DM)) {
+    if (!dm_)
+        dm_ = std::make_unique<TDmRelatorio>();
+    PastaModelos = dataFolder() / "relatorios" / "internos";
+}
+
+TRelatorio::~TRelatorio() = default;
+
+void TRelatorio::atribuir(const std::string& modelo) {
+    auto tpl = report::ReportTemplate::fromFile(PastaModelos / (modelo + ".json"));
+    frxReport_ = std::make_unique<report::Report>(std::move(tpl));
+    modelo_ = modelo;
+}
+
+bool TRelatorio::buscar(const std::string& servico, const std::string& recurso, Dataset& tabela,
+                        const char* nomeDs, bool comEsquema) {
+    testarConexao();
+    const RespostaRest r = DmPrincipal().RClient(servico).Executar("GET", recurso);
+    if (r.erroTransporte)
+        throw std::runtime_error("Não foi possível ler o relatório do servidor: " + r.mensagemErro);
+    const bool vazia = RespostaRelatorioVazia(r.texto);
+    switch (julgarLeitura(r.status, r.texto)) {
+    case Leitura::Dados:
+        break;
+    case Leitura::Vazio:
+        break;
+    case Leitura::Falha:
+        throw std::runtime_error("O servidor recusou o relatório: " + textoDoErro(r.texto));
+    case Leitura::NaoJson:
+        throw std::runtime_error("O servidor não respondeu ao relatório.");
+    }
+    report::DatasetSchema proprio;
+    const report::DatasetSchema* esquema = nullptr;
+    // What the templates read stays shaped when no row came.
+    const std::string linhas = vazia ? std::string("[]") : r.texto;
+    if (comEsquema && frxReport_)
+        esquema = frxReport_->reportTemplate().findSchema(nomeDs);
+    if (!esquema && tabela.fieldCount() > 0) {
+        // A table of fixed fields keeps them.
+        proprio.name = nomeDs;
+        proprio.fields = tabela.fieldDefs();
+        esquema = &proprio;
+    }
+    report::loadJsonDataset(tabela, esquema, linhas);
+    return vazia;
+}
+
+void TRelatorio::vincular(const char* nomeDs, const Dataset& origem, int copia) {
+    while (static_cast<int>(copias_.size()) <= copia)
+        copias_.push_back(std::make_unique<Dataset>());
+    Dataset& d = *copias_[static_cast<std::size_t>(copia)];
+    d.close();
+    d.clearFields();
+    const report::DatasetSchema* esquema = frxReport_->reportTemplate().findSchema(nomeDs);
+    for (const auto& f : esquema ? esquema->fields : origem.fieldDefs())
+        d.addField(f);
+    d.open();
+    std::vector<int> de;
+    for (const auto& f : d.fieldDefs())
+        de.push_back(origem.fieldIndex(f.name));
+    for (int r = 0; r < origem.recordCount(); ++r) {
+        d.append();
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            if (de[static_cast<std::size_t>(i)] < 0)
+                continue;
+            try {
+                d.field(i).setValue(origem.valueAt(r, de[static_cast<std::size_t>(i)]));
+            } catch (const std::exception&) {
+                // A value the template's field cannot hold prints blank.
+            }
+        }
+        d.post();
+    }
+    d.first();
+    frxReport_->setDataset(nomeDs, &d);
+}
+
+void TRelatorio::carregarMinhaEmpresa() {
+    const auto req = relatorios::RequisicaoMinhaEmpresa(cliente());
+    buscar(req.servico, req.recurso, dm_->memMEmpresa, "frxMEmpresa", true);
+    frxReport_->setDataset("frxMEmpresa", &dm_->memMEmpresa);
+}
+
+bool TRelatorio::Carregar(const std::string& Rel, const std::string& Filtro) {
+    const auto plano = relatorios::PlanejarRelatorio(Rel, Filtro, cliente());
+    if (!plano) {
+        exibir(msg::RelatorioNaoConfigurado);
+        return false;
+    }
+    using Tipo = relatorios::PlanoRelatorio::Tipo;
+    // The template first: its dataset declarations shape the tables.
+    atribuir(plano->modelo);
+    if (plano->tipo == Tipo::Pedido || plano->tipo == Tipo::Compra)
+        carregarMinhaEmpresa();
+    Dataset* tabelas[] = {&dm_->memPedido, &dm_->memTable, &dm_->memTable2, &dm_->memTable3};
+    bool vazioPrimeira = false;
+    for (std::size_t i = 0; i < plano->requisicoes.size(); ++i) {
+        const auto& req = plano->requisicoes[i];
+        Dataset& t = *tabelas[req.tabela];
+        if (&t != &dm_->memPedido)
+            t.clearFields();
+        const char* ds = req.tabela == 0 ? "frxDataSet_1" : nomeDataset(req.tabela);
+        frxReport_->setDataset(ds, &t);
+        // Only the first table's emptiness counts.
+        const bool v = buscar(req.servico, req.recurso, t, ds, true);
+        if (i == 0)
+            vazioPrimeira = v;
+    }
+    if (plano->tipo == Tipo::FluxoCaixa)
+        SaldosFluxoCaixa(dm_->memTable, dm_->memTable2, dm_->memTable3);
+    if (vazioPrimeira) {
+        exibir(plano->tipo == Tipo::Pedido || plano->tipo == Tipo::Compra ? msg::RelatorioSemItens
+                                                                          : msg::RelatorioSemRegistros);
+        return false;
+    }
+    return true;
+}
+
+report::PreparedReport TRelatorio::Preparar() {
+    if (!frxReport_)
+        throw report::ReportError(report::ReportError::Kind::TemplateNotAssigned, "Nenhum relatório carregado.");
+    return frxReport_->prepare();
+}
+
+void TRelatorio::mostrar() {
+    report::PreparedReport paginas = Preparar();
+    report::PdfInfo info;
+    info.title = info.subject = frxReport_->reportTemplate().name;
+    info.author = info.creator = "Quorvel";
+    report::PrintJob job;
+    job.printer = Impressora;
+    job.title = info.title;
+    report::ReportViewer* viewer = Visualizador ? Visualizador : report::defaultReportViewer();
+    auto imprimir = [&] {
+        if (viewer && !viewer->choosePrinter(job))
+            return;
+        report::printPdf(report::renderPdf(paginas, info), job);
+    };
+    if (!viewer) {
+        report::printPdf(report::renderPdf(paginas, info), job);
+        return;
+    }
+    report::ViewerOptions opcoes;
+    opcoes.title = info.title;
+    opcoes.zoom = report::ViewerOptions::Zoom::PageWidth;
+    report::ViewerActions acoes;
+    acoes.print = imprimir;
+    acoes.savePdf = [&](const std::filesystem::path& arquivo) { report::savePdf(paginas, info, arquivo); };
+    acoes.pdfName = modelo_.substr(modelo_.rfind("frx") == 0 ? 3 : 0) + ".pdf";
+    viewer->show(paginas, opcoes, acoes);
+}
+
+void TRelatorio::exportar(const std::string& arquivo) {
+    report::PdfInfo info;
+    info.title = info.subject = frxReport_->reportTemplate().name;
+    info.author = info.creator = "Quorvel";
+    report::savePdf(Preparar(), info, arquivo);
+}
+
+void TRelatorio::Gerar(const std::string& Rel, const std::string& Filtro) {
+    if (Carregar(Rel, Filtro))
+        mostrar();
+}
+
+void TRelatorio::Imprimir(const std::string& Rel, const std::string& Filtro) {
+    if (!Carregar(Rel, Filtro))
+        return;
+    report::PdfInfo info;
+    info.title = frxReport_->reportTemplate().name;
+    report::PrintJob job;
+    job.printer = Impressora;
+    job.copies = 1;
+    job.title = info.title;
+    report::printPdf(report::renderPdf(Preparar(), info), job);
+}
+
+void TRelatorio::Espelho(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
+                         const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF) {
+    atribuir("frxEspelhoNF");
+    // The party: the company listing between the note's party and itself,
+    // silent when it finds nothing.
+    const long long empresa = std::atoll(texto(DSNf, "Empresa_Ref").c_str());
+    const auto parte = relatorios::RequisicaoParte(empresa, cliente());
+    dm_->memTable.clearFields();
+    buscar(parte.servico, parte.recurso, dm_->memTable, "frxDataSet_1", true);
+    frxReport_->setDataset("frxDataSet_1", &dm_->memTable);
+    vincular("frxDataSet_2", DSNf, 2);
+    vincular("frxDataSet_3", DSItem, 3);
+    vincular("frxDataSet_4", DSPag, 4);
+    vincular("frxDataSet_5", DSTransp, 5);
+    vincular("frxDataSet_6", DSVeic, 6);
+    carregarMinhaEmpresa();
+    if (GerarPDF && !text::trim(ArquivoPDF).empty())
+        exportar(ArquivoPDF);
+    else
+        mostrar();
+}
+
+void TRelatorio::FechamentoCaixa(const Dataset& DSFechamento) {
+    atribuir("frxFechamentoCaixa");
+    vincular("frxDataSet_1", DSFechamento, 1);
+    mostrar();
+}
+
+void TRelatorio::Etiqueta_Produto(const std::string& Tipo, const Dataset& DSEtiqueta) {
+    const std::string letra = text::upper(text::trim(Tipo));
+    if (letra.size() != 1 || letra[0] < 'A' || letra[0] > 'J') {
+        // No layout of that letter: nothing to print (the blank default
+        // template would only waste label stock).
+        exibir(msg::RelatorioNaoConfigurado);
+        return;
+    }
+    atribuir(std::string("frxEtiqueta_Produto") + letra);
+    vincular("frxDataSet_1", DSEtiqueta, 1);
+    carregarMinhaEmpresa();
+    const auto c = config();
+    TFuncoesAdicionais f;
+    if (report::Page* p = frxReport_->reportTemplate().findPage("Page1")) {
+        if (!text::trim(c->EtiquetaMargemSuperior).empty())
+            p->margins.top = f.STR_FLOAT(c->EtiquetaMargemSuperior);
+        if (!text::trim(c->EtiquetaMargemEsquerda).empty())
+            p->margins.left = f.STR_FLOAT(c->EtiquetaMargemEsquerda);
+    }
+    mostrar();
+}
+
+bool TRelatorio::BuscarFiltros(const std::string& Relatorio) {
+    buscar("Rel", "FiltroRelatorio/" + Relatorio, dm_->memFiltro, "memFiltro", false);
+    return !dm_->memFiltro.isEmpty();
+}
+
+Dataset& TRelatorio::BuscarDadosCombobox(const std::string& Filtro) {
+    buscar("Rel", Filtro, dm_->memCombo, "memCombo", false);
+    return dm_->memCombo;
+}
+
+} // namespace qv
