@@ -259,6 +259,13 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
             case Meaning::Refused:
                 return Reply::readRefusal(400, "Filtro inválido: " + pair.name);
             case Meaning::Condition:
+                // The row's reference is its key, not a member of its document.
+                if (searched->numeric && text::iequals(searched->field, "referencia")) {
+                    if (q.id && *q.id != searched->number)
+                        return Reply::emptyResult();
+                    q.id = searched->number;
+                    continue;
+                }
                 q.conditions.push_back(std::move(*searched));
                 continue;
             case Meaning::None:

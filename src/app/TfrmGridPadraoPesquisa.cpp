@@ -327,8 +327,12 @@ void TfrmGridPadrao::imgConfiguracaoClick() {
 void TfrmGridPadrao::LimparFiltro() {
     if (auto* e = pnlPesquisa->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"), Qt::FindDirectChildrenOnly))
         e->clear();
-    else if (auto* r = pnlPesquisa->findChild<QRadioButton*>(QStringLiteral("rdb1"), Qt::FindDirectChildrenOnly))
+    else if (auto* r = pnlPesquisa->findChild<QRadioButton*>(QStringLiteral("rdb1"), Qt::FindDirectChildrenOnly)) {
+        // The checked button of an exclusive pair cannot be unchecked directly.
+        r->setAutoExclusive(false);
         r->setChecked(false);
+        r->setAutoExclusive(true);
+    }
     else if (auto* c = pnlPesquisa->findChild<QComboBox*>(QStringLiteral("cbx"), Qt::FindDirectChildrenOnly);
              c && c->count() > 0)
         c->setCurrentIndex(0);

@@ -148,6 +148,16 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
     connect(imgVersaoSistema, &QPushButton::clicked, this, &TfrmPrincipal::imgVersaoSistemaClick);
     lblUsuario->installEventFilter(this);
     AplicarEstiloEdicao(pnlTopo);
+    CriarAtalho();
+}
+
+bool TfrmPrincipal::CriarAtalho() const {
+    const QString programa = QCoreApplication::applicationFilePath();
+    if (programa.isEmpty())
+        return false;
+    const char* nome = edicao_ == "VX" ? "Vendrix" : edicao_ == "LM" ? "Lumaro" : edicao_ == "HV" ? "Halvet" : "Quorvel";
+    return TFuncoesApoio::CreateShortcut(programa.toStdString(), "", QCoreApplication::applicationDirPath().toStdString(),
+                                         nome, "");
 }
 
 TfrmPrincipal::~TfrmPrincipal() {

@@ -113,6 +113,9 @@ public:
     void AplicarEstiloEdicao(QFrame* topo);
     void lblUsuarioClick();
     void imgVersaoSistemaClick();
+    // The desktop entry that starts this program, named after the edition;
+    // false when it could not be written.
+    bool CriarAtalho() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -302,9 +302,13 @@ void TfrmUsuario::PosicionarPermissao() {
             return;
         }
     }
-    chkAcessoTotal->setChecked(chkPermissaoPermissao_Consultar->isChecked() &&
-                               chkPermissaoPermissao_Inserir->isChecked() &&
-                               chkPermissaoPermissao_Editar->isChecked() && chkPermissaoPermissao_Excluir->isChecked());
+    // From the row: the four bound boxes may not show it yet.
+    bool todos = true;
+    for (const char* d : {"permissao_Consultar", "permissao_Inserir", "permissao_Editar", "permissao_Excluir"}) {
+        auto f = permissoes.findField(d);
+        todos = todos && f && !f->isNull() && f->asBoolean();
+    }
+    chkAcessoTotal->setChecked(todos);
 }
 
 void TfrmUsuario::chkAcessoTotalClick() {
@@ -351,12 +355,19 @@ bool TfrmUsuario::gravar(bool inserir) {
     TClassUsuario u;
     CarregarObjeto(u, kTabelaUsuario, bdsPadrao);
     u.LoginOriginal = FLoginOriginal.isEmpty() ? u.Login : FLoginOriginal.toStdString();
-    const bool digerir = SenhaAlterada;
+    const std::string digitada = u.Senha;
+    // An emptied field keeps the stored password: never the digest of nothing.
+    const bool digerir = SenhaAlterada && !digitada.empty();
     if (digerir)
         u.Senha = TFuncoesApoio::MD5String(u.Senha);
-    // A failed save keeps the typed password as typed: the next try digests it again.
-    if (!(inserir ? DmUsuario->Incluir(u) : DmUsuario->Alterar(u)))
+    if (!(inserir ? DmUsuario->Incluir(u) : DmUsuario->Alterar(u))) {
+        // A refused save may put the stored row back: the change counts only
+        // while the field still holds the typed password, digested at the next try.
+        Dataset* t = TabelaPrincipal();
+        if (!t || !t->isActive() || t->fieldByName("senha").asString() != digitada)
+            SenhaAlterada = false;
         return false;
+    }
     if (digerir) {
         // The field now holds what the server keeps, so a second run of this
         // hook (the rights failed) sends the digest as it is.

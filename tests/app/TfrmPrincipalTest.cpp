@@ -25,6 +25,9 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace qv::test {
@@ -113,6 +116,26 @@ protected:
     std::unique_ptr<TfrmLogin> login;
     bool saiu = false;
 };
+
+// The main window puts a desktop entry that starts this program, one per edition.
+TEST_F(TfrmPrincipalTest, TheDesktopShortcutStartsThisProgramNamedAfterTheEdition) {
+    const std::filesystem::path desktop = std::getenv("XDG_DESKTOP_DIR");
+    const std::string programa = QCoreApplication::applicationFilePath().toStdString();
+    for (const auto& [edicao, nome] : {std::pair{"QV", "Quorvel"}, std::pair{"VX", "Vendrix"},
+                                       std::pair{"LM", "Lumaro"}, std::pair{"HV", "Halvet"}}) {
+        if (std::string(edicao) != "QV")
+            TfrmPrincipal outra(edicao);
+        const auto arquivo = desktop / (std::string(nome) + ".desktop");
+        ASSERT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
+        std::ifstream in(arquivo);
+        const std::string entrada((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_THAT(entrada, HasSubstr("[Desktop Entry]\nType=Application\nName=" + std::string(nome) + "\n"));
+        EXPECT_THAT(entrada, HasSubstr("\nExec=\"" + programa + "\"\n"));
+        EXPECT_THAT(entrada, HasSubstr("\nPath=" + std::filesystem::path(programa).parent_path().string() + "\n"));
+        EXPECT_NE(std::filesystem::status(arquivo).permissions() & std::filesystem::perms::owner_exec,
+                  std::filesystem::perms::none);
+    }
+}
 
 TEST_F(TfrmPrincipalTest, OneCompanyGoesStraightToTheStartPage) {
     entrarComo("ana@loja.com.br", "segredo1");

@@ -3,6 +3,7 @@
 #include "app/TListView.h"
 #include "app/TfrmUsuario.h"
 #include "data/classes/entidades/TClassUsuario.h"
+#include "data/common/Config.h"
 #include "data/modules/DmUsuarios.h"
 #include "tests/app/TelaServidorTeste.h"
 
@@ -140,6 +141,103 @@ TEST_F(TfrmUsuarioTest, IncluiUsuarioComDireitosEAlteraUmDireito) {
     p = direitosNoServidor("caio@loja.com.br", "caixa123", "Departamento");
     EXPECT_FALSE(p.Inserir);
     EXPECT_TRUE(p.Excuir);
+}
+
+// The password typed as a user does: key by key into the field, then out of it.
+TEST_F(TfrmUsuarioTest, SenhaDigitadaSoValeQuandoAGravacaoAceitaENuncaDepoisDeUmaRecusa) {
+    TfrmUsuario& f = abrir();
+    f.show();
+    auto alterarBia = [&](const char* senha) {
+        ASSERT_GE(selecionar("bia@loja.com.br"), 0);
+        f.btnAlterarClick(f.btnAlterar);
+        ASSERT_TRUE(f.isEmEdicao);
+        f.tbcDados->setCurrentIndex(0);
+        f.edtSenha->setFocus();
+        f.edtSenha->clear();
+        QTest::keyClicks(f.edtSenha, senha);
+        ASSERT_TRUE(f.SenhaAlterada);
+        f.edtNome->setFocus();
+        QTest::keyClicks(f.edtNome, "X"); // leaving the field hands the text to the record
+        f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
+        ASSERT_EQ(f.TabelaPrincipal()->fieldByName("senha").asString(), senha);
+    };
+    // Whether Bia's login opens with `senha`.
+    auto abre = [&](const std::string& senha) {
+        publishConfig(TConfig{});
+        updateConfig([&](TConfig& c) {
+            c.DataBase = "bia@loja.com.br";
+            c.Token = senha;
+        });
+        const int status =
+            principal->RCAdm().Executar("GET", "Token/usuario=bia@loja.com.br&tokenequipamento=&databasecliente=0&").status;
+        ana.publicar();
+        return status == 200;
+    };
+
+    // Refused: the record goes back to what is stored, the typed password
+    // with it; the change counts only while the field still holds it.
+    alterarBia("novaSenha1");
+    armar(R"({"modo":"status500","vezes":2,"recurso":"Usuario"})");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_TRUE(f.isEmEdicao) << "a refused save keeps the edit page";
+    const bool guardada = f.TabelaPrincipal()->fieldByName("senha").asString() == "novaSenha1";
+    EXPECT_EQ(f.SenhaAlterada, guardada);
+    textos();
+    // Saved again without typing: the password the field holds, or the stored one.
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
+    EXPECT_EQ(abre("balcao12"), !guardada);
+    EXPECT_EQ(abre("novaSenha1"), guardada);
+    textos();
+
+    // Accepted: the server keeps the digest of what was typed, never the text.
+    alterarBia("novaSenha1");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(f.SenhaAlterada);
+    EXPECT_TRUE(abre("novaSenha1"));
+    EXPECT_FALSE(abre("balcao12"));
+    auto r = principal->RCAdm().Executar(
+        "GET", "Usuario/excluido=false&login=bia@loja.com.br&databasecliente=" + std::to_string(ana.refCliente) + "&");
+    EXPECT_EQ(r.texto.find("novaSenha1"), std::string::npos) << r.texto;
+    textos();
+}
+
+// "Acesso Total" says whether the four rights of the screen shown are all given.
+TEST_F(TfrmUsuarioTest, AcessoTotalSegueOsQuatroDireitosDaTelaMostrada) {
+    TfrmUsuario& f = abrir();
+    f.show();
+    auto confere = [&](const char* quando) {
+        const bool todos = f.chkPermissaoPermissao_Consultar->isChecked() &&
+                           f.chkPermissaoPermissao_Inserir->isChecked() &&
+                           f.chkPermissaoPermissao_Editar->isChecked() && f.chkPermissaoPermissao_Excluir->isChecked();
+        EXPECT_EQ(f.chkAcessoTotal->isChecked(), todos) << quando;
+    };
+    for (bool alterar : {false, true}) {
+        ASSERT_GE(selecionar("bia@loja.com.br"), 0);
+        alterar ? f.btnAlterarClick(f.btnAlterar) : f.btnVisualizaClick(f.btnVisualizar);
+        f.tbcDados->setCurrentIndex(1);
+        QTest::qWait(10);
+        EXPECT_TRUE(f.chkPermissaoPermissao_Excluir->isChecked()) << "a user starts with every right";
+        confere(alterar ? "alter, first screen" : "view, first screen");
+        escolherTela("Departamento");
+        confere("Departamento");
+        if (alterar) {
+            f.chkPermissaoPermissao_Editar->click();
+            confere("one right taken");
+            escolherTela("Usuario");
+            confere("another screen");
+            escolherTela("Departamento");
+            confere("back to the screen with a right taken");
+        }
+        if (alterar)
+            responder(DialogResult::Yes);
+        f.btnCancelarClick(nullptr);
+        textos();
+    }
 }
 
 TEST_F(TfrmUsuarioTest, UsuarioMasterNaoSeExcluiNemPerdeDireitos) {
