@@ -183,3 +183,205 @@ TEST_F(RegistroCompletoTest, VendaDeTresProdutosEmDuasParcelas) {
 
 } // namespace
 } // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class RegrasRegistroTelaTest : public RegistroCompletoTest {
+protected:
+    // A record straight into the stand-in: its installment rows (each a set
+    // of members over a plain sale row) and one line.
+    std::int64_t gravar(std::vector<nlohmann::json> mudancas) {
+        nlohmann::json linhas = nlohmann::json::array();
+        int n = 1;
+        for (auto& m : mudancas) {
+            nlohmann::json r = {{"referencia", 0},      {"tipoRegistro", "C"},   {"modeloRegistro", "IT"},
+                                {"executado", "Não"},   {"valor", 50},           {"valorTotal", 50},
+                                {"numeroParcela", n++}, {"empresa_Ref", clienteMaria}, {"descricao", "Venda balcão"},
+                                {"baseDadosCliente", ana.refCliente}};
+            if (m.is_object())
+                r.update(m);
+            linhas.push_back(r);
+        }
+        nlohmann::json corpo = {
+            {"listaClassregistro", {{"ownsObjects", true}, {"listHelper", linhas}}},
+            {"listaClassregistroItem",
+             {{"ownsObjects", true},
+              {"listHelper", {{{"produto_Ref", produtos[0]}, {"quantidade", 1}, {"valorUnitario", 25.9},
+                               {"valorTotal", 25.9}}}}}},
+            {"referencia", 0}, {"baseDadosCliente", ana.refCliente}, {"referenciaLogin", ana.referenciaLogin}};
+        const auto j = pedir("PUT", "RegistroCompleto", corpo.dump());
+        return j.is_object() ? j.value("referencia", std::int64_t{0}) : 0;
+    }
+    // The list on the rows of that record, the one of installment `parcela` current.
+    void mostrar(TfrmRegistroCompleto& f, std::int64_t grupo, int parcela) {
+        f.FiltroAtual = "parcela_Ref=" + std::to_string(grupo) + "&";
+        f.btnBuscarNovoClick(nullptr);
+        f.FiltroAtual.clear();
+        Dataset* t = f.TabelaPrincipal();
+        int i = 0;
+        for (t->first(); !t->eof(); t->next(), ++i)
+            if (t->fieldByName("NumeroParcela").asInteger() == parcela)
+                return selecionar(f, i);
+        ADD_FAILURE() << "parcela " << parcela << " do registro " << grupo;
+    }
+};
+
+// Every alter and delete refusal on a row seeded with its reason.
+TEST_F(RegrasRegistroTelaTest, RecusasDeAlteracaoEExclusao) {
+    struct Caso {
+        const char* nome;
+        std::vector<nlohmann::json> parcelas;
+        int parcela; // the row chosen in the list
+        const char* alteracao;
+        const char* exclusao; // after the question; empty: refused before it (alteration rules)
+    };
+    const Caso casos[] = {
+        {"integrado", {{{"integracao_Ref", 9}}}, 1,
+         "Registro Integrado a plataforma externa não pode ser alterado ou excluído.", ""},
+        {"boleto gerado", {{{"boletoGerado", "Sim"}}}, 1,
+         "Registro com boleto gerado não pode ser alterado ou excluído.", ""},
+        {"fechamento", {{{"origem", "TRANSFERENCIA"}}}, 1, "Registro de Transferencia não pode ser alterado ou excluído.",
+         ""},
+        {"parcela executada", {{}, {{"executado", "Sim"}}}, 1,
+         "Para alterar/visualizar registro não as podem haver parcelas executadas. Recupere todas as parcelas para "
+         "alterar o registro.",
+         "Registro executados não podem ser excluídos! \rPara excluir, recupere o pagamento e em seguida efetue a "
+         "exclusão."},
+        {"executado", {{{"executado", "Sim"}}}, 1, "Registro Executado. Não pode ser alterado ou visualizado.",
+         "Registro não pode ser excluído, pois o mesmo esta executado."},
+        {"nf vinculada", {{{"notaFiscal_Ref", 7}, {"notaFiscal_Status", "Emitida"}}}, 1,
+         "Registro com NF vinculada. Não pode ser alterado ou visualizado.",
+         "Registro não pode ser excluído, pois existe uma NF emitida vinculada a ele."},
+        {"zerado", {{{"valor", 0}, {"valorTotal", 0}}}, 1, "Registro com Valor Zerado. Não pode ser alterado ou visualizado.",
+         "Registro não pode ser excluído, pois o mesmo esta zerado."},
+    };
+    auto f = abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::int64_t grupo = gravar(c.parcelas);
+        ASSERT_GT(grupo, 0);
+        mostrar(*f, grupo, c.parcela);
+        textos();
+        f->btnAlterarClick(f->btnAlterar);
+        EXPECT_FALSE(f->rtgEdicao->isVisible());
+        EXPECT_EQ(textos(), std::vector<std::string>{c.alteracao});
+        responder(DialogResult::Yes);
+        f->btnExcluirClick(f->btnExcluir);
+        if (std::string(c.exclusao).empty())
+            EXPECT_EQ(textos(), std::vector<std::string>{c.alteracao});
+        else
+            EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente excluir este registro ?", c.exclusao}));
+        // Still there.
+        EXPECT_TRUE(pedir("GET", "Registro/excluido=false&id=" + std::to_string(grupo) + "&").is_array());
+    }
+    // A live boleto keeps the record; one whose cancellation went out does not.
+    const std::int64_t comBoleto = gravar({{}});
+    inserir("Boleto", {{"registro_Ref", comBoleto}, {"numeroRemessa_Cobranca", 3}, {"numeroRemessa_Cancelamento", 0}});
+    mostrar(*f, comBoleto, 1);
+    textos();
+    responder(DialogResult::Yes);
+    f->btnExcluirClick(f->btnExcluir);
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente excluir este registro ?",
+                                                  "Registro não pode ser excluído, pois o mesmo possui boleto vinculado."}));
+    const std::int64_t cancelado = gravar({{}, {}});
+    inserir("Boleto", {{"registro_Ref", cancelado}, {"numeroRemessa_Cobranca", 3}, {"numeroRemessa_Cancelamento", 4}});
+    mostrar(*f, cancelado, 2);
+    textos();
+    responder(DialogResult::Yes);
+    f->btnExcluirClick(f->btnExcluir);
+    // The notice for a later installment, then the whole record goes.
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Todas as parcelas do registro serão apagadas.",
+                                                  "Deseja realmente excluir este registro ?"}));
+    EXPECT_EQ(pedir("GET", "Registro/excluido=false&parcela_Ref=" + std::to_string(cancelado) + "&"), "Sem registros!");
+}
+
+// With rows checked in the list, the commands are refused.
+TEST_F(RegrasRegistroTelaTest, ComLinhasMarcadasOsComandosSaoRecusados) {
+    auto f = abrir();
+    f->ListaRegistrosSelecionados = {"1", "2"};
+    const std::string msg = "Função Inativa!\rSó é possível utilizar a função quando não tiver vários registros "
+                            "selecionados.\rSeleção de Registros apenas para Execução de Multiplos Pagamentos ou "
+                            "Fechamento de Conta";
+    f->btnInserirClick(f->btnInserir);
+    f->btnAlterarClick(f->btnAlterar);
+    f->btnVisualizaClick(f->btnVisualizar);
+    f->btnExcluirClick(f->btnExcluir);
+    EXPECT_EQ(textos(), (std::vector<std::string>{msg, msg, msg, msg}));
+    EXPECT_FALSE(f->rtgEdicao->isVisible());
+}
+
+// The saved body carries the record's discount and freight spread over the
+// lines as in the worked example, and the credit limit is checked.
+TEST_F(RegrasRegistroTelaTest, CorpoDaVendaRateadoELimiteDeCredito) {
+    const std::int64_t a = inserir("Produto", {{"descricao", "Produto A"}, {"venda", 100}, {"unidade", "UN"}, {"status", "Ativo"}});
+    const std::int64_t b = inserir("Produto", {{"descricao", "Produto B"}, {"venda", 25}, {"unidade", "UN"}, {"status", "Ativo"}});
+    auto f = abrir();
+    f->btnInserirClick(f->btnInserir);
+    f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
+    escolherEmpresa(*f, clienteMaria);
+    f->lblLateralAvancarClick();
+    esperar(300);
+    adicionar(*f, a, "1");
+    adicionar(*f, b, "2");
+    f->lblLateralAvancarClick(); // installments
+    f->lblLateralAvancarClick(); // complement
+    f->RegistroComplemento().edtDinheiroExit(PainelComplemento::Desconto, "15,00");
+    f->RegistroComplemento().edtDinheiroExit(PainelComplemento::Frete, "10,00");
+    EXPECT_EQ(f->TotalExibido(), m("145.00"));
+    ASSERT_EQ(f->RegistroParcela().Linhas().size(), 1u);
+    textos();
+    transporte->limpar();
+    responder(DialogResult::Yes); // freight without a carrier
+    responder(DialogResult::Yes); // save
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_FALSE(f->rtgEdicao->isVisible());
+    nlohmann::json corpo;
+    for (const auto& e : transporte->enviadas())
+        if (e.metodo == "PUT" && e.caminho.find("RegistroCompleto") != std::string::npos)
+            corpo = nlohmann::json::parse(e.corpo);
+    ASSERT_TRUE(corpo.is_object());
+    const auto& itens = corpo["listaClassregistroItem"]["listHelper"];
+    ASSERT_EQ(itens.size(), 2u);
+    EXPECT_DOUBLE_EQ(itens[0]["desconto"].get<double>(), 10.35);
+    EXPECT_DOUBLE_EQ(itens[0]["valorTotal"].get<double>(), 89.65);
+    EXPECT_DOUBLE_EQ(itens[0]["rateio_Frete"].get<double>(), 6.87);
+    EXPECT_DOUBLE_EQ(itens[1]["desconto"].get<double>(), 4.65);
+    EXPECT_DOUBLE_EQ(itens[1]["valorTotal"].get<double>(), 45.35);
+    EXPECT_DOUBLE_EQ(itens[1]["rateio_Frete"].get<double>(), 3.13);
+    const auto& parcelas = corpo["listaClassregistro"]["listHelper"];
+    ASSERT_EQ(parcelas.size(), 1u);
+    EXPECT_DOUBLE_EQ(parcelas[0]["valorTotal"].get<double>(), 145.0);
+    EXPECT_EQ(parcelas[0]["empresa_Ref"].get<std::int64_t>(), clienteMaria);
+    textos();
+
+    // João has a limit of 1,000.00 and owes 900.00: a sale of 125.00 goes over it.
+    gravar({{{"empresa_Ref", clienteLimite}, {"valor", 900}, {"valorTotal", 900}}});
+    f->btnInserirClick(f->btnInserir);
+    f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
+    escolherEmpresa(*f, clienteLimite);
+    f->lblLateralAvancarClick();
+    adicionar(*f, a, "1");
+    adicionar(*f, b, "1");
+    f->lblLateralAvancarClick();
+    f->lblLateralAvancarClick();
+    textos();
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_TRUE(f->rtgEdicao->isVisible());
+    EXPECT_EQ(textos(), std::vector<std::string>{
+                            "Valor da venda maior que o crédito disponível do Cliente. Crédito disponível: 100,00"});
+    f->btnCancelarClick(nullptr);
+
+    // An inactive company cannot be passed while editing.
+    f->btnInserirClick(f->btnInserir);
+    f->findChild<QPushButton*>(QStringLiteral("rtgNovaContaReceber"))->click();
+    escolherEmpresa(*f, clienteInativo);
+    textos();
+    f->lblLateralAvancarClick();
+    EXPECT_EQ(nomePagina(*f), "tbiEmpresa");
+    EXPECT_EQ(textos(), std::vector<std::string>{"Empresa Inativa!\rSomente empresas ativas podem ser utilizadas."});
+    f->btnCancelarClick(nullptr);
+}
+
+} // namespace
+} // namespace qv::test
