@@ -20,6 +20,8 @@
 #include "records/editors/FontesEditor.h"
 #include "records/editors/PainelEmpresaEditor.h"
 #include "records/editors/PainelNotaFiscalEditor.h"
+#include "records/editors/TfrmOrcamentoCompleto.h"
+#include "records/rules/RegrasOrcamento.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RateioRegistro.h"
 #include "records/money/TotaisRegistro.h"
@@ -36,6 +38,9 @@
 #include "records/screens/TfrmRegistroProduto.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -185,9 +190,13 @@ void TfrmRegistroCompleto::montarMenuNovoRegistro() {
         opcoesMenu_.push_back(b);
         const std::string k = chave;
         if (k.empty()) {
-            // Importing a budget comes with the record actions.
-            b->setEnabled(false);
-            b->setToolTip(QString::fromUtf8("Importar Orçamento ainda não disponível"));
+            connect(b, &QPushButton::clicked, this, [this, b] {
+                if (b->property("Tag").toInt() != 0)
+                    return;
+                b->setProperty("Tag", 1);
+                rtgImportarOrcamentoClick();
+                b->setProperty("Tag", 0);
+            });
         } else {
             connect(b, &QPushButton::clicked, this, [this, k] { ConfigurarTipoRegistro(k); });
         }
@@ -450,6 +459,93 @@ void TfrmRegistroCompleto::ConfigurarTipoRegistro(const std::string& chave) {
     fRegistroParcela->atualizarTela();
 }
 
+// ---- budget import ----
+
+void TfrmRegistroCompleto::rtgImportarOrcamentoClick() {
+    FecharMenuNovoRegistro();
+    if (viewOrcamento_ == nullptr)
+        viewOrcamento_ = CriarFormulario<TfrmOrcamentoCompleto>(this, ModoCriacao::CreateSemLinkDireto);
+    // No preset date: the list opens on every open budget.
+    const bool escolhido = viewOrcamento_->CarregarGridPadrao(false, true, QString(), QString(), QString(),
+                                                              QString::fromUtf8("Orçamentos"), true);
+    Dataset* t = viewOrcamento_->TabelaPrincipal();
+    std::int32_t ref = campoInteiro(t, "Parcela_Ref");
+    if (ref <= 0)
+        ref = campoInteiro(t, "referencia");
+    if (!escolhido || ref <= 0) {
+        AbrirMenuNovoRegistro();
+        return;
+    }
+    if (!ImportarOrcamento(ref)) {
+        alerta("Alerta#Erro ao importar o Orçamento!");
+        try {
+            btnCancelarClick(nullptr);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+bool TfrmRegistroCompleto::ImportarOrcamento(std::int32_t orcamentoRef) {
+    FonteParcelasOrcamentoBackEnd parcelasOrcamento;
+    FonteItensOrcamentoBackEnd itensOrcamento;
+    auto parcelas = parcelasOrcamento.BuscarParcelas(orcamentoRef);
+    if (!parcelas || parcelas->empty())
+        return false;
+    // A budget already carried into a sale is not sold twice.
+    for (const LinhaParcela& p : *parcelas)
+        if (OrcamentoExecutado(p.Executado)) {
+            alerta("Alerta#Orçamento <S1> já executado. Ele não pode ser importado novamente.",
+                   {std::to_string(orcamentoRef)});
+            try {
+                btnCancelarClick(nullptr);
+            } catch (const std::exception&) {
+            }
+            return true;
+        }
+    const auto itens = itensOrcamento.BuscarLinhas(orcamentoRef);
+    if (!itens)
+        return false;
+    ConfigurarTipoRegistro("Venda");
+    const LinhaParcela& p0 = parcelas->front();
+    if (p0.Empresa_Ref > 0)
+        fEmpresa->Carregar(p0.Empresa_Ref);
+    painelComplemento_->SetDescricao("Importação de Orçamento");
+    // The lines need the products: a refresh still running is awaited (bounded), else the cache is read now.
+    QElapsedTimer espera;
+    espera.start();
+    while (painelItens_->Consulta().Atualizando() && espera.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!painelItens_->Consulta().Atualizando())
+        painelItens_->Consulta().Reabrir();
+    painelItens_->ImportarItensOrcamento(*itens);
+    Currency juros, desconto, frete, despesa;
+    std::vector<LinhaParcela> linhas;
+    for (LinhaParcela p : *parcelas) {
+        if (p.v.NumeroParcela <= 0)
+            continue;
+        juros += p.v.Juros;
+        desconto += p.v.Desconto;
+        frete += p.v.Frete;
+        despesa += p.v.Despesa;
+        linhas.push_back(std::move(p));
+    }
+    std::sort(linhas.begin(), linhas.end(),
+              [](const LinhaParcela& a, const LinhaParcela& b) { return a.v.NumeroParcela < b.v.NumeroParcela; });
+    painelParcelas_->ImportarParcelas(std::move(linhas));
+    painelParcelas_->TipoRegistro = "C";
+    painelParcelas_->ModeloRegistro = "IT";
+    painelComplemento_->SetJuros(juros);
+    painelComplemento_->SetDesconto(desconto);
+    painelComplemento_->SetFrete(frete);
+    painelComplemento_->SetDespesas(despesa);
+    CalculoValorTotal(true, false, true);
+    FOrcamentoRef = orcamentoRef;
+    fRegistroProduto->atualizarTela();
+    fRegistroParcela->atualizarTela();
+    fRegistroComplemento->atualizarTela();
+    return true;
+}
+
 // ---- wizard ----
 
 PaginaRegistro TfrmRegistroCompleto::PaginaAtual() const {
@@ -652,6 +748,8 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
             AbrirMenuNovoRegistro();
         MudarParaEmpresa();
         painelParcelas_->SetOrigem("Desktop");
+        // The product cache is brought up to date while the kind is chosen (a budget import needs it).
+        painelItens_->BuscarTabelaProduto(0, false);
         paginaItens_ = true;
         tbcDados->setTabVisible(tbcDados->indexOf(ui->tbiProduto), true);
     }

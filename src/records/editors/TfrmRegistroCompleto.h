@@ -74,6 +74,12 @@ public:
     void ConfigurarTipoRegistro(const std::string& chave);
     void rtgRegPlusClick();
 
+    // Budget import: the budget list as a lookup, then a new sale filled from the pick.
+    void rtgImportarOrcamentoClick();
+    bool ImportarOrcamento(std::int32_t orcamentoRef);
+    // The lookup window (made on first use), for the tests.
+    class TfrmOrcamentoCompleto* ViewOrcamento() const { return viewOrcamento_; }
+
     // Wizard.
     void lblLateralAvancarClick();
     void MudarParaEmpresa();
@@ -159,6 +165,7 @@ private:
     bool paginaNotaFiscal_ = false;
     std::string modeloNotaFiscal_;
     std::int32_t gravado_ = 0; // the record the last save stored
+    class TfrmOrcamentoCompleto* viewOrcamento_ = nullptr;
 };
 
 } // namespace qv

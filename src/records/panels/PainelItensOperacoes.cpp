@@ -158,6 +158,9 @@ void PainelItens::ImportarItensOrcamento(const std::vector<LinhaItem>& itens) {
         if (LinhaAtual().Produto_Ref > 0) {
             AjusteTotalProdutos("-");
             atual().ValorUnitario = o.ValorUnitario;
+            // The quote's own line discounts and surcharges come along: the sale costs what was quoted.
+            atual().DescontoItem = o.DescontoItem;
+            atual().AcressimoItem = o.AcressimoItem;
             atual().ValorTotal = totalLinha(LinhaAtual());
             AjusteTotalProdutos("+");
             chamarHost(true, false, true);

@@ -331,6 +331,21 @@ bool PainelParcelas::Gravar(TClassRegistroCompleto& registro) {
     return true;
 }
 
+void PainelParcelas::ImportarParcelas(std::vector<LinhaParcela> linhas) {
+    linhas_ = std::move(linhas);
+    atual_ = 0;
+    for (LinhaParcela& l : linhas_) {
+        l.Referencia = 0;
+        l.Parcela_Ref = 0;
+        l.Executado = "Não";
+        // Stored without freight and expenses, as this panel's own rows.
+        l.v.Valor += l.v.Frete + l.v.Despesa;
+        l.v.Prazo = DiasEntre(l.v.Vencimento, emissao());
+    }
+    CalcularResumo();
+    notificar();
+}
+
 std::int32_t PainelParcelas::Carregar(std::int32_t ParcelaRef) {
     auto lidas = fonte_ ? fonte_->BuscarParcelas(ParcelaRef) : std::nullopt;
     if (!lidas)

@@ -95,6 +95,9 @@ public:
     // Loads an installment group and fills the complement; the party of the
     // first row, or -1 when the read failed.
     std::int32_t Carregar(std::int32_t ParcelaRef);
+    // Rows of another document (a budget) taken as this record's new rows:
+    // they keep their amounts, types and due dates and lose their references.
+    void ImportarParcelas(std::vector<LinhaParcela> linhas);
     void SetOrigem(std::string_view Origem) { origem_ = std::string(Origem); }
     void SetVisualizar(bool Visualizar) { visualizar_ = Visualizar; notificar(); }
     bool Visualizar() const { return visualizar_; }

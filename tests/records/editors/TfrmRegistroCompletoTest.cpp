@@ -385,3 +385,75 @@ TEST_F(RegrasRegistroTelaTest, CorpoDaVendaRateadoELimiteDeCredito) {
 
 } // namespace
 } // namespace qv::test
+
+#include "records/editors/TfrmOrcamentoCompleto.h"
+
+namespace qv::test {
+namespace {
+
+// A budget carried into a sale at its quoted price; once the sale is saved
+// the budget reads executed and is not imported again.
+TEST_F(RegrasRegistroTelaTest, OrcamentoImportadoViraVendaEFicaExecutado) {
+    auto lista = [](nlohmann::json itens) { return nlohmann::json{{"ownsObjects", true}, {"listHelper", itens}}; };
+    auto parcela = [&](int n, double valor, double desconto, double total) {
+        return nlohmann::json{{"referencia", 0},        {"numeroParcela", n},       {"valor", valor},
+                              {"desconto", desconto},   {"valorTotal", total},      {"valorOriginal", 70},
+                              {"tipoOrcamento", "C"},   {"modeloOrcamento", "IT"},  {"executado", "Não"},
+                              {"empresa_Ref", clienteMaria}, {"tipoDocumento_Ref", dinheiro},
+                              {"tipoDocumento_Desc", "Dinheiro"}, {"baseDadosCliente", ana.refCliente}};
+    };
+    nlohmann::json corpo = {
+        {"listaClassOrcamento", lista({parcela(1, 37.74, 2.74, 35), parcela(2, 37.73, 2.73, 35)})},
+        {"listaClassOrcamentoItem",
+         lista({{{"produto_Ref", produtos[0]}, {"quantidade", 2}, {"valorUnitario", 25.9}, {"descontoItem", 1.8},
+                 {"valorTotal", 50}},
+                {{"produto_Ref", produtos[1]}, {"quantidade", 3}, {"valorUnitario", 8.49}, {"valorTotal", 25.47}}})},
+        {"referencia", 0}, {"baseDadosCliente", ana.refCliente}, {"referenciaLogin", ana.referenciaLogin}};
+    const std::int64_t orcamento = pedir("PUT", "OrcamentoCompleto", corpo.dump()).value("referencia", std::int64_t{0});
+    ASSERT_GT(orcamento, 0);
+
+    auto f = abrir();
+    // The lookup: the user picks the budget's row and confirms.
+    servicos->aoExecutarModal = [](QWidget* janela) {
+        auto* lookup = qobject_cast<TfrmOrcamentoCompleto*>(janela);
+        ASSERT_NE(lookup, nullptr);
+        lookup->lvwListagem->setItemIndex(0);
+        lookup->TabelaPrincipal()->first();
+        lookup->btnOkClick(lookup->btnOk);
+    };
+    f->btnInserirClick(f->btnInserir);
+    esperar(300);
+    f->findChild<QPushButton*>(QStringLiteral("rtgImportarOrcamento"))->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    EXPECT_EQ(f->TituloEspecie().toStdString(), "- Venda");
+    EXPECT_EQ(f->FOrcamentoRef, orcamento);
+    EXPECT_EQ(f->RegistroComplemento().RetornoDescricao(), "Importação de Orçamento");
+    EXPECT_EQ(f->RegistroProduto().ValorTotalProdutos(), m("75.47"));
+    EXPECT_EQ(f->TotalExibido(), m("70.00"));
+    ASSERT_EQ(f->RegistroParcela().Linhas().size(), 2u);
+    EXPECT_EQ(f->RegistroParcela().Linhas()[0].v.ValorTotal + f->RegistroParcela().Linhas()[1].v.ValorTotal, m("70.00"));
+    ASSERT_TRUE(f->Empresa().Atual().has_value());
+    EXPECT_EQ(f->Empresa().Atual()->referencia, clienteMaria);
+
+    responder(DialogResult::Yes);
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_FALSE(f->rtgEdicao->isVisible());
+    EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente incluir um novo registro ?"});
+    for (const auto& r : pedir("GET", "Orcamento/excluido=false&parcela_ref=" + std::to_string(orcamento) + "&"))
+        EXPECT_EQ(r.value("executado", ""), "Sim");
+    const auto vendas = pedir("GET", "Registro/excluido=false&empresa_Ref=" + std::to_string(clienteMaria) + "&");
+    ASSERT_TRUE(vendas.is_array());
+    ASSERT_EQ(vendas.size(), 2u);
+    EXPECT_DOUBLE_EQ(vendas[0].value("valorTotal", 0.0) + vendas[1].value("valorTotal", 0.0), 70.0);
+
+    // The same budget again: refused, and the insertion is cancelled.
+    f->btnInserirClick(f->btnInserir);
+    f->ViewOrcamento()->btnBuscarNovoClick(nullptr);
+    f->findChild<QPushButton*>(QStringLiteral("rtgImportarOrcamento"))->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Orçamento " + std::to_string(orcamento) +
+                                                 " já executado. Ele não pode ser importado novamente."});
+    EXPECT_FALSE(f->rtgEdicao->isVisible());
+}
+
+} // namespace
+} // namespace qv::test

@@ -361,7 +361,13 @@ TEST(PainelItens, OrderPadsAndBudgetImports) {
     o.ValorUnitario = m("4.80");
     o.DescontoItem = m("1.00");
     p.painel->ImportarItensOrcamento({o});
-    EXPECT_EQ(p.linhas().back(), "123 2.000 x 4.80 = 9.60");
+    // The quote's own line discount comes along.
+    EXPECT_EQ(p.linhas().back(), "123 2.000 x 4.80 = 8.60");
+    Currency descontoImportado;
+    for (const LinhaItem& l : p.painel->Linhas())
+        if (l.Produto_Ref == 123)
+            descontoImportado = l.DescontoItem;
+    EXPECT_EQ(descontoImportado, m("1.00"));
     EXPECT_TRUE(p.painel->TotaisConferem());
 }
 
