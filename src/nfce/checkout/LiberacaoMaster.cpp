@@ -6,6 +6,10 @@
 
 namespace qv {
 
+bool FonteUsuariosLiberacao::SenhaConfere(const UsuarioLiberacao& u, std::string_view, std::string_view senha) {
+    return !u.Senha.empty() && text::upper(TFuncoesApoio::MD5String(senha)) == text::upper(u.Senha);
+}
+
 bool LiberacaoMaster::VerificarUsuarioMaster(std::string_view refUsuario, TeclasCheckout& teclas) {
     const auto u = usuarios_.PorReferencia(refUsuario);
     if (u && OperadorLibera(u->operador_NFCe))
@@ -22,7 +26,7 @@ LiberacaoMaster::Resultado LiberacaoMaster::ValidarLiberacaoMaster(std::string_v
     if (s.empty())
         return Resultado::SemSenha;
     const auto u = usuarios_.PorLogin(text::trim(login));
-    if (u && text::upper(TFuncoesApoio::MD5String(s)) == text::upper(u->Senha) && OperadorLibera(u->operador_NFCe)) {
+    if (u && OperadorLibera(u->operador_NFCe) && usuarios_.SenhaConfere(*u, text::trim(login), s)) {
         painel_ = false;
         return Resultado::Liberada;
     }

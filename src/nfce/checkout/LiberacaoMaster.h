@@ -19,6 +19,10 @@ public:
     virtual ~FonteUsuariosLiberacao() = default;
     virtual std::optional<UsuarioLiberacao> PorReferencia(std::string_view referencia) = 0;
     virtual std::optional<UsuarioLiberacao> PorLogin(std::string_view login) = 0;
+    // Whether the typed password is the login's: by default its MD5 against
+    // the row's digest. A back end that keeps the digests to itself checks
+    // the pair instead.
+    virtual bool SenhaConfere(const UsuarioLiberacao& u, std::string_view login, std::string_view senha);
 };
 
 // The supervisor release that guards discounts, cash movements,

@@ -1,0 +1,157 @@
+// The checkout's sources on the back end: products from the local cache,
+// the record panels' back-end sources, users for the supervisor release,
+// customers, and the own company with its certificate.
+
+#include "pos/TfrmNFCe.h"
+
+#include "app/TfrmPadrao.h"
+#include "data/common/Config.h"
+#include "data/common/ExibirMensagem.h"
+#include "data/connection/TDmPrincipal.h"
+#include "data/local/BaseLocal.h"
+#include "data/modules/DmPessoas.h"
+#include "data/modules/DmUsuarios.h"
+#include "data/modules/TDmMinhaEmpresa.h"
+#include "platform/AtomicFile.h"
+#include "platform/DataFolder.h"
+#include "platform/SafeFileName.h"
+#include "platform/Text.h"
+#include "platform/UserFolder.h"
+#include "platform/dataset/Dataset.h"
+#include "records/panels/FontesBackEnd.h"
+#include "records/panels/ProdutosCacheLocal.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+std::string campo(Dataset& d, std::string_view nome) {
+    auto f = d.findField(nome);
+    return f ? f->asString() : std::string();
+}
+
+// Values in a filter travel with the path escapes.
+std::string valorFiltro(std::string_view v) {
+    return TfrmPadrao::TratarStringFiltro(QString::fromStdString(std::string(v))).toStdString();
+}
+
+class UsuariosBackEnd final : public FonteUsuariosLiberacao {
+public:
+    std::optional<UsuarioLiberacao> PorReferencia(std::string_view referencia) override {
+        return ler("id=" + valorFiltro(referencia));
+    }
+    std::optional<UsuarioLiberacao> PorLogin(std::string_view login) override {
+        return ler("login=" + valorFiltro(login));
+    }
+
+private:
+    std::optional<UsuarioLiberacao> ler(const std::string& filtro) {
+        TDmUsuario dm;
+        if (!dm.Buscar(filtro))
+            return std::nullopt;
+        Dataset& d = dm.memTable(1);
+        if (d.isEmpty())
+            return std::nullopt;
+        d.moveTo(0);
+        return UsuarioLiberacao{campo(d, "operador_NFCe"), campo(d, "Senha")};
+    }
+};
+
+std::vector<EmpresaCheckout> lerEmpresas() {
+    std::vector<EmpresaCheckout> r;
+    TDmEmpresa dm;
+    if (!dm.Buscar("status=Ativo"))
+        return r;
+    Dataset& d = dm.memTable(1);
+    for (int i = 0; i < d.recordCount(); ++i) {
+        d.moveTo(i);
+        EmpresaCheckout e;
+        e.Referencia = d.fieldByName("Referencia").asInteger();
+        e.Nome = campo(d, "RazaoSocial");
+        e.CnpjCpf = !campo(d, "Cnpj").empty() ? campo(d, "Cnpj") : campo(d, "Cpf");
+        if (auto f = d.findField("TabelaProduto_Ref"))
+            e.TabelaProduto_Ref = f->asInteger();
+        r.push_back(std::move(e));
+    }
+    return r;
+}
+
+// The own company, its certificate written for this user only, the schemas
+// and the station's folders.
+void configurarEmpresa(nfce::TDadosMinhaEmpresa& empresa, nfce::TConfiguracaoNFCe& cfg) {
+    namespace fs = std::filesystem;
+    const fs::path suporte = userFolder() / "NFCe" / "Arquivos";
+    fs::create_directories(suporte / "PDF");
+    fs::permissions(userFolder() / "NFCe", fs::perms::owner_all, fs::perm_options::replace);
+    TDmMinhaEmpresa dm;
+    if (!dm.Buscar())
+        throw std::runtime_error("Minha Empresa");
+    Dataset& d = dm.memTable(1);
+    if (d.isEmpty())
+        throw std::runtime_error("Minha Empresa não cadastrada");
+    d.moveTo(0);
+    nfce::TDadosMinhaEmpresa e;
+    e.CnpjCpf = campo(d, "CnpjCpf");
+    e.InscEstadual = campo(d, "InscEstadual");
+    e.RazaoSocial = campo(d, "RazaoSocial");
+    e.NomeFantasia = campo(d, "NomeFantasia");
+    e.Telefone = campo(d, "Telefone");
+    e.Cep = campo(d, "Cep");
+    e.Logradouro = campo(d, "Logradouro");
+    e.Numero = campo(d, "Numero");
+    e.Complemento = campo(d, "Complemento");
+    e.Bairro = campo(d, "Bairro");
+    e.Cod_Munic = campo(d, "Cod_Munic");
+    e.Cidade = campo(d, "Cidade");
+    e.Uf = text::upper(campo(d, "Uf"));
+    e.Regime = campo(d, "Regime");
+    e.Contador_Cnpj = campo(d, "Contador_Cnpj");
+    e.Contador_Cpf = campo(d, "Contador_Cpf");
+    e.sequencial_CSC = campo(d, "sequencial_CSC");
+    e.CSC = campo(d, "CSC");
+    e.ambiente_NFCe = campo(d, "ambiente_NFCe");
+    empresa = e;
+
+    nfce::TConfiguracaoNFCe c;
+    c.DirSchema = (dataFolder() / "schemas" / "PL_009_V4").string();
+    c.PastaNFe = (suporte / "NFe").string();
+    c.IniServicos = ConfiguracaoNFCe::Carregar().IniServicos;
+    try {
+        const std::string pfx = dm.CertificadoPFX();
+        const auto nome = safeBaseName(campo(d, "arquivo_PFX"));
+        if (pfx.empty() || !nome)
+            throw std::runtime_error("sem certificado");
+        // Only this user may read the key.
+        const fs::path arquivo = suporte / *nome;
+        writeFileAtomically(arquivo, pfx, true);
+        c.ArquivoPFX = arquivo.string();
+        c.SenhaPFX = dm.SenhaPFX();
+    } catch (const std::exception&) {
+        TExibirMensagem::Exibir("uFrmNFCe", msg::ErroConfiguracaoNFCe, {"Certificado."});
+    }
+    cfg = c;
+}
+
+} // namespace
+
+DependenciasCheckout DependenciasCheckout::BackEnd() {
+    DependenciasCheckout d;
+    d.produtos = std::make_shared<ProdutosCacheLocal>(BaseLocal::Arquivo(config()->RefCliente));
+    d.atualizador = std::make_shared<AtualizadorProdutosBackEnd>();
+    d.itens = std::make_shared<FonteItensBackEnd>();
+    d.parcelas = std::make_shared<FonteParcelasBackEnd>();
+    d.complemento = std::make_shared<FonteComplementoBackEnd>();
+    d.usuarios = std::make_shared<UsuariosBackEnd>();
+    d.empresas = lerEmpresas;
+    d.configurar = configurarEmpresa;
+    d.usuarioLogado = [] { return config()->RefUsuario; };
+    d.servicos.arquivosCompletos = [] { return DmPrincipal().AtualizacaoArquivosCompleta.load(); };
+    d.servicos.percentualArquivos = [] { return DmPrincipal().PercentualAtualizacaoArquivo.load(); };
+    d.servicos.novaReferenciaLocal = [] { return nextReferenciaLocal(); };
+    return d;
+}
+
+} // namespace qv
