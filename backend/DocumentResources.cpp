@@ -26,11 +26,6 @@ Reply changeRow(BackendService& service, Call& call, std::string_view table, Jso
 
 } // namespace
 
-Reply runBudget(BackendService& service, Call& call)
-{
-    return changeRow(service, call, "Orcamento", {{"executado", "S"}});
-}
-
 Reply chequeState(BackendService& service, Call& call)
 {
     bool executar = text::iequals(call.path.entity(), "ExecutarCheque");

@@ -16,7 +16,7 @@ struct EntityAction {
 const EntityAction kActions[] = {
     {"ClienteCompleto", "PUT POST", masterDetailWrite},
     {"TransportadoraCompleto", "PUT POST", masterDetailWrite},
-    {"OrcamentoCompleto", "PUT POST", masterDetailWrite},
+    {"OrcamentoCompleto", "PUT POST DELETE", completeBudget},
     {"ReceitaCompleto", "PUT POST", masterDetailWrite},
     {"DesmembramentoCompleto", "PUT POST", masterDetailWrite},
     {"PermissaoUsuarioCompleto", "PUT POST", permissionsWrite},
@@ -53,6 +53,7 @@ const EntityAction kActions[] = {
     {"dashboard", "GET", dashboard},
     {"RelatorioReferencia", "GET", reportReference},
     {"EmitirRelatorio", "POST", issueReport},
+    {"Processo", "GET", processRead},
     {"MinhaEmpresaImagem", "POST", ownCompanyPicture},
     {"MinhaEmpresa", "POST", ownCompanyRecord},
 };

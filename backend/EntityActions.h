@@ -46,6 +46,8 @@ Reply freightValid(BackendService& service, Call& call);
 Reply freightChecklist(BackendService& service, Call& call);
 Reply freightMissingAreas(BackendService& service, Call& call);
 Reply runBudget(BackendService& service, Call& call);
+Reply completeBudget(BackendService& service, Call& call);
+Reply processRead(BackendService& service, Call& call);
 Reply recipeCost(BackendService& service, Call& call);
 Reply salesAlertOk(BackendService& service, Call& call);
 Reply chequeState(BackendService& service, Call& call);

@@ -44,6 +44,9 @@ const EntityFilter kFilters[] = {
     {"GerarRelatorio", "versao", Meaning::Ignored, ""}, // the program version, applied to the rows
     // The point of sale reads the state rules of its own state.
     {"Tributacao_Item", "uf", Meaning::Member, "estado"},
+    // The budget list asks for its summary rows; the items of one budget by its group.
+    {"Orcamento", "resumido", Meaning::Ignored, ""},
+    {"OrcamentoItem", "codorcamento", Meaning::Member, "orcamento_Ref"},
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "backend/BuiltInReports.h"
 #include "backend/EntityActions.h"
 #include "backend/Resources.h"
 #include "data/catalog/CatalogSecrets.h"
@@ -114,13 +115,37 @@ Reply issueReport(BackendService& service, Call& call)
     const std::string versao = v && v->is_string() ? v->get<std::string>() : std::string();
     auto def = liveRow(store, rel, definicao);
     auto p = liveRow(store, processo, proc);
-    if (!def || !p)
+    const bool embutido = !def && isBuiltInReport(definicao);
+    if ((!def && !embutido) || !p)
         return Reply::writeRefusal(404, "Relatório ou processo não encontrado");
     if (!plainName(versao))
         return Reply::writeRefusal(400, "Versão inválida");
     const std::string descricao = "Relatório " + std::to_string(definicao) + " " + versao;
     if (p->value("descricao", "") == descricao)
         return Reply::done(); // a retry of a request already accepted
+    if (embutido) {
+        // A budget or an order printed by number: one document, named by its own reference.
+        const auto alvo = builtInReportTarget(definicao, body);
+        if (!alvo)
+            return Reply::writeRefusal(400, "Condição do relatório inválida");
+        store.update(processo, proc, Json{{"descricao", descricao}, {"conteudo", ""}, {"percentual", 0}}.dump(),
+                     service.now());
+        const auto folder = reportFolder(service, call.principal.session.refCliente);
+        const std::string nome = fileStem(definicao, versao) + ".pdf";
+        const EntityRegistry& registry = service.registry();
+        const std::int64_t referencia = *alvo;
+        auto step = [&registry, folder, nome, definicao, referencia](CompanyStore& s, int i) {
+            if (i != 1)
+                return;
+            auto pdf = builtInReportPdf(registry, s, definicao, referencia);
+            if (!pdf)
+                throw std::runtime_error("documento " + std::to_string(referencia) + " não encontrado");
+            std::filesystem::create_directories(folder);
+            writeFileAtomically(folder / nome, *pdf);
+        };
+        runProcess(service, call.principal.session.refCliente, proc, 2, step, "Relatório gerado");
+        return Reply::done();
+    }
 
     std::string tabela = def->value("sessao", "");
     if (auto tabelas = listItems(body, "listaClassEmitirRelatorioTabela"); !tabelas.empty())
@@ -155,7 +180,7 @@ Reply reportFile(BackendService& service, Call& call)
     if (!plainName(versao))
         return Reply::readRefusal(400, "Versão inválida");
     const auto folder = reportFolder(service, call.principal.session.refCliente);
-    for (const char* ext : {".txt", ".csv"}) {
+    for (const char* ext : {".pdf", ".txt", ".csv"}) {
         const std::string nome = fileStem(definicao, versao) + ext;
         std::ifstream in(folder / nome, std::ios::binary);
         if (!in)

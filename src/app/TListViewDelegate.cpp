@@ -39,19 +39,25 @@ void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         }
         if (o.Nome == "ImagemAuxiliar")
             continue;
+        const QString nome = QString::fromStdString(o.Nome);
         QFont f = option.font;
         if (o.FonteTamanho > 0)
             f.setPointSize(o.FonteTamanho);
+        // A screen may restyle one item's object ("T05#cor", "T05#tamanho").
+        if (const QVariant t = textos.value(nome + QStringLiteral("#tamanho")); t.isValid() && t.toInt() > 0)
+            f.setPointSize(t.toInt());
         f.setBold(o.FonteNegrito);
         f.setItalic(o.FonteItalico);
         f.setUnderline(o.FonteSublinhado);
         f.setStrikeOut(o.FonteRiscado);
         p->setFont(f);
+        const QVariant cor = textos.value(nome + QStringLiteral("#cor"));
         p->setPen(selecionado ? option.palette.color(QPalette::HighlightedText)
-                              : QColor::fromRgba(o.FonteCor));
+                  : cor.isValid() ? QColor(cor.toString())
+                                  : QColor::fromRgba(o.FonteCor));
         const Qt::Alignment a =
             (o.Alinhamento == AlinhamentoObjeto::Fim ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QString t = textos.value(QString::fromStdString(o.Nome)).toString();
+        const QString t = textos.value(nome).toString();
         p->drawText(r, static_cast<int>(a), p->fontMetrics().elidedText(t, Qt::ElideNone, r.width()));
     }
     p->restore();

@@ -56,8 +56,13 @@ void TfrmPadrao::VincularCamposEdicao(int DefDBTabela, const QString& infix, TBi
 
 void TfrmPadrao::PreencherListView(TListView* lvw, TBindSource* bds) {
     cmdPadrao_->PreencherListView(lvw, bds);
-    if (lvw)
-        ItemListagemSelecionado(lvw, lvw->Selected(), lvw->objectName());
+    if (!lvw)
+        return;
+    // Every item filled passes the screen's rendering hook, as one filled alone does.
+    for (int i = 0; i < lvw->Items()->Count(); ++i)
+        ItemListagemPreenchido(lvw, lvw->Items()->Item(i), lvw->objectName());
+    lvw->Items()->AtualizadosTodos();
+    ItemListagemSelecionado(lvw, lvw->Selected(), lvw->objectName());
 }
 
 void TfrmPadrao::PreencherListViewItem(TListView* lvw, TBindSource* bds, TListViewItem* AItem) {

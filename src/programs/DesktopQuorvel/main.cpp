@@ -4,6 +4,7 @@
 #include "app/AplicacaoQuorvel.h"
 #include "app/QtDispatcher.h"
 #include "app/TfrmDepartamento.h"
+#include "records/editors/EditoresDesktop.h"
 #include "app/TfrmUsuario.h"
 #include "app/TfrmInicio.h"
 #include "app/TfrmLogin.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
         return f;
     });
     qv::RegistrarCadastros(principal, "QV");
+    qv::RegistrarEditores(principal);
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };

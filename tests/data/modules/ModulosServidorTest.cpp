@@ -345,7 +345,7 @@ TEST_F(ModulosServidorTest, SpecialActionsOfTheModules) {
     ASSERT_TRUE(orcamentos.Incluir(orc));
     ASSERT_TRUE(orcamentos.ExecutarOrcamento(std::to_string(orc.Referencia)));
     ASSERT_TRUE(orcamentos.Buscar(id(orc)));
-    EXPECT_EQ(campo(orcamentos, 1, "executado"), "S");
+    EXPECT_EQ(campo(orcamentos, 1, "executado"), "Sim");
     ASSERT_TRUE(orcamentos.BuscarItem("orcamento_Ref=" + std::to_string(orc.Referencia) + "&"));
     EXPECT_EQ(linhas(orcamentos, 2), 1);
     EXPECT_FALSE(kits.KitProdutoVerificaLancamento(std::to_string(kit.Referencia)));

@@ -1,0 +1,278 @@
+#include "backend/BuiltInReports.h"
+
+#include "backend/EntityDescriptor.h"
+#include "backend/Storage.h"
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <vector>
+
+namespace qv::backend {
+namespace {
+
+struct Definicao {
+    std::int64_t referencia;
+    const char* titulo;
+    char alias;
+    bool orcamento;
+};
+
+constexpr Definicao kDefinicoes[] = {
+    {53, "Orçamento", 'O', true},  {54, "Orçamento", 'O', true},     {28, "Pedido", 'R', false},
+    {29, "Pedido", 'R', false},    {30, "Compra", 'R', false},       {40, "Transferência", 'R', false},
+};
+
+const Definicao* definicao(std::int64_t ref) {
+    for (const auto& d : kDefinicoes)
+        if (d.referencia == ref)
+            return &d;
+    return nullptr;
+}
+
+std::string pdfTexto(std::string_view utf8) {
+    std::string out;
+    // The standard PDF fonts speak WinAnsi: Portuguese letters are all in Latin-1.
+    for (char c : text::utf8ToLatin1(utf8)) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// Pages of text lines in two fonts, written as a PDF of our own.
+class DocumentoPdf {
+public:
+    void linha(std::string_view texto, bool negrito = false, bool mono = false, int tamanho = 10) {
+        if (y_ < 60)
+            novaPagina();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "BT /F%d %d Tf 40 %d Td (", mono ? 3 : (negrito ? 2 : 1), tamanho, y_);
+        atual() += buf + pdfTexto(texto) + ") Tj ET\n";
+        y_ -= tamanho + 5;
+    }
+    void espaco(int pontos = 8) { y_ -= pontos; }
+    void regua() {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "0.5 w 40 %d m 555 %d l S\n", y_ + 8, y_ + 8);
+        atual() += buf;
+        y_ -= 6;
+    }
+    std::string pdf() const {
+        std::vector<std::string> objetos;
+        const int n = static_cast<int>(paginas_.size());
+        // 1 catalog, 2 pages, 3..5 fonts, then a page and its content per page.
+        objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+        std::string kids;
+        for (int i = 0; i < n; ++i)
+            kids += std::to_string(6 + 2 * i) + " 0 R ";
+        objetos.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
+        for (const char* f : {"Helvetica", "Helvetica-Bold", "Courier"})
+            objetos.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + f +
+                              " /Encoding /WinAnsiEncoding >>");
+        for (int i = 0; i < n; ++i) {
+            objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 "
+                              "R /F2 4 0 R /F3 5 0 R >> >> /Contents " +
+                              std::to_string(7 + 2 * i) + " 0 R >>");
+            objetos.push_back("<< /Length " + std::to_string(paginas_[i].size()) + " >>\nstream\n" + paginas_[i] +
+                              "endstream");
+        }
+        std::string out = "%PDF-1.4\n";
+        std::vector<std::size_t> posicoes;
+        for (std::size_t i = 0; i < objetos.size(); ++i) {
+            posicoes.push_back(out.size());
+            out += std::to_string(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+        }
+        const std::size_t xref = out.size();
+        out += "xref\n0 " + std::to_string(objetos.size() + 1) + "\n0000000000 65535 f \n";
+        for (std::size_t p : posicoes) {
+            char buf[24];
+            std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", p);
+            out += buf;
+        }
+        out += "trailer\n<< /Size " + std::to_string(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+               std::to_string(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    std::string& atual() {
+        if (paginas_.empty())
+            novaPagina();
+        return paginas_.back();
+    }
+    void novaPagina() {
+        paginas_.emplace_back();
+        y_ = 800;
+    }
+    std::vector<std::string> paginas_;
+    int y_ = 800;
+};
+
+std::vector<Json> linhas(CompanyStore& store, const EntityDescriptor* e, const char* campo, std::int64_t grupo) {
+    std::vector<Json> out;
+    if (!e)
+        return out;
+    EntityQuery q;
+    q.excludeDeleted = true;
+    q.conditions = {{campo, true, grupo, {}}};
+    for (const auto& r : store.query(*e, q)) {
+        Json d = Json::parse(r.document, nullptr, false);
+        if (d.is_object()) {
+            d["referencia"] = r.referencia;
+            out.push_back(std::move(d));
+        }
+    }
+    return out;
+}
+
+std::string texto(const Json& d, std::string_view campo) {
+    const Json* v = findMember(d, campo);
+    return v && v->is_string() ? text::trim(v->get<std::string>()) : std::string();
+}
+Currency dinheiro(const Json& d, std::string_view campo) {
+    const Json* v = findMember(d, campo);
+    return v && v->is_number() ? Currency::fromDoubleHalfEven(v->get<double>()) : Currency();
+}
+std::string data(const Json& d, std::string_view campo) {
+    auto dt = parseDateTime(texto(d, campo));
+    return dt && dt->toDays() > 1 ? dt->toBrazilianDate() : std::string();
+}
+std::string coluna(std::string t, std::size_t largura, bool direita) {
+    // Widths count letters, not bytes.
+    std::size_t n = text::length(t);
+    if (n > largura) {
+        t = text::left(t, largura);
+        n = largura;
+    }
+    const std::string pad(largura - n, ' ');
+    return direita ? pad + t : t + pad;
+}
+
+} // namespace
+
+bool isBuiltInReport(std::int64_t d) { return definicao(d) != nullptr; }
+
+std::optional<std::int64_t> builtInReportTarget(std::int64_t d, const Json& request) {
+    const Definicao* def = definicao(d);
+    if (!def)
+        return std::nullopt;
+    const Json* tabelas = findMember(request, "listaClassEmitirRelatorioTabela");
+    const Json* itens = tabelas && tabelas->is_object() ? findMember(*tabelas, "listHelper") : tabelas;
+    if (!itens || !itens->is_array() || itens->empty() || !(*itens)[0].is_object())
+        return std::nullopt;
+    const Json* filtro = findMember((*itens)[0], "filtro");
+    if (!filtro || !filtro->is_string())
+        return std::nullopt;
+    static const std::regex forma(R"(^\s*([A-Za-z])\.Referencia\s*=\s*([0-9]{1,12})\s*$)");
+    std::smatch m;
+    const std::string f = filtro->get<std::string>();
+    if (!std::regex_match(f, m, forma) || std::toupper(static_cast<unsigned char>(m[1].str()[0])) != def->alias)
+        return std::nullopt;
+    return std::stoll(m[2].str());
+}
+
+std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, CompanyStore& store, std::int64_t d,
+                                            std::int64_t referencia) {
+    const Definicao* def = definicao(d);
+    if (!def)
+        return std::nullopt;
+    const EntityDescriptor* cab = registry.byTable(def->orcamento ? "Orcamento" : "registro");
+    const EntityDescriptor* itensE = registry.byTable(def->orcamento ? "Orcamento_item" : "registro_item");
+    if (!cab)
+        return std::nullopt;
+    auto propria = store.find(*cab, referencia);
+    if (!propria || propria->deleted)
+        return std::nullopt;
+    const Json primeira = Json::parse(propria->document, nullptr, false);
+    std::int64_t grupo = memberInt(primeira, "parcela_Ref");
+    if (grupo <= 0)
+        grupo = referencia;
+    auto parcelas = linhas(store, cab, "parcela_Ref", grupo);
+    if (parcelas.empty()) {
+        Json p = primeira;
+        p["referencia"] = referencia;
+        parcelas.push_back(std::move(p));
+    }
+    std::sort(parcelas.begin(), parcelas.end(),
+              [](const Json& a, const Json& b) { return memberInt(a, "numeroParcela") < memberInt(b, "numeroParcela"); });
+    const auto itens = linhas(store, itensE, def->orcamento ? "orcamento_Ref" : "registro_Ref", grupo);
+    const Json& p0 = parcelas.front();
+
+    std::string cliente = texto(p0, "empresa_Razao");
+    if (const EntityDescriptor* empresa = registry.byTable("empresa"); empresa && cliente.empty())
+        if (auto e = store.find(*empresa, memberInt(p0, "empresa_Ref")); e && !e->deleted)
+            cliente = texto(Json::parse(e->document, nullptr, false), "razaoSocial");
+
+    DocumentoPdf doc;
+    doc.linha(std::string(def->titulo) + " Nº " + std::to_string(grupo), true, false, 16);
+    doc.espaco(4);
+    doc.linha("Data: " + data(p0, "dataCadastro"));
+    doc.linha("Cliente: " + (cliente.empty() ? std::string("-") : cliente));
+    if (const std::string descricao = texto(p0, "descricao"); !descricao.empty())
+        doc.linha("Descrição: " + descricao);
+    doc.espaco();
+    Currency subTotal, descontoItens;
+    if (!itens.empty()) {
+        doc.linha(coluna("Produto", 34, false) + coluna("Qtde", 9, true) + coluna("Vl. Unit.", 12, true) +
+                      coluna("Desconto", 10, true) + coluna("Total", 12, true),
+                  false, true, 9);
+        doc.regua();
+        for (const Json& i : itens) {
+            const Currency qtde = dinheiro(i, "quantidade");
+            const Currency unit = dinheiro(i, "valorUnitario");
+            const Currency desconto = dinheiro(i, "desconto");
+            const Currency total = dinheiro(i, "valorTotal");
+            subTotal += total + desconto;
+            descontoItens += desconto;
+            doc.linha(coluna(texto(i, "produto_Desc"), 34, false) + coluna(qtde.toCommaString(3), 9, true) +
+                          coluna(unit.toDisplayString(2), 12, true) + coluna(desconto.toDisplayString(2), 10, true) +
+                          coluna(total.toDisplayString(2), 12, true),
+                      false, true, 9);
+        }
+        doc.regua();
+    }
+    Currency total, frete, juros;
+    for (const Json& p : parcelas) {
+        total += dinheiro(p, "valorTotal");
+        frete += dinheiro(p, "frete") + dinheiro(p, "despesa");
+        juros += dinheiro(p, "juros");
+    }
+    const int largura = 77;
+    auto totalLinha = [&](const char* rotulo, Currency v, bool negrito) {
+        doc.linha(coluna(rotulo, largura - 14, true) + coluna(v.toDisplayString(2), 14, true), negrito, !negrito, 9);
+    };
+    if (!itens.empty()) {
+        totalLinha("Sub Total", subTotal, false);
+        totalLinha("Desconto", descontoItens, false);
+    }
+    if (!juros.isZero())
+        totalLinha("Juros", juros, false);
+    if (!frete.isZero())
+        totalLinha("Frete/Desp", frete, false);
+    doc.linha("Total: R$ " + total.toDisplayString(2), true, false, 12);
+    doc.espaco();
+    doc.linha("Pagamento", true);
+    doc.linha(coluna("Parcela", 9, false) + coluna("Vencimento", 12, false) + coluna("Forma de pagamento", 30, false) +
+                  coluna("Valor", 14, true),
+              false, true, 9);
+    doc.regua();
+    for (const Json& p : parcelas)
+        doc.linha(coluna(std::to_string(memberInt(p, "numeroParcela")), 9, false) +
+                      coluna(data(p, "vencimento"), 12, false) + coluna(texto(p, "tipoDocumento_Desc"), 30, false) +
+                      coluna(dinheiro(p, "valorTotal").toDisplayString(2), 14, true),
+                  false, true, 9);
+    if (const std::string obs = texto(p0, "obs"); !obs.empty()) {
+        doc.espaco();
+        doc.linha("Observação: " + obs);
+    }
+    return doc.pdf();
+}
+
+} // namespace qv::backend

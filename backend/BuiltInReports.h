@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "backend/JsonValues.h"
+
+namespace qv::backend {
+
+class CompanyStore;
+class EntityRegistry;
+
+// The printouts the programs ask for by number when the company has no
+// report definition of its own: 53 "Orcamento" and 54 "Orcamento_Termico"
+// (a budget), 28 "Pedido", 29 "Pedido_Termico", 30 "Compra" and 40
+// "Transferencia" (a record). Each prints one document as a PDF.
+bool isBuiltInReport(std::int64_t definicao);
+
+// The document's reference from the request's condition, which must read
+// exactly "<alias>.Referencia = <number>" (O for budgets, R for records);
+// nothing else is accepted, so no text of the request reaches a query.
+std::optional<std::int64_t> builtInReportTarget(std::int64_t definicao, const Json& request);
+
+// The PDF of the document; nullopt when it does not exist.
+std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, CompanyStore& store,
+                                            std::int64_t definicao, std::int64_t referencia);
+
+} // namespace qv::backend

@@ -1,0 +1,285 @@
+#include "records/editors/FontesEditor.h"
+
+#include "data/classes/entidades/TClassOrcamento.h"
+#include "data/modules/DmDocumentosComerciais.h"
+#include "data/modules/DmFinanceiros.h"
+#include "data/modules/DmFrete.h"
+#include "data/modules/DmPessoas.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/Text.h"
+#include "records/model/TClassRegistroCompleto.h"
+
+namespace qv {
+namespace {
+
+std::int32_t inteiro(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asInteger() : 0;
+}
+Currency dinheiro(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asCurrency() : Currency();
+}
+Currency numero(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? Currency::fromDoubleHalfEven(f->asDouble()) : Currency();
+}
+std::string texto(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asString() : std::string();
+}
+DateTime data(Dataset& d, const char* campo) {
+    auto f = d.findField(campo);
+    return f ? f->asDateTime() : DateTime();
+}
+
+template <class F> void cadaLinha(Dataset& d, F&& f) {
+    if (!d.isActive())
+        return;
+    for (d.first(); !d.eof(); d.next())
+        f();
+}
+
+// Rows marked deleted locally are not offered.
+bool ativa(Dataset& d) {
+    return !text::iequals(text::trim(texto(d, "Status")), "Excluido");
+}
+
+template <class Dm> std::vector<OpcaoLista> lista(const char* campoTexto, const char* campoUsuario = nullptr) {
+    Dm dm;
+    std::vector<OpcaoLista> r;
+    if (!dm.Buscar(""))
+        return r;
+    Dataset& d = dm.memTable(1);
+    cadaLinha(d, [&] {
+        if (!ativa(d))
+            return;
+        r.push_back({inteiro(d, "Referencia"), texto(d, campoTexto), campoUsuario ? inteiro(d, campoUsuario) : 0});
+    });
+    return r;
+}
+
+} // namespace
+
+void CarregarListasComplemento(PainelComplemento& c) {
+    c.FuncaoSucessoDmVendedor(lista<TDmVendedor>("Nome", "Usuario_Ref"));
+    c.FuncaoSucessoDmPlanoContas(lista<TDmPlanoContas>("Descricao"));
+    c.FuncaoSucessoDmBanco(lista<TDmBanco>("Descricao"));
+    c.FuncaoSucessoDmFreteTipo(lista<TDmFreteTipo>("Descricao"));
+    c.FuncaoSucessoDmTransportadora(lista<TDmTransportadora>("RazaoSocial"));
+}
+
+std::vector<TipoDocumentoLocal> LerTiposDocumento(bool somenteAtivos) {
+    TDmTipoDocumento dm;
+    std::vector<TipoDocumentoLocal> r;
+    if (!dm.Buscar(somenteAtivos ? "status=ativo" : ""))
+        return r;
+    Dataset& d = dm.memTable(1);
+    cadaLinha(d, [&] {
+        r.push_back({inteiro(d, "Referencia"), texto(d, "Descricao"), inteiro(d, "Banco_Ref"),
+                     texto(d, "Descricao_Banco"), inteiro(d, "PlanoContas_Ref"), texto(d, "Descricao_PlanoContas"),
+                     texto(d, "Status")});
+    });
+    return r;
+}
+
+std::optional<std::vector<LinhaParcela>> FonteParcelasOrcamentoBackEnd::BuscarParcelas(std::int32_t parcelaRef) {
+    TDmOrcamentoCompleto dm;
+    if (!dm.Buscar("parcela_ref=" + std::to_string(parcelaRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(1);
+    std::vector<LinhaParcela> r;
+    cadaLinha(d, [&] {
+        LinhaParcela l;
+        l.Referencia = inteiro(d, "Referencia");
+        l.v.NumeroParcela = inteiro(d, "NumeroParcela");
+        l.v.ValorOriginal = dinheiro(d, "ValorOriginal");
+        l.v.Valor = dinheiro(d, "Valor");
+        l.v.Juros = dinheiro(d, "Juros");
+        l.v.Desconto = dinheiro(d, "Desconto");
+        l.v.Frete = dinheiro(d, "Frete");
+        l.v.Despesa = dinheiro(d, "Despesa");
+        l.v.ValorTotal = dinheiro(d, "ValorTotal");
+        l.v.Vencimento = data(d, "Vencimento");
+        l.TipoDocumento_Ref = inteiro(d, "TipoDocumento_Ref");
+        l.TipoDocumento_Desc = texto(d, "TipoDocumento_Desc");
+        l.Banco_Ref = inteiro(d, "Banco_Ref");
+        l.Banco_Desc = texto(d, "Banco_Desc");
+        l.PlanoContas_Ref = inteiro(d, "PlanoContas_Ref");
+        l.PlanoContas_Desc = texto(d, "PlanoContas_Desc");
+        l.Executado = texto(d, "Executado");
+        l.Parcela_Ref = inteiro(d, "Parcela_Ref");
+        l.Troco = dinheiro(d, "Troco");
+        l.DataCadastro = data(d, "DataCadastro");
+        l.DataPrevisaoEntrega = data(d, "DataPrevisaoEntrega");
+        l.Origem = texto(d, "Origem");
+        l.Descricao = texto(d, "Descricao");
+        l.Documento = texto(d, "Documento");
+        l.Obs = texto(d, "Obs");
+        l.TipoRegistro = texto(d, "TipoOrcamento");
+        l.ModeloRegistro = texto(d, "ModeloOrcamento");
+        l.Empresa_Ref = inteiro(d, "Empresa_Ref");
+        l.Vendedor_Ref = inteiro(d, "Vendedor_Ref");
+        l.Transportadora_Ref = inteiro(d, "Transportadora_Ref");
+        l.TabelaProduto_Ref = inteiro(d, "TabelaProduto_Ref");
+        l.FreteTipo_Ref = inteiro(d, "FreteTipo_Ref");
+        r.push_back(std::move(l));
+    });
+    return r;
+}
+
+void OrcamentoDoRegistro(const TClassRegistroCompleto& registro, TClassOrcamentoCompleto& o) {
+    o.ListaOrcamento.create();
+    o.ListaOrcamentoItem.create();
+    o.ReferenciaLocal = registro.ReferenciaLocal;
+    o.ReferenciaLogin = registro.ReferenciaLogin;
+    for (const auto& p : registro.ListaRegistro) {
+        const TClassRegistro& r = *p;
+        TClassOrcamento& b = o.ListaOrcamento.append();
+        b.Referencia = r.Referencia;
+        b.ReferenciaLocal = r.ReferenciaLocal;
+        b.ReferenciaLogin = r.ReferenciaLogin;
+        b.Status = r.Status;
+        b.DataCadastro = r.DataCadastro;
+        b.ValorOriginal = r.ValorOriginal;
+        b.Valor = r.Valor;
+        b.Juros = r.Juros;
+        b.Desconto = r.Desconto;
+        b.TipoDocumento_Ref = r.TipoDocumento_Ref;
+        b.TipoDocumento_Desc = r.TipoDocumento_Desc;
+        b.Vendedor_Ref = r.Vendedor_Ref;
+        b.Vendedor_Nome = r.Vendedor_Nome;
+        b.Documento = r.Documento;
+        b.Descricao = r.Descricao;
+        b.Empresa_Ref = r.Empresa_Ref;
+        b.Empresa_Razao = r.Empresa_Razao;
+        b.TipoOrcamento = r.TipoRegistro;
+        b.ModeloOrcamento = r.ModeloRegistro;
+        b.Executado = r.Executado;
+        b.Parcela_Ref = r.Parcela_Ref;
+        b.NumeroParcela = r.NumeroParcela;
+        b.ValorTotal = r.ValorTotal;
+        b.Frete = r.Frete;
+        b.Despesa = r.Despesa;
+        b.Prazo = r.Prazo;
+        b.Vencimento = r.Vencimento;
+        b.Transportadora_Ref = r.Transportadora_Ref;
+        b.Obs = r.Obs;
+        b.DataVencimento = r.DataVencimento;
+        b.Banco_Ref = r.Banco_Ref;
+        b.Banco_Desc = r.Banco_Desc;
+        b.TabelaProduto_Ref = r.TabelaProduto_Ref;
+        b.FreteTipo_Ref = r.FreteTipo_Ref;
+        b.FreteTipo_Desc = r.FreteTipo_Desc;
+        b.PlanoContas_Ref = r.PlanoContas_Ref;
+        b.PlanoContas_Desc = r.PlanoContas_Desc;
+        b.Usuario_Ref = r.Usuario_Ref;
+        b.FormaPagamento = r.FormaPagamento;
+        b.DataEntrega = r.DataEntrega;
+        b.DataPrevisaoEntrega = r.DataPrevisaoEntrega;
+        b.Origem = r.Origem;
+        b.Troco = r.Troco;
+    }
+    for (const auto& p : registro.ListaRegistroItem) {
+        const TClassRegistroItem& i = *p;
+        TClassOrcamentoItem& b = o.ListaOrcamentoItem.append();
+        b.Referencia = i.Referencia;
+        b.Status = i.Status;
+        b.DataCadastro = i.DataCadastro;
+        b.Orcamento_Ref = i.Registro_Ref;
+        b.Produto_Ref = i.Produto_Ref;
+        b.Produto_Desc = i.Produto_Desc;
+        b.Quantidade = i.Quantidade;
+        b.Desconto = i.Desconto;
+        b.DescontoItem = i.DescontoItem;
+        b.AcressimoItem = i.AcressimoItem;
+        b.ValorUnitario = i.ValorUnitario;
+        b.ValorTotal = i.ValorTotal;
+        b.Tributacao_Ref = i.Tributacao_Ref;
+        b.Unidade = i.Unidade;
+        b.Serie = i.Serie;
+        b.Produto_Ref_Estoque = i.Produto_Ref_Estoque;
+        b.Quantidade_Estoque = i.Quantidade_Estoque;
+        b.Rateio_Frete = i.Rateio_Frete;
+        b.Rateio_Despesa = i.Rateio_Despesa;
+        b.ItemSequencial = i.ItemSequencial;
+        b.DataFabricacao = i.DataFabricacao;
+        b.DataValidade = i.DataValidade;
+        b.DataEngarrafamento = i.DataEngarrafamento;
+        b.Obs = i.Obs;
+    }
+}
+
+std::optional<std::int32_t> FonteParcelasOrcamentoBackEnd::Incluir(TClassRegistroCompleto& registro) {
+    TClassOrcamentoCompleto o;
+    OrcamentoDoRegistro(registro, o);
+    TDmOrcamentoCompleto dm;
+    if (!dm.Incluir(o))
+        return std::nullopt;
+    return dm.RefRetornoIncluir;
+}
+
+bool FonteParcelasOrcamentoBackEnd::Alterar(TClassRegistroCompleto& registro) {
+    TClassOrcamentoCompleto o;
+    OrcamentoDoRegistro(registro, o);
+    TDmOrcamentoCompleto dm;
+    return dm.Alterar(o);
+}
+
+std::optional<std::vector<LinhaItem>> FonteItensOrcamentoBackEnd::BuscarLinhas(std::int32_t orcamentoRef) {
+    TDmOrcamentoCompleto dm;
+    if (!dm.BuscarItem("codorcamento=" + std::to_string(orcamentoRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(2);
+    std::vector<LinhaItem> linhas;
+    cadaLinha(d, [&] {
+        LinhaItem l;
+        l.ItemSequencial = inteiro(d, "ItemSequencial");
+        l.Produto_Ref = inteiro(d, "Produto_Ref");
+        l.Produto_Desc = texto(d, "Produto_Desc");
+        l.Unidade = texto(d, "Unidade");
+        l.Quantidade = dinheiro(d, "Quantidade");
+        l.ValorUnitario = numero(d, "ValorUnitario");
+        l.DescontoItem = dinheiro(d, "DescontoItem");
+        l.AcressimoItem = dinheiro(d, "AcressimoItem");
+        l.ValorTotal = dinheiro(d, "ValorTotal");
+        l.Desconto = dinheiro(d, "Desconto");
+        l.Rateio_Frete = dinheiro(d, "Rateio_Frete");
+        l.Rateio_Despesa = dinheiro(d, "Rateio_Despesa");
+        l.Serie = texto(d, "Serie");
+        l.DataFabricacao = data(d, "DataFabricacao");
+        l.DataValidade = data(d, "DataValidade");
+        l.DataEngarrafamento = data(d, "DataEngarrafamento");
+        l.Obs = texto(d, "Obs");
+        linhas.push_back(std::move(l));
+    });
+    return linhas;
+}
+
+} // namespace qv
+
+#include "data/base/TDmBase.h"
+
+namespace qv {
+
+bool PossuiBoletoVinculado(std::int32_t registroRef) {
+    if (registroRef <= 0)
+        return false;
+    TDmBase dm("uDmBoleto");
+    Dataset& t = dm.memTable(1);
+    for (const char* c : {"Registro_Ref", "NumeroRemessa_Cancelamento", "NumeroRemessa_Cobranca"})
+        t.addField(c, FieldType::Integer);
+    if (!dm.Buscar01(1, 0, true, true, nullptr, nullptr, "Boleto/registroref=" + std::to_string(registroRef)))
+        return false;
+    if (!t.isActive() || t.state() == DatasetState::Insert)
+        return false;
+    for (t.first(); !t.eof(); t.next()) {
+        const std::int32_t cancelamento = t.fieldByName("NumeroRemessa_Cancelamento").asInteger();
+        if (t.fieldByName("Registro_Ref").asInteger() == registroRef &&
+            (cancelamento == 0 || (cancelamento < 0 && t.fieldByName("NumeroRemessa_Cobranca").asInteger() > 0)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace qv
