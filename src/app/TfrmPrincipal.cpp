@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
@@ -93,15 +94,31 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
     pnlMenuPrincipal->setObjectName("pnlMenuPrincipal");
     pnlMenuPrincipal->setStyleSheet("#pnlMenuPrincipal{background:#34495e;} QLabel{color:#7f8c8d;font-size:11px;"
                                     "padding:8px 14px 2px 14px;}");
-    auto* menu = new QVBoxLayout(pnlMenuPrincipal);
+    // The entries scroll: on a laptop screen they are taller than the window,
+    // which must never grow past the screen (its buttons would be out of reach).
+    auto* rolagem = new QScrollArea(pnlMenuPrincipal);
+    rolagem->setObjectName("scrMenuPrincipal");
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setWidgetResizable(true);
+    rolagem->setStyleSheet("QScrollArea,#pnlMenuItens{background:transparent;}"
+                           "QScrollBar:vertical{width:6px;background:#34495e;border:none;}"
+                           "QScrollBar::handle:vertical{background:#7f8c8d;border-radius:3px;min-height:24px;}"
+                           "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}");
+    auto* itens = new QWidget;
+    itens->setObjectName("pnlMenuItens");
+    auto* externo = new QVBoxLayout(pnlMenuPrincipal);
+    externo->setContentsMargins(0, 0, 0, 0);
+    externo->addWidget(rolagem);
+    auto* menu = new QVBoxLayout(itens);
     menu->setContentsMargins(0, 4, 0, 4);
     menu->setSpacing(0);
     for (const auto& e : kEntradasMenu) {
         if (QString(e.nome) == "Comanda")
-            menu->addWidget(new QLabel("MENU", pnlMenuPrincipal));
+            menu->addWidget(new QLabel("MENU", itens));
         if (QString(e.nome) == "Banco")
-            menu->addWidget(new QLabel("ADMIN", pnlMenuPrincipal));
-        auto* b = new QPushButton(QString::fromUtf8(e.titulo), pnlMenuPrincipal);
+            menu->addWidget(new QLabel("ADMIN", itens));
+        auto* b = new QPushButton(QString::fromUtf8(e.titulo), itens);
         b->setObjectName(QString("btnMenu") + e.nome);
         b->setToolTip(QString::fromUtf8(e.titulo));
         b->setStyleSheet(kEstiloBotao);
@@ -112,6 +129,7 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
         menu->addWidget(b);
     }
     menu->addStretch();
+    rolagem->setWidget(itens);
 
     lytPrincipal = new QWidget(this);
     lytPrincipal->setObjectName("lytPrincipal");

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
@@ -344,6 +346,26 @@ TEST_F(TfrmPrincipalTest, MenuFechadoMostraAsImagensDoTemaEAbertoAsLegendas) {
     EXPECT_EQ(janela->pnlMenuPrincipal->maximumWidth(), 245);
     janela->EsconderMenu();
     EXPECT_EQ(janela->pnlMenuPrincipal->maximumWidth(), 64);
+}
+
+// On a laptop screen the window fits and every menu entry can still be reached.
+TEST_F(TfrmPrincipalTest, TheWindowFitsALaptopScreenAndTheMenuScrollsToEveryEntry) {
+    EXPECT_LE(janela->minimumSizeHint().height(), 600);
+    janela->resize(1366, 640);
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    EXPECT_EQ(janela->height(), 640);
+    auto* rolagem = janela->pnlMenuPrincipal->findChild<QScrollArea*>("scrMenuPrincipal");
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0);
+    for (const char* nome : {"Sair", "Suporte", "Inicio"}) {
+        QPushButton* b = janela->botaoMenu(nome);
+        ASSERT_NE(b, nullptr) << nome;
+        rolagem->ensureWidgetVisible(b);
+        const QPoint topo = b->mapTo(rolagem->viewport(), QPoint(0, 0));
+        EXPECT_GE(topo.y(), 0) << nome;
+        EXPECT_LE(topo.y() + b->height(), rolagem->viewport()->height()) << nome;
+    }
 }
 
 TEST_F(TfrmPrincipalTest, NotaFiscalEsperaOsArquivosEOIconeDeVersaoAvisa) {
