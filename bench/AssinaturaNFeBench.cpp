@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include "QuorvelCaminhos.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include "QuorvelCaminhos.h"
 
 // Reading a 100-item authorised NF-e (nfeProc, signature values) into the
 // model, against libxml2 merely parsing the same text into a tree.

@@ -4,11 +4,9 @@ target_compile_features(project_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
-target_include_directories(project_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
-target_compile_definitions(project_options INTERFACE
-  QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  QUORVEL_VERSION="${PROJECT_VERSION}"
-  QUORVEL_SCHEMA_DIR="${CMAKE_SOURCE_DIR}/data/schemas/PL_009_V4")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/QuorvelCaminhos.h.in ${CMAKE_BINARY_DIR}/generated/QuorvelCaminhos.h @ONLY)
+target_include_directories(project_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(project_options INTERFACE QUORVEL_VERSION="${PROJECT_VERSION}")
 
 if(QUORVEL_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)

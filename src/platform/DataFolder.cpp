@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 

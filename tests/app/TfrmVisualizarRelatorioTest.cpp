@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

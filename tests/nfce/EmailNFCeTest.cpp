@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include "QuorvelCaminhos.h"
 
 namespace qv::nfce {
 namespace {

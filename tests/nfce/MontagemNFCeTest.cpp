@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv::nfce {
 namespace {

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include "QuorvelCaminhos.h"
 
 namespace qv::nfce {
 namespace {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

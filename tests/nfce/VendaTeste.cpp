@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv::nfce::teste {
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 #include <vector>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

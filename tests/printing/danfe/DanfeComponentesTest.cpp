@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 using namespace qv;
 namespace rt = qv::report::test;

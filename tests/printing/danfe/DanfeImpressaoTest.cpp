@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 using namespace qv;
 namespace rt = qv::report::test;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 using namespace qv;
 namespace rt = qv::report::test;

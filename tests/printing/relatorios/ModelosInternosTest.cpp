@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 namespace {

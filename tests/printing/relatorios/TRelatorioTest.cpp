@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 namespace {

@@ -16,6 +16,7 @@
 #include "printing/danfe/TQvNFeDANFeFR.h"
 #include "tests/printing/danfe/DanfeAmostras.h"
 #include "tests/support/CupsPrivado.h"
+#include "QuorvelCaminhos.h"
 
 namespace qv::report {
 namespace {

@@ -8,6 +8,7 @@
 #include "records/model/TClassExecucaoPagamento.h"
 #include "data/classes/entidades/TClassOrcamento.h"
 #include "records/model/TClassRegistroCompleto.h"
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

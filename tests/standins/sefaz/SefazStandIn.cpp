@@ -22,6 +22,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 

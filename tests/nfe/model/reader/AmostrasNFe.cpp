@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 

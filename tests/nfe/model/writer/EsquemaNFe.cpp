@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 

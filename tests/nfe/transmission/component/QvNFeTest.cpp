@@ -20,6 +20,7 @@
 #include <fstream>
 #include <thread>
 #include <sstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include "QuorvelCaminhos.h"
 
 namespace qv {
 namespace {

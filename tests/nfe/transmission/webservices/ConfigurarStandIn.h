@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include "QuorvelCaminhos.h"
 
 namespace qv::test {
 
