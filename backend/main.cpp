@@ -4,13 +4,11 @@
 // The first user's password comes from QUORVEL_SENHA_INICIAL or is asked for.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
-#include "backend/Crypto.h"
 #include "backend/FilterSeeds.h"
 #include "backend/HttpServer.h"
 #include "backend/RequestLog.h"
 #include "backend/SqliteDirectory.h"
 #include "backend/TlsMaterial.h"
-#include "platform/IniFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -166,36 +164,13 @@ int createCompanyCommand(const Options& o)
     return 0;
 }
 
-// The demo company is made once; its password is drawn at random and kept,
-// readable by the owner only, so later starts can show it again.
-void ensureDemo(BackendService& service)
-{
-    auto file = service.settings().dataFolder / "demo.ini";
-    IniFile ini = IniFile::load(file);
-    if (service.directory().companies().empty()) {
-        NewCompany req;
-        req.company = {0, "11222333000181", "Empresa Demonstração", "(48)3333-0000", "88000-000", "Rua Exemplo",
-                       "100", "Centro", "Florianópolis", "SC", true};
-        req.adminLogin = "demo@quorvel.com.br";
-        req.adminPassword = crypto::randomHex(6);
-        auto created = createCompany(service, req);
-        if (!created)
-            throw std::runtime_error(created.error().message);
-        ini.writeString("DEMO", "Login", req.adminLogin);
-        ini.writeString("DEMO", "Senha", req.adminPassword);
-        ini.save(file, true);
-    }
-    std::cout << "Login de demonstração: " << ini.readString("DEMO", "Login") << "  senha: "
-              << ini.readString("DEMO", "Senha") << "\n";
-}
-
 int serve(const Options& o)
 {
     auto folder = dataFolder(o);
     auto service = openService(o, folder);
     auto tls = ensureTlsMaterial(service->settings().tlsFolder(), service->settings().certificateNames);
     if (o.demo)
-        ensureDemo(*service);
+        std::cout << ensureDemo(*service) << "\n";
     // Companies made by an older version get the screens and search fields
     // they lack.
     for (const auto& company : service->directory().companies())
