@@ -206,6 +206,23 @@ TEST_F(TfrmUsuarioTest, SenhaDigitadaSoValeQuandoAGravacaoAceitaENuncaDepoisDeUm
         "GET", "Usuario/excluido=false&login=bia@loja.com.br&databasecliente=" + std::to_string(ana.refCliente) + "&");
     EXPECT_EQ(r.texto.find("novaSenha1"), std::string::npos) << r.texto;
     textos();
+
+    // Typed and erased again: the stored password stays, never the digest of nothing.
+    ASSERT_GE(selecionar("bia@loja.com.br"), 0);
+    f.btnAlterarClick(f.btnAlterar);
+    ASSERT_TRUE(f.isEmEdicao);
+    f.tbcDados->setCurrentIndex(0);
+    f.edtSenha->setFocus();
+    f.edtSenha->clear();
+    QTest::keyClicks(f.edtSenha, "x");
+    QTest::keyClick(f.edtSenha, Qt::Key_Backspace);
+    ASSERT_TRUE(f.SenhaAlterada);
+    f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(abre("novaSenha1"));
+    textos();
 }
 
 // A new user's save that never reaches the server keeps the page and what was
