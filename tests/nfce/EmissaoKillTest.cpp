@@ -339,7 +339,7 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
 
     // Stations work side by side: each through its share of the named
     // steps, then random moments until enough of them killed. A start
-    // after a kill settles it, finishes the round the kill cut short and
+    // after a kill settles it, finishes the rounds kills cut short and
     // makes a round of its own, in which the next kill comes.
     constexpr int Estacoes = 4;
     std::mutex trava;
