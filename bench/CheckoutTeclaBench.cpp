@@ -27,16 +27,6 @@ namespace {
 
 using namespace qv;
 
-QApplication& aplicacao() {
-    static int argc = 1;
-    static char nome[] = "bench_CheckoutTeclaBench";
-    static char* argv[] = {nome, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class UsuariosFixos final : public FonteUsuariosLiberacao {
 public:
     std::optional<UsuarioLiberacao> PorReferencia(std::string_view) override { return UsuarioLiberacao{"MASTER", ""}; }
@@ -90,7 +80,6 @@ struct Checkout {
     QLineEdit* entrada = nullptr;
 
     Checkout() {
-        aplicacao();
         tela.reset(CriarFormulario<TfrmNFCe>(nullptr, ModoCriacao::Create, dependencias()));
         tela->resize(1366, 705);
         tela->show();
@@ -134,7 +123,6 @@ BENCHMARK(BM_TeclaNoCaixaAteFitaETotais)->Arg(1)->Arg(200)->Unit(benchmark::kMil
 // The reference: the same visible change on bare widgets.
 void BM_ReferenciaFitaETotais(benchmark::State& state) {
     const int linhas = static_cast<int>(state.range(0));
-    aplicacao();
     QWidget janela;
     auto* h = new QHBoxLayout(&janela);
     auto* fita = new QPlainTextEdit;
@@ -172,4 +160,13 @@ BENCHMARK(BM_ReferenciaFitaETotais)->Arg(1)->Arg(200)->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The application lives in main, so it ends before Qt's own globals.
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

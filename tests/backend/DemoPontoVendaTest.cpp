@@ -61,7 +61,7 @@ TEST_F(DemoPontoVendaTest, TheDemoCompanyCanSellOnceSeededAndIsSeededOnce) {
     auto minha = get(ana, "MinhaEmpresa/databasecliente=" + ana.db() + "&");
     ASSERT_EQ(minha.status, 200) << minha.body;
     ASSERT_EQ(minha.json().size(), 1u);
-    const auto& e = minha.json()[0];
+    const auto e = minha.json()[0];
     EXPECT_EQ(e["uf"], "SP");
     EXPECT_EQ(e["cod_Munic"], "3550308");
     EXPECT_EQ(e["ambiente_NFCe"], "H");
