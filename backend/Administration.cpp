@@ -105,14 +105,14 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
     return created;
 }
 
-std::string ensureDemo(BackendService& service)
+DemoStart ensureDemo(BackendService& service)
 {
     auto file = service.settings().dataFolder / "demo.ini";
     IniFile ini = IniFile::load(file);
     if (service.directory().companies().empty()) {
         NewCompany req;
-        req.company = {0, "11222333000181", "Empresa Demonstração", "(48)3333-0000", "88000-000", "Rua Exemplo",
-                       "100", "Centro", "Florianópolis", "SC", true};
+        req.company = {0, kDemoCnpj, "Empresa Demonstração", "(11)3333-0000", "01001-000", "Praça da Sé",
+                       "100", "Sé", "São Paulo", "SP", true};
         req.adminLogin = "demo@quorvel.com.br";
         req.adminPassword = crypto::randomHex(6);
         auto created = createCompany(service, req);
@@ -125,8 +125,9 @@ std::string ensureDemo(BackendService& service)
     const std::string login = ini.readString("DEMO", "Login");
     // A folder whose first company was made with criar-empresa gets no demo.
     if (login.empty())
-        return "Sem empresa de demonstração: esta pasta de dados já tem empresas; entre com o login de uma delas.";
-    return "Login de demonstração: " + login + "  senha: " + ini.readString("DEMO", "Senha");
+        return {false,
+                "Sem empresa de demonstração: esta pasta de dados já tem empresas; entre com o login de uma delas."};
+    return {true, "Login de demonstração: " + login + "  senha: " + ini.readString("DEMO", "Senha")};
 }
 
 } // namespace qv::backend

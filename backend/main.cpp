@@ -4,6 +4,7 @@
 // The first user's password comes from QUORVEL_SENHA_INICIAL or is asked for.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
+#include "backend/DemoPontoVenda.h"
 #include "backend/FilterSeeds.h"
 #include "backend/HttpServer.h"
 #include "backend/RequestLog.h"
@@ -164,13 +165,28 @@ int createCompanyCommand(const Options& o)
     return 0;
 }
 
+// The demo company and what the point of sale needs for it, with a test
+// certificate whose CA a SEFAZ stand-in is told to trust.
+void announceDemo(BackendService& service)
+{
+    const DemoStart demo = ensureDemo(service);
+    std::cout << demo.message << "\n";
+    if (!demo.exists)
+        return;
+    const auto caCertificados = service.settings().dataFolder / "demo" / "ca-certificados.pem";
+    for (const auto& company : service.directory().companies())
+        if (company.cnpjCpf == kDemoCnpj)
+            seedPointOfSaleDemo(service, service.stores().open(company.refCliente), company, caCertificados);
+    std::cout << "CA do certificado de teste da empresa: " << caCertificados.string() << "\n";
+}
+
 int serve(const Options& o)
 {
     auto folder = dataFolder(o);
     auto service = openService(o, folder);
     auto tls = ensureTlsMaterial(service->settings().tlsFolder(), service->settings().certificateNames);
     if (o.demo)
-        std::cout << ensureDemo(*service) << "\n";
+        announceDemo(*service);
     // Companies made by an older version get the screens and search fields
     // they lack.
     for (const auto& company : service->directory().companies())
