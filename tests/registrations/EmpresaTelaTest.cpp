@@ -9,13 +9,19 @@
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "registrations/TfrmEmpresa.h"
+#include "registrations/TfrmMovimentacaoEmpresa.h"
+#include "registrations/TfrmMunicipio.h"
 #include "registrations/TfrmTransportadora.h"
 #include "tests/registrations/CadastrosTeste.h"
 #include "tests/standins/consultas/ConsultasStandIn.h"
 #include "ui_TfrmEmpresa.h"
 #include "ui_TfrmTransportadora.h"
 
+#include <QDir>
 #include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
 #include <QVBoxLayout>
 
 namespace qv::test {
@@ -391,6 +397,78 @@ TEST_F(EmpresaTelaTest, TransportadoraNovaEGravacao) {
     EXPECT_EQ(valor(*f, "Cep"), "");
     EXPECT_EQ(u.edtCep->text(), "");
     f->btnCancelarClick(nullptr);
+}
+
+TEST_F(EmpresaTelaTest, MovimentoDaEmpresaSomaOQueEstaEmAberto) {
+    const std::int64_t a = empresa("Alfa Comércio", "Cliente", "11.444.777/0001-61");
+    const std::int64_t b = empresa("Beta Serviços", "Cliente", "", "111.444.777-35");
+    inserir("Registro", {{"empresa_Ref", a}, {"tipoRegistro", "C"}, {"valor", 100.25}, {"executado", "Não"},
+                         {"documento", "V-1"}, {"numeroParcela", 1}});
+    inserir("Registro", {{"empresa_Ref", a}, {"tipoRegistro", "C"}, {"valor", 50.25}, {"executado", "Não"},
+                         {"documento", "V-1"}, {"numeroParcela", 2}});
+    inserir("Registro", {{"empresa_Ref", a}, {"tipoRegistro", "C"}, {"valor", 999}, {"executado", "Sim"}});
+    inserir("Registro", {{"empresa_Ref", a}, {"tipoRegistro", "D"}, {"valor", 30}, {"executado", "Não"}});
+    inserir("Registro", {{"empresa_Ref", b}, {"tipoRegistro", "C"}, {"valor", 7}, {"executado", "Não"}});
+    TfrmMovimentacaoEmpresa m(nullptr);
+    m.Carregar(std::to_string(a));
+    EXPECT_EQ(m.lblValorTotalReceber->text(), "Valor Total: 150,50");
+    EXPECT_EQ(m.lblValorTotalPagar->text(), "Valor Total: 30,00");
+    EXPECT_EQ(m.lvwEmpresaReceber->model()->rowCount(), 2);
+    EXPECT_EQ(m.lvwEmpresaPagar->model()->rowCount(), 1);
+    m.SelecionarReceber(false);
+    EXPECT_EQ(m.tbcMovimento->currentIndex(), 1);
+}
+
+// The party, carrier and municipality screens as a clerk sees them, for looking at.
+TEST_F(EmpresaTelaTest, DesenhaAsTelas) {
+    const char* pastaPng = std::getenv("QUORVEL_SCREEN_PNG");
+    if (pastaPng == nullptr || *pastaPng == '\0')
+        GTEST_SKIP() << "set QUORVEL_SCREEN_PNG to a folder";
+    const QDir saida(QString::fromLocal8Bit(pastaPng));
+    const auto gravar = [&](QWidget& w, const char* nome) {
+        QTest::qWait(20);
+        ASSERT_TRUE(w.grab().save(saida.filePath(QString::fromLatin1(nome) + ".png"), "PNG"));
+    };
+    empresa("Alfa Comércio de Ferragens Ltda", "Cliente", "11.444.777/0001-61");
+    empresa("Beta Serviços", "Fornecedor", "", "111.444.777-35");
+    auto f = novaEmpresa("Maria da Silva", "123.456.789-09");
+    f->show();
+    digitar(*f, "edtEnderecoCep", "01001-000");
+    digitar(*f, "edtEnderecoNumero", "100");
+    f->btnInserirEndClick();
+    f->ModuloEnderecos().memTable(1).fieldByName("Tipo").setString("Entrega");
+    digitar(*f, "edtEnderecoLogradouro", "Rua Correia Pinto");
+    digitar(*f, "edtEnderecoNumero", "45");
+    digitar(*f, "edtEnderecoBairro", "Centro");
+    digitar(*f, "edtEnderecoCidade", "Lages");
+    f->tbcDados->setCurrentIndex(0);
+    gravar(*f, "TfrmEmpresa_dados");
+    f->tbcDados->setCurrentIndex(1);
+    gravar(*f, "TfrmEmpresa_enderecos");
+    f->btnCancelarClick(nullptr);
+    f->btnBuscarNovoClick(nullptr);
+    gravar(*f, "TfrmEmpresa_lista");
+    TfrmMovimentacaoEmpresa mov(f.get());
+    mov.show();
+    mov.Carregar("1");
+    gravar(mov, "TfrmMovimentacaoEmpresa");
+    std::unique_ptr<TfrmMunicipio> m(CriarFormulario<TfrmMunicipio>(nullptr, ModoCriacao::CreateSemLinkDireto));
+    m->resize(1008, 674);
+    m->show();
+    m->FiltroAtual = "nomeMunicipio=bom jesus&";
+    m->btnBuscarNovoClick(nullptr);
+    gravar(*m, "TfrmMunicipio");
+    auto t = abrir<TfrmTransportadora>();
+    t->show();
+    t->btnInserirClick(t->btnInserir);
+    digitar(*t, "edtRazaoSocial", "Transportes Serra Ltda");
+    digitar(*t, "edtCep", "88500-000");
+    digitar(*t, "edtVeiculoPlaca", "ABC1D23");
+    gravar(*t, "TfrmTransportadora_dados");
+    t->tbcDados->setCurrentIndex(1);
+    gravar(*t, "TfrmTransportadora_veiculos");
+    t->btnCancelarClick(nullptr);
+    textos();
 }
 
 } // namespace
