@@ -83,9 +83,10 @@ const SeededFilter kFiltros[] = {
     {"ListaCompra", "Produto", "Integer", "produto_Ref", 1, "produto_Ref"},
     {"ListaCompra", "Referência", "Integer", "id", 1, "referencia"},
     // Parties, carriers and the municipality list.
+    // The list opens in the order the parties were registered.
+    {"Empresa", "Referência", "Integer", "id", 1, "referencia"},
     {"Empresa", "Razão Social", "String", "razao", 1, "razaoSocial"},
     {"Empresa", "Nome Fantasia", "String", "nome", 1, "nomeFantasia"},
-    {"Empresa", "Referência", "Integer", "id", 1, "referencia"},
     {"Empresa", "CNPJ", "String", "cnpjbusca", 1, "cnpj"},
     {"Empresa", "CPF", "String", "cpfbusca", 1, "cpf"},
     {"Empresa", "Tipo", "String", "tipo", 2, "tipo"},

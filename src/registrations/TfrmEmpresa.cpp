@@ -204,6 +204,12 @@ void TfrmEmpresa::FormCreate() {
             w->setProperty("Tag", 0);
     btnMovimentacaoEmpresa->setEnabled(true);
     btnImportarPlanilha->setEnabled(true);
+    // Hosted as a pick list, the edit page is never saved from: its marks
+    // must not make the host's own save ask for them.
+    if (cmdPadrao()->GetForcarSoConsulta())
+        for (QWidget* w : tbcDados->findChildren<QWidget*>())
+            if (w->property("Tag").toInt() == 1)
+                w->setProperty("Tag", 0);
 }
 
 void TfrmEmpresa::AplicarEdicao(const std::string& edicao) {
