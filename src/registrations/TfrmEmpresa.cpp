@@ -11,6 +11,7 @@
 #include "data/modules/DmPessoas.h"
 #include "data/modules/TDmConfiguracao.h"
 #include "platform/Clock.h"
+#include "platform/Currency.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "registrations/EnderecoCadastro.h"
@@ -264,6 +265,8 @@ void TfrmEmpresa::Preparar(bool Inserir, bool Alterar, bool) {
         PorEmEdicao();
         if (auto f = Tabela()->findField("DataNascimento"))
             f->setDateTime(currentClock().now().datePart());
+        if (auto f = Tabela()->findField("LimiteCredito"))
+            f->setCurrency(Currency()); // shown as "0,00"
         try {
             DmEmpresaEndereco->Buscar("codEmpresa=0");
             Dataset& t = enderecos();
