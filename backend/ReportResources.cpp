@@ -77,6 +77,45 @@ std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& r
     return out;
 }
 
+// The conditions of the first table as store conditions, on members of the
+// table only; the values are compared, never put into a query's text.
+std::optional<Reply> reportConditions(const EntityDescriptor& e, const Json& tabela, EntityQuery& q)
+{
+    auto& out = q.conditions;
+    for (const Json& c : listItems(tabela, "listaClassEmitirRelatorioFiltroTabela")) {
+        auto textoDe = [&c](const char* m) {
+            const Json* v = findMember(c, m);
+            return v && v->is_string() ? v->get<std::string>() : std::string();
+        };
+        std::string campo = textoDe("campoTabela");
+        if (const auto ponto = campo.rfind('.'); ponto != std::string::npos)
+            campo = campo.substr(ponto + 1);
+        const FieldDescriptor* f = campo == "referencia" ? nullptr : e.field(campo);
+        if (!f && campo != "referencia")
+            return Reply::writeRefusal(400, "Campo do filtro desconhecido: " + campo);
+        const std::string nomeCampo = f ? f->name : std::string("referencia");
+        const bool numerico = !f || f->type == FieldType::Integer;
+        const std::string op = textoDe("operador"), valor = textoDe("opcao");
+        if (op == "ENTRE") {
+            out.push_back({nomeCampo, false, 0, valor, FieldCondition::Match::FromDay});
+            out.push_back({nomeCampo, false, 0, textoDe("opcaoFinal"), FieldCondition::Match::UntilDay});
+        } else if (op == "CONTEM") {
+            out.push_back({nomeCampo, false, 0, valor, FieldCondition::Match::Contains});
+        } else if (numerico) {
+            const auto n = parseId(valor);
+            if (!n)
+                return Reply::writeRefusal(400, "Valor do filtro inválido: " + valor);
+            if (!f)
+                q.id = *n; // the row's own number is no member of its document
+            else
+                out.push_back({nomeCampo, true, *n, {}});
+        } else {
+            out.push_back({nomeCampo, false, 0, valor});
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 // RelatorioReferencia/<name>/<company>: the definition by its report file
@@ -148,26 +187,31 @@ Reply issueReport(BackendService& service, Call& call)
     }
 
     std::string tabela = def->value("sessao", "");
-    if (auto tabelas = listItems(body, "listaClassEmitirRelatorioTabela"); !tabelas.empty())
+    const auto tabelas = listItems(body, "listaClassEmitirRelatorioTabela");
+    if (!tabelas.empty())
         if (const Json* t = findMember(tabelas.front(), "tabela"); t && t->is_string() && !t->get<std::string>().empty())
             tabela = t->get<std::string>();
     const EntityDescriptor* fonte = service.registry().byResource(tabela);
     if (!fonte)
         return Reply::writeRefusal(400, "Tabela do relatório desconhecida");
+    EntityQuery consulta;
+    consulta.excludeDeleted = true;
+    if (!tabelas.empty())
+        if (auto recusa = reportConditions(*fonte, tabelas.front(), consulta))
+            return *recusa;
 
     store.update(processo, proc, Json{{"descricao", descricao}, {"conteudo", ""}, {"percentual", 0}}.dump(),
                  service.now());
     const bool csv = body.value("csv", false);
     const auto folder = reportFolder(service, call.principal.session.refCliente);
-    const std::string nome = fileStem(definicao, versao) + (csv ? ".csv" : ".txt");
+    const std::string nome = fileStem(definicao, versao) + (csv ? ".csv" : ".pdf");
     const std::string titulo = def->value("descricao", "");
-    auto step = [fonte, folder, nome, titulo](CompanyStore& s, int i) {
+    auto step = [fonte, folder, nome, titulo, csv, consulta](CompanyStore& s, int i) {
         if (i != 1)
             return;
-        EntityQuery q;
-        q.excludeDeleted = true;
+        const auto rows = s.query(*fonte, consulta);
         std::filesystem::create_directories(folder);
-        writeFileAtomically(folder / nome, titulo + "\n" + tableText(*fonte, s.query(*fonte, q)));
+        writeFileAtomically(folder / nome, csv ? titulo + "\n" + tableText(*fonte, rows) : listingPdf(titulo, tableText(*fonte, rows)));
     };
     runProcess(service, call.principal.session.refCliente, proc, 2, step, "Relatório gerado");
     return Reply::done();
