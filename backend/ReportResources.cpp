@@ -3,6 +3,7 @@
 #include "backend/Resources.h"
 #include "data/catalog/CatalogSecrets.h"
 #include "data/catalog/DefBancoDados.h"
+#include "data/catalog/DefCampo.h"
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
@@ -53,9 +54,19 @@ std::vector<const FieldDescriptor*> shownFields(const EntityDescriptor& e)
 }
 
 // The rows of one table as ";"-separated text: a header, then a line per row.
-std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& rows)
+// For people (the PDF) the header speaks Portuguese and the bookkeeping
+// members stay out.
+std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& rows, bool legendas = false)
 {
-    const auto fields = shownFields(e);
+    auto fields = shownFields(e);
+    if (legendas)
+        std::erase_if(fields, [](const FieldDescriptor* f) {
+            for (const char* t : {"referencia", "ultimaAlteracao", "sincronizado", "referenciaLocal", "referenciaLogin",
+                                  "baseDadosCliente", "excluido"})
+                if (text::iequals(f->name, t))
+                    return true;
+            return false;
+        });
     auto cell = [](const Json& v) {
         std::string s = v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump();
         for (char& c : s)
@@ -63,9 +74,16 @@ std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& r
                 c = ' ';
         return s;
     };
-    std::string out = "referencia";
+    auto titulo = [legendas](const std::string& nome) {
+        if (!legendas || nome.empty())
+            return nome;
+        std::string n = nome;
+        n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
+        return LegendaCampo(n);
+    };
+    std::string out = legendas ? "Código" : "referencia";
     for (const auto* f : fields)
-        out += ";" + f->name;
+        out += ";" + titulo(f->name);
     out += "\n";
     for (const auto& row : rows) {
         Json d = Json::parse(row.document);
@@ -211,7 +229,7 @@ Reply issueReport(BackendService& service, Call& call)
             return;
         const auto rows = s.query(*fonte, consulta);
         std::filesystem::create_directories(folder);
-        writeFileAtomically(folder / nome, csv ? titulo + "\n" + tableText(*fonte, rows) : listingPdf(titulo, tableText(*fonte, rows)));
+        writeFileAtomically(folder / nome, csv ? titulo + "\n" + tableText(*fonte, rows) : listingPdf(titulo, tableText(*fonte, rows, true)));
     };
     runProcess(service, call.principal.session.refCliente, proc, 2, step, "Relatório gerado");
     return Reply::done();
@@ -219,7 +237,14 @@ Reply issueReport(BackendService& service, Call& call)
 
 Reply reportFile(BackendService& service, Call& call)
 {
-    const std::int64_t definicao = parseId(call.path.arg(1)).value_or(0);
+    // The chooser names the file by the definition plus a kind's offset:
+    // 9999000 custom CSV, 9000000 CSV, 999000 custom PDF.
+    std::int64_t definicao = parseId(call.path.arg(1)).value_or(0);
+    for (std::int64_t deslocamento : {9999000, 9000000, 999000})
+        if (definicao > deslocamento) {
+            definicao -= deslocamento;
+            break;
+        }
     const std::string versao = call.path.arg(3);
     if (!plainName(versao))
         return Reply::readRefusal(400, "Versão inválida");

@@ -118,11 +118,15 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget* owner, ModoCriacao modo) : TfrmP
         p->frame->setFrameShape(QFrame::StyledPanel);
         p->frame->setFixedSize(456, 92);
         auto* rotulo = new QLabel(QStringLiteral("Campo pesquisa"), p->frame);
-        rotulo->setGeometry(8, 4, 200, 18);
+        rotulo->setGeometry(6, 4, 200, 18);
         for (int i = 1; i <= 2; ++i) {
             auto* c = new QComboBox(p->frame);
             c->setObjectName(QStringLiteral("cbxCampoPesquisa%1").arg(i) + QChar::fromLatin1(p->letra));
-            c->setGeometry(8, kAlturaFiltro[i - 1], 140, 26);
+            // The filter's field starts at x 155: the names fit a smaller letter.
+            c->setGeometry(4, kAlturaFiltro[i - 1], 148, 26);
+            QFont menor = c->font();
+            menor.setPointSizeF(menor.pointSizeF() - 1);
+            c->setFont(menor);
             c->setToolTip(QStringLiteral("Clique 2 vezes na coluna para alterar o campo de pesquisa"));
             c->installEventFilter(this);
             connect(c, &QComboBox::currentIndexChanged, this, [this, p, i] { MontarCampo(*p, i); });
@@ -189,7 +193,6 @@ TfrmGerarRelatorio::~TfrmGerarRelatorio() {
 
 void TfrmGerarRelatorio::FormCreate() {
     TfrmPadrao::FormCreate();
-    ExibirTitulo(QStringLiteral("Relatórios"));
     RefProcessoRelatorio = 0;
     FVersao.clear();
     DmGerarRelatorio = std::make_unique<TDmGerarRelatorio>();
@@ -250,6 +253,11 @@ void TfrmGerarRelatorio::lvwRelatoriosItemClickEx(QTreeWidgetItem* item, int col
     for (auto& d : lista_)
         if (d.Referencia == ref)
             d.Favorito = marcar;
+    // MARCADO follows at once, so the next opening starts on "Favoritos".
+    bool algum = false;
+    for (const auto& d : definicoes_)
+        algum = algum || RelatorioFavorito(d.Referencia);
+    GravarMarcado(algum);
 }
 
 void TfrmGerarRelatorio::lvwRelatoriosItemClick() {
@@ -306,7 +314,7 @@ void TfrmGerarRelatorio::MontarPainel(Painel& p, const TabelaFiltro& t, std::int
     p.definicoes.clear();
     if (DmGerarRelatorio->Buscar01(0, 0, true, true, nullptr, nullptr,
                                    "Filtro/tabela=" + t.tabela + "&Relatorio_Ref=" + std::to_string(referencia)))
-        p.definicoes = LerDefinicoesFiltro(DmGerarRelatorio->memTable(0));
+        p.definicoes = LerDefinicoesFiltro(DmGerarRelatorio->memFiltro);
     RemoverCampos(p, 1);
     RemoverCampos(p, 2);
     if (PainelSemFiltros(p.definicoes))

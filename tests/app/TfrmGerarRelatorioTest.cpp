@@ -166,7 +166,7 @@ TEST_F(GerarRelatorioTest, SessoesEFavoritos) {
     transporte->limpar();
     form->cbxFiltroRelatorio->setCurrentIndex(4);
     form->cbxFiltroRelatorioChange();
-    EXPECT_NE(caminhoCom("GerarRelatorio/excluido=false&sessao=Relatorio&subsessao=Pre!*os e Estoque&&versao=1"), "")
+    EXPECT_NE(caminhoCom("GerarRelatorio/excluido=false&sessao=Relatorio&subsessao=Pre!%2Aos%20e%20Estoque&&versao=1"), "")
         << testing::PrintToString(transporte->caminhos());
     EXPECT_EQ(itens(), std::vector<std::string>{"Produtos por Situação"});
     form->cbxFiltroRelatorio->setCurrentIndex(0);
@@ -221,15 +221,17 @@ TEST_F(GerarRelatorioTest, TresTabelasDoisPaineisEOPdf) {
     EXPECT_EQ(corpo["personalizado"], false);
     EXPECT_EQ(corpo["csv"], false);
     EXPECT_EQ(corpo["versao"], std::to_string(config()->ReferenciaLogin) + "_" + std::to_string(config()->ReferenciaLocal));
-    const auto& tabelas = corpo["listaClassEmitirRelatorioTabela"];
+    // Lists travel wrapped, as every data object's lists do.
+    const auto& tabelas = corpo["listaClassEmitirRelatorioTabela"]["listHelper"];
+    ASSERT_TRUE(tabelas.is_array()) << corpo.dump();
     ASSERT_EQ(tabelas.size(), 2u) << corpo.dump();
     EXPECT_EQ(tabelas[0]["tabela"], "Departamento");
-    EXPECT_EQ(tabelas[0]["listaClassEmitirRelatorioFiltroTabela"],
+    EXPECT_EQ(tabelas[0]["listaClassEmitirRelatorioFiltroTabela"]["listHelper"],
               nlohmann::json::parse(R"([{"tabela":"","prefixo":"D.","campoTabela":"descricao","opcao":"bebidas",
                                         "operador":"CONTEM","opcaoFinal":""}])"))
         << corpo.dump();
     EXPECT_EQ(tabelas[1]["tabela"], "Vendedor");
-    EXPECT_TRUE(tabelas[1]["listaClassEmitirRelatorioFiltroTabela"].empty()) << corpo.dump();
+    EXPECT_TRUE(tabelas[1]["listaClassEmitirRelatorioFiltroTabela"]["listHelper"].empty()) << corpo.dump();
     const std::string ref = std::to_string(corpo["referencia_Ref"].get<int>());
     EXPECT_NE(caminhoCom("GET AtualizaArquivo/RELATORIO/" + ref + "/"), "")
         << testing::PrintToString(transporte->caminhos());
@@ -275,8 +277,8 @@ TEST_F(GerarRelatorioTest, FiltrosDoRelatorioCsvETempoEsgotado) {
     r2->setChecked(true);
     desenhar("relatorios-filtro-produto");
     auto conds = f.MontarPedido().ListaClassEmitirRelatorioTabela;
-    ASSERT_EQ(conds.size(), 1u);
-    ASSERT_EQ(conds[0].ListaClassEmitirRelatorioFiltroTabela.size(), 2u);
+    ASSERT_EQ(conds.count(), 1u);
+    ASSERT_EQ(conds[0].ListaClassEmitirRelatorioFiltroTabela.count(), 2u);
     EXPECT_EQ(conds[0].ListaClassEmitirRelatorioFiltroTabela[0].Operador, "ENTRE");
     EXPECT_EQ(conds[0].ListaClassEmitirRelatorioFiltroTabela[0].opcao, "2026-12-01");
     EXPECT_EQ(conds[0].ListaClassEmitirRelatorioFiltroTabela[0].OpcaoFinal, "2026-12-31");

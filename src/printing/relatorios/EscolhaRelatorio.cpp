@@ -65,6 +65,8 @@ void GravarRelatorioFavorito(std::int32_t referencia, bool favorito) {
     TFuncoesApoio::GravarConfiguracao(kSecaoFavoritos, std::to_string(referencia), favorito ? "S" : "N");
 }
 
+void GravarMarcado(bool algum) { TFuncoesApoio::GravarConfiguracao(kSecaoFavoritos, "MARCADO", algum ? "S" : "N"); }
+
 bool HaFavoritoMarcado() { return TFuncoesApoio::ResgatarConfiguracao(kSecaoFavoritos, "MARCADO") == "S"; }
 
 std::vector<std::string> ItensSessao(const std::vector<DefinicaoRelatorio>& defs) {
@@ -81,7 +83,7 @@ std::vector<DefinicaoRelatorio> ItensLista(std::vector<DefinicaoRelatorio> defs,
         d.Favorito = RelatorioFavorito(d.Referencia);
         algum = algum || d.Favorito;
     }
-    TFuncoesApoio::GravarConfiguracao(kSecaoFavoritos, "MARCADO", algum ? "S" : "N");
+    GravarMarcado(algum);
     std::stable_sort(defs.begin(), defs.end(),
                      [](const auto& a, const auto& b) { return a.Descricao < b.Descricao; });
     std::erase_if(defs, [soFavoritos](const auto& d) { return d.Referencia <= 0 || (soFavoritos && !d.Favorito); });

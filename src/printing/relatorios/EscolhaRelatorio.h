@@ -32,6 +32,7 @@ extern const char* const kSecaoFavoritos; // "RELATORIO FAVORITO"
 bool RelatorioFavorito(std::int32_t referencia);
 void GravarRelatorioFavorito(std::int32_t referencia, bool favorito);
 bool HaFavoritoMarcado();
+void GravarMarcado(bool algum);
 
 // "Todos", "Favoritos", then each sub-section in order of first appearance.
 std::vector<std::string> ItensSessao(const std::vector<DefinicaoRelatorio>& defs);
