@@ -43,6 +43,7 @@ const EntityFilter kFilters[] = {
     // Open order pads: the items still open.
     {"Comanda", "status", Meaning::BooleanOn, "status_Item"},
     {"GerarRelatorio", "versao", Meaning::Ignored, ""}, // the program version, applied to the rows
+    {"GerarRelatorio", "sessao", Meaning::Member, "sessao"},
     {"GerarRelatorio", "subsessao", Meaning::Section, "subSessao"},
     // The point of sale reads the state rules of its own state.
     {"Tributacao_Item", "uf", Meaning::Member, "estado"},

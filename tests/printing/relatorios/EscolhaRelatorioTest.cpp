@@ -20,7 +20,7 @@ TEST(EscolhaRelatorio, TabelasDoFiltroUsaAsDuasPrimeirasComSeusPrefixos) {
 }
 
 TEST(EscolhaRelatorio, SessaoNoPedidoEIdDoArquivo) {
-    EXPECT_EQ(SessaoNoPedido("Preços e Produção"), "Pre!*os e Produ!*!,o");
+    EXPECT_EQ(SessaoNoPedido("Preços e Produção Básica"), "Pre!*os e Produ!*ão B!,sica");
     EXPECT_EQ(FiltroSessao(0, "Todos"), "sessao=Relatorio&");
     EXPECT_EQ(FiltroSessao(1, "Favoritos"), "sessao=Relatorio&");
     EXPECT_EQ(FiltroSessao(2, "Finanças"), "sessao=Relatorio&subsessao=Finan!*as&");
