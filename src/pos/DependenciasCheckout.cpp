@@ -83,7 +83,7 @@ std::vector<EmpresaCheckout> lerEmpresas() {
     return r;
 }
 
-std::optional<EmpresaCheckout> empresaPorCpf(const std::string& cpf) {
+std::optional<EmpresaCheckout> buscarEmpresaCpf(const std::string& cpf) {
     TDmEmpresa dm;
     if (!dm.Buscar("cpf=" + valorFiltro(cpf)))
         return std::nullopt;
@@ -102,7 +102,7 @@ std::optional<EmpresaCheckout> empresaPorCpf(const std::string& cpf) {
 }
 
 // A consumer named at the checkout: not a taxpayer, a customer, active.
-bool cadastrarConsumidor(const std::string& cpf, const std::string& nome) {
+bool incluirConsumidor(const std::string& cpf, const std::string& nome) {
     TClassEmpresaCompleto completo;
     TClassEmpresa& e = completo.ListaClassEmpresa.append();
     e.Cpf = cpf;
@@ -184,8 +184,8 @@ DependenciasCheckout DependenciasCheckout::BackEnd() {
     d.usuarios = std::make_shared<UsuariosBackEnd>();
     d.empresas = lerEmpresas;
     d.configurar = configurarEmpresa;
-    d.empresaPorCpf = empresaPorCpf;
-    d.cadastrarConsumidor = cadastrarConsumidor;
+    d.empresaPorCpf = buscarEmpresaCpf;
+    d.cadastrarConsumidor = incluirConsumidor;
     d.emissao = [](const nfce::TDadosMinhaEmpresa& empresa, const nfce::TConfiguracaoNFCe& cfg) {
         const ConfiguracaoNFCe estacao = ConfiguracaoNFCe::Carregar();
         auto e = std::make_shared<EmissaoNFCeBackEnd>(

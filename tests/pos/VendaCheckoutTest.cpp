@@ -268,27 +268,152 @@ TEST_F(VendaCheckoutTest, AuthorisedSalePaidInCashAndByCardIsPrintedAndItsCardCo
     esperado.insert(esperado.end(), {"", "", "", "DINHEIRO   R$        50,00", "CARTÃO DE CRÉDITO   R$        24,29",
                                      "Finalizando...", "Finalizado.", "", "PRÓXIMO POR FAVOR"});
     EXPECT_EQ(tela->Fita(), esperado);
+    // The back end, in order: the lines' taxation reads, the save of the
+    // whole record, the read of its NF header, the emission's own traffic,
+    // then the receipt read back from the repository.
+    const auto caminhos = transporte->caminhos();
+    const auto p = pedidos();
+    const auto salvar = std::find(p.begin(), p.end(), "PUT RegistroCompleto");
+    ASSERT_NE(salvar, p.end());
+    EXPECT_EQ(std::count(p.begin(), p.end(), "PUT RegistroCompleto"), 1);
+    EXPECT_EQ(*(salvar + 1), "GET RegistroNotaFiscal");
+    for (auto it = p.begin(); it != salvar; ++it)
+        EXPECT_TRUE(*it == "GET Produto" || *it == "GET Cfop" || *it == "GET Tributacao" || *it == "GET Tributacao_Item")
+            << *it;
+    EXPECT_TRUE(contem(p, "GET AtualizarChaveProtoc"));
+    EXPECT_TRUE(contem(p, "PUT RepositorioXML"));
+    ASSERT_GE(caminhos.size(), 2u);
+    EXPECT_EQ(caminhos[caminhos.size() - 2].rfind("GET RegistroNotaFiscal/excluido=N&registroref=", 0), 0u);
+    EXPECT_NE(caminhos.back().find("GET RepositorioXML/codnotafiscal="), std::string::npos);
+    EXPECT_NE(caminhos.back().find("&tipo=Retorno_NFE&"), std::string::npos);
+
     // Over: the screen is ready for the next sale, the NFC-e printed once.
     EXPECT_EQ(tela->Venda().TotalGeral, Currency());
     EXPECT_THAT(impressos, ElementsAre("NFCe - Via Consumidor"));
     EXPECT_EQ(pdfs.at(0).rfind("%PDF", 0), 0u);
-    // The card was charged the rest and confirmed with the document.
-    EXPECT_THAT(tefOps(), ElementsAre("CRT", "CNF"));
+    // The card was charged the rest and confirmed with the document, its
+    // receipt printed.
+    EXPECT_THAT(tefOps(), ElementsAre("CRT", "CNF", "IMP"));
     EXPECT_THAT(tef.naoConfirmadas(), IsEmpty());
+    for (const auto& r : tef.registros())
+        if (r.op == "CRT")
+            EXPECT_EQ(r.valor, "24.29");
 
     const int registro = tela->Venda().UltimaReferenciaGerada;
     ASSERT_GT(registro, 0);
     const Cabecalho nf = cabecalho(registro);
     EXPECT_EQ(nf.status, "Emitida");
     EXPECT_EQ(nf.chave.size(), 44u);
-    EXPECT_TRUE(contem(tags(nf.referencia), "Retorno_NFE"));
-    // The save of the whole record first, then the read of its NF header.
-    const auto p = pedidos();
-    ASSERT_GE(p.size(), 2u);
-    EXPECT_EQ(p[0].rfind("POST ", 0), 0u) << p[0];
-    EXPECT_NE(p[1].find("GET "), std::string::npos) << p[1];
-    for (const auto& x : p)
-        std::cerr << x << "\n";
+    EXPECT_THAT(tags(nf.referencia), ::testing::IsSupersetOf({"Emitir_NFE", "Assinada_NFE", "Retorno_NFE"}));
+}
+
+// The closing part of the tape after the three items.
+std::vector<std::string> depoisDosItens(const std::vector<std::string>& fita) {
+    return fita.size() > 6 ? std::vector<std::string>(fita.begin() + 6, fita.end()) : std::vector<std::string>{};
+}
+
+TEST_F(VendaCheckoutTest, ARejectedDocumentIsVoidedTheSaleEndsAndTheCardIsUndone) {
+    sefaz.programar("NFeAutorizacao4", {test::AcaoSefaz::Rejeitar, 0, 704});
+    abrir();
+    venderTresItens();
+    pagar("", 1);
+    EXPECT_EQ(depoisDosItens(tela->Fita()),
+              (std::vector<std::string>{"", "", "", "CARTÃO DE CRÉDITO   R$        74,29", "Finalizando...",
+                                        "NFCe Inutilizada"}));
+    EXPECT_THAT(ambiente->textos(), ElementsAre("Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes."));
+    EXPECT_EQ(tela->Venda().TotalGeral, Currency()); // the sale is over
+    EXPECT_THAT(impressos, IsEmpty());
+    // Nothing of the customer's stays charged.
+    const auto ops = tefOps();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front(), "CRT");
+    EXPECT_FALSE(contem(ops, "CNF"));
+    EXPECT_TRUE(contem(ops, "NCN"));
+    EXPECT_THAT(tef.naoConfirmadas(), IsEmpty());
+    // The record stays, flagged, with its voiding stored.
+    const int registro = tela->Venda().UltimaReferenciaGerada;
+    ASSERT_GT(registro, 0);
+    const Cabecalho nf = cabecalho(registro);
+    EXPECT_EQ(nf.status, "Inutilizada");
+    EXPECT_TRUE(contem(tags(nf.referencia), "Retorno_Inutilizacao"));
+}
+
+TEST_F(VendaCheckoutTest, WhenVoidingFailsTheSaleWaitsAndTheFinishingKeySendsItAgain) {
+    sefaz.programar("NFeAutorizacao4", {test::AcaoSefaz::Rejeitar, 0, 704});
+    sefaz.programar("NFeInutilizacao4", {test::AcaoSefaz::Rejeitar, 0, 241});
+    abrir();
+    venderTresItens();
+    pagar("100", 0);
+    EXPECT_TRUE(tela->Venda().isFinalizado);
+    EXPECT_EQ(tela->Venda().TotalGeral, teste::m("74.29")); // still on screen
+    EXPECT_THAT(ambiente->textos(), ElementsAre("Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.",
+                                                "Erro ao gravar a NFCe. Tente gravar novamente."));
+    ambiente->mensagens().clear();
+    const std::size_t antes = tela->Fita().size();
+    transporte->limpar();
+    digitar("F"); // resend: SEFAZ answers normally now
+    const auto fita = tela->Fita();
+    EXPECT_EQ(std::vector<std::string>(fita.begin() + antes, fita.end()),
+              (std::vector<std::string>{"Reenviando...", "", "Finalizado.", "", "PRÓXIMO POR FAVOR"}));
+    EXPECT_THAT(ambiente->textos(), IsEmpty());
+    EXPECT_THAT(impressos, ElementsAre("NFCe - Via Consumidor"));
+    const Cabecalho nf = cabecalho(tela->Venda().UltimaReferenciaGerada);
+    EXPECT_EQ(nf.status, "Emitida");
+    // The resend updated the record saved the first time.
+    for (const auto& p : pedidos())
+        EXPECT_EQ(p.find("POST RegistroCompleto"), std::string::npos) << p;
+}
+
+TEST_F(VendaCheckoutTest, WithoutAFinalAnswerTheSaleIsIssuedOfflineAndPrintedTwice) {
+    sefaz.programar("NFeAutorizacao4", {test::AcaoSefaz::ConsumoIndevido, 0});
+    abrir();
+    venderTresItens();
+    pagar("", 0);
+    EXPECT_EQ(depoisDosItens(tela->Fita()),
+              (std::vector<std::string>{"", "", "", "DINHEIRO   R$        74,29", "Finalizando...", "Finalizado.", "",
+                                        "PRÓXIMO POR FAVOR"}));
+    EXPECT_THAT(ambiente->textos(), IsEmpty());
+    EXPECT_THAT(impressos, ElementsAre("NFCe - Via Consumidor", "NFCe - Via Estabelecimento"));
+    const Cabecalho nf = cabecalho(tela->Venda().UltimaReferenciaGerada);
+    EXPECT_TRUE(contem(tags(nf.referencia), "Retorno_NFE_OffLine"));
+    EXPECT_EQ(nf.chave.substr(34, 1), "9"); // tpEmis 9: offline contingency
+}
+
+TEST_F(VendaCheckoutTest, ReprintAndCancelTheLastNFCe) {
+    abrir();
+    tela->ExecutarAcao({AcaoCheckout::ReimprimirUltima, {}, {}});
+    EXPECT_THAT(ambiente->textos(), ElementsAre("Sem a última referencia emitida."));
+    ambiente->mensagens().clear();
+    venderTresItens();
+    pagar("", 1);
+    ASSERT_THAT(impressos, ElementsAre("NFCe - Via Consumidor"));
+    tela->ExecutarAcao({AcaoCheckout::ReimprimirUltima, {}, {}});
+    EXPECT_THAT(impressos, ElementsAre("NFCe - Via Consumidor", "NFCe - Via Consumidor"));
+    // F8 with no sale on screen cancels the last NFC-e and refunds its card.
+    tela->ui().rtgCancelarNFCe->show();
+    tela->lblCancelarNFCeOKClick();
+    EXPECT_EQ(tela->Fita().back(), "NFCe CANCELADA");
+    EXPECT_FALSE(tela->ui().rtgImprimirDANFE->isHidden());
+    EXPECT_EQ(tela->ui().lblImprimirDANFEMensagem->text().toStdString(), "Deseja imprimir o Cancelamento?");
+    EXPECT_EQ(cabecalho(tela->Venda().UltimaReferenciaGerada).status, "Cancelada");
+    EXPECT_TRUE(contem(tefOps(), "CNC"));
+    tela->lblImprimirDANFEConfirmarClick();
+    EXPECT_THAT(impressos, ElementsAre("NFCe - Via Consumidor", "NFCe - Via Consumidor", "Cancelamento NFCe"));
+}
+
+TEST_F(VendaCheckoutTest, CancellingASaleOnScreenUndoesItsApprovedCard) {
+    abrir();
+    transporte->limpar();
+    venderTresItens();
+    pagar("20", 1);
+    EXPECT_EQ(tela->Venda().TotalPago, teste::m("20"));
+    tela->ui().rtgCancelarNFCe->show();
+    tela->lblCancelarNFCeOKClick();
+    EXPECT_EQ(tela->Fita().back(), "NFCe CANCELADA");
+    EXPECT_EQ(tela->Venda().TotalGeral, Currency());
+    EXPECT_THAT(tef.naoConfirmadas(), IsEmpty());
+    EXPECT_FALSE(contem(tefOps(), "CNF"));
+    EXPECT_THAT(transporte->caminhos(), IsEmpty()); // nothing was saved, nothing sent
 }
 
 } // namespace

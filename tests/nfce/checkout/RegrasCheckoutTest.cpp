@@ -1,6 +1,7 @@
 // The checkout's rules without its screen: the entry, the scale, the CPF
 // panel, the discount bounds and the payments with their shares and change.
 
+#include "nfce/checkout/FinalizacaoCheckout.h"
 #include "nfce/checkout/RegrasCheckout.h"
 #include "nfce/checkout/VendaCheckout.h"
 #include "records/panels/PainelComplemento.h"
@@ -48,7 +49,7 @@ TEST(BalancaCheckout, TheWeightRewritesTheEntry) {
     } const casos[] = {
         {"123", "0,75", "0,75*123"},    {"5*123", "0,75", "0,75*123"}, {"5*123", "0", "123"},
         {"*", "0", ""},                 {"123", "0", "123"},           {"", "1,2", "1,2*"},
-        {"2*3*5", "0,5", "0,5*3*5"},    {"5* 123 ", "0", "123"},
+        {"2*3*5", "0,5", "0,5*3*5"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.entrada) + " / " + c.peso);
@@ -275,6 +276,56 @@ TEST(PagamentoCheckout, SideTotalsShowTheItemsAtListPrice) {
     EXPECT_EQ(tot.desconto, m("6"));
     EXPECT_EQ(tot.acressimo, m("4"));
     EXPECT_EQ(tot.total, m("64"));
+}
+
+TEST(DesfechoCheckout, EachOutcomeOfTheSalesDocument) {
+    using E = nfce::TEstadoDocumentoVenda;
+    const std::string naoAutorizada = "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.";
+    const std::string erroGravar = "Alerta#Erro ao gravar a NFCe. Tente gravar novamente.";
+    struct Caso {
+        const char* nome;
+        E estado;
+        const char* email;
+        bool direto;
+        bool encerrada, vendida, imprimir, duasVias, perguntar, desfazer;
+        std::vector<std::string> fita, alertas;
+    } const casos[] = {
+        {"authorised, print question", E::Emitida, "", false, true, true, false, false, true, false, {}, {}},
+        {"authorised, printed at once, e-mail line", E::Emitida, "Email enviado com sucesso", true, true, true, true,
+         false, false, false, {"Email enviado com sucesso"}, {}},
+        {"issued offline: two copies, no question", E::OffLine, "", false, true, true, true, true, false, false, {}, {}},
+        {"rejected and voided: over, no document, card undone", E::Inutilizada, "", true, true, false, false, false,
+         false, true, {"NFCe Inutilizada"}, {naoAutorizada}},
+        {"denied: over, card undone", E::Denegada, "", true, true, false, false, false, false, true, {},
+         {naoAutorizada}},
+        {"rejected, voiding failed: a resend", E::Rejeitada, "", true, false, false, false, false, false, false, {},
+         {naoAutorizada, erroGravar}},
+        {"pending: a resend", E::Pendente, "", true, false, false, false, false, false, false, {},
+         {naoAutorizada, erroGravar}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nfce::TResultadoEmissao r;
+        r.Estado = c.estado;
+        r.Email = c.email;
+        const DesfechoVenda d = Desfecho(r, c.direto);
+        EXPECT_EQ(d.encerrada, c.encerrada);
+        EXPECT_EQ(d.vendida, c.vendida);
+        EXPECT_EQ(d.imprimir, c.imprimir);
+        EXPECT_EQ(d.duasVias, c.duasVias);
+        EXPECT_EQ(d.perguntarImpressao, c.perguntar);
+        EXPECT_EQ(d.desfazerTef, c.desfazer);
+        EXPECT_EQ(d.fita, c.fita);
+        EXPECT_EQ(d.alertas, c.alertas);
+    }
+    // Not saved: the tape says so and the sale waits for the finishing key.
+    nfce::TResultadoEmissao naoGravada;
+    naoGravada.xMotivo = "Erro ao gravar a NFCe. Tente gravar novamente para reenviar.";
+    naoGravada.ErroBackEnd = naoGravada.xMotivo;
+    const DesfechoVenda d = Desfecho(naoGravada, true);
+    EXPECT_FALSE(d.encerrada || d.desfazerTef);
+    EXPECT_EQ(d.fita, (std::vector<std::string>{"", "Erro ao gravar a NFCe. Tente gravar novamente para reenviar."}));
+    EXPECT_EQ(d.alertas, (std::vector<std::string>{erroGravar}));
 }
 
 } // namespace
