@@ -14,6 +14,7 @@
 #include "data/modules/TDmMinhaEmpresa.h"
 #include "data/classes/entidades/TClassEmpresa.h"
 #include "platform/Clock.h"
+#include "nfce/contingencia/ConfigContingencia.h"
 #include "pos/EmissaoNFCeBackEnd.h"
 #include "printing/report/CupsPrinter.h"
 #include "platform/AtomicFile.h"
@@ -201,6 +202,17 @@ DependenciasCheckout DependenciasCheckout::BackEnd() {
                 }
             });
         e->Danfe57 = estacao.Danfe57;
+        // The sales' journal and the documents in flight live beside the
+        // contingency's folders of this station.
+        try {
+            std::filesystem::create_directories(userFolder() / "NFCe");
+            auto contingencia = std::make_shared<nfce::TConfigContigencia>("ConfigContingencia.ini",
+                                                                           userFolder() / "NFCe");
+            contingencia->CarregarArquivo();
+            e->contingencia = contingencia;
+        } catch (const std::exception&) {
+            // Without its folders the sale still goes; nothing is journalled.
+        }
         return e;
     };
     d.usuarioLogado = [] { return config()->RefUsuario; };

@@ -2,6 +2,7 @@
 
 #include "data/modules/DmDocumentosFiscais.h"
 #include "data/modules/DmFinanceiros.h"
+#include "nfce/DocumentosEmEnvio.h"
 #include "nfce/ProcessamentoNFCe.h"
 #include "nfce/RegistrosNFCeBackEnd.h"
 #include "nfce/VendaNFCe.h"
@@ -101,12 +102,40 @@ nfce::TResultadoEmissao EmissaoNFCeBackEnd::GravarVenda(TClassRegistroCompleto& 
         nfce::TProcessamentoNFCe engine(*qv, registros, empresa_, p);
         engine.Etapa = Etapa;
         nfce::TVendaNFCe vendaNFCe(engine);
+        std::unique_ptr<nfce::TDocumentosEmEnvio> emEnvio;
+        if (contingencia) {
+            emEnvio = std::make_unique<nfce::TDocumentosEmEnvio>(engine, *contingencia);
+            vendaNFCe.setDocumentosEmEnvio(emEnvio.get());
+        }
         return vendaNFCe.GravarVenda(venda);
     } catch (const std::exception& e) {
         // The component could not be set up (certificate, schemas): nothing
         // was sent; the sale waits for a resend.
         r.xMotivo = text::trim(e.what());
         return r;
+    }
+}
+
+int EmissaoNFCeBackEnd::Retomar() {
+    if (!contingencia)
+        return 0;
+    try {
+        auto qv = componente();
+        nfce::TRegistrosNFCeBackEnd registros;
+        nfce::TParametrosMontagem p;
+        p.VersaoSistema = VersaoSistema;
+        p.RespTec = RespTec;
+        p.Agora = agora ? agora() : currentClock().now();
+        p.BuscarTipoDocumento = tipoDocumento;
+        nfce::TProcessamentoNFCe engine(*qv, registros, empresa_, p);
+        engine.Etapa = Etapa;
+        nfce::TDocumentosEmEnvio emEnvio(engine, *contingencia);
+        nfce::TVendaNFCe vendaNFCe(engine);
+        vendaNFCe.setDocumentosEmEnvio(&emEnvio);
+        return vendaNFCe.Retomar();
+    } catch (const std::exception&) {
+        // The back end or the certificate is out of reach: the next start tries again.
+        return -1;
     }
 }
 

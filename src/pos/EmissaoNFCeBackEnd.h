@@ -10,6 +10,9 @@
 namespace qv {
 
 class TQvNFe;
+namespace nfce {
+class TConfigContigencia;
+}
 
 // The checkout's NFC-e through the engine, the back end and the receipt
 // templates. Each sale gets a component set up afresh at the station's
@@ -27,6 +30,7 @@ public:
     bool ImprimirNFCe(std::int32_t registroRef, bool duasVias, bool emitidaOffLine = false) override;
     nfce::TResultadoEmissao CancelarNFCe(std::int32_t registroRef, const std::string& motivo) override;
     bool OffLine() const override { return offline ? offline() : false; }
+    int Retomar() override;
 
     // Set up of each fresh component after the configuration (tests: their SEFAZ's CA).
     std::function<void(TQvNFe&)> prepararComponente;
@@ -35,6 +39,10 @@ public:
     std::string VersaoSistema = "Quorvel";
     nfce::TResponsavelTecnico RespTec;
     std::function<bool()> offline;
+    // The contingency's folders: with them each sale is journalled from
+    // before its save until its number is accounted for, and each signed
+    // document keeps a copy in flight until its outcome is stored.
+    std::shared_ptr<const nfce::TConfigContigencia> contingencia;
     // The 57 mm templates instead of the 80 mm ones.
     bool Danfe57 = false;
     // Step hook of the engine, for crash tests.

@@ -669,7 +669,11 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
             u.edtVendaEdit->setFocus();
         break;
     case AcaoCheckout::AbrirConfiguracao:
-    case AcaoCheckout::AdministracaoTEF: abrirPainelLiberado(r.acao); break;
+    case AcaoCheckout::AdministracaoTEF:
+    case AcaoCheckout::PainelDescontoAcrescimoItem:
+    case AcaoCheckout::PainelDescontoAcrescimoTotal:
+    case AcaoCheckout::ListaCancelarItem:
+    case AcaoCheckout::PainelCancelarNFCe: abrirPainelLiberado(r.acao); break;
     case AcaoCheckout::MostrarAbaCaixa: MostrarTelaCaixa(); break;
     default: break;
     }

@@ -111,11 +111,17 @@ void TfrmNFCe::iniciarPerifericos() {
         };
         tef_->Inicializar();
     }
+    emissao();
 }
 
 EmissaoCheckout* TfrmNFCe::emissao() {
-    if (!emissao_ && dep_.emissao && venda_->QVConfigurado)
+    if (!emissao_ && dep_.emissao && venda_->QVConfigurado) {
         emissao_ = dep_.emissao(Empresa, ConfiguracaoNFCe);
+        // What a stop left between a payment and its outcome is settled
+        // before the first sale.
+        if (emissao_)
+            emissao_->Retomar();
+    }
     return emissao_.get();
 }
 

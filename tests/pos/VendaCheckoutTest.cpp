@@ -7,6 +7,7 @@
 #include "data/classes/entidades/TClassBanco.h"
 #include "data/modules/DmDocumentosFiscais.h"
 #include "data/modules/DmFinanceiros.h"
+#include "nfce/contingencia/ConfigContingencia.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/transport/DFeHttpCurl.h"
 #include "platform/Clock.h"
@@ -27,11 +28,14 @@
 #include "tests/records/panels/PainelTeste.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
 #include "tests/standins/tef/TefStandIn.h"
+#include "tests/support/TempDir.h"
 #include "ui_TfrmNFCe.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,6 +140,11 @@ protected:
             emissao->agora = [] { return quando(2026, 12, 14, 9, 5, 10); };
             emissao->VersaoSistema = "Quorvel 1.0";
             emissao->offline = [this] { return offline; };
+            fs::create_directories(dir.path() / "programa");
+            auto contingencia = std::make_shared<nfce::TConfigContigencia>("ConfigContingencia.ini",
+                                                                           dir.path() / "programa");
+            contingencia->CarregarArquivo();
+            emissao->contingencia = contingencia;
             return emissao;
         };
         return d;
@@ -305,6 +314,10 @@ TEST_F(VendaCheckoutTest, AuthorisedSalePaidInCashAndByCardIsPrintedAndItsCardCo
     EXPECT_EQ(nf.status, "Emitida");
     EXPECT_EQ(nf.chave.size(), 44u);
     EXPECT_THAT(tags(nf.referencia), ::testing::IsSupersetOf({"Emitir_NFE", "Assinada_NFE", "Retorno_NFE"}));
+    // Settled: no journal and no copy in flight are left.
+    ASSERT_TRUE(fs::exists(dir.path() / "programa" / "EmEnvio"));
+    for (const auto& f : fs::recursive_directory_iterator(dir.path() / "programa" / "EmEnvio"))
+        EXPECT_FALSE(f.is_regular_file()) << f.path();
 }
 
 // The closing part of the tape after the three items.
@@ -414,6 +427,40 @@ TEST_F(VendaCheckoutTest, CancellingASaleOnScreenUndoesItsApprovedCard) {
     EXPECT_THAT(tef.naoConfirmadas(), IsEmpty());
     EXPECT_FALSE(contem(tefOps(), "CNF"));
     EXPECT_THAT(transporte->caminhos(), IsEmpty()); // nothing was saved, nothing sent
+}
+
+// The selling screens as a cashier sees them, and the receipt PDF, under
+// QUORVEL_PNG_DIR (a temporary folder otherwise).
+TEST_F(VendaCheckoutTest, SellingScreensAndTheReceiptAreDrawn) {
+    test::TempDir tmp;
+    const char* d = std::getenv("QUORVEL_PNG_DIR");
+    const fs::path pasta = d && *d ? fs::path(d) : tmp.path();
+    fs::create_directories(pasta);
+    auto desenhar = [&](const char* nome) {
+        QApplication::processEvents();
+        EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / nome).string())));
+    };
+    estacao.ImprimirDanfeDireto = false;
+    abrir();
+    venderTresItens();
+    tela->ExecutarAcao({AcaoCheckout::PainelDescontoAcrescimoTotal, {}, {}});
+    QTest::keyClick(tela->ui().edtDescontoAcressimoTotal, '-');
+    tela->ui().edtDescontoAcressimoTotal->setText("0,71");
+    desenhar("venda-acrescimo.png");
+    EXPECT_EQ(tela->ui().lblDescontoAcressimoTotalTipo->text().toStdString(), "Acréscimo");
+    tela->lblDescontoAcressimoTotalOkClick();
+    EXPECT_EQ(tela->Fita().back(), "Acrescimo Total R$ : 0,71");
+    EXPECT_EQ(tela->Venda().TotalGeral, teste::m("75"));
+    pagar("50", 1);
+    desenhar("venda-parcial.png");
+    pagar("30", 0);
+    desenhar("venda-pergunta-impressao.png");
+    EXPECT_FALSE(tela->ui().rtgImprimirDANFE->isHidden());
+    EXPECT_EQ(tela->ui().lblImprimirDANFEMensagem->text().toStdString(), "Deseja imprimir a NFCe ?");
+    EXPECT_EQ(tela->Fita().at(tela->Fita().size() - 5), "Troco R$         5,00");
+    tela->lblImprimirDANFEConfirmarClick();
+    ASSERT_EQ(pdfs.size(), 1u);
+    std::ofstream(pasta / "recibo-nfce.pdf", std::ios::binary) << pdfs[0];
 }
 
 } // namespace

@@ -26,6 +26,9 @@ public:
     virtual nfce::TResultadoEmissao CancelarNFCe(std::int32_t registroRef, const std::string& motivo) = 0;
     // The contingency runs offline.
     virtual bool OffLine() const = 0;
+    // At start, before any sale: settles what a stop left between a
+    // payment and its recorded outcome. How many stay open.
+    virtual int Retomar() { return 0; }
 };
 
 // What the checkout does once the engine has given the sale's outcome.
