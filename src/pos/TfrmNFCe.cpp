@@ -306,11 +306,9 @@ void TfrmNFCe::atualizarTotais() {
     u.lblLateralTotalValorAcressimo->setText(q(t.acressimo.toDisplayString(2)));
     u.lblLateralTotalValorTotal->setText(q(t.total.toDisplayString(2)));
     u.lblLateralTotalValorTroco->setText(q(venda_->TotalTroco.toDisplayString(2)));
-    int itens = 0;
-    for (const auto& l : painelItens_->Linhas())
-        if (l.Produto_Ref > 0)
-            ++itens;
-    u.lblQuantidadeItens->setText(QStringLiteral("Itens: %1").arg(itens));
+    const Currency quantidade = painelItens_->ValorTotalQuantidade();
+    u.lblQuantidadeItens->setText(q("Quantidade de Itens: " + TextoQuantidade(quantidade)));
+    u.lblQuantidadeItens->setVisible(quantidade > Currency());
 }
 
 void TfrmNFCe::alerta(const std::string& texto) { TExibirMensagem::Exibir(kUnidade, texto); }

@@ -204,6 +204,8 @@ private:
     std::vector<EmpresaCheckout> empresas_;
     std::vector<QFrame*> paineis_;
     PainelAjuste ajusteItem_, ajusteTotal_;
+    // The CPF typed belongs to an inactive company: it cannot be used.
+    bool cpfInativo_ = false;
     LeituraBalanca balanca_;
     std::unique_ptr<TQvBalanca> balancaDispositivo_;
     TefEventosNFCe tefEventos_;

@@ -190,6 +190,7 @@ void TfrmNFCe::selecionarEmpresa(const EmpresaCheckout& e, bool complemento) {
 void TfrmNFCe::IdentificarClienteCPF() {
     auto& u = *ui_;
     const std::string cpf = s(u.edtCPF->text());
+    cpfInativo_ = false;
     if (!CpfInformado(cpf) || !dep_.empresaPorCpf)
         return;
     const auto e = dep_.empresaPorCpf(cpf);
@@ -198,6 +199,7 @@ void TfrmNFCe::IdentificarClienteCPF() {
         return;
     }
     if (text::upper(text::trim(e->Status)) == "INATIVO") {
+        cpfInativo_ = true;
         alerta(msg::EmpresaInativa);
         venda_->Teclas.isMensagemAtiva = true;
         return;
@@ -223,7 +225,9 @@ void TfrmNFCe::lblInformarCPFConfirmarClick() {
         u.edtCPF->setFocus();
         return;
     }
-    if (!edtCPFExit())
+    // Validates and looks the CPF up; an inactive company's CPF is neither
+    // used nor registered again as a consumer.
+    if (!edtCPFExit() || cpfInativo_)
         return;
     venda_->isCPFAbortado = false;
     venda_->Teclas.isMensagemAtiva = false;

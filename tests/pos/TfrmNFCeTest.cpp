@@ -341,7 +341,7 @@ TEST_F(CheckoutTeste, TypedItemsGoToTheTapeAndTheTotals) {
               "                        Quant : 1,000 * 5,00 = 5,00");
     EXPECT_EQ(u.lblLateralTotalValorSubTotal->text().toStdString(), "56,80");
     EXPECT_EQ(u.lblLateralTotalValorTotal->text().toStdString(), "56,80");
-    EXPECT_EQ(u.lblQuantidadeItens->text().toStdString(), "Itens: 2");
+    EXPECT_EQ(u.lblQuantidadeItens->text().toStdString(), "Quantidade de Itens: 3");
     EXPECT_TRUE(u.edtVendaEdit->text().isEmpty());
     EXPECT_EQ(tela->Venda().Estado(), EstadoVenda::EmAndamento);
     // A product that does not exist leaves the tape as it was.

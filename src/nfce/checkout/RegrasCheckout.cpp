@@ -43,7 +43,7 @@ std::string CodigoDaEntrada(std::string_view entrada) {
     return std::string(estrela == std::string_view::npos ? entrada : entrada.substr(estrela + 1));
 }
 
-std::string TextoPeso(Currency kg) {
+std::string TextoQuantidade(Currency kg) {
     std::string t = kg.roundHalfAwayFromZero(3).toCommaString(3);
     while (!t.empty() && t.back() == '0')
         t.pop_back();
@@ -66,7 +66,7 @@ std::string ReescreverEntradaBalanca(std::string_view entrada, std::string_view 
 std::optional<std::string> LeituraBalanca::Ler(Currency kg, std::string_view entrada) {
     RETORNO_BALANCA.clear();
     if (kg > Currency())
-        RETORNO_BALANCA = TextoPeso(kg);
+        RETORNO_BALANCA = TextoQuantidade(kg);
     else if (kg.isZero() && !ANT_RETORNO_BALANCA.empty() && ANT_RETORNO_BALANCA != "0")
         RETORNO_BALANCA = "0";
     if (RETORNO_BALANCA.empty() || RETORNO_BALANCA == ANT_RETORNO_BALANCA)

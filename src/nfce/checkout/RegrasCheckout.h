@@ -21,9 +21,9 @@ Currency QuantidadeDaEntrada(std::string_view entrada);
 // Everything after the first "*" (the whole entry without one).
 std::string CodigoDaEntrada(std::string_view entrada);
 
-// A weight in kilograms as the entry shows it: decimal comma, grams at most,
-// no trailing zeros ("0,75", "1", "2,345").
-std::string TextoPeso(Currency kg);
+// A weight in kilograms or a quantity as the entry and the side totals show
+// it: decimal comma, three decimals at most, no trailing zeros ("0,75", "1").
+std::string TextoQuantidade(Currency kg);
 // The entry rewritten for a new weight text: the weight becomes the quantity,
 // a weight of 0 takes the quantity away.
 std::string ReescreverEntradaBalanca(std::string_view entrada, std::string_view peso);

@@ -55,9 +55,9 @@ TEST(BalancaCheckout, TheWeightRewritesTheEntry) {
         SCOPED_TRACE(std::string(c.entrada) + " / " + c.peso);
         EXPECT_EQ(ReescreverEntradaBalanca(c.entrada, c.peso), c.resultado);
     }
-    EXPECT_EQ(TextoPeso(m("0.75")), "0,75");
-    EXPECT_EQ(TextoPeso(m("1")), "1");
-    EXPECT_EQ(TextoPeso(m("2.3456")), "2,346");
+    EXPECT_EQ(TextoQuantidade(m("0.75")), "0,75");
+    EXPECT_EQ(TextoQuantidade(m("1")), "1");
+    EXPECT_EQ(TextoQuantidade(m("2.3456")), "2,346");
 }
 
 TEST(BalancaCheckout, ReadingsRewriteOnlyWhenTheWeightChanges) {
