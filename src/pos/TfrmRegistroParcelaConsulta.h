@@ -56,6 +56,8 @@ public:
     QListWidget* ltbParcela() const;
     const std::vector<TipoDocumentoPicker>& Tipos() const { return tipos_; }
     bool Ocupado() const { return ocupado_; }
+    // The callback running now came from a key press on the list.
+    bool PorTecla() const { return porTecla_; }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -69,6 +71,7 @@ private:
     TfrmPadrao* FfrmPadrao = nullptr;
     TProcAdicionaTipoDocumentoVenda FProcAdicionaTipoDocumentoVenda;
     bool ocupado_ = false;
+    bool porTecla_ = false;
 };
 
 } // namespace qv
