@@ -2,6 +2,7 @@
 
 #include "backend/BackendService.h"
 #include "backend/JsonValues.h"
+#include "backend/ReportSeeds.h"
 #include "backend/Storage.h"
 #include "platform/Text.h"
 
@@ -121,7 +122,8 @@ int seedCompany(BackendService& service, CompanyStore& store)
     if (const EntityDescriptor* filtro = service.registry().byTable("Filtro")) {
         std::set<std::string> have;
         for (const Json& doc : liveDocuments(store, *filtro))
-            have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
+            if (memberInt(doc, "relatorio_Ref") <= 0) // a report's own filter is not a list's
+                have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
         for (const SeededFilter& s : kFiltros) {
             if (have.count(text::asciiLower(s.tabela) + "\n" + s.descricao))
                 continue;
@@ -136,7 +138,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
             ++added;
         }
     }
-    return added;
+    return added + seedReports(service, store);
 }
 
 } // namespace qv::backend
