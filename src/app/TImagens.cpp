@@ -22,6 +22,7 @@ constexpr std::pair<int, const char*> kMenuPrincipal[] = {
     {5, "go-home"},                  // Início
     {7, "package-x-generic"},        // Produtos
     {8, "folder"},                   // Departamentos
+    {9, "edit-paste"},               // Cadastros
     {12, "system-users"},            // Usuários
     {13, "network-server"},          // Bancos
     {15, "contact-new"},             // Vendedor
