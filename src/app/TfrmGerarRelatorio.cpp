@@ -2,6 +2,7 @@
 
 #include "app/TEsperaProcesso.h"
 #include "app/TLoading.h"
+#include "app/TfrmPrincipal.h"
 #include "app/TfrmVisualizarRelatorio.h"
 #include "data/base/TDmProcesso.h"
 #include "data/common/Config.h"
@@ -630,6 +631,12 @@ void TfrmGerarRelatorio::lblbtnCancelarRelatorioBaseClick() {
     lytCentro->setEnabled(true);
     ListBox1->hide();
     rtgGerarRelatorio->hide();
+}
+
+void RegistrarRelatorios(TfrmPrincipal& principal) {
+    principal.RegistrarFormulario(QStringLiteral("TfrmGerarRelatorio"), [](QWidget* dono) -> QWidget* {
+        return CriarFormulario<TfrmGerarRelatorio>(dono, ModoCriacao::Create);
+    });
 }
 
 } // namespace qv

@@ -111,4 +111,8 @@ private:
     bool emitindo_ = false;
 };
 
+class TfrmPrincipal;
+// The chooser behind the main menu's "Relatórios".
+void RegistrarRelatorios(TfrmPrincipal& principal);
+
 } // namespace qv

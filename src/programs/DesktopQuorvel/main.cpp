@@ -111,9 +111,7 @@ int main(int argc, char** argv) {
         f->btnBuscarNovoClick(nullptr);
         return f;
     });
-    principal.RegistrarFormulario("TfrmGerarRelatorio", [](QWidget* dono) {
-        return qv::CriarFormulario<qv::TfrmGerarRelatorio>(dono, qv::ModoCriacao::Create);
-    });
+    qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
     qv::TfrmLogin login;
