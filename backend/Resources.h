@@ -59,6 +59,10 @@ Reply updateInvoiceStatus(BackendService& service, Call& call);
 Reply cancelInvoiceOfRecord(BackendService& service, Call& call);
 Reply clearInvoiceLink(BackendService& service, Call& call);
 Reply nextInvoiceNumber(BackendService& service, Call& call);
+// Settling installments and closing accounts.
+Reply paymentExecution(BackendService& service, Call& call);
+Reply verifyClosing(BackendService& service, Call& call);
+Reply accountClosing(BackendService& service, Call& call);
 
 using ProcessStep = std::function<void(CompanyStore&, int index)>;
 // Advances an existing Processo row of the company to 100 in `steps` steps

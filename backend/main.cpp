@@ -5,6 +5,7 @@
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
 #include "backend/Crypto.h"
+#include "backend/DemoData.h"
 #include "backend/FilterSeeds.h"
 #include "backend/HttpServer.h"
 #include "backend/RequestLog.h"
@@ -181,6 +182,7 @@ void ensureDemo(BackendService& service)
         auto created = createCompany(service, req);
         if (!created)
             throw std::runtime_error(created.error().message);
+        seedDemoData(service, service.stores().open(created->refCliente));
         ini.writeString("DEMO", "Login", req.adminLogin);
         ini.writeString("DEMO", "Senha", req.adminPassword);
         ini.save(file, true);
