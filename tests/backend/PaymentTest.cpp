@@ -62,7 +62,7 @@ protected:
         return r.json().at(0);
     }
     // The request the list sends: the execution row with the user, the checked rows.
-    Json request(Json exec, const std::string& executado, std::vector<std::int64_t> checked = {},
+    Json pedido(Json exec, const std::string& executado, std::vector<std::int64_t> checked = {},
                  const std::string& pagamento = "2025-03-12T00:00:00.000Z")
     {
         std::vector<Json> items;
@@ -95,7 +95,7 @@ TEST_F(PaymentTest, OneInstallmentPaidInPartLeavesTheRestAndIsTakenBackWhole)
 
     // 30,00 of 50,00 now: the 20,00 left is a third installment.
     e["valorTotal"] = 30;
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(e, "Sim")).status, 200);
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(e, "Sim")).status, 200);
     Json paid = row(refs[0]);
     EXPECT_EQ(paid["executado"], "Sim");
     EXPECT_EQ(paid["valorTotal"], 30);
@@ -108,22 +108,22 @@ TEST_F(PaymentTest, OneInstallmentPaidInPartLeavesTheRestAndIsTakenBackWhole)
     EXPECT_EQ(paid["residual_Ref"], all[2]["referencia"]);
 
     // The same request again (its reply lost) changes nothing.
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(e, "Sim")).status, 200);
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(e, "Sim")).status, 200);
     EXPECT_EQ(installments(refs[0]).size(), 3u);
     // Another payment of an executed row is refused.
-    auto again = post(ana, "ExecucaoPagamento", request(e, "Sim", {}, "2025-03-20T00:00:00.000Z"));
+    auto again = post(ana, "ExecucaoPagamento", pedido(e, "Sim", {}, "2025-03-20T00:00:00.000Z"));
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(msg(again), "Registro(s) já executado(s): " + std::to_string(refs[0]) + ".");
 
     // Taken back: the rest goes, the row reads as before.
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(execution(refs[0]), "Não")).status, 200);
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(execution(refs[0]), "Não")).status, 200);
     paid = row(refs[0]);
     EXPECT_EQ(paid["executado"], "Não");
     EXPECT_EQ(paid["valorTotal"], 50);
     EXPECT_EQ(paid["valor"], 48);
     EXPECT_EQ(installments(refs[0]).size(), 2u);
     // Taking back an open row is nothing to do.
-    EXPECT_EQ(post(ana, "ExecucaoPagamento", request(execution(refs[0]), "Não")).status, 200);
+    EXPECT_EQ(post(ana, "ExecucaoPagamento", pedido(execution(refs[0]), "Não")).status, 200);
 }
 
 TEST_F(PaymentTest, RefusalsOfExecution)
@@ -131,34 +131,34 @@ TEST_F(PaymentTest, RefusalsOfExecution)
     auto refs = venda(1, 50);
     Json e = execution(refs[0]);
     e["valorTotal"] = 60;
-    auto r = post(ana, "ExecucaoPagamento", request(e, "Sim"));
+    auto r = post(ana, "ExecucaoPagamento", pedido(e, "Sim"));
     EXPECT_EQ(r.status, 409);
     EXPECT_EQ(msg(r), "Valor de pagamento maior que total do registro não permitido.");
     // Paying less than the freight would leave the row below zero.
     e["valorTotal"] = 1;
-    r = post(ana, "ExecucaoPagamento", request(e, "Sim"));
+    r = post(ana, "ExecucaoPagamento", pedido(e, "Sim"));
     EXPECT_EQ(msg(r), "O valor pago não cobre o frete, as despesas e os juros da parcela.");
     // Several rows are paid whole or not at all.
     auto more = venda(2, 10);
     Json m = execution(more[0]);
     m["valorTotal"] = 15;
-    r = post(ana, "ExecucaoPagamento", request(m, "Sim", more));
+    r = post(ana, "ExecucaoPagamento", pedido(m, "Sim", more));
     EXPECT_EQ(msg(r), "Para pagar parte do valor, execute uma parcela por vez.");
     EXPECT_EQ(row(more[0])["executado"], "Não");
     m["valorTotal"] = 20;
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(m, "Sim", more)).status, 200);
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(m, "Sim", more)).status, 200);
     EXPECT_EQ(row(more[1])["executado"], "Sim");
     EXPECT_EQ(row(more[1])["pagamento"], "2025-03-12T00:00:00.000Z");
-    EXPECT_EQ(post(ana, "ExecucaoPagamento", request(m, "Sim", more)).status, 200); // a retry
+    EXPECT_EQ(post(ana, "ExecucaoPagamento", pedido(m, "Sim", more)).status, 200); // a retry
     // The rest of a partial payment must be taken back first.
     auto p = venda(1, 40);
     Json pe = execution(p[0]);
     pe["valorTotal"] = 25;
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(pe, "Sim")).status, 200);
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(pe, "Sim")).status, 200);
     const auto residual = row(p[0])["residual_Ref"].get<std::int64_t>();
     Json re = execution(residual);
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(re, "Sim")).status, 200);
-    r = post(ana, "ExecucaoPagamento", request(execution(p[0]), "Não"));
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(re, "Sim")).status, 200);
+    r = post(ana, "ExecucaoPagamento", pedido(execution(p[0]), "Não"));
     EXPECT_EQ(msg(r), "A parcela " + std::to_string(residual) +
                           ", do restante deste pagamento, está executada. Recupere o pagamento dela primeiro.");
 }
@@ -169,9 +169,9 @@ TEST_F(PaymentTest, ARetryAfterALostReplyPaysOnce)
     Json e = execution(refs[0]);
     e["valorTotal"] = 20;
     arm({{"modo", "perderResposta"}, {"recurso", "ExecucaoPagamento"}});
-    EXPECT_EQ(post(ana, "ExecucaoPagamento", request(e, "Sim")).status, 0); // no answer came
+    EXPECT_EQ(post(ana, "ExecucaoPagamento", pedido(e, "Sim")).status, 0); // no answer came
     EXPECT_EQ(row(refs[0])["executado"], "Sim");                           // yet the work was done
-    EXPECT_EQ(post(ana, "ExecucaoPagamento", request(e, "Sim")).status, 200);
+    EXPECT_EQ(post(ana, "ExecucaoPagamento", pedido(e, "Sim")).status, 200);
     EXPECT_EQ(installments(refs[0]).size(), 2u); // one rest, not two
 }
 
@@ -183,13 +183,13 @@ TEST_F(PaymentTest, AccountClosedOnceAndReopened)
     Json base = execution(a[0]);
     base["vencimento"] = "2025-04-30T00:00:00.000Z";
     ASSERT_EQ(request("PUT", "FechamentoContaVerificarParcelas", ana.login, ana.token,
-                      request(base, "Não", checked).dump())
+                      pedido(base, "Não", checked).dump())
                   .status,
               200);
     // The reply to the closing is lost; the retry finds it made.
     arm({{"modo", "perderResposta"}, {"recurso", "FechamentoConta"}});
-    EXPECT_EQ(post(ana, "FechamentoConta", request(base, "Não", checked)).status, 0);
-    auto r = post(ana, "FechamentoConta", request(base, "Não", checked));
+    EXPECT_EQ(post(ana, "FechamentoConta", pedido(base, "Não", checked)).status, 0);
+    auto r = post(ana, "FechamentoConta", pedido(base, "Não", checked));
     ASSERT_EQ(r.status, 200) << r.body;
     const auto closing = r.json()["referencia"].get<std::int64_t>();
     Json c = row(closing);
@@ -205,10 +205,10 @@ TEST_F(PaymentTest, AccountClosedOnceAndReopened)
         EXPECT_EQ(row(ref)["transferencia_Ref"], closing);
     }
     // A closed row is neither paid back alone nor closed again.
-    auto back = post(ana, "ExecucaoPagamento", request(execution(a[0]), "Não"));
+    auto back = post(ana, "ExecucaoPagamento", pedido(execution(a[0]), "Não"));
     EXPECT_EQ(msg(back), "Este registro foi quitado pelo fechamento de conta " + std::to_string(closing) +
                              ". Recupere o fechamento de conta para reabri-lo.");
-    auto twice = post(ana, "FechamentoConta", request(base, "Não", {a[0], b[0]}));
+    auto twice = post(ana, "FechamentoConta", pedido(base, "Não", {a[0], b[0]}));
     EXPECT_EQ(twice.status, 409);
 
     // Undone: the rows are open again; a repeated undo is nothing to do.
@@ -242,20 +242,20 @@ TEST_F(PaymentTest, ClosingRefusals)
     base["vencimento"] = "2025-04-30T00:00:00.000Z";
     for (const auto& c : casos) {
         auto r = request("PUT", "FechamentoContaVerificarParcelas", ana.login, ana.token,
-                         request(base, "Não", c.refs).dump());
+                         pedido(base, "Não", c.refs).dump());
         EXPECT_EQ(r.status, 409);
         EXPECT_EQ(msg(r), c.mensagem);
-        EXPECT_EQ(msg(post(ana, "FechamentoConta", request(base, "Não", c.refs))), c.mensagem);
+        EXPECT_EQ(msg(post(ana, "FechamentoConta", pedido(base, "Não", c.refs))), c.mensagem);
     }
     // A paid row cannot be closed; nor can a closing be undone once it is paid.
     auto b = venda(1, 20, 7);
     Json be = execution(b[0]);
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(be, "Sim")).status, 200);
-    EXPECT_EQ(msg(post(ana, "FechamentoConta", request(base, "Não", {a[0], b[0]}))),
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(be, "Sim")).status, 200);
+    EXPECT_EQ(msg(post(ana, "FechamentoConta", pedido(base, "Não", {a[0], b[0]}))),
               "Registro " + std::to_string(b[0]) + ": o pagamento já foi executado.");
     auto c = venda(1, 10, 7);
-    auto closing = post(ana, "FechamentoConta", request(base, "Não", {a[0], c[0]})).json()["referencia"];
-    ASSERT_EQ(post(ana, "ExecucaoPagamento", request(execution(closing.get<std::int64_t>()), "Sim")).status, 200);
+    auto closing = post(ana, "FechamentoConta", pedido(base, "Não", {a[0], c[0]})).json()["referencia"];
+    ASSERT_EQ(post(ana, "ExecucaoPagamento", pedido(execution(closing.get<std::int64_t>()), "Sim")).status, 200);
     auto undo = del(ana, "FechamentoConta/" + std::to_string(closing.get<std::int64_t>()) + "/" + ana.db());
     EXPECT_EQ(msg(undo), "Fechamento de Conta está executado e não pode ser recuperado.");
 }

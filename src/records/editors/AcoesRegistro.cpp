@@ -26,6 +26,7 @@
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/editors/FontesEditor.h"
 #include "records/editors/ImpressaoRelatorio.h"
+#include "records/editors/PainelNotaFiscalEditor.h"
 #include "records/editors/TfrmRegistroCompleto.h"
 #include "records/model/TClassRegistro.h"
 #include "records/panels/PainelParcelas.h"
@@ -640,7 +641,24 @@ void AcoesRegistro::AplicarTipoDocumentoExecucao() {
 
 TClassExecucaoPagamento AcoesRegistro::pedido(const TClassExecucaoPagamento& base, const std::string& executado,
                                               bool comMarcados) const {
-    TClassExecucaoPagamento p = base;
+    TClassExecucaoPagamento p;
+    p.Referencia = base.Referencia;
+    p.DataCadastro = base.DataCadastro;
+    p.Status = base.Status;
+    p.TipoDocumento_Ref = base.TipoDocumento_Ref;
+    p.TipoDocumento_Desc = base.TipoDocumento_Desc;
+    p.Vencimento = base.Vencimento;
+    p.Pagamento = base.Pagamento;
+    p.PlanoContas_Ref = base.PlanoContas_Ref;
+    p.PlanoContas_Desc = base.PlanoContas_Desc;
+    p.Banco_Ref = base.Banco_Ref;
+    p.Banco_Desc = base.Banco_Desc;
+    p.Valor = base.Valor;
+    p.Juros = base.Juros;
+    p.Desconto = base.Desconto;
+    p.ValorTotal = base.ValorTotal;
+    p.Frete = base.Frete;
+    p.Despesa = base.Despesa;
     p.Executado = executado;
     p.Usuario = std::atoi(config()->RefUsuario.c_str());
     p.ListaClassExecucaoPagamentoItem.create();
@@ -869,6 +887,10 @@ void AcoesRegistro::btnEmitirNFClick() {
                 AdicionarRestricaoNF(r);
         tela_.HabilitarListagem(false);
         mostrarPainel(pnlRestricaoNF, true);
+        return;
+    }
+    if (!tela_.RegistroNotaFiscal().Disponivel()) {
+        exibir("Alerta#A emissão de Nota Fiscal pelos registros ainda não está disponível nesta versão.");
         return;
     }
     tela_.SetPaginaNotaFiscalVisivel(true);

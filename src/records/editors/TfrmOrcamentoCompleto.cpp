@@ -108,7 +108,7 @@ private:
 
 TfrmOrcamentoCompleto::TfrmOrcamentoCompleto(QWidget* owner, ModoCriacao modo)
     : TfrmGridPadrao(owner, modo), ui(std::make_unique<Ui::TfrmOrcamentoCompleto>()),
-      DmOrcamentoCompleto(std::make_unique<TDmOrcamentoCompleto>())) {
+      DmOrcamentoCompleto(std::make_unique<TDmOrcamentoCompleto>()) {
     setWindowTitle(QString::fromUtf8("Orçamento"));
     montarTela();
     disconnect(btnInserir, &QPushButton::clicked, this, nullptr);

@@ -1,5 +1,6 @@
 #include "records/editors/AcoesRegistro.h"
 
+#include "app/TEsperaProcesso.h"
 #include "app/TListView.h"
 #include "backend/FaultInjector.h"
 #include "data/common/Config.h"
@@ -282,6 +283,12 @@ TEST_F(AcoesRegistroTest, ImpressaoRestricoesEDataDeEntrega) {
     botao(*f, "lblbtnRestricaoNFFechar")->click();
     EXPECT_FALSE(a.pnlRestricaoNF->isVisible());
     EXPECT_TRUE(f->lvwListagem->isEnabled());
+    // A sale may issue, but the fiscal page is not there yet: it says so.
+    clicar(*f, venda);
+    botao(*f, "btnEmitirNF")->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{
+                            "A emissão de Nota Fiscal pelos registros ainda não está disponível nesta versão."});
+    EXPECT_FALSE(f->rtgEdicao->isVisible());
 
     // Delivery date: not before the registration, set, then cleared.
     clicar(*f, venda);
