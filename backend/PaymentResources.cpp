@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 // Settling installments (ExecucaoPagamento) and closing accounts
@@ -382,6 +384,17 @@ std::optional<std::int64_t> closedTogether(const Ctx& ctx, const std::vector<std
             return std::nullopt;
         closing = c;
     }
+    if (!closing)
+        return std::nullopt;
+    // Only the very same set is a retry; part of a closing is a new ask.
+    EntityQuery q;
+    q.excludeDeleted = true;
+    q.conditions.push_back({"transferencia_Ref", true, *closing, {}});
+    std::set<std::int64_t> held, asked(refs.begin(), refs.end());
+    for (const auto& row : ctx.store.query(ctx.registro, q))
+        held.insert(row.referencia);
+    if (held != asked)
+        return std::nullopt;
     return closing;
 }
 

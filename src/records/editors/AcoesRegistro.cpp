@@ -679,8 +679,8 @@ void AcoesRegistro::terminarAcao() {
 void AcoesRegistro::btnExecucaoPagamentoOKClick() {
     // The edit being typed counts.
     if (QWidget* w = QApplication::focusWidget(); w && pnlExecucaoPagamento->isAncestorOf(w))
-        w->clearFocus();
-    edtExecucaoPagValorExit();
+        w->clearFocus(); // its exit handler runs; only value, interest and discount recompute the total
+    lerCamposExecucao();
     edtExecucaoPagJuros->setFocus();
     const RecusaExecucao r = ValidarExecucaoPagamento(exec_);
     if (!r.mensagem.empty()) {

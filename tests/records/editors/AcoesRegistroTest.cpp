@@ -4,6 +4,7 @@
 #include "app/TListView.h"
 #include "backend/FaultInjector.h"
 #include "data/common/Config.h"
+#include "data/connection/TDmPrincipal.h"
 #include "platform/dataset/Dataset.h"
 #include "records/editors/ImpressaoRelatorio.h"
 #include "records/editors/TfrmRegistroCompleto.h"
@@ -27,6 +28,9 @@ class AcoesRegistroTest : public EditoresTeste {
 protected:
     std::unique_ptr<TfrmRegistroCompleto> abrir() {
         std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+        // The support files are in place: no action waits for them.
+        if (auto p = dmPrincipalPtr())
+            p->AtualizacaoArquivosCompleta = true;
         f->resize(1280, 800);
         f->show();
         f->btnBuscarNovoClick(nullptr);
@@ -275,6 +279,7 @@ TEST_F(AcoesRegistroTest, ImpressaoRestricoesEDataDeEntrega) {
     // A record without products cannot issue: the restrictions are listed in red.
     clicar(*f, receber);
     botao(*f, "btnEmitirNF")->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
     ASSERT_TRUE(a.pnlRestricaoNF->isVisible());
     ASSERT_EQ(a.lstRestricaoNF->count(), 1);
     EXPECT_EQ(a.lstRestricaoNF->item(0)->text().toStdString(), "Registro sem produtos");
