@@ -229,10 +229,17 @@ void AcoesRegistro::Montar() {
     lblSomaDebito->setStyleSheet(QStringLiteral("color: #FF0000;"));
     for (QLabel* l : {lblSomaCredito, lblSomaDebito, lblSomaSaldo})
         ls->addWidget(l);
-    if (auto* l = qobject_cast<QBoxLayout*>(comandos->layout())) {
-        l->addWidget(rolagem, 1);
+    // The actions get a row of their own above the standard buttons: beside
+    // them there is room for two or three only.
+    auto* acoes = new QWidget(comandos->parentWidget());
+    acoes->setObjectName(QStringLiteral("pnlAcoesRegistro"));
+    auto* la = new QHBoxLayout(acoes);
+    la->setContentsMargins(20, 0, 0, 0);
+    la->addWidget(rolagem, 1);
+    if (auto* principal = qobject_cast<QBoxLayout*>(comandos->parentWidget()->layout()))
+        principal->insertWidget(principal->indexOf(comandos), acoes);
+    if (auto* l = qobject_cast<QBoxLayout*>(comandos->layout()))
         l->addWidget(somas);
-    }
     mostrarSomas();
 
     QWidget* sobre = tela_.lytPrincipal;
