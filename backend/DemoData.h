@@ -5,8 +5,8 @@ namespace qv::backend {
 class BackendService;
 class CompanyStore;
 
-// What the demo company sells with before anyone registers anything: a
-// cash account, three payment types, three customers and a few products.
+// The customers the demo company sells to before anyone registers parties
+// (its payment types and products come with the point-of-sale demo).
 // Adds nothing once the company has companies or products of its own;
 // returns how many rows it added.
 int seedDemoData(BackendService& service, CompanyStore& store);

@@ -46,6 +46,11 @@ std::optional<Reply> readDeleteTarget(const Call& call, std::int64_t& id);
 std::optional<Reply> lockedByOther(BackendService& service, const Call& call, const EntityDescriptor& entity,
                                    std::int64_t id);
 
+// The names a record or budget row shows beside its references (party,
+// bank, seller, account plan, document type), read from their tables when the
+// client left them empty.
+void nameReferences(BackendService& service, CompanyStore& store, Json& doc);
+
 // A whole record with its lists (RegistroCompleto), and the reads of its lists.
 Reply completeRecord(BackendService& service, Call& call);
 Reply recordDetail(BackendService& service, Call& call);
