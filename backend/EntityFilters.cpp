@@ -16,6 +16,7 @@ enum class Meaning {
     TagDecoded, // a condition on another member, after the code tags
     BooleanOn,  // "true" means the Boolean member is set
     Ignored,    // steers the reply, not the rows
+    Section,    // a condition on another member, "!*" and "!," read as "ç" and "á"
 };
 
 struct EntityFilter {
@@ -29,6 +30,12 @@ const EntityFilter kFilters[] = {
     // The login's customer-type restriction on companies.
     {"Cliente", "restricaotipocliente", Meaning::Member, "tipo"},
     {"ClienteResumo", "restricaotipocliente", Meaning::Member, "tipo"},
+    // A document is compared by its digits, typed with its mask or not.
+    {"Cliente", "cnpj", Meaning::Ignored, ""},
+    {"Cliente", "cpf", Meaning::Ignored, ""},
+    // The addresses of one company, the vehicles of one carrier.
+    {"Endereco", "codempresa", Meaning::Member, "empresa_Ref"},
+    {"Veiculo", "codtransp", Meaning::Member, "transportadora_Ref"},
     // The price table whose prices the reply applies (see applyRowMeanings).
     {"Produto", "tabelaprodutoref", Meaning::Ignored, ""},
     {"ProdutoResumo", "tabelaprodutoref", Meaning::Ignored, ""},
@@ -42,6 +49,8 @@ const EntityFilter kFilters[] = {
     // Open order pads: the items still open.
     {"Comanda", "status", Meaning::BooleanOn, "status_Item"},
     {"GerarRelatorio", "versao", Meaning::Ignored, ""}, // the program version, applied to the rows
+    {"GerarRelatorio", "sessao", Meaning::Member, "sessao"},
+    {"GerarRelatorio", "subsessao", Meaning::Section, "subSessao"},
     // The point of sale reads the state rules of its own state.
     {"Tributacao_Item", "uf", Meaning::Member, "estado"},
     // The budget list asks for its summary rows; the items of one budget by its group.
@@ -74,6 +83,9 @@ std::optional<FilterUse> entityFilterUse(std::string_view resource, std::string_
             return FilterUse{FilterUse::Condition, f.field, text::iequals(text::trim(value), "true") ? "S" : "N"};
         case Meaning::Ignored:
             return FilterUse{FilterUse::Ignore, {}, {}};
+        case Meaning::Section:
+            return FilterUse{FilterUse::Condition, f.field,
+                             text::replaceAll(text::replaceAll(value, "!*", "ç"), "!,", "á")};
         }
     }
     return std::nullopt;
@@ -131,7 +143,19 @@ void applyRowMeanings(BackendService& service, const Call& call, std::vector<Sto
 {
     const auto& entity = call.path.entity();
     const auto& f = call.path.filters;
-    if (text::iequals(entity, "Produto") || text::iequals(entity, "ProdutoResumo")) {
+    if (text::iequals(entity, "Cliente")) {
+        for (const char* documento : {"cnpj", "cpf"}) {
+            auto v = f.get(documento);
+            if (!v)
+                continue;
+            const std::string digitos = text::digitsOnly(*v);
+            std::erase_if(rows, [&](const StoredRow& r) {
+                Json d = Json::parse(r.document, nullptr, false);
+                const Json* m = d.is_object() ? findMember(d, documento) : nullptr;
+                return !m || !m->is_string() || text::digitsOnly(m->get<std::string>()) != digitos;
+            });
+        }
+    } else if (text::iequals(entity, "Produto") || text::iequals(entity, "ProdutoResumo")) {
         if (auto t = f.get("tabelaprodutoref"))
             applyPriceTable(service, call, resources::parseId(*t).value_or(0), rows);
     } else if (text::iequals(entity, "GerarRelatorio")) {

@@ -2,6 +2,7 @@
 
 #include "backend/BackendService.h"
 #include "backend/JsonValues.h"
+#include "backend/ReportSeeds.h"
 #include "backend/Storage.h"
 #include "platform/Text.h"
 
@@ -94,6 +95,19 @@ const SeededFilter kFiltros[] = {
     {"Orcamento", "Descrição", "String", "descricao", 1, "descricao"},
     {"Orcamento", "Referência", "Integer", "id", 1, "referencia"},
     {"Orcamento", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
+    // Parties, carriers and the municipality list.
+    // The list opens in the order the parties were registered.
+    {"Empresa", "Referência", "Integer", "id", 1, "referencia"},
+    {"Empresa", "Razão Social", "String", "razao", 1, "razaoSocial"},
+    {"Empresa", "Nome Fantasia", "String", "nome", 1, "nomeFantasia"},
+    {"Empresa", "CNPJ", "String", "cnpjbusca", 1, "cnpj"},
+    {"Empresa", "CPF", "String", "cpfbusca", 1, "cpf"},
+    {"Empresa", "Tipo", "String", "tipo", 2, "tipo"},
+    {"Empresa", "Situação", "Combo", "status", 2, "status", "Ativo", "Inativo", "Ativo", "Inativo"},
+    {"Transportadora", "Razão Social", "String", "razao", 1, "razaoSocial"},
+    {"Transportadora", "Referência", "Integer", "id", 1, "referencia"},
+    {"Municipio", "Código", "Integer", "id", 1, "referencia"},
+    {"Municipio", "Nome", "String", "nomeMunicipio", 1, "nomeMunicipio"},
 };
 
 std::string textOf(const Json& doc, std::string_view member)
@@ -133,7 +147,8 @@ int seedCompany(BackendService& service, CompanyStore& store)
     if (const EntityDescriptor* filtro = service.registry().byTable("Filtro")) {
         std::set<std::string> have;
         for (const Json& doc : liveDocuments(store, *filtro))
-            have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
+            if (memberInt(doc, "relatorio_Ref") <= 0) // a report's own filter is not a list's
+                have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
         for (const SeededFilter& s : kFiltros) {
             if (have.count(text::asciiLower(s.tabela) + "\n" + s.descricao))
                 continue;
@@ -148,7 +163,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
             ++added;
         }
     }
-    return added;
+    return added + seedReports(service, store);
 }
 
 } // namespace qv::backend

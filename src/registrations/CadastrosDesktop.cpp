@@ -4,6 +4,7 @@
 #include "registrations/TfrmBanco.h"
 #include "registrations/TfrmCadastrosAuxiliares.h"
 #include "registrations/TfrmCfop_SerieModelo.h"
+#include "registrations/TfrmEmpresa.h"
 #include "registrations/TfrmFreteTipo.h"
 #include "registrations/TfrmGrupoFechamento.h"
 #include "registrations/TfrmIntermediador.h"
@@ -13,6 +14,7 @@
 #include "registrations/TfrmRota.h"
 #include "registrations/TfrmTipoCliente.h"
 #include "registrations/TfrmTipoDocumento.h"
+#include "registrations/TfrmTransportadora.h"
 #include "registrations/TfrmVendedor.h"
 
 namespace qv {
@@ -42,6 +44,13 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
     registrar<TfrmRota>(principal, "TfrmRota");
     registrar<TfrmCfop_SerieModelo>(principal, "TfrmCfop_SerieModelo");
     registrar<TfrmListaCompra>(principal, "TfrmListaCompra");
+    registrar<TfrmTransportadora>(principal, "TfrmTransportadora");
+    principal.RegistrarFormulario("TfrmEmpresa", [edicao](QWidget* dono) -> QWidget* {
+        auto* f = CriarFormulario<TfrmEmpresa>(dono, ModoCriacao::Create);
+        f->AplicarEdicao(edicao);
+        f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
     principal.RegistrarFormulario("TfrmCadastrosAuxiliares", [&principal, edicao](QWidget* dono) -> QWidget* {
         return new TfrmCadastrosAuxiliares(
             dono, [&principal](const QString& classe) { principal.AbrirFormulario(classe); }, edicao);

@@ -3,6 +3,7 @@
 #include "app/TfrmAvancarVoltar.h"
 #include "app/TLoading.h"
 #include "app/TfrmDepartamento.h"
+#include "app/TfrmGerarRelatorio.h"
 #include "data/classes/entidades/TClassDepartamento.h"
 #include "data/modules/DmTabelasProduto.h"
 #include "app/TfrmInicio.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -542,6 +544,24 @@ TEST_F(DireitosTelaUsuarioTest, ChangesToUsersNeedTheUsersScreenRight) {
     ASSERT_EQ(direitos(ana, caio.usuarioRef, true), 200);
     caio.publicar();
     EXPECT_EQ(principal->RCAdm().Executar("POST", "Usuario", proprio.dump()).status, 200);
+}
+
+// "Relatórios" in the side menu opens the report chooser with the back end's definitions.
+TEST_F(TfrmPrincipalTest, RelatoriosAbreOEscolhedorDeRelatorios) {
+    RegistrarRelatorios(*janela);
+    entrarComo("ana@loja.com.br", "segredo1");
+    textos();
+    janela->AbrirMenu("Relatorios");
+    EXPECT_THAT(textos(), ElementsAre());
+    auto* f = qobject_cast<TfrmGerarRelatorio*>(janela->fActiveForm);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->lvwRelatorios->topLevelItemCount(), 5);
+    if (const char* png = std::getenv("QUORVEL_SCREEN_PNG"); png && *png) {
+        janela->resize(1280, 760);
+        janela->MostrarMenu();
+        QTest::qWait(30);
+        EXPECT_TRUE(janela->grab().save(QDir(QString::fromLocal8Bit(png)).filePath("DesktopQuorvel_relatorios.png"), "PNG"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/AplicacaoQuorvel.h"
 #include "app/QtDispatcher.h"
 #include "app/TfrmDepartamento.h"
+#include "app/TfrmGerarRelatorio.h"
 #include "records/editors/EditoresDesktop.h"
 #include "app/TfrmUsuario.h"
 #include "app/TfrmInicio.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
         f->btnBuscarNovoClick(nullptr);
         return f;
     });
+    qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
     qv::TfrmLogin login;
