@@ -1,12 +1,17 @@
 #include "backend/Administration.h"
 #include "backend/FilterSeeds.h"
 
+#include "backend/Crypto.h"
+#include "backend/DemoData.h"
 #include "backend/JsonValues.h"
 #include "backend/UserCredentials.h"
 #include "platform/DocumentNumbers.h"
+#include "platform/IniFile.h"
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
+
+#include <stdexcept>
 
 namespace qv::backend {
 
@@ -99,6 +104,32 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
         dir.setPasswordHash(login,
                             credentialFromPassword(request.adminPassword, service.settings().passwordIterations));
     return created;
+}
+
+DemoStart ensureDemo(BackendService& service)
+{
+    auto file = service.settings().dataFolder / "demo.ini";
+    IniFile ini = IniFile::load(file);
+    if (service.directory().companies().empty()) {
+        NewCompany req;
+        req.company = {0, kDemoCnpj, "Empresa Demonstração", "(11)3333-0000", "01001-000", "Praça da Sé",
+                       "100", "Sé", "São Paulo", "SP", true};
+        req.adminLogin = "demo@quorvel.com.br";
+        req.adminPassword = crypto::randomHex(6);
+        auto created = createCompany(service, req);
+        if (!created)
+            throw std::runtime_error(created.error().message);
+        seedDemoData(service, service.stores().open(created->refCliente));
+        ini.writeString("DEMO", "Login", req.adminLogin);
+        ini.writeString("DEMO", "Senha", req.adminPassword);
+        ini.save(file, true);
+    }
+    const std::string login = ini.readString("DEMO", "Login");
+    // A folder whose first company was made with criar-empresa gets no demo.
+    if (login.empty())
+        return {false,
+                "Sem empresa de demonstração: esta pasta de dados já tem empresas; entre com o login de uma delas."};
+    return {true, "Login de demonstração: " + login + "  senha: " + ini.readString("DEMO", "Senha")};
 }
 
 } // namespace qv::backend

@@ -28,6 +28,17 @@ Result<CreatedCompany> createCompany(BackendService& service, const NewCompany& 
 // company there.
 Result<bool> companyEnvironment(std::string_view option);
 
+inline constexpr const char* kDemoCnpj = "11222333000181";
+
+struct DemoStart {
+    bool exists = false;
+    std::string message; // its login and password, or why there is none
+};
+
+// The demo company, made once in an empty data folder with a random password
+// kept readable by the owner only.
+DemoStart ensureDemo(BackendService& service);
+
 // The settings keys a new company starts with, and their values.
 const std::vector<std::pair<std::string, std::string>>& defaultSettings();
 

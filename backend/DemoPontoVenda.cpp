@@ -84,12 +84,13 @@ bool seedPointOfSaleDemo(BackendService& service, CompanyStore& store, const Com
                             {"Sequencia", ++sequencia}});
 
         // One rule for every product: CSOSN 102 in SP, PIS and COFINS 49.
-        const std::int64_t regra = incluir(tabela(service, "tributacao"), {{"Descricao", "SIMPLES NACIONAL - CSOSN 102"},
-                                                                           {"Cst_Pis_Sai", "49"},
-                                                                           {"Cst_Cofins_Sai", "49"},
-                                                                           {"Cst_Pis_Ent", "98"},
-                                                                           {"Cst_Cofins_Ent", "98"},
-                                                                           {"Status", "Ativo"}});
+        const std::int64_t regra =
+            incluir(tabela(service, "tributacao"), {{"Descricao", "SIMPLES NACIONAL - CSOSN 102"},
+                                                    {"Cst_Pis_Sai", "49"},
+                                                    {"Cst_Cofins_Sai", "49"},
+                                                    {"Cst_Pis_Ent", "98"},
+                                                    {"Cst_Cofins_Ent", "98"},
+                                                    {"Status", "Ativo"}});
         incluir(tabela(service, "tributacao_Item"),
                 {{"Tributacao_Ref", regra}, {"Estado", "SP"}, {"Cst_Icms", "0102"}, {"Status", "Ativo"}});
         const std::int64_t serie = incluir(tabela(service, "cfop_seriemodelo"), {{"Descricao", "NFC-e"},
@@ -97,15 +98,16 @@ bool seedPointOfSaleDemo(BackendService& service, CompanyStore& store, const Com
                                                                                  {"Modelo", "65"},
                                                                                  {"Numeracao_Nf", 0},
                                                                                  {"Status", "Ativo"}});
-        incluir(tabela(service, "cfop"), {{"Codigo", "5.102"},
-                                          {"Descricao", "Venda de mercadoria adquirida ou recebida de terceiros"},
-                                          {"SerieModelo_Ref", serie},
-                                          {"Serie", "1"},
-                                          {"Modelo", "65"},
-                                          {"Prioridade", "Sim"},
-                                          {"Status", "Ativo"},
-                                          {"Tributacao_Ref", regra},
-                                          {"TipoNotaFiscal", "Venda;"}});
+        incluir(tabela(service, "cfop"),
+                {{"Codigo", "5.102"},
+                 {"Descricao", "Venda de mercadoria adquirida ou recebida de terceiros"},
+                 {"SerieModelo_Ref", serie},
+                 {"Serie", "1"},
+                 {"Modelo", "65"},
+                 {"Prioridade", "Sim"},
+                 {"Status", "Ativo"},
+                 {"Tributacao_Ref", regra},
+                 {"TipoNotaFiscal", "Venda;"}});
 
         // Typed by their reference at the register; NCM codes of the
         // Mercosur nomenclature.
@@ -117,24 +119,51 @@ bool seedPointOfSaleDemo(BackendService& service, CompanyStore& store, const Com
             const char* custo;
         };
         const auto& produtos = tabela(service, "produto");
+        std::int64_t arroz = 0;
         for (const Produto& p : {Produto{"ARROZ BRANCO TIPO 1 5KG", "10063021", "UN", "25.90", "12.95"},
                                  Produto{"CAFE TORRADO E MOIDO 500G", "09012100", "UN", "18.49", "9.25"},
                                  Produto{"ACUCAR CRISTAL 1KG", "17019900", "UN", "4.99", "2.50"},
                                  Produto{"LEITE UHT INTEGRAL 1L", "04012010", "UN", "5.69", "2.85"},
                                  Produto{"MACARRAO ESPAGUETE 500G", "19021900", "UN", "4.29", "2.15"},
                                  Produto{"PAO FRANCES KG", "19059090", "KG", "16.90", "8.45"},
-                                 Produto{"BANANA PRATA KG", "08039000", "KG", "7.99", "4.00"}})
-            incluir(produtos, {{"DataCadastro", quando},
-                               {"Descricao", p.descricao},
-                               {"Venda", p.venda},
-                               {"Custo", p.custo},
-                               {"Estoque", 1000},
-                               {"Unidade", p.unidade},
-                               {"Status", "Ativo"},
-                               {"Tributacao_Ref", regra},
-                               {"Ncm", p.ncm},
-                               {"ean", "SEM GTIN"},
-                               {"ean_Tributado", "SEM GTIN"}});
+                                 Produto{"BANANA PRATA KG", "08039000", "KG", "7.99", "4.00"}}) {
+            const std::int64_t ref = incluir(produtos, {{"DataCadastro", quando},
+                                                        {"Descricao", p.descricao},
+                                                        {"Venda", p.venda},
+                                                        {"Custo", p.custo},
+                                                        {"Estoque", 1000},
+                                                        {"Unidade", p.unidade},
+                                                        {"Status", "Ativo"},
+                                                        {"Tributacao_Ref", regra},
+                                                        {"Ncm", p.ncm},
+                                                        {"ean", "SEM GTIN"},
+                                                        {"ean_Tributado", "SEM GTIN"}});
+            arroz = arroz ? arroz : ref;
+        }
+
+        // Two customers to identify with F9, one buying on a wholesale price table.
+        const std::int64_t atacado =
+            incluir(tabela(service, "tabelaproduto"), {{"Descricao", "ATACADO"},
+                                                       {"Status", "Ativo"},
+                                                       {"TipoTabelaProduto", "Por Produto"},
+                                                       {"Multiplicador", 0}});
+        incluir(tabela(service, "tabelaproduto_item"), {{"Status", "Ativo"},
+                                                        {"TabelaProduto_Ref", atacado},
+                                                        {"Produto_Ref", arroz},
+                                                        {"Venda", "23.90"}});
+        const auto& empresas = tabela(service, "empresa");
+        incluir(empresas, {{"DataCadastro", quando},
+                           {"RazaoSocial", "MERCADINHO DO BAIRRO LTDA"},
+                           {"NomeFantasia", "Mercadinho do Bairro"},
+                           {"Tipo", "Cliente"},
+                           {"Cnpj", "11.444.777/0001-61"},
+                           {"Status", "Ativo"},
+                           {"TabelaProduto_Ref", atacado}});
+        incluir(empresas, {{"DataCadastro", quando},
+                           {"RazaoSocial", "MARIA DA SILVA"},
+                           {"Tipo", "Cliente"},
+                           {"Cpf", "111.444.777-35"},
+                           {"Status", "Ativo"}});
     });
     return true;
 }

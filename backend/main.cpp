@@ -4,15 +4,12 @@
 // The first user's password comes from QUORVEL_SENHA_INICIAL or is asked for.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
-#include "backend/Crypto.h"
-#include "backend/DemoData.h"
 #include "backend/DemoPontoVenda.h"
 #include "backend/FilterSeeds.h"
 #include "backend/HttpServer.h"
 #include "backend/RequestLog.h"
 #include "backend/SqliteDirectory.h"
 #include "backend/TlsMaterial.h"
-#include "platform/IniFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -168,35 +165,19 @@ int createCompanyCommand(const Options& o)
     return 0;
 }
 
-// The demo company is made once; its password is drawn at random and kept,
-// readable by the owner only, so later starts can show it again.
-void ensureDemo(BackendService& service)
+// The demo company and what the point of sale needs for it, with a test
+// certificate whose CA a SEFAZ stand-in is told to trust.
+void announceDemo(BackendService& service)
 {
-    auto file = service.settings().dataFolder / "demo.ini";
-    IniFile ini = IniFile::load(file);
-    if (service.directory().companies().empty()) {
-        NewCompany req;
-        req.company = {0, "11222333000181", "Empresa Demonstração", "(11)3333-0000", "01001-000", "Praça da Sé",
-                       "100", "Sé", "São Paulo", "SP", true};
-        req.adminLogin = "demo@quorvel.com.br";
-        req.adminPassword = crypto::randomHex(6);
-        auto created = createCompany(service, req);
-        if (!created)
-            throw std::runtime_error(created.error().message);
-        seedDemoData(service, service.stores().open(created->refCliente));
-        ini.writeString("DEMO", "Login", req.adminLogin);
-        ini.writeString("DEMO", "Senha", req.adminPassword);
-        ini.save(file, true);
-    }
-    // What the point of sale needs, with a test certificate whose CA a
-    // SEFAZ stand-in is told to trust.
+    const DemoStart demo = ensureDemo(service);
+    std::cout << demo.message << "\n";
+    if (!demo.exists)
+        return;
     const auto caCertificados = service.settings().dataFolder / "demo" / "ca-certificados.pem";
     for (const auto& company : service.directory().companies())
-        if (company.cnpjCpf == "11222333000181")
+        if (company.cnpjCpf == kDemoCnpj)
             seedPointOfSaleDemo(service, service.stores().open(company.refCliente), company, caCertificados);
-    std::cout << "Login de demonstração: " << ini.readString("DEMO", "Login") << "  senha: "
-              << ini.readString("DEMO", "Senha") << "\n"
-              << "CA do certificado de teste da empresa: " << caCertificados.string() << "\n";
+    std::cout << "CA do certificado de teste da empresa: " << caCertificados.string() << "\n";
 }
 
 int serve(const Options& o)
@@ -205,7 +186,7 @@ int serve(const Options& o)
     auto service = openService(o, folder);
     auto tls = ensureTlsMaterial(service->settings().tlsFolder(), service->settings().certificateNames);
     if (o.demo)
-        ensureDemo(*service);
+        announceDemo(*service);
     // Companies made by an older version get the screens and search fields
     // they lack.
     for (const auto& company : service->directory().companies())

@@ -29,7 +29,9 @@ using namespace qv;
 
 class UsuariosFixos final : public FonteUsuariosLiberacao {
 public:
-    std::optional<UsuarioLiberacao> PorReferencia(std::string_view) override { return UsuarioLiberacao{"MASTER", ""}; }
+    std::optional<UsuarioLiberacao> PorReferencia(std::string_view) override {
+        return UsuarioLiberacao{"MASTER", ""};
+    }
     std::optional<UsuarioLiberacao> PorLogin(std::string_view) override { return std::nullopt; }
 };
 
@@ -118,7 +120,12 @@ void BM_TeclaNoCaixaAteFitaETotais(benchmark::State& state) {
     if (c.tela->Venda().Itens().Linhas().size() != static_cast<std::size_t>(linhas))
         state.SkipWithError("the sale does not hold the expected lines");
 }
-BENCHMARK(BM_TeclaNoCaixaAteFitaETotais)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_TeclaNoCaixaAteFitaETotais)
+    ->Arg(1)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(40);
 
 // The reference: the same visible change on bare widgets.
 void BM_ReferenciaFitaETotais(benchmark::State& state) {
@@ -156,7 +163,12 @@ void BM_ReferenciaFitaETotais(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_ReferenciaFitaETotais)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_ReferenciaFitaETotais)
+    ->Arg(1)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(40);
 
 } // namespace
 

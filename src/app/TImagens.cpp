@@ -22,6 +22,7 @@ constexpr std::pair<int, const char*> kMenuPrincipal[] = {
     {5, "go-home"},                  // Início
     {7, "package-x-generic"},        // Produtos
     {8, "folder"},                   // Departamentos
+    {9, "edit-paste"},               // Cadastros
     {12, "system-users"},            // Usuários
     {13, "network-server"},          // Bancos
     {15, "contact-new"},             // Vendedor
@@ -30,6 +31,7 @@ constexpr std::pair<int, const char*> kMenuPrincipal[] = {
     {20, "x-office-document"},       // Nota Fiscal
     {21, "network-transmit"},        // Transportadora
     {22, "help-browser"},            // Suporte
+    {23, "accessories-calculator"},  // Venda NFCe
     {24, "media-flash"},             // Fechamento Cartão
     {25, "accessories-text-editor"}, // Controle de Cheques
     {26, "accessories-calculator"},  // Controle de Caixa

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
@@ -223,7 +224,7 @@ void TfrmPrincipal::CarregarImagensMenu() {
         {"MinhaEmpresa", 0},  {"Config", 4},            {"Usuarios", 12},   {"Relatorios", 19},
         {"Sair", 18},         {"Venda", 30},            {"Caixa", 26},      {"FechamentoCartao", 24},
         {"Suporte", 22},      {"Comanda", 29},          {"Orcamentos", 28}, {"Cheque", 25},
-        {"Departamentos", 8}, // the departments entry this program adds
+        {"Departamentos", 8}, {"Cadastros", 9}, // entries this program adds
     };
     for (const auto& e : kEntradasMenu) {
         QPushButton* b = botaoMenu(e.nome);
@@ -325,6 +326,10 @@ void TfrmPrincipal::setLogin(TfrmLogin* login) {
         PreencherEmpresas(empresas, selecionada);
         if (!primeiro)
             return sequenciaExibicao();
+        // A desktop without a window manager that maximises keeps the size:
+        // never larger than the screen, so the buttons at the bottom stay in reach.
+        if (QScreen* tela = screen())
+            resize(size().boundedTo(tela->availableGeometry().size()));
         showMaximized();
         FormShow();
         AtualizaTabelas();

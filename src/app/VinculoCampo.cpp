@@ -43,7 +43,8 @@ void VinculoCampo::ativar() {
                     return;
                 break;
             case DatasetChange::State:
-                if (ds && ds->state() != DatasetState::Browse)
+                // Entering an edit keeps what the control shows; a new row starts blank.
+                if (ds && ds->state() == DatasetState::Edit)
                     return;
                 break;
             default:

@@ -12,6 +12,11 @@
 #include "data/modules/DmPessoas.h"
 #include "data/modules/DmUsuarios.h"
 #include "data/modules/TDmMinhaEmpresa.h"
+#include "data/classes/entidades/TClassEmpresa.h"
+#include "platform/Clock.h"
+#include "nfce/contingencia/ConfigContingencia.h"
+#include "pos/EmissaoNFCeBackEnd.h"
+#include "printing/report/CupsPrinter.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "platform/SafeFileName.h"
@@ -77,6 +82,39 @@ std::vector<EmpresaCheckout> lerEmpresas() {
         r.push_back(std::move(e));
     }
     return r;
+}
+
+std::optional<EmpresaCheckout> buscarEmpresaCpf(const std::string& cpf) {
+    TDmEmpresa dm;
+    if (!dm.Buscar("cpf=" + valorFiltro(cpf)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(1);
+    if (d.isEmpty())
+        return std::nullopt;
+    d.moveTo(0);
+    EmpresaCheckout e;
+    e.Referencia = d.fieldByName("Referencia").asInteger();
+    e.Nome = campo(d, "RazaoSocial");
+    e.CnpjCpf = campo(d, "Cpf");
+    e.Status = campo(d, "Status");
+    if (auto f = d.findField("TabelaProduto_Ref"))
+        e.TabelaProduto_Ref = f->asInteger();
+    return e;
+}
+
+// A consumer named at the checkout: not a taxpayer, a customer, active.
+bool incluirConsumidor(const std::string& cpf, const std::string& nome) {
+    TClassEmpresaCompleto completo;
+    TClassEmpresa& e = completo.ListaClassEmpresa.append();
+    e.Cpf = cpf;
+    e.RazaoSocial = nome;
+    e.InscEstadual = "Não Contribuinte";
+    e.Tipo = "Cliente";
+    e.DataCadastro = currentClock().now();
+    e.Status = "Ativo";
+    completo.ListaClassEmpresaEndereco.create();
+    TDmEmpresa dm;
+    return dm.Incluir(completo);
 }
 
 // The own company, its certificate written for this user only, the schemas
@@ -149,6 +187,36 @@ DependenciasCheckout DependenciasCheckout::BackEnd() {
     d.usuarios = std::make_shared<UsuariosBackEnd>();
     d.empresas = lerEmpresas;
     d.configurar = configurarEmpresa;
+    d.empresaPorCpf = buscarEmpresaCpf;
+    d.cadastrarConsumidor = incluirConsumidor;
+    d.emissao = [](const nfce::TDadosMinhaEmpresa& empresa, const nfce::TConfiguracaoNFCe& cfg) {
+        const ConfiguracaoNFCe estacao = ConfiguracaoNFCe::Carregar();
+        auto e = std::make_shared<EmissaoNFCeBackEnd>(
+            empresa, cfg, [](const std::string& pdf, const std::string& titulo) {
+                // The receipt printer of the station: the system's default queue.
+                try {
+                    report::PrintJob job;
+                    job.title = titulo;
+                    report::printPdf(pdf, job);
+                    return true;
+                } catch (const std::exception&) {
+                    return false;
+                }
+            });
+        e->Danfe57 = estacao.Danfe57;
+        // The sales' journal and the documents in flight live beside the
+        // contingency's folders of this station.
+        try {
+            std::filesystem::create_directories(userFolder() / "NFCe");
+            auto contingencia = std::make_shared<nfce::TConfigContigencia>("ConfigContingencia.ini",
+                                                                           userFolder() / "NFCe");
+            contingencia->CarregarArquivo();
+            e->contingencia = contingencia;
+        } catch (const std::exception&) {
+            // Without its folders the sale still goes; nothing is journalled.
+        }
+        return e;
+    };
     d.usuarioLogado = [] { return config()->RefUsuario; };
     d.servicos.arquivosCompletos = [] { return DmPrincipal().AtualizacaoArquivosCompleta.load(); };
     d.servicos.percentualArquivos = [] { return DmPrincipal().PercentualAtualizacaoArquivo.load(); };

@@ -22,6 +22,10 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "platform/balanca/TQvBalanca.h"
+#include "platform/tef/TQvTEFD.h"
+#include "pos/TTefNFCe.h"
+
 namespace qv {
 
 namespace {
@@ -52,9 +56,7 @@ TeclaCheckout teclaDe(int k) {
     }
 }
 
-bool caractereDaEntrada(QChar c) {
-    return c.isDigit() || c == '*' || c == ',' || QStringLiteral("kitKIT").contains(c);
-}
+bool caractereDaEntrada(QChar c) { return !c.isNull() && CaractereDaEntrada(c.unicode()); }
 
 const char* const kEstiloPainel =
     "QFrame#%1{background:#ffffff;border:2px solid #A01631;border-radius:10px;}"
@@ -151,7 +153,8 @@ void TfrmNFCe::criarPaineis() {
     u.lbxAdm->setStyleSheet("font-size:24px;color:#A01631;");
     u.lblFinalizadorTitulo->hide();
     u.edtVendaEdit->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{u.lbxCancelarItem, u.lbxAdm, u.edtEmpresaConsulta})
+    for (QWidget* w : std::initializer_list<QWidget*>{u.lbxCancelarItem, u.lbxAdm, u.edtEmpresaConsulta,
+                                                      u.edtDescontoAcressimoItem, u.edtDescontoAcressimoTotal})
         w->installEventFilter(this);
 
     connect(u.lblCaixaBotao, &QPushButton::clicked, this, &TfrmNFCe::lblCaixaBotaoClick);
@@ -170,12 +173,24 @@ void TfrmNFCe::criarPaineis() {
     for (QPushButton* b : std::initializer_list<QPushButton*>{
              u.lblEmpresaConsultaAbortar, u.lblDescontoAcressimoItemAbortar, u.lblDescontoAcressimoTotalAbortar,
              u.lblSangriaSuprimentoAbortar, u.lblCancelarItemAbortar, u.lblCancelarNFCeAbortar,
-             u.lblFuncoesNFCeConfirmar, u.lblInformarCPFAbortar})
+             u.lblFuncoesNFCeConfirmar})
         connect(b, &QPushButton::clicked, this, [this] { RetornarVenda(); });
-    for (QPushButton* b :
-         std::initializer_list<QPushButton*>{u.lblComandaAbortar, u.lblPedidoAbortar, u.lblAdmAbortar,
-                                             u.lblImprimirDANFEAbortar, u.lblImprimirDANFEConfirmar})
+    for (QPushButton* b : std::initializer_list<QPushButton*>{u.lblComandaAbortar, u.lblPedidoAbortar,
+                                                              u.lblAdmAbortar, u.lblImprimirDANFEAbortar})
         connect(b, &QPushButton::clicked, b, [b] { b->parentWidget()->hide(); });
+    connect(u.lblImprimirDANFEConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblImprimirDANFEConfirmarClick);
+    connect(u.lblInformarCPFConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblInformarCPFConfirmarClick);
+    connect(u.lblInformarCPFAbortar, &QPushButton::clicked, this, &TfrmNFCe::lblInformarCPFAbortarClick);
+    connect(u.lblDescontoAcressimoItemConfirmar, &QPushButton::clicked, this,
+            &TfrmNFCe::lblDescontoAcressimoItemOKClick);
+    connect(u.lblDescontoAcressimoTotalConfirmar, &QPushButton::clicked, this,
+            &TfrmNFCe::lblDescontoAcressimoTotalOkClick);
+    connect(u.lblCancelarNFCeConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblCancelarNFCeOKClick);
+    connect(u.lblCancelarItemConfirmar, &QPushButton::clicked, this, &TfrmNFCe::CancelarItemSelecionado);
+    TimerBalanca = new QTimer(this);
+    TimerBalanca->setObjectName("TimerBalanca");
+    TimerBalanca->setInterval(1000);
+    connect(TimerBalanca, &QTimer::timeout, this, &TfrmNFCe::TimerBalancaTimer);
 }
 
 void TfrmNFCe::FormCreate() {
@@ -239,6 +254,7 @@ void TfrmNFCe::FormCreate() {
     u.lblNfceOffLine->hide();
     CarregarConfiguracaoNFCe();
     ConfigurarQV();
+    iniciarPerifericos();
     u.lblLateralTotalTituloTroco->hide();
     u.lblLateralTotalValorTroco->hide();
     u.imgLateralLogoLM->hide();
@@ -296,11 +312,9 @@ void TfrmNFCe::atualizarTotais() {
     u.lblLateralTotalValorAcressimo->setText(q(t.acressimo.toDisplayString(2)));
     u.lblLateralTotalValorTotal->setText(q(t.total.toDisplayString(2)));
     u.lblLateralTotalValorTroco->setText(q(venda_->TotalTroco.toDisplayString(2)));
-    int itens = 0;
-    for (const auto& l : painelItens_->Linhas())
-        if (l.Produto_Ref > 0)
-            ++itens;
-    u.lblQuantidadeItens->setText(QStringLiteral("Itens: %1").arg(itens));
+    const Currency quantidade = painelItens_->ValorTotalQuantidade();
+    u.lblQuantidadeItens->setText(q("Quantidade de Itens: " + TextoQuantidade(quantidade)));
+    u.lblQuantidadeItens->setVisible(quantidade > Currency());
 }
 
 void TfrmNFCe::alerta(const std::string& texto) { TExibirMensagem::Exibir(kUnidade, texto); }
@@ -465,11 +479,17 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
     auto& u = *ui_;
     switch (acao) {
     case AcaoCheckout::PainelDescontoAcrescimoItem:
+        ajusteItem_ = {};
         u.edtDescontoAcressimoItem->clear();
+        u.lblDescontoAcressimoItemTipo->setText(QString::fromUtf8(ajusteItem_.Tipo()));
+        u.lblDescontoAcressimoItemDica->setText(q(ajusteItem_.info));
         mostrarPainel(u.rtgDescontoAcressimoItem, u.edtDescontoAcressimoItem);
         break;
     case AcaoCheckout::PainelDescontoAcrescimoTotal:
+        ajusteTotal_ = {};
         u.edtDescontoAcressimoTotal->clear();
+        u.lblDescontoAcressimoTotalTipo->setText(QString::fromUtf8(ajusteTotal_.Tipo()));
+        u.lblDescontoAcressimoTotalDica->setText(q(ajusteTotal_.info));
         mostrarPainel(u.rtgDescontoAcressimoTotal, u.edtDescontoAcressimoTotal);
         break;
     case AcaoCheckout::PainelSangriaSuprimento:
@@ -488,7 +508,11 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
                                              u.lbxCancelarItem);
             item->setData(Qt::UserRole, l.ItemSequencial);
             item->setTextAlignment(Qt::AlignCenter);
-            item->setSizeHint(QSize(0, 60));
+            item->setSizeHint(QSize(0, 80));
+            QFont fonte = item->font();
+            fonte.setPointSize(30);
+            item->setFont(fonte);
+            item->setForeground(QColor(160, 22, 49));
         }
         u.lbxCancelarItem->setCurrentRow(0);
         mostrarPainel(u.rtgCancelarItem, u.lbxCancelarItem);
@@ -500,7 +524,11 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
             aoAbrirConfiguracao();
         break;
     case AcaoCheckout::AdministracaoTEF:
-        // The TEF client's administrative menu comes with card payments.
+        if (tef_)
+            tef_->AdministrativoTEF();
+        else
+            alerta("Alerta#TEF não está configurado.");
+        venda_->Teclas.isMensagemAtiva = true;
         break;
     default: break;
     }
@@ -524,8 +552,16 @@ void TfrmNFCe::SelecionarEmpresa() {
     QListWidgetItem* item = lbxEmpresas_->currentItem();
     if (!item)
         return;
-    venda_->FEmpresaCodigo = item->data(Qt::UserRole).toInt();
-    ui_->lblEmpresaIdentificacao->setText(item->text());
+    const int ref = item->data(Qt::UserRole).toInt();
+    for (const auto& e : empresas_)
+        if (e.Referencia == ref) {
+            if (text::upper(text::trim(e.Status)) == "INATIVO") {
+                alerta(msg::EmpresaInativa);
+                venda_->Teclas.isMensagemAtiva = true;
+                return;
+            }
+            selecionarEmpresa(e, true);
+        }
     RetornarVenda();
 }
 
@@ -545,16 +581,6 @@ void TfrmNFCe::AdicionaProdutoNFCe(int Item, bool) {
 void TfrmNFCe::AdicionaTextoVenda(const std::string& Texto) {
     if (!text::trim(Texto).empty())
         ui_->MemoListaProdutos->appendPlainText(q(Texto));
-}
-
-void TfrmNFCe::AdicionaTipoDocumentoNFCe(bool Sucesso) {
-    if (!Sucesso) {
-        venda_->isFinalizacao = false;
-        RetornarVenda();
-        return;
-    }
-    // Taking the payment comes with the payments of the selling road; the
-    // picker stays open meanwhile.
 }
 
 void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
@@ -578,30 +604,23 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
         MostrarTelaCaixa();
         Zerar();
         break;
-    case AcaoCheckout::Imprimir:
+    case AcaoCheckout::Imprimir: lblImprimirDANFEConfirmarClick(); break;
     case AcaoCheckout::NaoImprimir: u.rtgImprimirDANFE->hide(); break;
-    case AcaoCheckout::VoltarVenda:
-    case AcaoCheckout::ConfirmarCPF: RetornarVenda(); break;
-    case AcaoCheckout::AbortarCPF:
-        venda_->isCPFAbortado = true;
-        RetornarVenda();
+    case AcaoCheckout::VoltarVenda: RetornarVenda(); break;
+    case AcaoCheckout::ConfirmarCPF: lblInformarCPFConfirmarClick(); break;
+    case AcaoCheckout::AbortarCPF: lblInformarCPFAbortarClick(); break;
+    case AcaoCheckout::FocoNome:
+        if (edtCPFExit())
+            u.edtNome->setFocus();
         break;
-    case AcaoCheckout::FocoNome: u.edtNome->setFocus(); break;
-    case AcaoCheckout::CancelarItemSelecionado: {
-        QListWidgetItem* item = u.lbxCancelarItem->currentItem();
-        if (item && painelItens_->SetarCancelamentoNFCe(item->data(Qt::UserRole).toInt())) {
-            u.MemoListaProdutos->appendPlainText(QString());
-            u.MemoListaProdutos->appendPlainText(QStringLiteral("Item Cancelado : ") + item->text());
-            u.MemoListaProdutos->appendPlainText(QString());
-        } else {
-            alerta("Alerta#Erro ao cancelar item.");
-        }
-        atualizarTotais();
-        RetornarVenda();
-        break;
-    }
+    case AcaoCheckout::CancelarItemSelecionado: CancelarItemSelecionado(); break;
     case AcaoCheckout::SelecionarEmpresa: SelecionarEmpresa(); break;
-    case AcaoCheckout::AplicarDescontoAcrescimo: RetornarVenda(); break;
+    case AcaoCheckout::AplicarDescontoAcrescimo:
+        if (!u.rtgDescontoAcressimoItem->isHidden())
+            lblDescontoAcressimoItemOKClick();
+        else
+            lblDescontoAcressimoTotalOkClick();
+        break;
     case AcaoCheckout::EsconderPainel:
         // The panel that took the key, in the order the keys go.
         for (QFrame* f : {u.rtgComanda, u.rtgPedido, u.rtgAdm})
@@ -640,21 +659,25 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
         break;
     case AcaoCheckout::ReimprimirUltima:
         if (venda_->UltimaReferenciaGerada <= 0) {
-            alerta("Alerta#Sem a última referencia emitida.");
+            alerta(msg::SemUltimaReferencia);
             venda_->Teclas.isMensagemAtiva = true;
+        } else {
+            ImprimirNFCe(venda_->UltimaReferenciaGerada);
         }
         break;
     case AcaoCheckout::PainelFinalizador:
-        venda_->isFinalizacao = true;
-        fParcelaConsulta_->Carregar();
-        mostrarPainel(u.rtgFinalizador, fParcelaConsulta_->ltbParcela());
-        break;
+    case AcaoCheckout::Reenviar: FinalizarVenda(); break;
+    case AcaoCheckout::LerBalanca: TimerBalancaTimer(); break;
     case AcaoCheckout::FocoEntrada:
         if (!u.edtVendaEdit->hasFocus())
             u.edtVendaEdit->setFocus();
         break;
     case AcaoCheckout::AbrirConfiguracao:
-    case AcaoCheckout::AdministracaoTEF: abrirPainelLiberado(r.acao); break;
+    case AcaoCheckout::AdministracaoTEF:
+    case AcaoCheckout::PainelDescontoAcrescimoItem:
+    case AcaoCheckout::PainelDescontoAcrescimoTotal:
+    case AcaoCheckout::ListaCancelarItem:
+    case AcaoCheckout::PainelCancelarNFCe: abrirPainelLiberado(r.acao); break;
     case AcaoCheckout::MostrarAbaCaixa: MostrarTelaCaixa(); break;
     default: break;
     }
@@ -662,7 +685,10 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
 
 void TfrmNFCe::CelulaClicada(const QString& tecla) {
     if (tecla == "F") {
-        ExecutarAcao(venda_->Teclas.Finalizar(venda_->Estado(), true));
+        if (venda_->Estado() == EstadoVenda::Pagando)
+            FinalizarVenda(); // a further partial payment
+        else
+            ExecutarAcao(venda_->Teclas.Finalizar(venda_->Estado(), true));
         return;
     }
     static const std::pair<const char*, TeclaCheckout> mapa[] = {
@@ -755,39 +781,48 @@ bool TfrmNFCe::edtVendaEditKeyDown(QKeyEvent* e) {
     const QString texto = e->text();
     const QChar c = texto.isEmpty() ? QChar() : texto.at(0);
     const bool enter = t == TeclaCheckout::Enter;
-    if (venda_->TotalGeral == Currency() && (caractereDaEntrada(c) || c == '+' || c == '-' ||
-                                              (enter && !u.edtVendaEdit->text().trimmed().isEmpty()))) {
+    const bool inicio = (!c.isNull() && IniciaVenda(c.unicode())) ||
+                        (enter && !u.edtVendaEdit->text().trimmed().isEmpty());
+    if (venda_->TotalGeral == Currency() && inicio) {
         u.MemoListaProdutos->clear();
         for (QLabel* b : {u.rtgProcessamentoGravar, u.rtgProcessamentoEmitir, u.rtgProcessamentoImprimir})
             b->hide();
+        if (venda_->Configuracao.SolicitarCPF) {
+            SolicitarCPF();
+            if (!u.rtgInformarCPF->isHidden())
+                return true;
+        } else if (venda_->Configuracao.IdentificarClienteInicio && !venda_->isIdentificarClienteInicioOk &&
+                   venda_->FEmpresaCodigo <= 0) {
+            PerguntarIdentificacaoCliente();
+            return true;
+        }
     }
-    const char* const kFinalizacaoIniciada =
-        "Alerta#Finalização já iniciado. Não é mais permitido inclusão de produto.";
     if (c == '+' || c == '-') {
         if (venda_->TotalPago > Currency()) {
-            alerta(kFinalizacaoIniciada);
+            alerta(msg::FinalizacaoIniciada);
             venda_->Teclas.isMensagemAtiva = true;
             return true;
         }
-        if (c == '+') {
-            painelItens_->AbrirConsultaProdutoNfCe(Currency::fromUnits(1));
-            mostrarPainel(u.rtgProdutoConsulta);
-            if (auto* consulta = fRegistroProduto_->fProdutoConsulta())
-                consulta->FocoEmSearch();
-        } else {
+        if (c == '+')
+            AbrirConsultaProduto();
+        else
             painelItens_->ConsultarKitProduto(s(u.edtVendaEdit->text()));
-        }
         return true;
     }
     if (c == 'F' || c == 'f') {
-        ExecutarAcao(venda_->Teclas.Finalizar(venda_->Estado(), false));
+        if (venda_->Estado() == EstadoVenda::SemVenda)
+            ExecutarAcao(venda_->Teclas.Finalizar(venda_->Estado(), false));
+        else
+            FinalizarVenda();
         return true;
     }
     if (enter) {
-        if (!u.rtgCancelarNFCe->isHidden())
-            return true; // cancelling the NFC-e comes with the selling road
+        if (!u.rtgCancelarNFCe->isHidden()) {
+            lblCancelarNFCeOKClick();
+            return true;
+        }
         if (venda_->TotalPago > Currency()) {
-            alerta(kFinalizacaoIniciada);
+            alerta(msg::FinalizacaoIniciada);
             venda_->Teclas.isMensagemAtiva = true;
             return true;
         }
@@ -816,6 +851,14 @@ bool TfrmNFCe::eventFilter(QObject* objeto, QEvent* evento) {
         if ((objeto == u.lbxCancelarItem || objeto == u.lbxAdm || objeto == lbxEmpresas_) &&
             teclaDe(k->key()) != TeclaCheckout::Outra)
             return true;
+        if ((objeto == u.edtDescontoAcressimoItem || objeto == u.edtDescontoAcressimoTotal) && k->text() == "-") {
+            const bool item = objeto == u.edtDescontoAcressimoItem;
+            PainelAjuste& a = item ? ajusteItem_ : ajusteTotal_;
+            a.Alternar();
+            (item ? u.lblDescontoAcressimoItemTipo : u.lblDescontoAcressimoTotalTipo)->setText(QString::fromUtf8(a.Tipo()));
+            (item ? u.lblDescontoAcressimoItemDica : u.lblDescontoAcressimoTotalDica)->setText(q(a.info));
+            return true;
+        }
         if (objeto == u.edtEmpresaConsulta && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
             const int d = k->key() == Qt::Key_Down ? 1 : -1;
             lbxEmpresas_->setCurrentRow(std::clamp(lbxEmpresas_->currentRow() + d, 0, lbxEmpresas_->count() - 1));

@@ -2,7 +2,11 @@
 
 #include "app/TfrmPadrao.h"
 #include "nfce/ConfiguracaoQV.h"
+#include "nfce/checkout/FinalizacaoCheckout.h"
+#include "nfce/checkout/RegrasCheckout.h"
 #include "nfce/checkout/VendaCheckout.h"
+#include "platform/tef/TefTipos.h"
+#include "pos/TefEventosNFCe.h"
 #include "pos/TfrmRegistroParcelaConsulta.h"
 #include "records/panels/PainelItens.h"
 
@@ -15,6 +19,7 @@
 class QKeyEvent;
 class QFrame;
 class QListWidget;
+class QTimer;
 
 namespace Ui {
 class TfrmNFCe;
@@ -29,6 +34,11 @@ class FonteParcelas;
 class FonteProdutos;
 class TfrmRegistroParcelaConsulta;
 class TfrmRegistroProduto;
+class TQvBalanca;
+class TTefNFCe;
+namespace tef {
+class TQvTEFD;
+}
 
 // A customer the checkout can identify, with its price table.
 struct EmpresaCheckout {
@@ -36,6 +46,7 @@ struct EmpresaCheckout {
     std::string Nome;
     std::string CnpjCpf;
     std::int32_t TabelaProduto_Ref = 0;
+    std::string Status;
 };
 
 // Where the checkout reads and writes; the program gives the back end's,
@@ -57,6 +68,20 @@ struct DependenciasCheckout {
     std::optional<ConfiguracaoItens> configuracaoItens;
     // The active payment types of the picker.
     std::function<std::vector<TipoDocumentoPicker>()> tiposDocumento;
+    // The company of a CPF as typed (none: nullopt), and a consumer
+    // registered from the CPF panel (false when refused).
+    std::function<std::optional<EmpresaCheckout>(const std::string& cpf)> empresaPorCpf;
+    std::function<bool(const std::string& cpf, const std::string& nome)> cadastrarConsumidor;
+    // One scale reading in kilograms (0: none) within the time-out; unset:
+    // the station's scale.
+    std::function<Currency(int timeoutMs)> lerPeso;
+    // The TEF component's settings; unset: the station's.
+    std::function<tef::TefConfiguracao(const qv::ConfiguracaoNFCe&, const nfce::TDadosMinhaEmpresa&)> configuracaoTef;
+    // The NFC-e engine and the receipts, made once the company is read.
+    std::function<std::shared_ptr<EmissaoCheckout>(const nfce::TDadosMinhaEmpresa&, const nfce::TConfiguracaoNFCe&)>
+        emissao;
+    // A fixed observation asked when the station says so.
+    std::function<std::optional<std::string>(const std::string& titulo, const std::string& rotulo)> perguntarTexto;
 
     // Everything through the back end, for the logged-in user.
     static DependenciasCheckout BackEnd();
@@ -102,6 +127,29 @@ public:
     // The function-key cell clicks.
     void CelulaClicada(const QString& tecla);
 
+    // The selling road.
+    void TimerBalancaTimer();
+    void AbrirConsultaProduto();
+    void SolicitarCPF();
+    bool edtCPFExit();
+    void IdentificarClienteCPF();
+    void CadastrarConsumidor();
+    void PerguntarIdentificacaoCliente();
+    void lblInformarCPFConfirmarClick();
+    void lblInformarCPFAbortarClick();
+    void lblDescontoAcressimoItemOKClick();
+    void lblDescontoAcressimoTotalOkClick();
+    void FinalizarVenda();
+    bool GravarVenda();
+    void ImprimirNFCe(std::int32_t Referencia);
+    void lblImprimirDANFEConfirmarClick();
+    void lblCancelarNFCeOKClick();
+    void CancelarItemSelecionado();
+    // The tape's lines as shown.
+    std::vector<std::string> Fita() const;
+    QTimer* TimerBalanca = nullptr;
+    std::string ImprimirDANFETipo;
+
     VendaCheckout& Venda() { return *venda_; }
     Ui::TfrmNFCe& ui() { return *ui_; }
     TfrmRegistroParcelaConsulta* fParcelaConsulta() const { return fParcelaConsulta_; }
@@ -134,6 +182,17 @@ private:
     bool liberar(const std::string& tipo);
     void abrirPainelLiberado(AcaoCheckout acao);
     void preencherEmpresas(const QString& filtro);
+    void fita(const std::string& linha);
+    void fita(const std::vector<std::string>& linhas);
+    void iniciarPerifericos();
+    EmissaoCheckout* emissao();
+    void badges(QWidget* visivel);
+    bool cartao(const TipoDocumentoPicker& tipo, Currency& valor);
+    void mostrarTroco();
+    void desfazerTef();
+    void confirmarTef();
+    void selecionarEmpresa(const EmpresaCheckout& e, bool complemento);
+    PainelAjuste& ajusteVisivel();
 
     std::unique_ptr<Ui::TfrmNFCe> ui_;
     DependenciasCheckout dep_;
@@ -144,6 +203,17 @@ private:
     QListWidget* lbxEmpresas_ = nullptr;
     std::vector<EmpresaCheckout> empresas_;
     std::vector<QFrame*> paineis_;
+    PainelAjuste ajusteItem_, ajusteTotal_;
+    // The CPF typed belongs to an inactive company: it cannot be used.
+    bool cpfInativo_ = false;
+    LeituraBalanca balanca_;
+    std::unique_ptr<TQvBalanca> balancaDispositivo_;
+    TefEventosNFCe tefEventos_;
+    std::unique_ptr<tef::TQvTEFD> tefComponente_;
+    std::unique_ptr<TTefNFCe> tef_;
+    // The card transactions confirmed with the last NFC-e, for its cancellation.
+    std::vector<tef::TefResposta> tefUltimaVenda_;
+    std::shared_ptr<EmissaoCheckout> emissao_;
 };
 
 } // namespace qv

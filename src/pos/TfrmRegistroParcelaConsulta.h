@@ -54,6 +54,7 @@ public:
     // The selected row's type; null when none is selected.
     const TipoDocumentoPicker* Selecionado() const;
     QListWidget* ltbParcela() const;
+    const std::vector<TipoDocumentoPicker>& Tipos() const { return tipos_; }
     bool Ocupado() const { return ocupado_; }
     // The callback running now came from a key press on the list.
     bool PorTecla() const { return porTecla_; }

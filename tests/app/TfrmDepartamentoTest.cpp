@@ -211,6 +211,24 @@ TEST_F(TfrmDepartamentoTest, OPrimeiroDaListaVaziaApareceDepoisDeGravado) {
     const auto toast = f.findChildren<QLabel*>(QStringLiteral("TLoadingToastRotulo"));
     ASSERT_FALSE(toast.isEmpty());
     EXPECT_EQ(toast.last()->text(), QString::fromUtf8("Registro incluído."));
+
+    // The next insert starts blank, as the first did, in both forms of the list.
+    for (int vez = 0; vez < 2; ++vez) {
+        f.btnInserirClick(f.btnInserir);
+        ASSERT_TRUE(f.isEmInsersao);
+        EXPECT_EQ(f.edtReferencia->text(), "") << vez;
+        EXPECT_EQ(f.edtDescricao->text(), "") << vez;
+        EXPECT_EQ(f.edtDepartamentoPai->text(), "") << vez;
+        digitar(f.edtDescricao, vez == 0 ? "Bebidas" : "Padaria");
+        responder(DialogResult::Yes);
+        f.btnGravarClick(nullptr);
+        ASSERT_FALSE(f.isEmInsersao) << ::testing::PrintToString(textos());
+    }
+    ASSERT_EQ(linhas(), 3);
+    QStringList nomes;
+    for (int i = 0; i < 3; ++i)
+        nomes << f.lvwListagem->model()->index(i, 0).data(RoleTextos).toMap().value("T02").toString();
+    EXPECT_EQ(nomes.join(','), "Congelados,Bebidas,Padaria");
 }
 
 TEST_F(TfrmDepartamentoTest, AlterarTravaORegistroParaOutroLoginAteCancelarOuGravar) {

@@ -334,7 +334,7 @@ TEST_F(TfrmPrincipalTest, MenuFechadoMostraAsImagensDoTemaEAbertoAsLegendas) {
     EXPECT_TRUE(inicio->text().isEmpty()) << "closed, no letters: the picture";
     EXPECT_EQ(inicio->icon().name(), "go-home");
     EXPECT_TRUE(QIcon::hasThemeIcon("go-home")) << "the icon theme is installed";
-    for (const char* nome : {"Usuarios", "Departamentos", "Config", "Sair", "Suporte"}) {
+    for (const char* nome : {"Usuarios", "Departamentos", "Cadastros", "Config", "Sair", "Suporte"}) {
         QPushButton* b = janela->botaoMenu(nome);
         ASSERT_NE(b, nullptr) << nome;
         EXPECT_FALSE(b->icon().isNull()) << nome;

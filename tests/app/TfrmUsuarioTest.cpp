@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -79,6 +80,18 @@ protected:
         TPermissoes p = dm.BuscarPermissao(nome, {});
         ana.publicar();
         return p;
+    }
+    // Whether `login` opens with `senha` (the login request, before any company token).
+    bool abreCom(const std::string& login, const std::string& senha) {
+        publishConfig(TConfig{});
+        updateConfig([&](TConfig& c) {
+            c.DataBase = login;
+            c.Token = senha;
+        });
+        const int status =
+            principal->RCAdm().Executar("GET", "Token/usuario=" + login + "&tokenequipamento=&databasecliente=0&").status;
+        ana.publicar();
+        return status == 200;
     }
 
 };
@@ -161,18 +174,7 @@ TEST_F(TfrmUsuarioTest, SenhaDigitadaSoValeQuandoAGravacaoAceitaENuncaDepoisDeUm
         f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
         ASSERT_EQ(f.TabelaPrincipal()->fieldByName("senha").asString(), senha);
     };
-    // Whether Bia's login opens with `senha`.
-    auto abre = [&](const std::string& senha) {
-        publishConfig(TConfig{});
-        updateConfig([&](TConfig& c) {
-            c.DataBase = "bia@loja.com.br";
-            c.Token = senha;
-        });
-        const int status =
-            principal->RCAdm().Executar("GET", "Token/usuario=bia@loja.com.br&tokenequipamento=&databasecliente=0&").status;
-        ana.publicar();
-        return status == 200;
-    };
+    auto abre = [&](const std::string& senha) { return abreCom("bia@loja.com.br", senha); };
 
     // Refused: the record goes back to what is stored, the typed password
     // with it; the change counts only while the field still holds it.
@@ -203,6 +205,63 @@ TEST_F(TfrmUsuarioTest, SenhaDigitadaSoValeQuandoAGravacaoAceitaENuncaDepoisDeUm
     auto r = principal->RCAdm().Executar(
         "GET", "Usuario/excluido=false&login=bia@loja.com.br&databasecliente=" + std::to_string(ana.refCliente) + "&");
     EXPECT_EQ(r.texto.find("novaSenha1"), std::string::npos) << r.texto;
+    textos();
+
+    // Typed and erased again: the stored password stays, never the digest of nothing.
+    ASSERT_GE(selecionar("bia@loja.com.br"), 0);
+    f.btnAlterarClick(f.btnAlterar);
+    ASSERT_TRUE(f.isEmEdicao);
+    f.tbcDados->setCurrentIndex(0);
+    f.edtSenha->setFocus();
+    f.edtSenha->clear();
+    QTest::keyClicks(f.edtSenha, "x");
+    QTest::keyClick(f.edtSenha, Qt::Key_Backspace);
+    ASSERT_TRUE(f.SenhaAlterada);
+    f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_FALSE(f.isEmEdicao) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(abre("novaSenha1"));
+    textos();
+}
+
+// A new user's save that never reaches the server keeps the page and what was
+// typed; the next save sends the digest of that password, never the text.
+TEST_F(TfrmUsuarioTest, InclusaoSemRespostaGuardaASenhaDigitadaParaASegundaTentativa) {
+    TfrmUsuario& f = abrir();
+    f.show();
+    f.btnInserirClick(f.btnInserir);
+    ASSERT_TRUE(f.isEmInsersao);
+    digitar(f.edtNome, "Caio");
+    digitar(f.edtSobrenome, "Souza");
+    f.edtLogin->setText("caio@loja.com.br");
+    f.edtLoginExit();
+    f.cmdPadrao()->ConfirmarEdicao(f.edtLogin);
+    f.tbcDados->setCurrentIndex(0);
+    f.edtSenha->setFocus();
+    QTest::keyClicks(f.edtSenha, "caixa123");
+    ASSERT_TRUE(f.SenhaAlterada);
+    f.cmdPadrao()->ConfirmarEdicao(f.edtSenha);
+    textos();
+
+    armar(R"({"modo":"desconectar","vezes":1,"recurso":"Usuario"})");
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_TRUE(f.isEmInsersao) << "the page stays with what was typed";
+    EXPECT_EQ(f.TabelaPrincipal()->fieldByName("senha").asString(), "caixa123");
+    EXPECT_TRUE(f.SenhaAlterada);
+    const auto avisos = textos();
+    EXPECT_NE(std::find(avisos.begin(), avisos.end(), "Opa!! Não consigo acessar a internet. Inclusão."),
+              avisos.end())
+        << ::testing::PrintToString(avisos);
+
+    responder(DialogResult::Yes);
+    f.btnGravarClick(nullptr);
+    ASSERT_FALSE(f.isEmInsersao) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(abreCom("caio@loja.com.br", "caixa123"));
+    auto r = principal->RCAdm().Executar(
+        "GET", "Usuario/excluido=false&login=caio@loja.com.br&databasecliente=" + std::to_string(ana.refCliente) + "&");
+    EXPECT_EQ(r.texto.find("caixa123"), std::string::npos) << r.texto;
     textos();
 }
 

@@ -2,6 +2,9 @@
 #include "backend/UserCredentials.h"
 #include "tests/backend/BackendFixture.h"
 
+#include <gmock/gmock.h>
+
+#include <filesystem>
 #include <set>
 
 namespace qv::backend::test {
@@ -154,6 +157,33 @@ TEST_F(CompanySeedsTest, ASecondCompanyForALoginThatKnowsItsPassword)
                       "ana@loja.com.br", "outra123")
                   .status,
               401);
+}
+
+// scripts/run always asks for the demo: a folder whose company was made first
+// with criar-empresa gets none and is told so, never an empty login.
+TEST_F(CompanySeedsTest, TheDemoCompanyOnlyInAnEmptyDataFolder)
+{
+    const DemoStart sem = ensureDemo(*service);
+    EXPECT_FALSE(sem.exists);
+    EXPECT_EQ(sem.message,
+              "Sem empresa de demonstração: esta pasta de dados já tem empresas; entre com o login de uma delas.");
+    EXPECT_EQ(service->directory().companies().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "demo.ini"));
+
+    qv::test::TempDir vazia;
+    ServerSettings settings;
+    settings.dataFolder = vazia.path();
+    settings.passwordIterations = 1000;
+    BackendService nova(settings, builtinEntities(), std::make_shared<SqliteDirectory>(settings.directoryFile()),
+                        clock);
+    const DemoStart demo = ensureDemo(nova);
+    EXPECT_TRUE(demo.exists);
+    const std::string primeira = demo.message;
+    EXPECT_THAT(primeira, ::testing::MatchesRegex("Login de demonstração: demo@quorvel\\.com\\.br  senha: [0-9a-f]{12}"));
+    EXPECT_EQ(ensureDemo(nova).message, primeira) << "the same demo at every start";
+    EXPECT_EQ(nova.directory().companies().size(), 1u);
+    EXPECT_EQ(std::filesystem::status(vazia.path() / "demo.ini").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace

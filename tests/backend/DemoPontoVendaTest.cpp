@@ -17,7 +17,8 @@ using DemoPontoVendaTest = BackendFixture;
 
 // The CNPJ of the subject's CN ("NAME:CNPJ") of the certificate in the
 // PKCS#12, when it opens with the password and was signed by the CA of caFile.
-std::string cnpjDoCertificado(const std::string& pfx, const std::string& senha, const std::filesystem::path& caFile) {
+std::string cnpjDoCertificado(const std::string& pfx, const std::string& senha,
+                              const std::filesystem::path& caFile) {
     const auto* p = reinterpret_cast<const unsigned char*>(pfx.data());
     PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(pfx.size()));
     EVP_PKEY* chave = nullptr;
@@ -84,6 +85,11 @@ TEST_F(DemoPontoVendaTest, TheDemoCompanyCanSellOnceSeededAndIsSeededOnce) {
         EXPECT_EQ(p["tributacao_Ref"], regra) << p["descricao"];
         EXPECT_EQ(p["ncm"].get<std::string>().size(), 8u) << p["descricao"];
     }
+
+    auto clientes = get(ana, "Empresa/status=Ativo&databasecliente=" + ana.db() + "&");
+    ASSERT_EQ(clientes.status, 200) << clientes.body;
+    EXPECT_EQ(membros(clientes.json(), "razaoSocial"),
+              (std::set<std::string>{"MARIA DA SILVA", "MERCADINHO DO BAIRRO LTDA"}));
 
     // Seeding again changes nothing.
     EXPECT_FALSE(seedPointOfSaleDemo(*service, store, empresa, ca));

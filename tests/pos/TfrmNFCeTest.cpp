@@ -36,6 +36,7 @@ const char* const kCancelamentoReenvio =
     "sistema.\rEnvie a finalização novamente para poder cancelar.";
 const char* const kPedido = "Não é permitido importar pedido quando tiver venda sendo realizada.";
 const char* const kSemUltima = "Sem a última referencia emitida.";
+const char* const kSemTef = "TEF não está configurado.";
 
 TEST_F(CheckoutTeste, EntrarRefusesAStationWithoutSeriesAndOpensTheSaleWithOne) {
     struct Caso {
@@ -93,7 +94,7 @@ TEST_F(CheckoutTeste, FunctionKeysFollowTheStateOfTheSale) {
         {Qt::Key_F9, painel(P::EmpresaConsulta), painel(P::EmpresaConsulta), painel(P::EmpresaConsulta), nada},
         {Qt::Key_F10, alerta(kSemUltima), alerta(kSemUltima), alerta(kSemUltima), nada},
         {Qt::Key_F11, painel(P::Pedido), alerta(kPedido), alerta(kPedido), alerta(kPedido)},
-        {Qt::Key_F12, nada, nada, nada, nada},
+        {Qt::Key_F12, alerta(kSemTef), alerta(kSemTef), alerta(kSemTef), alerta(kSemTef)},
     };
     const EstadoVenda estados[] = {EstadoVenda::SemVenda, EstadoVenda::EmAndamento, EstadoVenda::Pagando,
                                    EstadoVenda::Reenvio};
@@ -123,7 +124,8 @@ TEST_F(CheckoutTeste, TheFinishingKeyOpensThePaymentPanelOnlyDuringTheSale) {
         {EstadoVenda::SemVenda, false, false, {"Finalização somente é permitida durante a venda."}},
         {EstadoVenda::EmAndamento, true, true, {}},
         {EstadoVenda::EmAndamento, false, true, {}},
-        {EstadoVenda::Pagando, true, false, {}},
+        // After a partial payment the key opens the list again for the next one.
+        {EstadoVenda::Pagando, true, true, {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(static_cast<int>(c.estado) * 10 + c.tecla);
@@ -338,7 +340,7 @@ TEST_F(CheckoutTeste, AnIdentifiedCustomersPriceTableIsLoaded) {
     soltar(tela->ui().edtEmpresaConsulta, Qt::Key_Return);
     EXPECT_EQ(painelVisivel(), std::nullopt);
     EXPECT_EQ(tela->Venda().FEmpresaCodigo, 31);
-    EXPECT_EQ(tela->ui().lblEmpresaIdentificacao->text().toStdString(), "31 - MERCEARIA DO ZE  (12.345.678/0001-95)");
+    EXPECT_EQ(tela->ui().lblEmpresaIdentificacao->text().toStdString(), "MERCEARIA DO ZE");
     EXPECT_EQ(tela->Venda().Itens().Consulta().TabelaProduto(), 4);
     digitar("123\r");
     EXPECT_EQ(tela->ui().lblLateralTotalValorTotal->text().toStdString(), "4,20");
@@ -362,7 +364,7 @@ TEST_F(CheckoutTeste, TypedItemsGoToTheTapeAndTheTotals) {
               "                        Quant : 1,000 * 5,00 = 5,00");
     EXPECT_EQ(u.lblLateralTotalValorSubTotal->text().toStdString(), "56,80");
     EXPECT_EQ(u.lblLateralTotalValorTotal->text().toStdString(), "56,80");
-    EXPECT_EQ(u.lblQuantidadeItens->text().toStdString(), "Itens: 2");
+    EXPECT_EQ(u.lblQuantidadeItens->text().toStdString(), "Quantidade de Itens: 3");
     EXPECT_TRUE(u.edtVendaEdit->text().isEmpty());
     EXPECT_EQ(tela->Venda().Estado(), EstadoVenda::EmAndamento);
     // A product that does not exist leaves the tape as it was.

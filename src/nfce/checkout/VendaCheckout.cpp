@@ -1,7 +1,11 @@
 #include "nfce/checkout/VendaCheckout.h"
 
 #include "data/common/ExibirMensagem.h"
+#include "nfce/checkout/RegrasCheckout.h"
 #include "platform/Text.h"
+#include "platform/tef/TQvTEFD.h"
+#include "records/panels/TextoNumero.h"
+#include "records/model/TClassRegistroCompleto.h"
 #include "records/panels/PainelComplemento.h"
 #include "records/panels/PainelItens.h"
 #include "records/panels/PainelParcelas.h"
@@ -81,6 +85,7 @@ void VendaCheckout::Zerar() {
     TEF_RedeCNPJ.clear();
     FCanceladoPeloOperador = true;
     FTempoDeEspera = 0;
+    registro_.reset();
 }
 
 bool VendaCheckout::RetornarVenda() {
@@ -101,10 +106,13 @@ bool VendaCheckout::RetornarVenda() {
 
 VendaCheckout::Totais VendaCheckout::Lateral() const {
     Totais t;
-    t.subTotal = itens_->ValorTotalProdutos();
-    t.desconto = itens_->ValorTotalDesconto() + complemento_->RetornoDesconto();
-    t.acressimo = itens_->ValorTotalAcressimo() + complemento_->RetornoDespesas();
-    t.total = t.subTotal - t.desconto + t.acressimo + complemento_->RetornoFrete();
+    // The items at list price; the line totals already carry their own
+    // discounts and surcharges.
+    const Currency di = itens_->ValorTotalDesconto(), ai = itens_->ValorTotalAcressimo();
+    t.subTotal = itens_->ValorTotalProdutos() + di - ai;
+    t.desconto = di + complemento_->RetornoDesconto();
+    t.acressimo = ai + complemento_->RetornoDespesas() + complemento_->RetornoFrete();
+    t.total = t.acressimo + (t.subTotal - t.desconto);
     return t;
 }
 
@@ -131,6 +139,112 @@ std::vector<std::string> VendaCheckout::LinhasFitaItem(int Item) const {
     return {std::to_string(l.ItemSequencial) + ")Produto : " + std::to_string(l.Produto_Ref) + "  " + l.Produto_Desc,
             std::string(24, ' ') + "Quant : " + l.Quantidade.toCommaString(3) + " * " +
                 l.ValorUnitario.toDisplayString(2) + " = " + l.ValorTotal.toDisplayString(2)};
+}
+
+} // namespace qv
+
+namespace qv {
+
+namespace {
+
+Currency centavos(Currency v) { return v.cutThenHalfAwayFromZero(2); }
+
+} // namespace
+
+Currency VendaCheckout::ValorDigitado(std::string_view entrada) {
+    const auto v = LerNumeroDigitado(text::trim(std::string(entrada)));
+    return v && *v > Currency() ? *v : Currency();
+}
+
+Currency VendaCheckout::Restante() const {
+    const Currency r = TotalGeral - TotalPago;
+    return r > Currency() ? r : Currency();
+}
+
+Currency VendaCheckout::ValorCartao(Currency digitado) const {
+    return digitado > Currency() ? tef::LimitarValorCartao(digitado, Restante()) : Restante();
+}
+
+bool VendaCheckout::PagamentoCompleto() const {
+    return TotalGeral > Currency() && !(centavos(TotalPago) < centavos(TotalGeral));
+}
+
+std::optional<VendaCheckout::Pagamento> VendaCheckout::Pagar(std::string_view descricao, Currency digitado) {
+    Pagamento p;
+    const Totais t = Lateral();
+    const Currency total = TotalGeral;
+    p.valor = digitado > Currency() ? digitado : total - TotalPago;
+    if (!(p.valor > Currency()))
+        return std::nullopt;
+    const Currency descontos = t.desconto;
+    // Freight takes no part in the shares: the payment lines carry none.
+    const Currency acrescimos = t.acressimo - complemento_->RetornoFrete();
+    if (total > p.valor + TotalPago) {
+        // A part of the total carries that part of the discounts and
+        // surcharges: the proportion is of the amount to pay, so a share
+        // never exceeds what is left of it.
+        __extension__ using Largo = __int128;
+        p.desconto = Currency::fractionCutThenHalfAwayFromZero(Largo(descontos.raw()) * p.valor.raw(), total.raw(), 2);
+        p.despesa = Currency::fractionCutThenHalfAwayFromZero(Largo(acrescimos.raw()) * p.valor.raw(), total.raw(), 2);
+        p.desconto = std::min(p.desconto, descontos - TotalPagoDesconto);
+        p.despesa = std::min(p.despesa, acrescimos - TotalPagoDespesa);
+    } else {
+        p.desconto = centavos(descontos - TotalPagoDesconto);
+        p.despesa = centavos(acrescimos - TotalPagoDespesa);
+    }
+    const Currency pago = TotalPago + p.valor;
+    p.troco = pago - total > Currency() ? pago - total : Currency();
+    if (!parcelas_->SetarParcela(descricao, p.valor - p.troco, p.despesa, p.desconto, t.subTotal, p.troco, isImportacao))
+        return std::nullopt;
+    parcelas_->SetarDadosTEF(TEF_NSU, TEF_Rede, TEF_RedeCNPJ, text::trim(Configuracao.ModeloTef));
+    isImportacao = false;
+    if (TotalPago.isZero())
+        p.fita.insert(p.fita.end(), 3, std::string());
+    p.fita.push_back(LinhaFitaPagamento(descricao, p.valor));
+    TotalPago = pago;
+    TotalPagoDespesa += p.despesa;
+    TotalPagoDesconto += p.desconto;
+    TotalTroco = p.troco;
+    if (p.troco > Currency()) {
+        p.fita.emplace_back();
+        p.fita.push_back(LinhaFitaTroco(p.troco));
+    }
+    p.completa = PagamentoCompleto();
+    return p;
+}
+
+} // namespace qv
+
+namespace qv {
+
+TClassRegistroCompleto& VendaCheckout::RegistroVenda(DateTime agora, const std::string& cpf, const std::string& obs) {
+    if (registro_)
+        return *registro_;
+    auto r = std::make_unique<TClassRegistroCompleto>();
+    itens_->PreencherRegistroProduto(*r);
+    parcelas_->PreencherRegistroParcela(*r, FEmpresaCodigo);
+    for (auto& p : r->ListaRegistro) {
+        p->TipoRegistro = "C";
+        p->ModeloRegistro = "IT";
+        p->Caixa_NFCe = SerieNFCe;
+    }
+    TClassRNotaFiscal& nf = r->ListaRNotaFiscal.append();
+    nf.TipoRegistro = "C";
+    nf.ModeloRegistro = "IT";
+    nf.Serie = SerieNFCe;
+    nf.Modelo = "65";
+    nf.DataCadastro = agora.datePart();
+    nf.DataSaida = agora;
+    nf.TipoConsumidor = "1";     // final consumer
+    nf.PresencaConsumidor = "1"; // in person
+    nf.Empresa_Ref = FEmpresaCodigo;
+    if (FEmpresaCodigo <= 0 && CpfInformado(cpf))
+        nf.Cpf = cpf;
+    nf.Obs = obs;
+    nf.ValorTotal = TotalGeral;
+    r->ReferenciaLocal = ReferenciaLocal;
+    registro_ = std::move(r);
+    return *registro_;
 }
 
 } // namespace qv

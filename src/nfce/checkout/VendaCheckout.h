@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "nfce/checkout/LiberacaoMaster.h"
 #include "nfce/checkout/TeclasCheckout.h"
 #include "platform/Currency.h"
+#include "platform/DateTime.h"
 #include "records/panels/CallbacksPainel.h"
 
 namespace qv {
@@ -17,6 +20,7 @@ namespace qv {
 class PainelComplemento;
 class PainelItens;
 class PainelParcelas;
+class TClassRegistroCompleto;
 
 // The sale at the checkout without its screen: the panels' models, the
 // sale-state fields, the station settings, the component configuration
@@ -99,11 +103,38 @@ public:
     // The "Identificar Empresa" cell shows again at each sale when asked.
     bool CelulaEmpresaVisivel = true;
 
+    // The amount typed before a payment type is chosen ("20,00"); empty,
+    // zero or unreadable is 0 (the rest of the total).
+    static Currency ValorDigitado(std::string_view entrada);
+    // What is left to pay.
+    Currency Restante() const;
+    // What a card is charged: the typed amount, or the rest; never more than the rest.
+    Currency ValorCartao(Currency digitado) const;
+    // One payment taken: its tape lines, and whether it completes the total.
+    struct Pagamento {
+        std::vector<std::string> fita;
+        Currency valor, troco, desconto, despesa;
+        bool completa = false;
+    };
+    // Takes the payment of `descricao` for the typed amount (0: the rest)
+    // as a payment line with its shares of the discounts and surcharges and
+    // the sale's card data; none when the payment panel refused the type.
+    std::optional<Pagamento> Pagar(std::string_view descricao, Currency digitado);
+    // The payments reach the total (both in cents).
+    bool PagamentoCompleto() const;
+
+    // The record of the sale with its NF header for model 65: built at the
+    // first attempt and kept for a resend, which updates the record saved
+    // then. `cpf` as typed reaches the header when nobody is identified.
+    TClassRegistroCompleto& RegistroVenda(DateTime agora, const std::string& cpf, const std::string& obs);
+    bool TemRegistro() const { return registro_ != nullptr; }
+
 private:
     std::shared_ptr<PainelItens> itens_;
     std::shared_ptr<PainelParcelas> parcelas_;
     std::shared_ptr<PainelComplemento> complemento_;
     Servicos servicos_;
+    std::unique_ptr<TClassRegistroCompleto> registro_;
 };
 
 namespace msg {

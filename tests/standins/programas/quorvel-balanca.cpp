@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     end.sin_family = AF_INET;
     end.sin_port = htons(static_cast<std::uint16_t>(porta));
     end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (escuta < 0 || ::bind(escuta, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0 || ::listen(escuta, 4) != 0) {
+    if (escuta < 0 || ::bind(escuta, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0 ||
+        ::listen(escuta, 4) != 0) {
         std::cerr << "quorvel-balanca: a porta " << porta << " não está livre\n";
         return 1;
     }
