@@ -2,6 +2,7 @@
 #include "backend/FilterSeeds.h"
 
 #include "backend/Crypto.h"
+#include "backend/DemoData.h"
 #include "backend/JsonValues.h"
 #include "backend/UserCredentials.h"
 #include "platform/DocumentNumbers.h"
@@ -118,6 +119,7 @@ DemoStart ensureDemo(BackendService& service)
         auto created = createCompany(service, req);
         if (!created)
             throw std::runtime_error(created.error().message);
+        seedDemoData(service, service.stores().open(created->refCliente));
         ini.writeString("DEMO", "Login", req.adminLogin);
         ini.writeString("DEMO", "Senha", req.adminPassword);
         ini.save(file, true);

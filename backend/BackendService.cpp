@@ -57,6 +57,9 @@ const Route kRoutes[] = {
     {"CancelarRegistroNFRefReg", "GET", RouteAccess::Session, resources::cancelInvoiceOfRecord},
     {"LimparReferenciaNFRefReg", "GET", RouteAccess::Session, resources::clearInvoiceLink},
     {"SomarNumeroNFCe", "GET", RouteAccess::Session, resources::nextInvoiceNumber},
+    {"ExecucaoPagamento", nullptr, RouteAccess::Session, resources::paymentExecution},
+    {"FechamentoContaVerificarParcelas", "PUT", RouteAccess::Session, resources::verifyClosing},
+    {"FechamentoConta", nullptr, RouteAccess::Session, resources::accountClosing},
     {"DeletarHomologacao", "GET", RouteAccess::Session, resources::deleteHomologation},
 };
 
@@ -153,9 +156,12 @@ Reply BackendService::handle(const ServiceRequest& request)
     Call call{request, std::move(*parsed), {}};
 
     int delayMs = 0;
+    bool dropAfterWork = false;
     if (settings_.testMode && !text::iequals(call.path.entity(), "ControleTeste")) {
         if (auto fault = faults_.take(request.kind, request.method, call.path.entity())) {
-            if (fault->delayMs > 0 && fault->body.empty() && !fault->dropConnection)
+            if (fault->afterWork)
+                dropAfterWork = true;
+            else if (fault->delayMs > 0 && fault->body.empty() && !fault->dropConnection)
                 delayMs = fault->delayMs;
             else
                 return *fault;
@@ -172,6 +178,12 @@ Reply BackendService::handle(const ServiceRequest& request)
         reply = Reply::refusal(request.method, 500, "Falha interna do servidor");
     }
     reply.delayMs = delayMs;
+    if (dropAfterWork) {
+        Reply lost;
+        lost.dropConnection = true;
+        lost.logNote = "resposta perdida após status " + std::to_string(reply.status);
+        return lost;
+    }
     return reply;
 }
 

@@ -51,6 +51,8 @@ std::vector<std::int64_t> replaceAll(BackendService& service, const Budget& b, c
     std::vector<std::int64_t> refs;
     for (const auto& el : elements) {
         Json doc = documentFrom(e, el);
+        if (&e == &b.rows)
+            nameReferences(service, b.store, doc);
         if (const auto* f = e.field(link))
             doc[f->name] = group;
         std::int64_t ref = memberInt(el, "referencia");
@@ -104,6 +106,7 @@ Reply save(BackendService& service, Call& call) {
     b.store.transaction([&] {
         // The first row carries the retry key; its reference names the group.
         Json first = documentFrom(b.rows, rows.front());
+        nameReferences(service, b.store, first);
         auto outcome =
             b.store.insert(b.rows, first.dump(), memberInt(body, "referenciaLocal"), retryOwner(call), service.now());
         result = outcome.referencia;

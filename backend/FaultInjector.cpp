@@ -21,6 +21,7 @@ std::optional<FaultInjector::Mode> FaultInjector::modeFromName(std::string_view 
     static const std::pair<std::string_view, Mode> names[] = {
         {"status500", Mode::Status500},         {"desconectar", Mode::Drop}, {"atraso", Mode::Delay},
         {"sendoAlterado", Mode::SendoAlterado}, {"erro", Mode::ErrorObject},
+        {"perderResposta", Mode::DropAfterWork},
     };
     for (const auto& [n, m] : names)
         if (text::iequals(n, name))
@@ -44,6 +45,10 @@ std::optional<Reply> FaultInjector::take(ServiceKind kind, std::string_view meth
             break;
         case Mode::Drop:
             r.dropConnection = true;
+            break;
+        case Mode::DropAfterWork:
+            r.dropConnection = true;
+            r.afterWork = true;
             break;
         case Mode::Delay:
             r.delayMs = it->delayMs;

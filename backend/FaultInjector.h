@@ -13,7 +13,9 @@ namespace qv::backend {
 // control resource, which exists only when the server runs in test mode.
 class FaultInjector {
 public:
-    enum class Mode { Status500, Drop, Delay, SendoAlterado, ErrorObject };
+    // DropAfterWork does the request's work, then closes the connection
+    // without its answer: a reply lost on the way back.
+    enum class Mode { Status500, Drop, Delay, SendoAlterado, ErrorObject, DropAfterWork };
 
     struct Fault {
         Mode mode = Mode::Status500;

@@ -18,6 +18,7 @@ namespace {
 // settings page opens.
 constexpr SeededScreen kTelas[] = {
     {"Registro", "Registros"},
+    {"Orcamento", "Orçamentos"},
     {"Produto", "Produtos"},
     {"Departamento", "Departamentos"},
     {"Empresa", "Empresas"},
@@ -83,6 +84,17 @@ const SeededFilter kFiltros[] = {
     {"Carrinho", "Descrição", "String", "descricao", 1, "descricao"},
     {"ListaCompra", "Produto", "Integer", "produto_Ref", 1, "produto_Ref"},
     {"ListaCompra", "Referência", "Integer", "id", 1, "referencia"},
+    // Records and budgets: by party, description, reference and dates.
+    {"Registro", "Razão Social", "String", "razaoempresa", 1, "empresa_Razao"},
+    {"Registro", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Registro", "Referência", "Integer", "id", 1, "referencia"},
+    {"Registro", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
+    {"Registro", "Vencimento", "DateTime", "datavenci;datavencf", 1, "vencimento"},
+    {"Registro", "Executado", "Combo", "executado", 2, "executado", "Sim", "Não", "Sim", "Não"},
+    {"Orcamento", "Razão Social", "String", "razaoempresa", 1, "empresa_Razao"},
+    {"Orcamento", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Orcamento", "Referência", "Integer", "id", 1, "referencia"},
+    {"Orcamento", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
     // Parties, carriers and the municipality list.
     // The list opens in the order the parties were registered.
     {"Empresa", "Referência", "Integer", "id", 1, "referencia"},

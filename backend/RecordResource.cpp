@@ -79,10 +79,46 @@ Json detailDocument(const SaveContext& ctx, const EntityDescriptor& entity, cons
             throw RecordRefusal(403, "Acesso negado a esta base de dados");
     }
     Json doc = documentFrom(entity, element);
+    if (&entity == ctx.tables.registro)
+        nameReferences(ctx.service, ctx.store, doc);
     if (const auto* f = entity.field("ultimaAlteracao"))
         doc[f->name] = isoDateTime(ctx.now);
     return doc;
 }
+
+} // namespace
+
+void nameReferences(BackendService& service, CompanyStore& store, Json& doc)
+{
+    struct Nome {
+        const char* ref;
+        const char* nome;
+        const char* tabela;
+        const char* origem;
+    };
+    static constexpr Nome nomes[] = {{"empresa_Ref", "empresa_Razao", "empresa", "razaoSocial"},
+                                     {"banco_Ref", "banco_Desc", "banco", "descricao"},
+                                     {"vendedor_Ref", "vendedor_Nome", "vendedor", "nome"},
+                                     {"planoContas_Ref", "planoContas_Desc", "planocontas", "descricao"},
+                                     {"tipoDocumento_Ref", "tipoDocumento_Desc", "tipodocumento", "descricao"}};
+    for (const Nome& n : nomes) {
+        const Json* atual = findMember(doc, n.nome);
+        const std::int64_t ref = memberInt(doc, n.ref);
+        if (ref <= 0 || !atual || !atual->is_string() || !text::trim(atual->get<std::string>()).empty())
+            continue;
+        const EntityDescriptor* tabela = service.registry().byTable(n.tabela);
+        if (!tabela)
+            continue;
+        auto row = store.find(*tabela, ref);
+        if (!row || row->deleted)
+            continue;
+        Json origem = Json::parse(row->document, nullptr, false);
+        if (const Json* v = origem.is_object() ? findMember(origem, n.origem) : nullptr; v && v->is_string())
+            doc[n.nome] = *v;
+    }
+}
+
+namespace {
 
 std::vector<StoredRow> groupRows(const SaveContext& ctx, const EntityDescriptor& entity, const std::string& field,
                                  std::int64_t group)

@@ -15,6 +15,7 @@ struct Reply {
     std::string contentType = "application/json; charset=utf-8";
     // Test faults: close the connection without an answer; answer late.
     bool dropConnection = false;
+    bool afterWork = false; // the drop comes once the request was carried out
     int delayMs = 0;
     std::string logNote; // appended to the request's log line
 

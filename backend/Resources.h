@@ -48,6 +48,11 @@ std::optional<Reply> readDeleteTarget(const Call& call, std::int64_t& id);
 std::optional<Reply> lockedByOther(BackendService& service, const Call& call, const EntityDescriptor& entity,
                                    std::int64_t id);
 
+// The names a record or budget row shows beside its references (party,
+// bank, seller, account plan, document type), read from their tables when the
+// client left them empty.
+void nameReferences(BackendService& service, CompanyStore& store, Json& doc);
+
 // A whole record with its lists (RegistroCompleto), and the reads of its lists.
 Reply completeRecord(BackendService& service, Call& call);
 Reply recordDetail(BackendService& service, Call& call);
@@ -61,6 +66,10 @@ Reply updateInvoiceStatus(BackendService& service, Call& call);
 Reply cancelInvoiceOfRecord(BackendService& service, Call& call);
 Reply clearInvoiceLink(BackendService& service, Call& call);
 Reply nextInvoiceNumber(BackendService& service, Call& call);
+// Settling installments and closing accounts.
+Reply paymentExecution(BackendService& service, Call& call);
+Reply verifyClosing(BackendService& service, Call& call);
+Reply accountClosing(BackendService& service, Call& call);
 
 using ProcessStep = std::function<void(CompanyStore&, int index)>;
 // Advances an existing Processo row of the company to 100 in `steps` steps

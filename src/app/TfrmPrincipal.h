@@ -49,6 +49,7 @@ public:
     using Fabrica = std::function<QWidget*(QWidget* dono)>;
 
     explicit TfrmPrincipal(std::string edicao = "QV", QWidget* parent = nullptr);
+    const std::string& Edicao() const { return edicao_; }
     ~TfrmPrincipal() override;
 
     // The module forms this build has; a menu entry without one is shown as

@@ -132,6 +132,30 @@ TEST_F(RecordTest, WholeRecordSavesInOneRequestAndReadsBackWhole)
     EXPECT_EQ(savedRef(put(ana, "RegistroCompleto", sale(ana, 12))) > ref, true);
 }
 
+// The list shows the customer's name beside the reference the editor sent.
+TEST_F(RecordTest, RowsNameTheirPartyWhenTheClientLeftItEmpty)
+{
+    auto ana = login("ana@loja.com.br");
+    Json cliente = {{"baseDadosCliente", ana.refCliente},
+                    {"listaClassEmpresa", list({{{"razaoSocial", "Maria Aparecida Souza"}}})},
+                    {"listaClassEmpresaEndereco", list({})}};
+    const std::int64_t maria = savedRef(put(ana, "ClienteCompleto", cliente));
+    ASSERT_GT(maria, 0);
+    Json venda = sale(ana, 21);
+    auto& parcelas = venda["listaClassregistro"]["listHelper"];
+    for (auto& p : parcelas) {
+        p["empresa_Ref"] = maria;
+        p["empresa_Razao"] = "";
+    }
+    parcelas[2]["empresa_Razao"] = "Nome dado pelo cliente";
+    parcelas[1]["empresa_Ref"] = maria + 100; // no such party: stays empty
+    auto linhas = group(ana, savedRef(put(ana, "RegistroCompleto", venda)));
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0]["empresa_Razao"], "Maria Aparecida Souza");
+    EXPECT_EQ(linhas[1]["empresa_Razao"], "");
+    EXPECT_EQ(linhas[2]["empresa_Razao"], "Nome dado pelo cliente");
+}
+
 TEST_F(RecordTest, AFailingDetailLeavesNothingBehind)
 {
     auto ana = login("ana@loja.com.br");

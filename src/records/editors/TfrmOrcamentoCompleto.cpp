@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "records/editors/FontesEditor.h"
+#include "records/editors/ImpressaoRelatorio.h"
 #include "records/editors/PainelEmpresaEditor.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RateioRegistro.h"
@@ -51,7 +52,6 @@ namespace qv {
 namespace {
 
 constexpr const char* kUnidadeOrcamento = "uFrmOrcamentoCompleto";
-constexpr const char* kErroEmissao = "Alerta#Erro ao Emitir Relatório. Emissão Abortada";
 
 int alerta(std::string_view mensagem, std::initializer_list<std::string> args = {}) {
     return TExibirMensagem::Exibir(kUnidadeOrcamento, mensagem, args);
@@ -108,24 +108,17 @@ private:
 
 TfrmOrcamentoCompleto::TfrmOrcamentoCompleto(QWidget* owner, ModoCriacao modo)
     : TfrmGridPadrao(owner, modo), ui(std::make_unique<Ui::TfrmOrcamentoCompleto>()),
-      DmOrcamentoCompleto(std::make_unique<TDmOrcamentoCompleto>()),
-      DmGerarRelatorio(std::make_unique<TDmGerarRelatorio>()) {
+      DmOrcamentoCompleto(std::make_unique<TDmOrcamentoCompleto>()) {
     setWindowTitle(QString::fromUtf8("Orçamento"));
     montarTela();
     disconnect(btnInserir, &QPushButton::clicked, this, nullptr);
     connect(btnInserir, &QPushButton::clicked, this, [this] { btnInserirClick(btnInserir); });
     disconnect(btnGravar, &QPushButton::clicked, this, nullptr);
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(btnGravar); });
-    AbrirArquivo = [](const std::string& arquivo) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo)));
-    };
-    espera_ = new TEsperaProcesso(this);
-    connect(espera_, &TEsperaProcesso::terminou, this,
-            [this](EsperaProcesso::Situacao s, const EstadoProcesso&) { impressaoTerminou(s); });
+    impressao_ = new ImpressaoRelatorio(this, btnImprimir, [this](bool h) { HabilitarListagem(h); });
 }
 
 TfrmOrcamentoCompleto::~TfrmOrcamentoCompleto() {
-    espera_->Cancelar();
     SoltarModulo();
 }
 
@@ -600,19 +593,10 @@ bool TfrmOrcamentoCompleto::gravar() {
 
 // ---- printing ----
 
-bool TfrmOrcamentoCompleto::Imprimindo() const { return espera_->aguardando(); }
-
-void TfrmOrcamentoCompleto::fimImpressao() {
-    TLoading::Hide();
-    btnImprimir->setEnabled(true);
-    HabilitarListagem(true);
-    espera_->Cancelar();
-    RefProcessoRelatorio = 0;
-}
 
 void TfrmOrcamentoCompleto::btnImprimirClick() {
     Ocupado ocupado(btnImprimir);
-    if (!ocupado.livre() || espera_->aguardando())
+    if (!ocupado.livre() || impressao_->Imprimindo())
         return;
     PosicionaTabelaPrincipal();
     const LinhaOrcamentoRegras l = linhaAtual();
@@ -622,83 +606,12 @@ void TfrmOrcamentoCompleto::btnImprimirClick() {
         alerta(msg);
         return;
     }
-    TLoading::Show(this, QStringLiteral("Gerando Orcamento..."));
-    btnImprimir->setEnabled(false);
-    HabilitarListagem(false);
-    const auto c = config();
-    const RelatorioPadrao padrao = RelatorioOrcamento(c->TipoImpressaoOrcamento);
-    TClassEmitirRelatorio pedido;
-    pedido.BaseDadosCliente = c->RefCliente;
-    pedido.ListaClassEmitirRelatorioTabela.create();
-    pedido.Referencia_Ref = padrao.referencia;
-    pedido.Personalizado = false;
-    if (DmGerarRelatorio->RetornoReferenciaRelatorio(std::string(padrao.nome))) {
-        Dataset& d = DmGerarRelatorio->memTable(2);
-        if (d.isActive() && !d.isEmpty() && d.state() != DatasetState::Insert) {
-            d.first();
-            if (const std::int32_t r = campoInteiro(&d, "Referencia"); r > 0) {
-                pedido.Referencia_Ref = r;
-                if (auto f = d.findField("Personalizado"))
-                    pedido.Personalizado = f->asBoolean();
-            }
-        }
-    }
-    RefRelatorio = padrao.referencia;
-    FVersao = std::to_string(c->ReferenciaLogin) + "_" + std::to_string(c->ReferenciaLocal);
-    pedido.versao = FVersao;
-    TDmProcesso processo;
-    if (!processo.Buscar("novoProcesso=S")) {
-        fimImpressao();
-        alerta(kErroEmissao);
-        return;
-    }
-    Dataset& p = processo.memTable(1);
-    const std::string conteudo = campoTexto(&p, "Conteudo");
-    const std::int32_t refProcesso = campoInteiro(&p, "referencia");
-    if (text::asciiUpper(conteudo).find("ERRO") != std::string::npos || refProcesso < 1) {
-        fimImpressao();
-        alerta(kErroEmissao);
-        return;
-    }
-    RefProcessoRelatorio = refProcesso;
-    pedido.Processo_Ref = refProcesso;
-    auto& tabela = pedido.ListaClassEmitirRelatorioTabela.append();
-    tabela.Tabela = "Orcamento";
     // Only the row's own number goes into the condition.
-    tabela.Filtro = "O.Referencia = " + std::to_string(l.Referencia);
-    if (!DmGerarRelatorio->EmitirRelatorio(pedido)) {
-        fimImpressao();
-        alerta(kErroEmissao);
-        return;
-    }
-    espera_->Iniciar(refProcesso);
+    impressao_->Imprimir(RelatorioOrcamento(config()->TipoImpressaoOrcamento), "Orcamento",
+                         "O.Referencia = " + std::to_string(l.Referencia), QStringLiteral("Gerando Orcamento..."));
 }
 
-void TfrmOrcamentoCompleto::impressaoTerminou(EsperaProcesso::Situacao s) {
-    const std::int32_t relatorio = RefRelatorio;
-    fimImpressao();
-    switch (s) {
-    case EsperaProcesso::Situacao::Concluida: {
-        const std::string arquivo = DmGerarRelatorio->ResgatarRelatorio(relatorio, FVersao);
-        if (!arquivo.empty() && std::filesystem::exists(arquivo)) {
-            if (AbrirArquivo)
-                AbrirArquivo(arquivo);
-        } else {
-            alerta("Alerta#Erro Resgate arquivo relatório.");
-        }
-        break;
-    }
-    case EsperaProcesso::Situacao::TempoEsgotado:
-        alerta("Alerta#O relatório não ficou pronto a tempo. Tente imprimir novamente em alguns minutos.");
-        break;
-    case EsperaProcesso::Situacao::Cancelada:
-    case EsperaProcesso::Situacao::Parada:
-    case EsperaProcesso::Situacao::Aguardando:
-        break;
-    default:
-        alerta(kErroEmissao);
-        break;
-    }
-}
+bool TfrmOrcamentoCompleto::Imprimindo() const { return impressao_->Imprimindo(); }
+TEsperaProcesso& TfrmOrcamentoCompleto::EsperaImpressao() { return impressao_->Espera(); }
 
 } // namespace qv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/TfrmGridPadrao.h"
-#include "data/base/EsperaProcesso.h"
 #include "records/panels/CallbacksPainel.h"
 #include "records/rules/RegrasOrcamento.h"
 
@@ -24,6 +23,7 @@ class PainelParcelas;
 class TDmGerarRelatorio;
 class TDmOrcamentoCompleto;
 class TEsperaProcesso;
+class ImpressaoRelatorio;
 class TfrmRegistroComplemento;
 class TfrmRegistroParcela;
 class TfrmRegistroProduto;
@@ -68,9 +68,8 @@ public:
 
     // Printing.
     void btnImprimirClick();
-    // What the print opens (the downloaded file); the default opens it with the desktop.
-    std::function<void(const std::string& arquivo)> AbrirArquivo;
-    TEsperaProcesso& EsperaImpressao() { return *espera_; }
+    ImpressaoRelatorio& Impressao() { return *impressao_; }
+    TEsperaProcesso& EsperaImpressao();
     bool Imprimindo() const;
 
     Currency TotalExibido() const;
@@ -95,13 +94,10 @@ private:
     void regraVendedor(const EmpresaEscolhida& e);
     LinhaOrcamentoRegras linhaAtual() const;
     bool gravar();
-    void fimImpressao();
-    void impressaoTerminou(EsperaProcesso::Situacao s);
     int progressoPrincipal() const;
 
     std::unique_ptr<Ui::TfrmOrcamentoCompleto> ui;
     std::unique_ptr<TDmOrcamentoCompleto> DmOrcamentoCompleto;
-    std::unique_ptr<TDmGerarRelatorio> DmGerarRelatorio;
     std::shared_ptr<PainelItens> painelItens_;
     std::shared_ptr<PainelParcelas> painelParcelas_;
     std::shared_ptr<PainelComplemento> painelComplemento_;
@@ -109,13 +105,10 @@ private:
     TfrmRegistroProduto* fOrcamentoProduto = nullptr;
     TfrmRegistroParcela* fOrcamentoParcela = nullptr;
     TfrmRegistroComplemento* fRegistroComplemento = nullptr;
-    TEsperaProcesso* espera_ = nullptr;
+    ImpressaoRelatorio* impressao_ = nullptr;
     std::unique_ptr<TotaisEditor> totais_;
     bool paginaItens_ = true;
     std::int32_t gravado_ = 0;
-    std::int32_t RefRelatorio = 0;
-    std::int32_t RefProcessoRelatorio = 0;
-    std::string FVersao;
 };
 
 } // namespace qv

@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "records/data/TDmRegistroCompleto.h"
+#include "records/editors/AcoesRegistro.h"
 #include "records/editors/FontesEditor.h"
 #include "records/editors/PainelEmpresaEditor.h"
 #include "records/editors/PainelNotaFiscalEditor.h"
@@ -257,6 +258,8 @@ void TfrmRegistroCompleto::FormCreate() {
     fRegistroNotaFiscal->EmitirNF = [this] { btnGravarClick(btnGravar); };
     SetPaginaNotaFiscalVisivel(false);
 
+    acoes_ = new AcoesRegistro(*this);
+    acoes_->Montar();
     carregarListas();
 
     // The own company: the party of losses.
@@ -267,7 +270,9 @@ void TfrmRegistroCompleto::FormCreate() {
 }
 
 void TfrmRegistroCompleto::carregarListas() {
-    painelParcelas_->FuncaoSucessoDmTipoDocumento(LerTiposDocumento(true));
+    const auto tipos = LerTiposDocumento(true);
+    painelParcelas_->FuncaoSucessoDmTipoDocumento(tipos);
+    acoes_->CarregarTiposDocumento(tipos);
     CarregarListasComplemento(*painelComplemento_);
 }
 
@@ -289,6 +294,12 @@ void TfrmRegistroCompleto::ItemListagemPreenchido(TListView*, TListViewItem* ite
         item->Textos.insert(objExecutado + QStringLiteral("#tamanho"), executado ? 20 : 10);
     if (!objPagamento.isEmpty() && !executado)
         item->Textos.insert(objPagamento, QString());
+}
+
+void TfrmRegistroCompleto::ItemListagemSelecionado(TListView* lvw, TListViewItem* item, const QString& NomeLvw) {
+    TfrmGridPadrao::ItemListagemSelecionado(lvw, item, NomeLvw);
+    if (acoes_ && NomeLvw == QLatin1String("lvwListagem"))
+        acoes_->ItemListagemSelecionado(item != nullptr || (lvw && lvw->itemIndex() >= 0));
 }
 
 QString TfrmRegistroCompleto::CampoConsultaServidor(const QString& f, const QString& tipo) {
@@ -381,6 +392,8 @@ void TfrmRegistroCompleto::btnExcluirClick(QObject* Sender) {
 void TfrmRegistroCompleto::btnBuscarNovoClick(QObject* Sender) {
     TfrmGridPadrao::btnBuscarNovoClick(Sender);
     ListaRegistrosSelecionados.clear();
+    if (acoes_)
+        acoes_->NovaBusca();
 }
 
 bool TfrmRegistroCompleto::DepoisCancelar() {
@@ -442,8 +455,8 @@ void TfrmRegistroCompleto::ConfigurarTipoRegistro(const std::string& chave) {
         lblLateralAvancarClick();
         painelComplemento_->SetDescricao("Perda de Produto");
         CalculoValorTotal(false, true, false);
-        if (EmpresaPadrao > 0)
-            fEmpresa->Carregar(EmpresaPadrao);
+        // Without the own company the list stays empty: a loss is never filed under the first customer.
+        fEmpresa->Carregar(EmpresaPadrao > 0 ? EmpresaPadrao : 0);
         if (Dataset* t = TabelaPrincipal(); t && t->isActive())
             if (auto f = t->findField("Empresa_Ref"))
                 f->setInteger(EmpresaPadrao);
@@ -907,6 +920,12 @@ QString TfrmRegistroCompleto::ValidarGravacao() {
     d.devolucaoVisivel = fRegistroNotaFiscal->DevolucaoVisivel();
     d.devolucaoRef = fRegistroNotaFiscal->DevolucaoRef();
     const auto empresa = fEmpresa->Atual();
+    // A record is always someone's: a loss takes the own company, which may be missing.
+    if (!empresa)
+        return painelParcelas_->ModeloRegistro == "PD"
+                   ? QString::fromUtf8("Empresa própria não definida em Minha Empresa. A perda de produto não pode "
+                                       "ser gravada sem ela.")
+                   : QString::fromUtf8("Selecione a empresa do registro na primeira página.");
     if (empresa) {
         d.LimiteCredito = empresa->LimiteCredito;
         d.StatusEmpresa = empresa->Status;

@@ -49,6 +49,7 @@ public:
     void ConfigurarModoEdicao(bool) override {}
     void VincularTabelas() override {}
     void ItemListagemPreenchido(TListView* lvw, TListViewItem* item, const QString& NomeLvw) override;
+    void ItemListagemSelecionado(TListView* lvw, TListViewItem* item, const QString& NomeLvw) override;
     Currency CalculoValorTotal(bool SomenteValores, bool IsReorganizar, bool IsReorganizarAlterarValor) override;
     bool DepoisCancelar() override;
     bool GravarInclusao() override;
@@ -116,6 +117,8 @@ public:
     PainelEmpresaEditor& Empresa() { return *fEmpresa; }
     PainelNotaFiscalEditor& RegistroNotaFiscal() { return *fRegistroNotaFiscal; }
     TDmRegistroCompleto& Dm() { return *DmRegistroCompleto; }
+    // Payment execution, account closing and the row actions of the list.
+    class AcoesRegistro& Acoes() { return *acoes_; }
     Ui::TfrmRegistroCompleto& Controles() { return *ui; }
 
     std::int32_t EmpresaPadrao = 0;
@@ -166,6 +169,7 @@ private:
     std::string modeloNotaFiscal_;
     std::int32_t gravado_ = 0; // the record the last save stored
     class TfrmOrcamentoCompleto* viewOrcamento_ = nullptr;
+    class AcoesRegistro* acoes_ = nullptr;
 };
 
 } // namespace qv

@@ -135,8 +135,11 @@ ResultadoValidacao ValidarAlteracaoRegistro(const LinhaRegistroRegras& l, bool i
 std::string ValidarExclusaoRegistro(const LinhaRegistroRegras& l,
                                     const std::function<ExecutadosParcelas()>& lerParcelas,
                                     const std::function<bool()> possuiBoletoVinculado) {
+    // An NF that is not over (sent and unanswered, in contingency, denied)
+    // is fiscal data too: only a cancelled, voided or rejected one lets go.
     const std::string status = text::trim(l.NotaFiscal_Status);
-    if (l.NotaFiscal_Ref > 0 && (status == "Emitida" || status == "Importada"))
+    const bool nfEncerrada = status.empty() || status == "Cancelada" || status == "Inutilizada" || status == "Rejeitada";
+    if (l.NotaFiscal_Ref > 0 && !nfEncerrada)
         return "Alerta#Registro não pode ser excluído, pois existe uma NF emitida vinculada a ele.";
     if (text::trim(l.Executado) == "Sim")
         return "Alerta#Registro não pode ser excluído, pois o mesmo esta executado.";
@@ -206,6 +209,30 @@ std::string ValidarGravacaoRegistro(const DadosGravacaoRegistro& d,
     if (msg.empty() && text::upper(text::trim(d.StatusEmpresa)) == "INATIVO")
         msg = "Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.";
     return msg;
+}
+
+std::string ValidarImpressaoPedido(std::int32_t numeroParcela, std::string_view tipo, std::string_view modelo) {
+    if (numeroParcela != 1)
+        return "Alerta#Para imprimir deve selecionar a primeira parcela do registro.";
+    // Orders, purchases and transfers of goods print; accounts, returns and losses do not.
+    const std::string m = text::asciiUpper(text::trim(modelo));
+    if (m != "IT" && m != "TR")
+        return "Alerta#Impressão está disponível somente para pedidos ou compras de mercadorias";
+    (void)tipo;
+    return {};
+}
+
+RelatorioPadrao RelatorioPedido(std::string_view tipo, std::string_view modelo, std::string_view impressao) {
+    const std::string t = text::trim(tipo);
+    if (text::asciiUpper(text::trim(modelo)) == "TR")
+        return {40, "Transferencia"};
+    if (t == "D")
+        return {30, "Compra"};
+    if (t == "C" && text::asciiUpper(text::trim(impressao)) == "T")
+        return {29, "Pedido_Termico"};
+    if (t == "C")
+        return {28, "Pedido"};
+    return {0, ""};
 }
 
 bool LinhaDebito(std::string_view tipoRegistro) { return text::trimmedView(tipoRegistro) == "D"; }

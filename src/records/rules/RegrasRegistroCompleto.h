@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Currency.h"
+#include "records/rules/RegrasOrcamento.h"
 
 namespace qv {
 
@@ -111,6 +112,15 @@ extern const char* const MsgCreditoNaoVerificado;
 // only when the credit limit applies.
 std::string ValidarGravacaoRegistro(const DadosGravacaoRegistro& d,
                                     const std::function<std::string()>& creditoUtilizado);
+
+// The order print of a row: refused (with "Alerta#") unless it is the first
+// installment of goods or of a transfer; empty to print.
+std::string ValidarImpressaoPedido(std::int32_t numeroParcela, std::string_view tipoRegistro,
+                                   std::string_view modeloRegistro);
+// 40 "Transferencia", 30 "Compra", 29 "Pedido_Termico" (desktop print type
+// "T"), 28 "Pedido"; a row of no such kind gets no name.
+RelatorioPadrao RelatorioPedido(std::string_view tipoRegistro, std::string_view modeloRegistro,
+                                std::string_view tipoImpressaoDesktop);
 
 // "Registro" rows of kind C are drawn green, D red.
 bool LinhaDebito(std::string_view tipoRegistro);

@@ -1,4 +1,5 @@
 #include "records/editors/TfrmOrcamentoCompleto.h"
+#include "records/editors/ImpressaoRelatorio.h"
 
 #include "ui_TfrmOrcamentoCompleto.h"
 
@@ -159,7 +160,7 @@ TEST_F(OrcamentoCompletoTest, ImpressaoAguardaOTrabalhoEAbreOPdf) {
     const std::int32_t grupo = criarOrcamento(*f);
     ASSERT_GT(grupo, 0);
     std::vector<std::string> abertos;
-    f->AbrirArquivo = [&](const std::string& a) { abertos.push_back(a); };
+    f->Impressao().AbrirArquivo = [&](const std::string& a) { abertos.push_back(a); };
     f->EsperaImpressao().opcoes.primeiroIntervalo = std::chrono::milliseconds(20);
     f->EsperaImpressao().opcoes.intervalo = std::chrono::milliseconds(40);
     auto linhaDaParcela = [&](int numero) {

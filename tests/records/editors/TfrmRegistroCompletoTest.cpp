@@ -129,6 +129,17 @@ TEST_F(RegistroCompletoTest, PerdaVaiDiretoAosItensComAEmpresaPropria) {
     EXPECT_EQ(f->Empresa().Atual()->referencia, clienteMaria);
     f->btnCancelarClick(nullptr);
     textos();
+
+    // Without the own company a loss is not saved with no party.
+    f->EmpresaPadrao = 0;
+    f->btnInserirClick(f->btnInserir);
+    f->findChild<QPushButton*>(QStringLiteral("rtgNovaPerda"))->click();
+    ASSERT_FALSE(f->Empresa().Atual().has_value());
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_EQ(textos(), std::vector<std::string>{"Empresa própria não definida em Minha Empresa. A perda de produto "
+                                                 "não pode ser gravada sem ela."});
+    EXPECT_TRUE(f->rtgEdicao->isVisible());
+    f->btnCancelarClick(nullptr);
 }
 
 // The in-program sale: three products to a registered customer in two

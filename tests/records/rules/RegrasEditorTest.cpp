@@ -109,8 +109,17 @@ TEST(RegrasRegistroCompleto, RecusasDeExclusao) {
     l.NotaFiscal_Status = "Emitida";
     EXPECT_EQ(ValidarExclusaoRegistro(l, nenhuma, semBoleto),
               "Alerta#Registro não pode ser excluído, pois existe uma NF emitida vinculada a ele.");
-    l.NotaFiscal_Status = "Cancelada";
-    EXPECT_EQ(ValidarExclusaoRegistro(l, nenhuma, semBoleto), "");
+    // Any NF still alive keeps the record: sent and unanswered, in contingency, denied.
+    for (const char* status : {"Importada", "Pendente", "Contingencia", "Denegada"}) {
+        l.NotaFiscal_Status = status;
+        EXPECT_EQ(ValidarExclusaoRegistro(l, nenhuma, semBoleto),
+                  "Alerta#Registro não pode ser excluído, pois existe uma NF emitida vinculada a ele.")
+            << status;
+    }
+    for (const char* status : {"Cancelada", "Inutilizada", "Rejeitada", ""}) {
+        l.NotaFiscal_Status = status;
+        EXPECT_EQ(ValidarExclusaoRegistro(l, nenhuma, semBoleto), "") << status;
+    }
     l = linha();
     l.Executado = "Sim";
     EXPECT_EQ(ValidarExclusaoRegistro(l, nenhuma, semBoleto),

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qv::backend {
+
+class BackendService;
+class CompanyStore;
+
+// The customers the demo company sells to before anyone registers parties
+// (its payment types and products come with the point-of-sale demo).
+// Adds nothing once the company has companies or products of its own;
+// returns how many rows it added.
+int seedDemoData(BackendService& service, CompanyStore& store);
+
+} // namespace qv::backend
