@@ -1,6 +1,7 @@
 #include "backend/FilterSeeds.h"
 
 #include "backend/BackendService.h"
+#include "backend/FiscalSeeds.h"
 #include "backend/JsonValues.h"
 #include "backend/Storage.h"
 #include "platform/Text.h"
@@ -39,6 +40,12 @@ constexpr SeededScreen kTelas[] = {
     {"Cfop_SerieModelo", "Séries por CFOP"},
     {"ListaCompra", "Lista de Compras"},
     {"Carrinho", "Carrinho"},
+    // The fiscal registrations.
+    {"Tributacao", "Tributação"},
+    {"Cfop", "CFOP"},
+    {"Ncm", "Ncm"},
+    {"Cest", "Cest"},
+    {"NaturezaReceita", "Natureza Receita"},
 };
 
 // Bar 1 holds the main searches (numeroFiltro 1), bar 2 the narrowing ones.
@@ -82,6 +89,20 @@ const SeededFilter kFiltros[] = {
     {"Carrinho", "Descrição", "String", "descricao", 1, "descricao"},
     {"ListaCompra", "Produto", "Integer", "produto_Ref", 1, "produto_Ref"},
     {"ListaCompra", "Referência", "Integer", "id", 1, "referencia"},
+    // The fiscal registrations and their read-only tables.
+    {"Tributacao", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Tributacao", "Referência", "Integer", "id", 1, "referencia"},
+    {"Cfop", "Código", "String", "codigo", 1, "codigo"},
+    {"Cfop", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Cfop", "Referência", "Integer", "id", 1, "referencia"},
+    {"Ncm", "Ncm", "String", "ncm", 1, "codigo"},
+    {"Ncm", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Cest", "Cest", "String", "cest", 1, "codigo"},
+    {"Cest", "Ncm", "String", "ncm", 1, "ncm"},
+    {"Cest", "Descrição", "String", "descricao", 1, "descricao"},
+    {"NaturezaReceita", "Código", "String", "codigo", 1, "codigo"},
+    {"NaturezaReceita", "CST", "String", "cst", 1, "cst"},
+    {"NaturezaReceita", "Descrição", "String", "descricao", 1, "descricao"},
 };
 
 std::string textOf(const Json& doc, std::string_view member)
@@ -136,6 +157,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
             ++added;
         }
     }
+    added += seedFiscalTables(service, store);
     return added;
 }
 

@@ -3,6 +3,7 @@
 #include "app/TfrmPrincipal.h"
 #include "registrations/TfrmBanco.h"
 #include "registrations/TfrmCadastrosAuxiliares.h"
+#include "registrations/TfrmCfop.h"
 #include "registrations/TfrmCfop_SerieModelo.h"
 #include "registrations/TfrmFreteTipo.h"
 #include "registrations/TfrmGrupoFechamento.h"
@@ -13,6 +14,7 @@
 #include "registrations/TfrmRota.h"
 #include "registrations/TfrmTipoCliente.h"
 #include "registrations/TfrmTipoDocumento.h"
+#include "registrations/TfrmTributacao.h"
 #include "registrations/TfrmVendedor.h"
 
 namespace qv {
@@ -42,6 +44,8 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
     registrar<TfrmRota>(principal, "TfrmRota");
     registrar<TfrmCfop_SerieModelo>(principal, "TfrmCfop_SerieModelo");
     registrar<TfrmListaCompra>(principal, "TfrmListaCompra");
+    registrar<TfrmTributacao>(principal, "TfrmTributacao");
+    registrar<TfrmCfop>(principal, "TfrmCfop");
     principal.RegistrarFormulario("TfrmCadastrosAuxiliares", [&principal, edicao](QWidget* dono) -> QWidget* {
         return new TfrmCadastrosAuxiliares(
             dono, [&principal](const QString& classe) { principal.AbrirFormulario(classe); }, edicao);
