@@ -11,6 +11,7 @@
 #include "registrations/TfrmListaCompra.h"
 #include "registrations/TfrmPlanoContas.h"
 #include "registrations/TfrmPlanoContasContabil.h"
+#include "registrations/TfrmProduto.h"
 #include "registrations/TfrmRota.h"
 #include "registrations/TfrmTipoCliente.h"
 #include "registrations/TfrmTipoDocumento.h"
@@ -46,6 +47,11 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
     registrar<TfrmListaCompra>(principal, "TfrmListaCompra");
     registrar<TfrmTributacao>(principal, "TfrmTributacao");
     registrar<TfrmCfop>(principal, "TfrmCfop");
+    principal.RegistrarFormulario("TfrmProduto", [edicao](QWidget* dono) -> QWidget* {
+        auto* f = CriarFormulario<TfrmProduto>(dono, ModoCriacao::Create, edicao);
+        f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
     principal.RegistrarFormulario("TfrmCadastrosAuxiliares", [&principal, edicao](QWidget* dono) -> QWidget* {
         return new TfrmCadastrosAuxiliares(
             dono, [&principal](const QString& classe) { principal.AbrirFormulario(classe); }, edicao);
