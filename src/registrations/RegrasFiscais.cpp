@@ -3,6 +3,8 @@
 #include "data/common/ValidacaoFiscal.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+
 namespace qv::cadastro {
 namespace {
 
@@ -119,7 +121,8 @@ bool ItemBasico(std::string_view status) {
 }
 
 VariacaoCfop ProximaVariacaoCfop(std::string_view codigo, const std::vector<std::string>& existentes) {
-    const std::string prefixo = text::left(codigo, 6);
+    // The operation part with its dash, whether or not the dash was typed.
+    const std::string prefixo = text::left(codigo, 5) + "-";
     int maior = 0;
     for (const std::string& e : existentes) {
         if (text::left(e, 6) != prefixo || e.size() < 7)

@@ -103,7 +103,7 @@ bool FiscalOpcional(std::string_view permitir) {
 std::optional<Currency> CalcularMargemPreco(Currency custo, Currency venda) {
     if (custo.isZero())
         return std::nullopt;
-    const __int128 numerador = static_cast<__int128>(venda.raw()) * 100 * Currency::Scale;
+    __extension__ const __int128 numerador = static_cast<__int128>(venda.raw()) * 100 * Currency::Scale;
     return Currency::fractionHalfEven(numerador, custo.raw()) - Currency::fromUnits(100);
 }
 

@@ -26,7 +26,7 @@ constexpr const char* kQuatroDigitos =
     "Alerta#Código Natureza inválido. Preencha os 4 primeiros digitos de um código válido.";
 
 std::string texto(Dataset& t, const char* campo) {
-    auto f = t.isActive() && !t.isEmpty() ? t.findField(campo) : std::nullopt;
+    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
     return f ? f->asString() : std::string();
 }
 

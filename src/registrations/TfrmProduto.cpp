@@ -30,12 +30,14 @@ constexpr const char* kUnidade = "uFrmProduto";
 constexpr const char* kSpedPadrao = "00 - Mercadoria para Revenda (Venda)";
 
 std::string texto(Dataset& t, const char* campo) {
-    auto f = t.isActive() && !t.isEmpty() ? t.findField(campo) : std::nullopt;
+    // A record being inserted into an empty table still has its fields.
+    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
     return f ? f->asString() : std::string();
 }
 
 Currency valor(Dataset& t, const char* campo) {
-    auto f = t.isActive() && !t.isEmpty() ? t.findField(campo) : std::nullopt;
+    // A record being inserted into an empty table still has its fields.
+    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
     return f ? f->asCurrency() : Currency();
 }
 
@@ -66,11 +68,6 @@ TfrmProduto::TfrmProduto(QWidget* owner, ModoCriacao modo, std::string edicao)
         cmdPadrao()->ConfirmarEdicao(ui->cbxTipoItemSped);
         AjustarTipoProduto();
     });
-    for (QLineEdit* e : {ui->edtCusto, ui->edtVenda})
-        cmdPadrao()->Atribuir(e, TcmdPadrao::Evento::Exit, [this](QWidget*) {
-            if (isEmInsersao || isEmEdicao)
-                CalcularMargemPreco();
-        });
     for (QLineEdit* e : {ui->edtCodigoBarras, ui->edtEstoque_Minimo, ui->edtEspecificacaoGeral})
         cmdPadrao()->Atribuir(e, TcmdPadrao::Evento::Exit, [this](QWidget*) {
             if (isEmInsersao || isEmEdicao)
@@ -171,6 +168,14 @@ void TfrmProduto::ConfigurarModoEdicao(bool) {
 void TfrmProduto::VincularTabelas() {
     TfrmCadastro::VincularTabelas();
     VincularCamposEdicao(kTributacao, QStringLiteral("Tributario"), bdsPadraoAux);
+    // After the binding, whose money edits format themselves on exit: the
+    // margin follows the formatted price.
+    for (QLineEdit* e : {ui->edtCusto, ui->edtVenda})
+        cmdPadrao()->Atribuir(e, TcmdPadrao::Evento::Exit, [this](QWidget* w) {
+            TcmdPadrao::edtCurrencyExit(w);
+            if (isEmInsersao || isEmEdicao)
+                CalcularMargemPreco();
+        });
 }
 
 QString TfrmProduto::CampoConsultaServidor(const QString& filtroServidor, const QString& tipo) {
@@ -249,7 +254,9 @@ void TfrmProduto::edtCodigoBarrasExit() {
     if (!DmProdutoValidaCodigoBarras->Buscar("codigobarras=" + codigo + "&"))
         return;
     Dataset& t = DmProdutoValidaCodigoBarras->memTable(1);
-    const std::string proprio = text::trim(ui->edtReferencia->text().toStdString());
+    // The record's own key, not the edit: a new record has none yet.
+    const std::string proprio = text::trim(Valor("referencia").toStdString());
+
     for (t.first(); !t.eof(); t.next()) {
         if (text::trim(texto(t, "codigoBarras")) != codigo || texto(t, "referencia") == proprio)
             continue;
@@ -301,22 +308,23 @@ QString TfrmProduto::ValidarGravacao() {
     p.ICMS_Substituto = valor(*t, "ICMS_Substituto");
     p.Custo = valor(*t, "custo");
     p.Venda = valor(*t, "venda");
-    const auto existe = [](const std::string& filtro, auto& dm) {
-        if (!dm.Buscar(filtro + "&"))
+    // A code is registered when the table's search brings it back whole.
+    const auto existe = [](auto& dm, const std::string& filtro, const std::string& codigo) {
+        if (!dm.Buscar(filtro + codigo + "&"))
             return false;
         Dataset& l = dm.memTable(1);
         for (l.first(); !l.eof(); l.next())
-            if (text::trim(texto(l, "codigo")) + "&" == filtro.substr(filtro.find('=') + 1) + "&")
+            if (text::trim(texto(l, "codigo")) == codigo)
                 return true;
         return false;
     };
     const cadastro::ExisteCodigo ncm = [&](const std::string& codigo) {
         TDmNcm dm;
-        return existe("codigo=" + codigo, dm);
+        return existe(dm, "codigo=", codigo);
     };
     const cadastro::ExisteCodigo cest = [&](const std::string& codigo) {
         TDmCest dm;
-        return existe("cest=" + codigo, dm);
+        return existe(dm, "cest=", codigo);
     };
     const cadastro::ChecagemProduto r = cadastro::ValidarGravacaoProduto(
         p, FValidacaoFiscal.get(), fiscalOpcional(), edicao_, ncm, cest);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "registrations/RegrasFiscais.h"
 #include "registrations/TfrmCadastro.h"
+// After the Qt headers: moc cannot read <concepts> on its own.
+#include "registrations/RegrasFiscais.h"
 
 namespace Ui {
 class TfrmTributacao;

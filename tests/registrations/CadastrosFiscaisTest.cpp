@@ -111,6 +111,7 @@ TEST_F(CadastrosFiscaisTest, TributacaoHabilitaAliquotasPeloCstEGrava) {
     u.cbxTributacao_ItemEstado->setCurrentIndex(u.cbxTributacao_ItemEstado->findText("SP"));
     f->cmdPadrao()->ConfirmarEdicao(u.cbxTributacao_ItemEstado);
     digitar(*f, "edtTributacao_ItemCst_Icms", "020");
+    digitar(*f, "edtTributacao_ItemIcms", "18");
     itens(*f).first();
     f->btnGravarClick(nullptr);
     EXPECT_EQ(textos(), std::vector<std::string>{"Para este CST a Redução de Base precisa estar preenchida"});

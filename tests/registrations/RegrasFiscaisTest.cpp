@@ -55,8 +55,9 @@ struct Validador {
     }
 };
 
-const DateTime kHoje = *DateTime::fromDate(2026, 12, 17);
-const DateTime kDepoisCorte = *DateTime::fromDate(2050, 4, 2);
+// Functions, not constants: the date arithmetic is only ready once main has started.
+DateTime hojeComum() { return *DateTime::fromDate(2026, 12, 17); }
+DateTime depoisDoCorte() { return *DateTime::fromDate(2050, 4, 2); }
 
 TEST(RegrasFiscais, CamposPorCodigo) {
     struct Caso {
@@ -68,31 +69,31 @@ TEST(RegrasFiscais, CamposPorCodigo) {
         const char* campos;
     };
     const Caso casos[] = {
-        {"Normal", kHoje, {"000"}, "", "SSNNN" "NSSSN"},
-        {"Normal", kHoje, {"010"}, "", "SSSNN" "NSSSN"},
-        {"Normal", kHoje, {"020"}, "", "SSNSN" "NSSSN"},
-        {"Normal", kHoje, {"051"}, "", "SSNSS" "NSSSN"},
-        {"Normal", kHoje, {"060"}, "", "NNNNN" "NSSSN"},
-        {"Normal", kHoje, {"090", "000"}, "", "SSSSS" "SSSSN"},
-        {"Normal", kHoje, {"000", "", "50", "", "01", "", "04"}, "", "SSNNN" "NSSNN"},
-        {"Normal", kHoje, {"000", "", "53", "", "07", "", "02"}, "", "SSNNN" "NNNSN"},
-        {"Normal", kHoje, {"099"}, "CST ICMS inválido", ""},
-        {"Normal", kHoje, {"0102"}, "CST ICMS inválido para o Regime Tributário", ""},
-        {"Normal", kHoje, {"000", "0999"}, "CST ICMS Não Contribuinte inválido", ""},
-        {"Normal", kHoje, {"000", "0102"}, "CST ICMS Não Contribuinte inválido para o Regime Tributário", ""},
-        {"Normal", kHoje, {"000", "", "77"}, "CST IPI inválido", ""},
-        {"Normal", kHoje, {"000", "", "", "00"}, "CST PIS Entrada inválido", ""},
-        {"Normal", kHoje, {"000", "", "", "", "10"}, "CST PIS Saída inválido", ""},
-        {"Normal", kHoje, {"000", "", "", "", "", "97"}, "CST COFINS Entrada inválido", ""},
-        {"Normal", kHoje, {"000", "", "", "", "", "", "5"}, "CST COFINS Saída inválido", ""},
-        {"Simples Nacional", kHoje, {"0102"}, "", "NNNNN" "NSSSS"},
-        {"Simples Nacional", kHoje, {"0201"}, "", "NNSNN" "NSSSS"},
-        {"Simples Nacional", kHoje, {"061"}, "", "NNNNN" "NSSSS"},
-        {"Simples Nacional", kHoje, {"000"}, "CST ICMS inválido para o Regime Tributário", ""},
+        {"Normal", hojeComum(), {"000"}, "", "SSNNN" "NSSSN"},
+        {"Normal", hojeComum(), {"010"}, "", "SSSNN" "NSSSN"},
+        {"Normal", hojeComum(), {"020"}, "", "SSNSN" "NSSSN"},
+        {"Normal", hojeComum(), {"051"}, "", "SSNSS" "NSSSN"},
+        {"Normal", hojeComum(), {"060"}, "", "NNNNN" "NSSSN"},
+        {"Normal", hojeComum(), {"090", "000"}, "", "SSSSS" "SSSSN"},
+        {"Normal", hojeComum(), {"000", "", "50", "", "01", "", "04"}, "", "SSNNN" "NSSNN"},
+        {"Normal", hojeComum(), {"000", "", "53", "", "07", "", "02"}, "", "SSNNN" "NNNSN"},
+        {"Normal", hojeComum(), {"099"}, "CST ICMS inválido", ""},
+        {"Normal", hojeComum(), {"0102"}, "CST ICMS inválido para o Regime Tributário", ""},
+        {"Normal", hojeComum(), {"000", "0999"}, "CST ICMS Não Contribuinte inválido", ""},
+        {"Normal", hojeComum(), {"000", "0102"}, "CST ICMS Não Contribuinte inválido para o Regime Tributário", ""},
+        {"Normal", hojeComum(), {"000", "", "77"}, "CST IPI inválido", ""},
+        {"Normal", hojeComum(), {"000", "", "", "00"}, "CST PIS Entrada inválido", ""},
+        {"Normal", hojeComum(), {"000", "", "", "", "10"}, "CST PIS Saída inválido", ""},
+        {"Normal", hojeComum(), {"000", "", "", "", "", "97"}, "CST COFINS Entrada inválido", ""},
+        {"Normal", hojeComum(), {"000", "", "", "", "", "", "5"}, "CST COFINS Saída inválido", ""},
+        {"Simples Nacional", hojeComum(), {"0102"}, "", "NNNNN" "NSSSS"},
+        {"Simples Nacional", hojeComum(), {"0201"}, "", "NNSNN" "NSSSS"},
+        {"Simples Nacional", hojeComum(), {"061"}, "", "NNNNN" "NSSSS"},
+        {"Simples Nacional", hojeComum(), {"000"}, "CST ICMS inválido para o Regime Tributário", ""},
         // After the cut-over only the 3-character codes pass.
-        {"Simples Nacional", kDepoisCorte, {"0102"}, "CST ICMS inválido para o Regime Tributário", ""},
-        {"Simples Nacional", kDepoisCorte, {"000"}, "", "SSNNN" "NSSSS"},
-        {"Normal", kDepoisCorte, {"061"}, "", "NNNNN" "NSSSN"},
+        {"Simples Nacional", depoisDoCorte(), {"0102"}, "CST ICMS inválido para o Regime Tributário", ""},
+        {"Simples Nacional", depoisDoCorte(), {"000"}, "", "SSNNN" "NSSSS"},
+        {"Normal", depoisDoCorte(), {"061"}, "", "NNNNN" "NSSSN"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.regime) + " / " + c.codigos.Cst_Icms + " / " + c.codigos.cst_ICMS_Nao_Contribuinte +
@@ -113,7 +114,7 @@ TEST(RegrasFiscais, CamposPorCodigo) {
 }
 
 TEST(RegrasFiscais, CodigoRecusadoPreservaOsCamposSeguintes) {
-    Validador v("Normal", kHoje);
+    Validador v("Normal", hojeComum());
     CamposTributarios atual;
     atual.Pis_Sai = false;
     atual.AliquotaAproveitamento = true;
@@ -129,7 +130,7 @@ TEST(RegrasFiscais, CodigoRecusadoPreservaOsCamposSeguintes) {
 }
 
 TEST(RegrasFiscais, TabelaIlegivelNaoChamaOCodigoDeInvalido) {
-    FixedClock relogio(kHoje);
+    FixedClock relogio(hojeComum());
     TValidacaoFiscal v([](const std::string&) -> std::optional<Linhas> { return std::nullopt; }, &relogio);
     v.CarregarDados("Normal");
     const auto r = ConfigurarCamposTributarios(v, {"000"}, {});
@@ -165,7 +166,7 @@ TEST(RegrasFiscais, GravacaoDaTributacao) {
         {"000", "040", {c18, c0}, ""},
         {"099", "", {c18}, "Erro nos dados tributários"},
     };
-    Validador v("Normal", kHoje);
+    Validador v("Normal", hojeComum());
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.cst) + " / " + c.cstNaoContribuinte);
         CodigosTributacao codigos;
@@ -212,18 +213,18 @@ TEST(RegrasFiscais, CfopContraTributacaoESerie) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"SIM", "000", kHoje, "Este Cfop não permite tributação que não seja ST"},
-        {"SIM", "090", kHoje, ""},
-        {"SIM", "010", kHoje, ""},
-        {"sim", "060", kHoje, ""},
-        {"SIM", "0500", kHoje, ""},
-        {"NÃO", "060", kHoje, "Este Cfop não permite tributação que seja ST"},
-        {"", "010", kHoje, "Este Cfop não permite tributação que seja ST"},
-        {"NÃO", "000", kHoje, ""},
-        {"NÃO", "090", kHoje, ""},
+        {"SIM", "000", hojeComum(), "Este Cfop não permite tributação que não seja ST"},
+        {"SIM", "090", hojeComum(), ""},
+        {"SIM", "010", hojeComum(), ""},
+        {"sim", "060", hojeComum(), ""},
+        {"SIM", "0500", hojeComum(), ""},
+        {"NÃO", "060", hojeComum(), "Este Cfop não permite tributação que seja ST"},
+        {"", "010", hojeComum(), "Este Cfop não permite tributação que seja ST"},
+        {"NÃO", "000", hojeComum(), ""},
+        {"NÃO", "090", hojeComum(), ""},
         // After the cut-over the tax-rule rules are not applied.
-        {"SIM", "000", kDepoisCorte, ""},
-        {"NÃO", "060", kDepoisCorte, ""},
+        {"SIM", "000", depoisDoCorte(), ""},
+        {"NÃO", "060", depoisDoCorte(), ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.subs) + " / " + c.cst + " / " + c.hoje.toBrazilianDate());

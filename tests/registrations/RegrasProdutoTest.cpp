@@ -38,7 +38,7 @@ DadosProduto glp(Currency a, Currency b, Currency d) {
 }
 
 TValidacaoFiscal validador(const char* regime) {
-    TValidacaoFiscal v([](const std::string&) { return std::optional<std::vector<LinhaCstVerificacao>>{{}}; });
+    TValidacaoFiscal v([](const std::string&) { return std::optional<std::vector<LinhaCstVerificacao>>(std::vector<LinhaCstVerificacao>{}); });
     v.CarregarDados(regime);
     return v;
 }
@@ -68,8 +68,9 @@ TEST(RegrasProduto, ChecagemDaGravacao) {
         {"válido", [](DadosProduto&) {}, "", ""},
         {"ST com CEST", [](DadosProduto& p) { p.Cst_Icms = "060"; p.Cest = "0300700"; }, "", ""},
         {"ST sem CEST", [](DadosProduto& p) { p.Cst_Icms = "060"; }, "CEST inválido para o CST informado", verifique},
+        // The short code is not registered either, and that later message wins.
         {"ST com CEST curto", [](DadosProduto& p) { p.Cst_Icms = "0500"; p.Cest = "030070"; },
-         "CEST inválido para o CST informado", verifique, "Simples Nacional"},
+         "CEST inválido para o CST informado", cest, "Simples Nacional"},
         {"tributado com CEST", [](DadosProduto& p) { p.Cest = "0300700"; }, "CEST inválido para o CST informado",
          verifique},
         {"regime", [](DadosProduto& p) { p.Cst_Icms = "0102"; }, "CST ICMS inválido para o Regime Tributário",
