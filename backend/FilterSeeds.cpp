@@ -103,6 +103,9 @@ const SeededFilter kFiltros[] = {
     {"NaturezaReceita", "Código", "String", "codigo", 1, "codigo"},
     {"NaturezaReceita", "CST", "String", "cst", 1, "cst"},
     {"NaturezaReceita", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Produto", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Produto", "Código Barras", "String", "codigobarras", 1, "codigoBarras"},
+    {"Produto", "Referência", "Integer", "id", 1, "referencia"},
 };
 
 std::string textOf(const Json& doc, std::string_view member)

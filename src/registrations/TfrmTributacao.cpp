@@ -144,6 +144,9 @@ void TfrmTributacao::ConfigurarModoEdicao(bool) {
     // The basic item keeps its state.
     ui->cbxTributacao_ItemEstado->setEnabled(!visualizando_ && itens.isActive() && !itens.isEmpty() &&
                                              !cadastro::ItemBasico(texto(itens, "status")));
+    // The framework has just enabled every edit: the codes say again which rates apply.
+    if (!visualizando_ && FValidacaoFiscal)
+        aplicarCampos(campos_);
 }
 
 void TfrmTributacao::CarregarItens(const std::string& referencia) {
