@@ -14,6 +14,7 @@
 #include "registrations/TfrmCfop_SerieModelo.h"
 #include "registrations/TfrmPlanoContasContabil.h"
 #include "registrations/TfrmTributacao.h"
+#include "registrations/CamposTabela.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,10 +26,7 @@ constexpr const char* kUnidade = "uFrmCfop";
 constexpr const char* kQuatroDigitos =
     "Alerta#Código Natureza inválido. Preencha os 4 primeiros digitos de um código válido.";
 
-std::string texto(Dataset& t, const char* campo) {
-    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
-    return f ? f->asString() : std::string();
-}
+constexpr auto& texto = cadastro::TextoCampo;
 
 std::int64_t chave(const QString& s) {
     bool ok = false;

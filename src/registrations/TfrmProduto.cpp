@@ -16,6 +16,7 @@
 #include "platform/dataset/Dataset.h"
 #include "registrations/RegrasProduto.h"
 #include "registrations/TfrmConsultasFiscais.h"
+#include "registrations/CamposTabela.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,17 +30,9 @@ constexpr int kTributacao = 26;
 constexpr const char* kUnidade = "uFrmProduto";
 constexpr const char* kSpedPadrao = "00 - Mercadoria para Revenda (Venda)";
 
-std::string texto(Dataset& t, const char* campo) {
-    // A record being inserted into an empty table still has its fields.
-    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
-    return f ? f->asString() : std::string();
-}
+constexpr auto& texto = cadastro::TextoCampo;
 
-Currency valor(Dataset& t, const char* campo) {
-    // A record being inserted into an empty table still has its fields.
-    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
-    return f ? f->asCurrency() : Currency();
-}
+constexpr auto& valor = cadastro::ValorCampo;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "registrations/TfrmConsultasFiscais.h"
+#include "registrations/CamposTabela.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,15 +26,9 @@ namespace {
 constexpr int kItens = 73;
 constexpr const char* kUnidade = "uFrmTributacao";
 
-std::string texto(Dataset& t, const char* campo) {
-    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
-    return f ? f->asString() : std::string();
-}
+constexpr auto& texto = cadastro::TextoCampo;
 
-Currency valor(Dataset& t, const char* campo) {
-    auto f = t.isActive() ? t.findField(campo) : std::nullopt;
-    return f ? f->asCurrency() : Currency();
-}
+constexpr auto& valor = cadastro::ValorCampo;
 
 void zerar(Dataset& t, const char* campo) {
     if (auto f = t.findField(campo); f && f->asCurrency() != Currency())
@@ -381,31 +376,5 @@ bool TfrmTributacao::GravarItens(std::int64_t referencia) {
     return true;
 }
 
-bool TfrmTributacao::GravarInclusao() {
-    VerificarComunicacao();
-    TClassTributacao o;
-    CarregarObjeto(o, 26, bdsPadrao);
-    if (!Incluir(o))
-        return false;
-    if (GravarItens(o.Referencia))
-        return true;
-    // The rule is saved already: saving again alters it instead of
-    // inserting a second one.
-    isEmInsersao = false;
-    isEmEdicao = true;
-    if (Dataset* t = Tabela()) {
-        t->fieldByName("referencia").setInteger(o.Referencia);
-        t->post();
-        t->edit();
-    }
-    return false;
-}
-
-bool TfrmTributacao::GravarAlteracao() {
-    VerificarComunicacao();
-    TClassTributacao o;
-    CarregarObjeto(o, 26, bdsPadrao);
-    return Alterar(o) && GravarItens(o.Referencia);
-}
 
 } // namespace qv

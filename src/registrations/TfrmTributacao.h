@@ -45,12 +45,10 @@ public:
 protected:
     std::unique_ptr<TClassBase> NovoObjeto() const override;
     void Preparar(bool Inserir, bool Alterar, bool Visualizar) override;
-    bool GravarInclusao() override;
-    bool GravarAlteracao() override;
+    bool GravarItens(std::int64_t referencia) override;
 
 private:
     void CarregarItens(const std::string& referencia);
-    bool GravarItens(std::int64_t referencia);
     void aplicarCampos(const cadastro::CamposTributarios& campos);
     cadastro::ConfiguracaoTributaria configuracaoAtual();
     // Posts the item being typed; `editar` puts it back into edit.
