@@ -46,6 +46,16 @@ TEST_F(SlowBodyTest, DrippingBodiesTakeNoWorkerAndAreDropped)
 {
     auto ana = login("ana@loja.com.br");
     const auto& s = service->settings();
+    // The same requests without drips: on a loaded machine the bound follows
+    // the machine's pace, while a worker held by a drip costs a whole wait.
+    milliseconds quiet{0};
+    for (int i = 0; i < 5; ++i) {
+        auto asked = Clock::now();
+        ASSERT_EQ(get(ana, "Configuracao/&databasecliente=1&").status, 200);
+        quiet = std::max(quiet, std::chrono::duration_cast<milliseconds>(Clock::now() - asked));
+    }
+    const milliseconds bound = std::max(milliseconds(100), 4 * quiet);
+    ASSERT_LT(bound, milliseconds(s.readWaitMs / 2)) << "the machine is too slow for this test to tell";
     std::vector<std::unique_ptr<RawTlsClient>> drips;
     for (int i = 0; i < 64; ++i) {
         auto from = "127.0.0." + std::to_string(2 + i % 3);
@@ -69,7 +79,7 @@ TEST_F(SlowBodyTest, DrippingBodiesTakeNoWorkerAndAreDropped)
         EXPECT_EQ(reply.status, 200) << reply.body;
         slowest = std::max(slowest, std::chrono::duration_cast<milliseconds>(Clock::now() - asked));
     }
-    EXPECT_LT(slowest, milliseconds(100));
+    EXPECT_LT(slowest, bound) << "without drips: " << quiet.count() << " ms";
     EXPECT_LT(Clock::now() - started, milliseconds(s.readWaitMs)) << "the drips ran all along";
     // At five bytes a second none keeps the pace: dropped after the first wait.
     std::this_thread::sleep_for(milliseconds(s.readWaitMs + 500) - (Clock::now() - started));
