@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -111,6 +112,63 @@ void writeCert(const std::filesystem::path& file, X509* cert)
 }
 
 } // namespace
+
+CompanyCertificate issueTestCompanyCertificate(const std::filesystem::path& caFile, const std::string& cnpj,
+                                               const std::string& companyName)
+{
+    if (cnpj.size() != 14 || cnpj.find_first_not_of("0123456789") != std::string::npos)
+        fail("CNPJ inválido para o certificado de teste");
+    // RSA: the XML signature of the fiscal documents is RSA-SHA1.
+    KeyPtr caKey(EVP_RSA_gen(2048));
+    KeyPtr key(EVP_RSA_gen(2048));
+    if (!caKey || !key)
+        fail("key generation failed");
+    auto ca = newCertificate(caKey.get(), "AC de Teste Quorvel (sem valor fiscal)", nullptr, caKey.get(), 3650);
+    CertPtr cert(X509_new());
+    X509_set_version(cert.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 2);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -86400L);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3L * 365 * 86400L);
+    X509_set_pubkey(cert.get(), key.get());
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    const std::string cn = companyName + ":" + cnpj;
+    const std::pair<const char*, std::string> entries[] = {
+        {"C", "BR"}, {"O", "ICP-Brasil (teste)"}, {"OU", "Certificado PJ A1 de teste"}, {"CN", cn}};
+    for (const auto& [field, value] : entries)
+        X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value.c_str()),
+                                   -1, -1, 0);
+    X509_set_issuer_name(cert.get(), X509_get_subject_name(ca.get()));
+    addExtension(cert.get(), ca.get(), NID_basic_constraints, "CA:FALSE");
+    addExtension(cert.get(), ca.get(), NID_key_usage, "critical,digitalSignature,nonRepudiation,keyEncipherment");
+    addExtension(cert.get(), ca.get(), NID_ext_key_usage, "clientAuth");
+    addExtension(cert.get(), ca.get(), NID_subject_alt_name, ("otherName:2.16.76.1.3.3;OCTETSTRING:" + cnpj).c_str());
+    if (X509_sign(cert.get(), caKey.get(), EVP_sha256()) == 0)
+        fail("signing failed");
+
+    CompanyCertificate r;
+    unsigned char random[9];
+    RAND_bytes(random, sizeof random);
+    static const char* const hex = "0123456789abcdef";
+    for (unsigned char b : random)
+        r.password += {hex[b >> 4], hex[b & 15]};
+    STACK_OF(X509)* chain = sk_X509_new_null();
+    sk_X509_push(chain, ca.get());
+    PKCS12* p12 = PKCS12_create(r.password.c_str(), "empresa", key.get(), cert.get(), chain, 0, 0, 0, 0, 0);
+    sk_X509_free(chain);
+    if (!p12)
+        fail("pkcs12");
+    unsigned char* der = nullptr;
+    const int n = i2d_PKCS12(p12, &der);
+    PKCS12_free(p12);
+    if (n <= 0)
+        fail("pkcs12");
+    r.pfx.assign(reinterpret_cast<const char*>(der), static_cast<std::size_t>(n));
+    OPENSSL_free(der);
+    if (!caFile.parent_path().empty())
+        std::filesystem::create_directories(caFile.parent_path());
+    writeCert(caFile, ca.get());
+    return r;
+}
 
 TlsFiles ensureTlsMaterial(const std::filesystem::path& folder, const std::vector<std::string>& names)
 {

@@ -5,6 +5,7 @@
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
 #include "backend/Crypto.h"
+#include "backend/DemoPontoVenda.h"
 #include "backend/FilterSeeds.h"
 #include "backend/FiscalSeeds.h"
 #include "backend/HttpServer.h"
@@ -212,8 +213,8 @@ void ensureDemo(BackendService& service)
     IniFile ini = IniFile::load(file);
     if (service.directory().companies().empty()) {
         NewCompany req;
-        req.company = {0, "11222333000181", "Empresa Demonstração", "(48)3333-0000", "88000-000", "Rua Exemplo",
-                       "100", "Centro", "Florianópolis", "SC", true};
+        req.company = {0, "11222333000181", "Empresa Demonstração", "(11)3333-0000", "01001-000", "Praça da Sé",
+                       "100", "Sé", "São Paulo", "SP", true};
         req.adminLogin = "demo@quorvel.com.br";
         req.adminPassword = crypto::randomHex(6);
         auto created = createCompany(service, req);
@@ -223,8 +224,15 @@ void ensureDemo(BackendService& service)
         ini.writeString("DEMO", "Senha", req.adminPassword);
         ini.save(file, true);
     }
+    // What the point of sale needs, with a test certificate whose CA a
+    // SEFAZ stand-in is told to trust.
+    const auto caCertificados = service.settings().dataFolder / "demo" / "ca-certificados.pem";
+    for (const auto& company : service.directory().companies())
+        if (company.cnpjCpf == "11222333000181")
+            seedPointOfSaleDemo(service, service.stores().open(company.refCliente), company, caCertificados);
     std::cout << "Login de demonstração: " << ini.readString("DEMO", "Login") << "  senha: "
-              << ini.readString("DEMO", "Senha") << "\n";
+              << ini.readString("DEMO", "Senha") << "\n"
+              << "CA do certificado de teste da empresa: " << caCertificados.string() << "\n";
 }
 
 int serve(const Options& o)

@@ -354,13 +354,7 @@ void TfrmPrincipal::sequenciaExibicao() {
     const auto c = config();
     lblUsuario->setText(QString::fromStdString(c->Usuario) + "-" + QString::number(c->RefCliente));
     lblInformacao->setText(TipoServidor(QString::fromStdString(DmPrincipal().BaseURL("Adm"))));
-    if (lblInformacao->text().isEmpty() && c->AmbienteTeste) {
-        messageService().show(DialogKind::Warning, "ATENÇÃO... Ambiente de Produção em Teste. Sistema Abortado.");
-        QTimer::singleShot(0, qApp, &QApplication::quit);
-    } else if (!lblInformacao->text().isEmpty() && !c->AmbienteTeste) {
-        messageService().show(DialogKind::Warning, "ATENÇÃO... Ambiente de Teste em Produção. Sistema Abortado.");
-        QTimer::singleShot(0, qApp, &QApplication::quit);
-    }
+    AmbienteConfere(lblInformacao->text(), c->AmbienteTeste);
     lblTipoEmpresa->setText(QString::fromStdString(c->TipoCliente));
     lblVendedor->setText(QString::fromStdString(c->Vendedor));
     // A user with no seller reads "0:"; the bar shows nothing then.
@@ -376,6 +370,19 @@ void TfrmPrincipal::sequenciaExibicao() {
     // Only this session's locks: the same user may be working elsewhere.
     DmUsuario->LiberarRegistroTodos(c->ReferenciaLogin, true);
     DmUsuario->SetarLogin(true);
+}
+
+bool TfrmPrincipal::AmbienteConfere(const QString& tipoServidor, bool ambienteTeste) {
+    const char* aviso = nullptr;
+    if (tipoServidor.isEmpty() && ambienteTeste)
+        aviso = "ATENÇÃO... Ambiente de Produção em Teste. Sistema Abortado.";
+    else if (!tipoServidor.isEmpty() && !ambienteTeste)
+        aviso = "ATENÇÃO... Ambiente de Teste em Produção. Sistema Abortado.";
+    if (!aviso)
+        return true;
+    messageService().show(DialogKind::Warning, aviso);
+    QTimer::singleShot(0, qApp, &QApplication::quit);
+    return false;
 }
 
 void TfrmPrincipal::AplicarEstiloEdicao(QFrame* topo) {

@@ -96,6 +96,9 @@ public:
     QPushButton* botaoMenu(const QString& nome) const;
     // The server-kind label for a base address ("" is production).
     static QString TipoServidor(const QString& base);
+    // A test company on a production server, or the other way round, ends
+    // the program with its warning; false then.
+    static bool AmbienteConfere(const QString& tipoServidor, bool ambienteTeste);
 
     QLabel* lblUsuario = nullptr;
     QComboBox* cbxCnpjCpf = nullptr;

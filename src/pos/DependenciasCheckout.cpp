@@ -118,7 +118,9 @@ void configurarEmpresa(nfce::TDadosMinhaEmpresa& empresa, nfce::TConfiguracaoNFC
     nfce::TConfiguracaoNFCe c;
     c.DirSchema = (dataFolder() / "schemas" / "PL_009_V4").string();
     c.PastaNFe = (suporte / "NFe").string();
-    c.IniServicos = ConfiguracaoNFCe::Carregar().IniServicos;
+    const ConfiguracaoNFCe estacao = ConfiguracaoNFCe::Carregar();
+    c.IniServicos = estacao.IniServicos;
+    c.ArquivoCA = estacao.ArquivoCA;
     try {
         const std::string pfx = dm.CertificadoPFX();
         const auto nome = safeBaseName(campo(d, "arquivo_PFX"));

@@ -110,6 +110,10 @@ TfrmConfigNFCe::TfrmConfigNFCe(QWidget* owner, ModoCriacao modo) : TfrmPadrao(ow
     edtIniServicos->setObjectName("edtIniServicos");
     edtIniServicos->setPlaceholderText(QStringLiteral("Vazio: os endereços que vêm com o programa"));
     fSefaz->addRow(QStringLiteral("Arquivo de serviços da SEFAZ (IniServicos)"), edtIniServicos);
+    edtArquivoCA = new QLineEdit(sefaz);
+    edtArquivoCA->setObjectName("edtArquivoCA");
+    edtArquivoCA->setPlaceholderText(QStringLiteral("Vazio: as autoridades certificadoras do sistema"));
+    fSefaz->addRow(QStringLiteral("Certificados das autoridades da SEFAZ (arquivo PEM)"), edtArquivoCA);
     lblAvisoServicos = new QLabel(sefaz);
     lblAvisoServicos->setObjectName("lblAvisoServicos");
     lblAvisoServicos->setWordWrap(true);
@@ -167,6 +171,7 @@ void TfrmConfigNFCe::BuscarConfiguracao() {
     edtTefNumeroTerminal->setText(q(c.TefNumeroTerminal));
     edtTefServidor->setText(q(c.TefServidor));
     edtIniServicos->setText(q(c.IniServicos));
+    edtArquivoCA->setText(q(c.ArquivoCA));
     AtualizarAvisoServicos();
 
     QStringList linhas;
@@ -192,6 +197,7 @@ void TfrmConfigNFCe::GravarConfiguracao() {
     c.TefNumeroTerminal = s(edtTefNumeroTerminal->text());
     c.TefServidor = s(edtTefServidor->text());
     c.IniServicos = s(edtIniServicos->text().trimmed());
+    c.ArquivoCA = s(edtArquivoCA->text().trimmed());
     for (const QString& l : memObs->toPlainText().split('\n'))
         if (!l.trimmed().isEmpty())
             c.ObservacoesFixas.push_back(s(l));

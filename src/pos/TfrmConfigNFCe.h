@@ -50,6 +50,7 @@ public:
     QLineEdit* edtTefServidor = nullptr;
     QCheckBox* chkDigitarObs = nullptr;
     QLineEdit* edtIniServicos = nullptr;
+    QLineEdit* edtArquivoCA = nullptr;
     QLabel* lblAvisoServicos = nullptr;
     QPlainTextEdit* memObs = nullptr;
     QPushButton* lblbtnGravar = nullptr;

@@ -220,7 +220,13 @@ void TfrmNFCe::FormCreate() {
     lf->setContentsMargins(0, 0, 0, 0);
     lf->addWidget(fParcelaConsulta_->lytPrincipal);
     fParcelaConsulta_->RepasseFrmPadrao(this);
-    fParcelaConsulta_->RepasseFuncaoAdicionaTipoDocumento([this](bool ok) { AdicionaTipoDocumentoNFCe(ok); });
+    fParcelaConsulta_->RepasseFuncaoAdicionaTipoDocumento([this](bool ok) {
+        const bool porTecla = fParcelaConsulta_->PorTecla();
+        AdicionaTipoDocumentoNFCe(ok);
+        // The picker acted on the key's press: its release is not a key of the sale.
+        if (porTecla)
+            venda_->Teclas.isMensagemAtiva = true;
+    });
 
     lbxEmpresas_ = new QListWidget(u.lytEmpresaConsulta);
     lbxEmpresas_->setObjectName("lbxEmpresaConsulta");

@@ -159,8 +159,14 @@ void TfrmPrincipalNFCe::FormShow() {
     const auto c = config();
     ui_->lblUsuario->setText(QString::fromStdString(c->Usuario));
     ui_->lblInformacao->setText(TfrmPrincipal::TipoServidor(QString::fromStdString(DmPrincipal().BaseURL("Adm"))));
+    if (!TfrmPrincipal::AmbienteConfere(ui_->lblInformacao->text(), c->AmbienteTeste))
+        return;
     ui_->lblVersaoSistema->setText("Versão : " + QString::fromStdString(TFuncoesApoio::VersaoExe()));
     AplicarPermissaoMenu();
+    // As the management program: the support files come down in the
+    // background (the checkout waits for them) and the local cache opens.
+    std::string versao;
+    DmPrincipal().VerificaVersaoSistema(versao);
     // Only this session's locks: the same user may be working elsewhere.
     DmUsuario->LiberarRegistroTodos(c->ReferenciaLogin, true);
     DmUsuario->SetarLogin(true);

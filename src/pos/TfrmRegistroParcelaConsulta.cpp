@@ -106,6 +106,8 @@ void TfrmRegistroParcelaConsulta::lblAdicionarTipoDocumentoClick() { chamar(true
 void TfrmRegistroParcelaConsulta::lblCancelarTipoDocumentoClick() { chamar(false); }
 
 bool TfrmRegistroParcelaConsulta::ltbParcelaKeyDown(int tecla) {
+    porTecla_ = true;
+    auto fim = qScopeGuard([this] { porTecla_ = false; });
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
         chamar(true);
         return true;

@@ -55,6 +55,8 @@ public:
     const TipoDocumentoPicker* Selecionado() const;
     QListWidget* ltbParcela() const;
     bool Ocupado() const { return ocupado_; }
+    // The callback running now came from a key press on the list.
+    bool PorTecla() const { return porTecla_; }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -68,6 +70,7 @@ private:
     TfrmPadrao* FfrmPadrao = nullptr;
     TProcAdicionaTipoDocumentoVenda FProcAdicionaTipoDocumentoVenda;
     bool ocupado_ = false;
+    bool porTecla_ = false;
 };
 
 } // namespace qv

@@ -57,6 +57,11 @@ TfrmProduto::TfrmProduto(QWidget* owner, ModoCriacao modo, std::string edicao)
         if (!carregandoTributacoes_)
             SelecionarTributacao();
     });
+    // The item's code and name are at the start of its text: show that part.
+    connect(ui->cbxTipoItemSped, &QComboBox::editTextChanged, this, [this] {
+        if (!ui->cbxTipoItemSped->hasFocus())
+            ui->cbxTipoItemSped->lineEdit()->setCursorPosition(0);
+    });
     connect(ui->cbxTipoItemSped, &QComboBox::activated, this, [this] {
         cmdPadrao()->ConfirmarEdicao(ui->cbxTipoItemSped);
         AjustarTipoProduto();

@@ -122,19 +122,22 @@ public:
     struct Pendentes {
         std::string autorizada, naoEnviada, substituta, substitutaDaNaoEnviada;
     };
+    // NFC-e `numero` sent online and authorised, though the checkout never
+    // got the answer: pending, its file in the pending folder.
+    std::string autorizadaPendente(int numero) {
+        std::string xml;
+        const std::string p = documento(numero, false, {}, &xml);
+        TQvNFe q;
+        configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
+        instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
+        q.NotasFiscais().LoadFromString(xml);
+        q.Enviar(1, false, true);
+        std::ofstream(arquivo(worker->ConfigContigencia().PathNFCePendentes, p), std::ios::binary) << xml;
+        return p;
+    }
     Pendentes pendentes() {
         const auto& cfg = worker->ConfigContigencia();
-        // Sent online and authorised, though the checkout never got the answer.
-        std::string xml;
-        const std::string p = documento(21, false, {}, &xml);
-        {
-            TQvNFe q;
-            configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
-            instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
-            q.NotasFiscais().LoadFromString(xml);
-            q.Enviar(1, false, true);
-        }
-        std::ofstream(arquivo(cfg.PathNFCePendentes, p), std::ios::binary) << xml;
+        const std::string p = autorizadaPendente(21);
         std::string substituta = offLine(22);
         // Never reached SEFAZ.
         std::string xml2;
@@ -318,16 +321,7 @@ TEST_F(ContingenciaNFCeTest, CheckoutHandlersFileEveryResultUnderTheSubstituteAn
 // header that keeps the pending key as the one it replaced.
 TEST_F(ContingenciaNFCeTest, TheSubstituteIsTheRecordedKeyNeverTheNextNumber) {
     const auto& cfg = worker->ConfigContigencia();
-    std::string xml;
-    const std::string p = documento(21, false, {}, &xml);
-    {
-        TQvNFe q; // authorised, though the checkout never got the answer
-        configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
-        instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
-        q.NotasFiscais().LoadFromString(xml);
-        q.Enviar(1, false, true);
-    }
-    std::ofstream(arquivo(cfg.PathNFCePendentes, p), std::ios::binary) << xml;
+    const std::string p = autorizadaPendente(21);
     const std::string outra = offLine(22);
     const std::string substituta = offLine(23);
     RegistrosDaSubstituta registros({{outra, {8, 80, 22, outra, Currency::fromRaw(100000)}},
@@ -356,16 +350,7 @@ TEST_F(ContingenciaNFCeTest, TheSubstituteIsTheRecordedKeyNeverTheNextNumber) {
 // is reported and tried again at the next cycle, until it stands.
 TEST_F(ContingenciaNFCeTest, ARefusedSubstitutionIsReportedAndTriedAgainUntilItStands) {
     const auto& cfg = worker->ConfigContigencia();
-    std::string xml;
-    const std::string p = documento(21, false, {}, &xml);
-    {
-        TQvNFe q;
-        configurar(q, dir.path() / "nfe", sefaz.textoServicos(), Uf);
-        instalarTransporteCurl(q.SSL(), sefaz.caServidorPem().string());
-        q.NotasFiscais().LoadFromString(xml);
-        q.Enviar(1, false, true);
-    }
-    std::ofstream(arquivo(cfg.PathNFCePendentes, p), std::ios::binary) << xml;
+    const std::string p = autorizadaPendente(21);
     std::string xmlSubstituta;
     const std::string substituta = documento(22, true, relogio.now(), &xmlSubstituta);
     GravarSubstituta(cfg.PathNFCePendentes, p, substituta);

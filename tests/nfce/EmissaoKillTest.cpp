@@ -4,8 +4,9 @@
 // process, a station of its own with its user folder and device token; it
 // logs in again after each restart (a new login session), talks to the real
 // stand-in back end and the SEFAZ stand-in that run in this process, settles
-// at start what its stop left, makes the sales of its round it has not made
-// yet and runs the contingency worker until nothing waits.
+// at start what its stop left, makes the sales of the rounds kills cut short
+// and of its own round that it has not made yet, and runs the contingency
+// worker until nothing waits. The start after a kill is the next kill's.
 //
 // Over every kill: no sale without an authorised document recorded on its
 // header, no number used twice, no number skipped without a voiding, no
@@ -24,6 +25,7 @@
 
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/transport/DFeHttpCurl.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Dispatcher.h"
 #include "platform/Text.h"
@@ -40,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -103,20 +106,27 @@ Ambiente lerAmbiente(const fs::path& raiz) {
             ler(raiz / "ca.txt"), ler(raiz / "venda.json")};
 }
 
-// The child: one start of a station's checkout. Dies by SIGKILL at the
-// QV_KILL_VEZ-th (default first) step QV_KILL_ETAPA of sale QV_KILL_VENDA
-// (0: the worker's steps), or whenever the parent kills it.
+// The child: one start of a station's checkout. It settles what the last
+// stop left, makes the sales of the rounds QV_KILL_RODADAS ("a,b,c": the
+// rounds kills cut short, then its own) it has not made yet and runs the
+// worker. Dies by SIGKILL at the QV_KILL_VEZ-th (default first) step
+// QV_KILL_ETAPA of sale QV_KILL_VENDA of its own round (0: the worker's
+// steps), or whenever the parent kills it.
 TEST(EmissaoKillFilho, Filho) {
     const char* d = std::getenv("QV_KILL_DIR");
     if (!d)
         GTEST_SKIP() << "run by the crash test";
     const fs::path dir(d);
     const Ambiente amb = lerAmbiente(std::getenv("QV_KILL_RAIZ"));
-    const std::string rodada = std::getenv("QV_KILL_RODADA");
+    std::vector<std::string> rodadas;
+    for (const auto& r : text::split(std::getenv("QV_KILL_RODADAS"), ","))
+        if (!r.empty())
+            rodadas.push_back(r);
+    ASSERT_FALSE(rodadas.empty());
     const char* morrerEm = std::getenv("QV_KILL_ETAPA");
     const int vendaAMorrer = inteiro("QV_KILL_VENDA");
     const int vez = std::max(1, inteiro("QV_KILL_VEZ"));
-    int vendaAtual = 0, vezes = 0;
+    int vendaAtual = -1, vezes = 0; // -1: no step of the kill's (settling, the earlier round)
     const auto etapa = [&](const char* nome, const std::string&) {
         if (morrerEm && vendaAtual == vendaAMorrer && std::strcmp(nome, morrerEm) == 0 && ++vezes == vez)
             ::raise(SIGKILL);
@@ -206,24 +216,29 @@ TEST(EmissaoKillFilho, Filho) {
 
     // What the stop left: the documents in flight, then the sales journalled.
     EXPECT_EQ(caixas[Fluxo::Online].venda->Retomar(), 0);
-    escrever(dir / "vendendo", rodada);
-    const auto inicio = std::chrono::steady_clock::now();
+    escrever(dir / "vendendo", rodadas.back());
 
-    for (vendaAtual = 1; vendaAtual <= VendasPorRodada; ++vendaAtual) {
-        const std::string descricao =
-            "KILL-" + dir.filename().string() + "-" + rodada + "-" + std::to_string(vendaAtual);
-        auto feita = principal->RCAdm().Executar(
-            "GET", "Registro/excluido=false&descricao=" + descricao +
-                       "&databasecliente=" + std::to_string(config()->RefCliente) + "&");
-        ASSERT_EQ(feita.status, 200) << feita.texto;
-        if (feita.texto.find("\"referencia\"") != std::string::npos)
-            continue; // made before the stop, settled above
-        TClassRegistroCompleto r;
-        ASSERT_TRUE(fromJson(amb.venda, r));
-        for (auto& p : r.ListaRegistro)
-            p->Descricao = descricao;
-        const TResultadoEmissao res = caixas[static_cast<Fluxo>(vendaAtual)].venda->GravarVenda(r);
-        EXPECT_TRUE(res.Finalizada()) << descricao << ": " << res.xMotivo;
+    for (const std::string& rodada : rodadas) {
+        const bool propria = &rodada == &rodadas.back();
+        for (int v = 1; v <= VendasPorRodada; ++v) {
+            vendaAtual = propria ? v : -1;
+            const std::string descricao =
+                "KILL-" + dir.filename().string() + "-" + rodada + "-" + std::to_string(v);
+            auto feita = principal->RCAdm().Executar(
+                "GET", "Registro/excluido=false&descricao=" + descricao +
+                           "&databasecliente=" + std::to_string(config()->RefCliente) + "&");
+            ASSERT_EQ(feita.status, 200) << feita.texto;
+            if (feita.texto.find("\"referencia\"") != std::string::npos)
+                continue; // made before the stop, settled above
+            TClassRegistroCompleto r;
+            ASSERT_TRUE(fromJson(amb.venda, r));
+            for (auto& p : r.ListaRegistro)
+                p->Descricao = descricao;
+            const TResultadoEmissao res = caixas[static_cast<Fluxo>(v)].venda->GravarVenda(r);
+            EXPECT_TRUE(res.Finalizada()) << descricao << ": " << res.xMotivo;
+        }
+        // Every sale of the round made: the next starts need not look for them.
+        writeFileAtomically(dir / "feita", rodada);
     }
     vendaAtual = 0;
     const auto& cfg = worker.ConfigContigencia();
@@ -239,10 +254,6 @@ TEST(EmissaoKillFilho, Filho) {
     EXPECT_EQ(xmlsEm(cfg.PathEmEnvio()), 0);
     EXPECT_EQ(xmlsEm(cfg.PathOffLineErro), 0);
     EXPECT_TRUE(caixas[Fluxo::Online].emEnvio->Vendas().empty());
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
-            .count();
-    escrever(dir / "duracao.txt", std::to_string(ms));
 }
 
 // A kill: the step (empty: at a random moment), the sale it comes in
@@ -283,10 +294,14 @@ protected:
         escrever(raiz.path() / "venda.json", toJson(r));
     }
 
-    pid_t lancar(const fs::path& estacao, int rodada, const Morte* m) {
+    // A start that finishes the rounds `anteriores` and makes `rodada`.
+    pid_t lancar(const fs::path& estacao, const std::vector<int>& anteriores, int rodada, const Morte* m) {
+        std::string rodadas;
+        for (int a : anteriores)
+            rodadas += std::to_string(a) + ",";
+        rodadas += std::to_string(rodada);
         std::vector<std::string> env{"QV_KILL_DIR=" + estacao.string(),
-                                     "QV_KILL_RAIZ=" + raiz.path().string(),
-                                     "QV_KILL_RODADA=" + std::to_string(rodada)};
+                                     "QV_KILL_RAIZ=" + raiz.path().string(), "QV_KILL_RODADAS=" + rodadas};
         if (m && !m->etapa.empty()) {
             env.push_back("QV_KILL_ETAPA=" + m->etapa);
             env.push_back("QV_KILL_VENDA=" + std::to_string(m->venda));
@@ -313,63 +328,111 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
         {"apos_gravar", 3},   {"apos_mover", 3},     {"antes_envio", 0},    {"apos_resposta", 0},
         {"apos_gravar", 0},   {"apos_remover", 0},
     };
-    const std::size_t nomeadas = mortes.size();
-    constexpr int Aleatorias = 30;
-    mortes.resize(nomeadas + Aleatorias); // empty step: killed at a random moment
+    const int nomeadas = static_cast<int>(mortes.size());
+    // Random kills that landed (a random moment may come after the start
+    // ended: that round counts, the kill does not). A few by default, to
+    // keep the run short; QV_KILL_ALEATORIAS=24 or more gives, with the
+    // named ones, the runs of 50 kills and over.
+    const int Aleatorias = inteiro("QV_KILL_ALEATORIAS") > 0 ? inteiro("QV_KILL_ALEATORIAS") : 8;
     const unsigned semente = std::random_device{}();
     std::cout << "kill test seed " << semente << "\n";
 
-    // Stations work side by side, each through its own share of the kills.
+    // Stations work side by side: each through its share of the named
+    // steps, then random moments until enough of them killed. A start
+    // after a kill settles it, finishes the rounds kills cut short and
+    // makes a round of its own, in which the next kill comes.
     constexpr int Estacoes = 4;
     std::mutex trava;
-    int kills = 0, rodadas = 0, falhasFilho = 0;
-    long long msRecomecos = 0;
+    int kills = 0, killsAleatorios = 0, rodadas = 0, inicios = 0, falhasFilho = 0, proximaAleatoria = 0;
+    long long msInicios = 0;
     std::vector<std::string> naoMortas;
     std::vector<std::thread> linhas;
+    const auto inicioDoTeste = std::chrono::steady_clock::now();
     for (int e = 0; e < Estacoes; ++e) {
         linhas.emplace_back([&, e] {
             std::mt19937 sorte(semente + static_cast<unsigned>(e));
             const fs::path estacao = raiz.path() / ("estacao" + std::to_string(e));
             fs::create_directories(estacao);
-            int duracao = 1500; // the selling part of a start, as the last clean one took
-            for (std::size_t i = static_cast<std::size_t>(e); i < mortes.size(); i += Estacoes) {
-                const Morte& m = mortes[i];
-                const int rodada = static_cast<int>(i);
-                const pid_t pid = lancar(estacao, rodada, &m);
-                if (m.etapa.empty()) {
+            // The selling part of a start (from the marker to its end), the
+            // longest seen: the span of the random moments.
+            long long duracao = 1500;
+            const Morte aleatoria; // empty step: killed at a random moment
+            std::vector<int> anteriores; // the rounds that kills cut short since the last whole start
+            const auto iniciar = [&](int rodada, const Morte* m) {
+                const auto t0 = std::chrono::steady_clock::now();
+                const pid_t pid = lancar(estacao, anteriores, rodada, m);
+                if (m && m->etapa.empty()) {
                     // After the start's settling, a moment while it sells or sends.
                     for (int t = 0; t < 3000 && ler(estacao / "vendendo") != std::to_string(rodada); ++t)
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    std::uniform_int_distribution<int> instante(0, std::max(50, duracao));
+                    std::uniform_int_distribution<long long> instante(0, duracao);
                     std::this_thread::sleep_for(std::chrono::milliseconds(instante(sorte)));
                     ::kill(pid, SIGKILL);
                 }
-                const bool morto = MorreuPorKill(pid);
-                const auto t0 = std::chrono::steady_clock::now();
-                const bool bem = TerminouBem(lancar(estacao, rodada, nullptr));
-                const auto msLimpa = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - t0)
-                                         .count();
-                if (fs::exists(estacao / "duracao.txt"))
-                    duracao = std::atoi(ler(estacao / "duracao.txt").c_str());
+                const FimFilho fim = EsperarFilho(pid);
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                        .count();
+                std::error_code ec;
+                const auto marcado = fs::last_write_time(estacao / "vendendo", ec);
+                if (!ec && ler(estacao / "vendendo") == std::to_string(rodada))
+                    duracao = std::max<long long>(
+                        duracao, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     fs::file_time_type::clock::now() - marcado)
+                                     .count());
+                if (!fim.morto)
+                    anteriores.clear();
+                else {
+                    // The rounds up to the last one it finished are made.
+                    const std::string feita = ler(estacao / "feita");
+                    const auto ate = std::find_if(anteriores.begin(), anteriores.end(),
+                                                  [&](int a) { return std::to_string(a) == feita; });
+                    if (ate != anteriores.end())
+                        anteriores.erase(anteriores.begin(), ate + 1);
+                    if (feita != std::to_string(rodada))
+                        anteriores.push_back(rodada);
+                }
                 std::lock_guard l(trava);
-                msRecomecos += msLimpa;
+                ++inicios;
+                msInicios += ms;
+                falhasFilho += !fim.morto && !fim.bem;
+                return fim.morto;
+            };
+            for (int i = e;; i += Estacoes) {
+                int rodada = i;
+                if (i >= nomeadas) {
+                    std::lock_guard l(trava);
+                    if (killsAleatorios >= Aleatorias || proximaAleatoria >= 3 * Aleatorias)
+                        break;
+                    rodada = nomeadas + proximaAleatoria++;
+                }
+                const Morte& m = i < nomeadas ? mortes[static_cast<std::size_t>(i)] : aleatoria;
+                const bool morto = iniciar(rodada, &m);
+                std::lock_guard l(trava);
                 ++rodadas;
                 kills += morto;
-                falhasFilho += !bem;
-                if (!morto)
-                    naoMortas.push_back(m.etapa.empty() ? "aleatória " + std::to_string(i)
-                                                        : m.etapa + "/" + std::to_string(m.venda));
+                killsAleatorios += morto && m.etapa.empty();
+                if (!morto && !m.etapa.empty())
+                    naoMortas.push_back(m.etapa + "/" + std::to_string(m.venda));
+            }
+            // The last stop settled and its round finished.
+            if (!anteriores.empty()) {
+                const int ultima = anteriores.back();
+                anteriores.pop_back();
+                iniciar(ultima, nullptr);
             }
         });
     }
     for (auto& t : linhas)
         t.join();
+    const auto msTotal =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicioDoTeste)
+            .count();
     EXPECT_EQ(falhasFilho, 0);
-    // A random kill may come after the start ended; every named one kills.
-    EXPECT_GE(kills, 50);
+    EXPECT_GE(killsAleatorios, Aleatorias);
+    EXPECT_GE(kills, nomeadas + Aleatorias);
     for (const auto& n : naoMortas)
-        EXPECT_TRUE(n.starts_with("aleatória")) << "not killed at " << n;
+        ADD_FAILURE() << "not killed at " << n;
 
     // The back end's view: every sale's header and the numbers given.
     ana.publicar();
@@ -457,12 +520,13 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
     EXPECT_EQ(usadosDuasVezes, 0);
     EXPECT_EQ(pulados, 0);
     EXPECT_EQ(naoRegistrados, 0);
-    std::cout << "emission kills=" << kills << " (named " << nomeadas << ", random " << Aleatorias
+    std::cout << "emission kills=" << kills << " (named " << nomeadas << ", random " << killsAleatorios
               << ") rounds=" << rodadas << " sales=" << vendasPorDescricao.size()
               << " numbers=" << proximo - 1 << " without a document=" << semDocumento
               << " used twice=" << usadosDuasVezes << " skipped=" << pulados
               << " authorised not recorded=" << naoRegistrados << " sales rung up twice=" << vendasRepetidas
-              << "; a restart took " << msRecomecos / std::max(1, rodadas) << " ms on average\n";
+              << "; " << inicios << " starts in " << msTotal << " ms, a start took "
+              << msInicios / std::max(1, inicios) << " ms on average\n";
     RecordProperty("kills", kills);
     RecordProperty("sem_documento", semDocumento);
 }

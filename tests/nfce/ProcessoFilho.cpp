@@ -40,14 +40,17 @@ pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& vari
     return pid;
 }
 
-bool MorreuPorKill(pid_t pid) {
+FimFilho EsperarFilho(pid_t pid) {
     const int st = esperar(pid);
-    return WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
+    return {WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL, WIFEXITED(st) && WEXITSTATUS(st) == 0};
+}
+
+bool MorreuPorKill(pid_t pid) {
+    return EsperarFilho(pid).morto;
 }
 
 bool TerminouBem(pid_t pid) {
-    const int st = esperar(pid);
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    return EsperarFilho(pid).bem;
 }
 
 } // namespace qv::nfce::teste

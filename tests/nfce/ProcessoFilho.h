@@ -14,6 +14,12 @@ namespace qv::nfce::teste {
 // QV_KILL_ and GTEST_ variables) plus `variaveis` ("NOME=valor").
 pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& variaveis);
 
+// How a child ended.
+struct FimFilho {
+    bool morto = false; // by SIGKILL
+    bool bem = false;   // normally, with status 0
+};
+FimFilho EsperarFilho(pid_t pid);
 // Waits for the child; true when SIGKILL ended it.
 bool MorreuPorKill(pid_t pid);
 // Waits for the child; true when it ended normally with status 0.

@@ -167,11 +167,14 @@ TEST_F(TfrmConfigNFCeTest, AStateWithoutBuiltInAddressesIsToldHowToGiveAServices
         s << "URL-QRCode=https://nfce.exemplo.ba/qrcode\nURL-ConsultaNFCe=https://nfce.exemplo.ba/consulta\n";
     }
     f->edtIniServicos->setText(QString::fromStdString(arquivo.string()));
+    f->edtArquivoCA->setText(" /etc/quorvel/icp-brasil.pem ");
     f->AtualizarAvisoServicos();
     EXPECT_FALSE(f->lblAvisoServicos->isVisibleTo(f.get()));
     f->GravarConfiguracao();
     EXPECT_EQ(ini().readString("NFCE", "INI SERVICOS"), arquivo.string());
     EXPECT_EQ(ConfiguracaoNFCe::Carregar().IniServicos, arquivo.string());
+    EXPECT_EQ(ini().readString("NFCE", "ARQUIVO CA"), "/etc/quorvel/icp-brasil.pem");
+    EXPECT_EQ(ConfiguracaoNFCe::Carregar().ArquivoCA, "/etc/quorvel/icp-brasil.pem");
 
     f->UFEmpresa = "SP";
     f->edtIniServicos->clear();

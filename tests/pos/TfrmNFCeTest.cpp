@@ -161,6 +161,29 @@ TEST_F(CheckoutTeste, AnEnterThatClosedAnAlertDoesNotAlsoActOnThePanel) {
     EXPECT_FALSE(tela->PainelVisivel(PainelCheckout::FuncoesNFCe));
 }
 
+// The payment picker takes Enter and Esc on their press; their release
+// reaches the sale tab and must not act there again.
+TEST_F(CheckoutTeste, ThePickersKeyIsNotTakenAgainByTheSale) {
+    abrirNaVenda();
+    colocarEmEstado(EstadoVenda::EmAndamento);
+    digitar("F");
+    ASSERT_TRUE(tela->PainelVisivel(PainelCheckout::Finalizador));
+    QListWidget* lista = tela->fParcelaConsulta()->ltbParcela();
+    QTest::keyPress(lista, Qt::Key_Escape);
+    EXPECT_FALSE(tela->PainelVisivel(PainelCheckout::Finalizador));
+    soltar(tela->ui().edtVendaEdit, Qt::Key_Escape); // the focus went back to the entry
+    EXPECT_TRUE(fechou.empty()) << "the Esc that closed the picker does not also ask to close the window";
+    EXPECT_TRUE(textos().empty());
+    soltar(tela->ui().edtVendaEdit, Qt::Key_Escape);
+    EXPECT_EQ(fechou.size(), 1u);
+
+    // A click on its buttons leaves the next key alone.
+    fechou.clear();
+    digitar("F");
+    tela->fParcelaConsulta()->lblCancelarTipoDocumentoClick();
+    EXPECT_FALSE(tela->Venda().Teclas.isMensagemAtiva);
+}
+
 // When several panels are on screen the first of the order takes the key.
 TEST_F(CheckoutTeste, ThePanelsTakeKeysInTheirOrder) {
     using P = PainelCheckout;

@@ -29,7 +29,9 @@ protected:
                             {"referenciaLogin", ana.referenciaLogin}};
         if (linhas.is_array() && !linhas.empty()) {
             j["referencia"] = linhas[0].value("referencia", 0);
-            service->handle({backend::ServiceKind::Adm, "POST", base + "MinhaEmpresa", auth, j.dump()});
+            EXPECT_EQ(service->handle({backend::ServiceKind::Adm, "POST", base + "MinhaEmpresa", auth, j.dump()})
+                          .status,
+                      200);
         } else {
             inserir("MinhaEmpresa", j);
         }

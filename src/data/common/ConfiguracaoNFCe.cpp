@@ -94,6 +94,7 @@ ConfiguracaoNFCe ConfiguracaoNFCe::Carregar() {
     c.TefNumeroTerminal = lerTexto("TEF NUMERO TERMINAL", "SE000001");
     c.TefServidor = lerTexto("TEF SERVIDOR", "127.0.0.1");
     c.IniServicos = ler("INI SERVICOS");
+    c.ArquivoCA = ler("ARQUIVO CA");
     for (const std::string& k : TFuncoesApoio::ResgatarGrupoConfiguracao(SecaoObs))
         c.ObservacoesFixas.push_back(chaveParaObs(k));
     return c;
@@ -115,6 +116,7 @@ void ConfiguracaoNFCe::Gravar() const {
     gravar("TEF NUMERO TERMINAL", text::trim(TefNumeroTerminal));
     gravar("TEF SERVIDOR", text::trim(TefServidor));
     gravar("INI SERVICOS", text::trim(IniServicos));
+    gravar("ARQUIVO CA", text::trim(ArquivoCA));
     TFuncoesApoio::ApagarGrupoConfiguracao(SecaoObs);
     for (const std::string& linha : ObservacoesFixas) {
         if (text::trim(linha).empty())

@@ -31,6 +31,9 @@ struct ConfiguracaoNFCe {
     // A services file of SEFAZ addresses for a state the program does not
     // carry; empty: the addresses built into the program.
     std::string IniServicos;
+    // The CA certificates (PEM) the SEFAZ servers chain to; ICP-Brasil's
+    // are not in the system store. Empty: the system store.
+    std::string ArquivoCA;
 
     static ConfiguracaoNFCe Carregar();
     // Key by key; raises std::runtime_error when the file cannot be written.

@@ -103,12 +103,24 @@ void TfrmRegistroProduto::atualizarTela() {
     ui_->edtValorUnitario->setText(l.Vazia() ? QString() : valorUnitario(l.ValorUnitario));
     ui_->edtValorTotal->setText(l.Vazia() ? QString() : dinheiro(l.ValorTotal));
     ui_->edtSerie->setText(qs(l.Serie));
-    modelo_->recarregar();
-    ui_->lvwRegistroItem->selectRow(static_cast<int>(painel_->IndiceAtual()));
+    // Hidden (the checkout shows only the product search), the grid is not
+    // laid out again for every line: its columns fit all rows' texts.
+    if (isVisible())
+        recarregarGrade();
     ui_->rtgProdutoConsulta->setVisible(painel_->ConsultaVisivel());
     ui_->btnImportarComanda->setVisible(painel_->BotaoComandaVisivel());
     ui_->rtgEdicao->setEnabled(!painel_->Visualizar());
     atualizando_ = false;
+}
+
+void TfrmRegistroProduto::recarregarGrade() {
+    modelo_->recarregar();
+    ui_->lvwRegistroItem->selectRow(static_cast<int>(painel_->IndiceAtual()));
+}
+
+void TfrmRegistroProduto::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    recarregarGrade();
 }
 
 void TfrmRegistroProduto::focar(CampoPainel campo) {

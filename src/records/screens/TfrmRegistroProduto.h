@@ -30,6 +30,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void edtProdutoKeyUp(int tecla, const QString& texto);
@@ -41,6 +42,7 @@ private:
     void mostrarDadosAuxiliares();
     void fecharDadosAuxiliares();
     void importarComanda();
+    void recarregarGrade();
 
     std::unique_ptr<Ui::TfrmRegistroProduto> ui_;
     std::shared_ptr<PainelItens> painel_;
