@@ -275,4 +275,49 @@ std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, Comp
     return doc.pdf();
 }
 
+std::string listingPdf(std::string_view titulo, std::string_view texto)
+{
+    std::vector<std::vector<std::string>> linhas;
+    for (const std::string& l : text::split(texto, "\n"))
+        if (!l.empty())
+            linhas.push_back(text::split(l, ";"));
+    auto celula = [](std::string v) {
+        if (v == "true")
+            return std::string("Sim");
+        if (v == "false")
+            return std::string("Não");
+        if (v.size() >= 10 && v[4] == '-' && v[7] == '-')
+            if (auto dt = parseDateTime(v); dt && dt->toDays() > 1)
+                return dt->toBrazilianDate();
+        return v;
+    };
+    // Courier 8 pt: 107 letters across the page; a column is at most 28 wide.
+    constexpr std::size_t kLargura = 106, kColuna = 28;
+    std::vector<std::size_t> larguras;
+    for (auto& l : linhas)
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            l[i] = celula(l[i]);
+            if (larguras.size() <= i)
+                larguras.push_back(0);
+            larguras[i] = std::min(kColuna, std::max(larguras[i], text::length(l[i])));
+        }
+    std::size_t colunas = 0, usado = 0;
+    while (colunas < larguras.size() && usado + larguras[colunas] + 1 <= kLargura)
+        usado += larguras[colunas++] + 1;
+    DocumentoPdf doc;
+    doc.linha(titulo, true, false, 14);
+    doc.espaco();
+    for (std::size_t n = 0; n < linhas.size(); ++n) {
+        std::string t;
+        for (std::size_t i = 0; i < colunas; ++i)
+            t += coluna(i < linhas[n].size() ? linhas[n][i] : std::string(), larguras[i], false) + " ";
+        doc.linha(t, n == 0, true, 8);
+        if (n == 0)
+            doc.regua();
+    }
+    doc.espaco();
+    doc.linha(std::to_string(linhas.empty() ? 0 : linhas.size() - 1) + " registro(s)", true, false, 9);
+    return doc.pdf();
+}
+
 } // namespace qv::backend

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "backend/JsonValues.h"
 
@@ -25,5 +26,9 @@ std::optional<std::int64_t> builtInReportTarget(std::int64_t definicao, const Js
 // The PDF of the document; nullopt when it does not exist.
 std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, CompanyStore& store,
                                             std::int64_t definicao, std::int64_t referencia);
+
+// A listing as a PDF: the title, then `texto`'s lines (";" between the
+// cells, the first line the header) in columns, as many as fit the page.
+std::string listingPdf(std::string_view titulo, std::string_view texto);
 
 } // namespace qv::backend

@@ -53,7 +53,9 @@ EntityRegistry builtinEntities()
                                 {"texto2", FieldType::String, 10}, {"filtro1", FieldType::String, 10},
                                 {"filtro2", FieldType::String, 10}, {"numeroFiltro", FieldType::Integer, 0},
                                 {"funcao", FieldType::String, 50}, {"campoTabela", FieldType::String, 30},
-                                {"funcaoOpcoes", FieldType::String, 50}, {"padraoFiltro", FieldType::String, 50}}});
+                                {"funcaoOpcoes", FieldType::String, 50}, {"padraoFiltro", FieldType::String, 50},
+                                // set on the filters that only one report uses
+                                {"relatorio_Ref", FieldType::Integer, 0}}});
     registry.add({0, "OpcaoFiltro", {{"referencia", FieldType::Integer, 0}, {"funcao", FieldType::String, 50},
                                      {"restricao", FieldType::String, 100}, {"opcao", FieldType::String, 50}}});
     return registry;

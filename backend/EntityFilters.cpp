@@ -17,6 +17,7 @@ enum class Meaning {
     TagDecoded, // a condition on another member, after the code tags
     BooleanOn,  // "true" means the Boolean member is set
     Ignored,    // steers the reply, not the rows
+    Section,    // a condition on another member, "!*" and "!," read as "ç" and "á"
 };
 
 struct EntityFilter {
@@ -43,6 +44,8 @@ const EntityFilter kFilters[] = {
     // Open order pads: the items still open.
     {"Comanda", "status", Meaning::BooleanOn, "status_Item"},
     {"GerarRelatorio", "versao", Meaning::Ignored, ""}, // the program version, applied to the rows
+    {"GerarRelatorio", "sessao", Meaning::Member, "sessao"},
+    {"GerarRelatorio", "subsessao", Meaning::Section, "subSessao"},
     // The point of sale reads the state rules of its own state.
     {"Tributacao_Item", "uf", Meaning::Member, "estado"},
     // A rule's ICMS columns come from its item of that state (see applyTaxRuleView).
@@ -77,6 +80,9 @@ std::optional<FilterUse> entityFilterUse(std::string_view resource, std::string_
             return FilterUse{FilterUse::Condition, f.field, text::iequals(text::trim(value), "true") ? "S" : "N"};
         case Meaning::Ignored:
             return FilterUse{FilterUse::Ignore, {}, {}};
+        case Meaning::Section:
+            return FilterUse{FilterUse::Condition, f.field,
+                             text::replaceAll(text::replaceAll(value, "!*", "ç"), "!,", "á")};
         }
     }
     return std::nullopt;

@@ -40,7 +40,26 @@ Reply filterDefinitions(BackendService& service, Call& call)
             }
     if (table.empty())
         return Reply::emptyResult();
-    return rowsOf(service, call, "Filtro", {textIs("tabela", table)});
+    // A report's filters: its own when it has any, else the table's list filters.
+    const std::int64_t relatorio = parseId(call.path.filters.get("relatorio_ref").value_or("")).value_or(0);
+    const EntityDescriptor* e = service.registry().byTable("Filtro");
+    if (!e)
+        return Reply::readRefusal(500, "Tabela de filtros ausente");
+    EntityQuery q;
+    q.excludeDeleted = true;
+    q.conditions = {textIs("tabela", table)};
+    std::vector<std::pair<std::int64_t, std::string>> proprios, daTabela;
+    for (auto& r : service.stores().open(call.principal.session.refCliente).query(*e, q)) {
+        const std::int64_t dono = memberInt(Json::parse(r.document, nullptr, false), "relatorio_Ref");
+        if (dono <= 0)
+            daTabela.emplace_back(r.referencia, std::move(r.document));
+        else if (dono == relatorio)
+            proprios.emplace_back(r.referencia, std::move(r.document));
+    }
+    const auto& docs = proprios.empty() ? daTabela : proprios;
+    if (docs.empty())
+        return Reply::emptyResult();
+    return Reply::data(replyRowsText(*e, docs));
 }
 
 Reply filterFunctionOptions(BackendService& service, Call& call)

@@ -3,6 +3,7 @@
 #include "backend/BackendService.h"
 #include "backend/FiscalSeeds.h"
 #include "backend/JsonValues.h"
+#include "backend/ReportSeeds.h"
 #include "backend/Storage.h"
 #include "platform/Text.h"
 
@@ -145,7 +146,8 @@ int seedCompany(BackendService& service, CompanyStore& store)
     if (const EntityDescriptor* filtro = service.registry().byTable("Filtro")) {
         std::set<std::string> have;
         for (const Json& doc : liveDocuments(store, *filtro))
-            have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
+            if (memberInt(doc, "relatorio_Ref") <= 0) // a report's own filter is not a list's
+                have.insert(text::asciiLower(textOf(doc, "tabela")) + "\n" + textOf(doc, "descricao"));
         for (const SeededFilter& s : kFiltros) {
             if (have.count(text::asciiLower(s.tabela) + "\n" + s.descricao))
                 continue;
@@ -161,7 +163,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
         }
     }
     added += seedFiscalTables(service, store);
-    return added;
+    return added + seedReports(service, store);
 }
 
 } // namespace qv::backend

@@ -3,6 +3,7 @@
 #include "backend/Resources.h"
 #include "data/catalog/CatalogSecrets.h"
 #include "data/catalog/DefBancoDados.h"
+#include "data/catalog/DefCampo.h"
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
@@ -53,9 +54,19 @@ std::vector<const FieldDescriptor*> shownFields(const EntityDescriptor& e)
 }
 
 // The rows of one table as ";"-separated text: a header, then a line per row.
-std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& rows)
+// For people (the PDF) the header speaks Portuguese and the bookkeeping
+// members stay out.
+std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& rows, bool legendas = false)
 {
-    const auto fields = shownFields(e);
+    auto fields = shownFields(e);
+    if (legendas)
+        std::erase_if(fields, [](const FieldDescriptor* f) {
+            for (const char* t : {"referencia", "ultimaAlteracao", "sincronizado", "referenciaLocal", "referenciaLogin",
+                                  "baseDadosCliente", "excluido"})
+                if (text::iequals(f->name, t))
+                    return true;
+            return false;
+        });
     auto cell = [](const Json& v) {
         std::string s = v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump();
         for (char& c : s)
@@ -63,9 +74,16 @@ std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& r
                 c = ' ';
         return s;
     };
-    std::string out = "referencia";
+    auto titulo = [legendas](const std::string& nome) {
+        if (!legendas || nome.empty())
+            return nome;
+        std::string n = nome;
+        n[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
+        return LegendaCampo(n);
+    };
+    std::string out = legendas ? "Código" : "referencia";
     for (const auto* f : fields)
-        out += ";" + f->name;
+        out += ";" + titulo(f->name);
     out += "\n";
     for (const auto& row : rows) {
         Json d = Json::parse(row.document);
@@ -75,6 +93,45 @@ std::string tableText(const EntityDescriptor& e, const std::vector<StoredRow>& r
         out += "\n";
     }
     return out;
+}
+
+// The conditions of the first table as store conditions, on members of the
+// table only; the values are compared, never put into a query's text.
+std::optional<Reply> reportConditions(const EntityDescriptor& e, const Json& tabela, EntityQuery& q)
+{
+    auto& out = q.conditions;
+    for (const Json& c : listItems(tabela, "listaClassEmitirRelatorioFiltroTabela")) {
+        auto textoDe = [&c](const char* m) {
+            const Json* v = findMember(c, m);
+            return v && v->is_string() ? v->get<std::string>() : std::string();
+        };
+        std::string campo = textoDe("campoTabela");
+        if (const auto ponto = campo.rfind('.'); ponto != std::string::npos)
+            campo = campo.substr(ponto + 1);
+        const FieldDescriptor* f = campo == "referencia" ? nullptr : e.field(campo);
+        if (!f && campo != "referencia")
+            return Reply::writeRefusal(400, "Campo do filtro desconhecido: " + campo);
+        const std::string nomeCampo = f ? f->name : std::string("referencia");
+        const bool numerico = !f || f->type == FieldType::Integer;
+        const std::string op = textoDe("operador"), valor = textoDe("opcao");
+        if (op == "ENTRE") {
+            out.push_back({nomeCampo, false, 0, valor, FieldCondition::Match::FromDay});
+            out.push_back({nomeCampo, false, 0, textoDe("opcaoFinal"), FieldCondition::Match::UntilDay});
+        } else if (op == "CONTEM") {
+            out.push_back({nomeCampo, false, 0, valor, FieldCondition::Match::Contains});
+        } else if (numerico) {
+            const auto n = parseId(valor);
+            if (!n)
+                return Reply::writeRefusal(400, "Valor do filtro inválido: " + valor);
+            if (!f)
+                q.id = *n; // the row's own number is no member of its document
+            else
+                out.push_back({nomeCampo, true, *n, {}});
+        } else {
+            out.push_back({nomeCampo, false, 0, valor});
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -148,26 +205,31 @@ Reply issueReport(BackendService& service, Call& call)
     }
 
     std::string tabela = def->value("sessao", "");
-    if (auto tabelas = listItems(body, "listaClassEmitirRelatorioTabela"); !tabelas.empty())
+    const auto tabelas = listItems(body, "listaClassEmitirRelatorioTabela");
+    if (!tabelas.empty())
         if (const Json* t = findMember(tabelas.front(), "tabela"); t && t->is_string() && !t->get<std::string>().empty())
             tabela = t->get<std::string>();
     const EntityDescriptor* fonte = service.registry().byResource(tabela);
     if (!fonte)
         return Reply::writeRefusal(400, "Tabela do relatório desconhecida");
+    EntityQuery consulta;
+    consulta.excludeDeleted = true;
+    if (!tabelas.empty())
+        if (auto recusa = reportConditions(*fonte, tabelas.front(), consulta))
+            return *recusa;
 
     store.update(processo, proc, Json{{"descricao", descricao}, {"conteudo", ""}, {"percentual", 0}}.dump(),
                  service.now());
     const bool csv = body.value("csv", false);
     const auto folder = reportFolder(service, call.principal.session.refCliente);
-    const std::string nome = fileStem(definicao, versao) + (csv ? ".csv" : ".txt");
+    const std::string nome = fileStem(definicao, versao) + (csv ? ".csv" : ".pdf");
     const std::string titulo = def->value("descricao", "");
-    auto step = [fonte, folder, nome, titulo](CompanyStore& s, int i) {
+    auto step = [fonte, folder, nome, titulo, csv, consulta](CompanyStore& s, int i) {
         if (i != 1)
             return;
-        EntityQuery q;
-        q.excludeDeleted = true;
+        const auto rows = s.query(*fonte, consulta);
         std::filesystem::create_directories(folder);
-        writeFileAtomically(folder / nome, titulo + "\n" + tableText(*fonte, s.query(*fonte, q)));
+        writeFileAtomically(folder / nome, csv ? titulo + "\n" + tableText(*fonte, rows) : listingPdf(titulo, tableText(*fonte, rows, true)));
     };
     runProcess(service, call.principal.session.refCliente, proc, 2, step, "Relatório gerado");
     return Reply::done();
@@ -175,7 +237,14 @@ Reply issueReport(BackendService& service, Call& call)
 
 Reply reportFile(BackendService& service, Call& call)
 {
-    const std::int64_t definicao = parseId(call.path.arg(1)).value_or(0);
+    // The chooser names the file by the definition plus a kind's offset:
+    // 9999000 custom CSV, 9000000 CSV, 999000 custom PDF.
+    std::int64_t definicao = parseId(call.path.arg(1)).value_or(0);
+    for (std::int64_t deslocamento : {9999000, 9000000, 999000})
+        if (definicao > deslocamento) {
+            definicao -= deslocamento;
+            break;
+        }
     const std::string versao = call.path.arg(3);
     if (!plainName(versao))
         return Reply::readRefusal(400, "Versão inválida");

@@ -11,6 +11,8 @@ find_package(simdjson REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XMLSEC REQUIRED IMPORTED_TARGET xmlsec1-openssl)
 pkg_check_modules(CAIRO_PANGO REQUIRED IMPORTED_TARGET cairo pangocairo)
+# The preview of PDFs the report service produces.
+pkg_check_modules(POPPLER_CPP REQUIRED IMPORTED_TARGET poppler-cpp)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 # libzint and libcups ship no pkg-config file in Debian.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)

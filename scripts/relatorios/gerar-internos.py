@@ -431,7 +431,7 @@ fat={"type":"MasterData","name":"MasterFatura","dataset":D4,"height":5,"columns"
      "header":{"name":"CabecalhoFatura","height":4,"objects":[sec(0,"FATURA")]},
      "objects":[rect(0,0,65,5),memo(1,0.5,25,4,T("Referencia",D4)+" - "+T("NumeroParcela",D4),size=7),
                 memo(26,0.5,18,4,T("vencimento",D4),datef=DATE,size=7),memo(44,0.5,20,4,T("valor",D4),fmt=MONEY,align="right",size=7)]}
-cols=[("CÓD. PROD",T("produto_Ref",D3),12),("DESCRIÇÃO DO PRODUTO/SERVIÇO",T("produto_Desc",D3),34),("NCM/SH",T("ncm",D3),12),
+cols=[("CÓD. PROD",T("produto_Ref",D3),12),("DESCRIÇÃO DO PRODUTO/SERVIÇO",T("produto_Desc",D3),40.2),("NCM/SH",T("ncm",D3),12),
  ("CST / CSOSN",T("cst_Icms",D3),9),("CFOP",T("operacao",D3),9),("UN",T("unidade",D3),7),("QTD",T("quantidade",D3),12,{'align':'right','fmt':'#,##0.####'}),
  ("V. UNIT.",T("valorUnitario",D3),13,{'align':'right','fmt':'#,##0.00##'}),("V. TOTAL","["+vt+"]",14,RM),("BC. ICMS",T("baseCalculo_Icms",D3),13,RM),
  ("V. ICMS",T("valor_Icms",D3),11,RM),("V. IPI",T("Valor_Ipi",D3),10,RM),("ALIQ. ICMS",T("icms",D3),8,RM),("ALIQ. IPI",T("ipi",D3),7,RM),

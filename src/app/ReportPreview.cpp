@@ -80,12 +80,22 @@ ReportPreview::ReportPreview(QWidget* parent)
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setReport(report::PreparedReport report) {
+    ready_ = {};
     *report_ = std::move(report);
     page_ = 0;
     render();
 }
 
-int ReportPreview::pageCount() const { return static_cast<int>(report_->pages.size()); }
+void ReportPreview::setPages(ReadyPages pages) {
+    ready_ = std::move(pages);
+    *report_ = {};
+    page_ = 0;
+    render();
+}
+
+int ReportPreview::pageCount() const {
+    return ready_.count > 0 ? ready_.count : static_cast<int>(report_->pages.size());
+}
 
 void ReportPreview::showPage(int page) {
     if (pageCount() == 0) return;
@@ -116,12 +126,17 @@ void ReportPreview::resizeEvent(QResizeEvent* event) {
 }
 
 double ReportPreview::fittedScale() const {
-    const auto& page = report_->pages[static_cast<std::size_t>(page_)];
+    QSizeF page;
+    if (ready_.count > 0)
+        page = ready_.size(page_);
+    else
+        page = {report_->pages[static_cast<std::size_t>(page_)].width, report_->pages[static_cast<std::size_t>(page_)].height};
+    if (page.width() <= 0) return 1;
     // Pages are in points; the screen shows 96 pixels per inch at 100 %.
     const double pixelsPerPoint = 96.0 / 72.0;
-    const double widthScale = (area_->viewport()->width() - 24) / (page.width * pixelsPerPoint);
-    if (zoom_ == Zoom::PageWidth || page.height <= 0) return widthScale;
-    const double heightScale = (area_->viewport()->height() - 24) / (page.height * pixelsPerPoint);
+    const double widthScale = (area_->viewport()->width() - 24) / (page.width() * pixelsPerPoint);
+    if (zoom_ == Zoom::PageWidth || page.height() <= 0) return widthScale;
+    const double heightScale = (area_->viewport()->height() - 24) / (page.height() * pixelsPerPoint);
     return std::min(widthScale, heightScale);
 }
 
@@ -139,6 +154,13 @@ void ReportPreview::render() {
     }
     if (zoom_ != Zoom::Custom) scale_ = std::clamp(fittedScale(), 0.1, 8.0);
     const double dpi = 96.0 * scale_ * devicePixelRatioF();
+    if (ready_.count > 0) {
+        QPixmap pixmap = QPixmap::fromImage(ready_.raster(page_, dpi));
+        pixmap.setDevicePixelRatio(devicePixelRatioF());
+        image_->setPixmap(pixmap);
+        image_->resize(pixmap.size() / devicePixelRatioF());
+        return;
+    }
     const report::RasterPage raster = report::renderRaster(*report_, static_cast<std::size_t>(page_), dpi);
     QImage img(raster.pixels.data(), raster.width, raster.height, raster.stride, QImage::Format_ARGB32_Premultiplied);
     QPixmap pixmap = QPixmap::fromImage(img.copy());

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "printing/report/PreparedReport.h"
 
+class QImage;
 class QLabel;
+class QSizeF;
 class QScrollArea;
 class QToolButton;
 
@@ -24,6 +27,14 @@ public:
     ~ReportPreview() override;
 
     void setReport(report::PreparedReport report);
+    // Pages made elsewhere (a PDF from the report service): their count,
+    // size in points and a raster at a resolution.
+    struct ReadyPages {
+        int count = 0;
+        std::function<QSizeF(int page)> size;
+        std::function<QImage(int page, double dpi)> raster;
+    };
+    void setPages(ReadyPages pages);
     const report::PreparedReport& preparedReport() const { return *report_; }
 
     int pageCount() const;
@@ -46,6 +57,7 @@ private:
     double fittedScale() const;
 
     std::unique_ptr<report::PreparedReport> report_;
+    ReadyPages ready_;
     int page_ = 0;
     double scale_ = 1;
     Zoom zoom_ = Zoom::PageWidth;

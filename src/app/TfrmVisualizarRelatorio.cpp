@@ -1,5 +1,6 @@
 #include "app/TfrmVisualizarRelatorio.h"
 
+#include "app/PaginasPdf.h"
 #include "app/ReportPreview.h"
 #include "app/ServicosTela.h"
 #include "platform/MessageService.h"
@@ -16,6 +17,8 @@
 #include <QToolButton>
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 
 namespace qv {
 
@@ -123,6 +126,37 @@ bool VisualizadorRelatorioQt::choosePrinter(report::PrintJob& job) {
     if (janela.result() != QDialog::Accepted)
         return false;
     job = janela.Trabalho();
+    return true;
+}
+
+bool VisualizarPdf(const std::string& arquivo, const std::string& titulo) {
+    const auto paginas = PaginasPdf::DoArquivo(arquivo);
+    if (paginas->paginas() == 0) {
+        messageService().show(DialogKind::Warning, "O arquivo recebido não é um PDF que se possa mostrar.");
+        return false;
+    }
+    report::ViewerActions acoes;
+    acoes.pdfName = std::filesystem::path(arquivo).filename().string();
+    acoes.print = [paginas, titulo] {
+        report::PrintJob job;
+        job.title = titulo.empty() ? job.title : titulo;
+        VisualizadorRelatorioQt escolha;
+        if (escolha.choosePrinter(job))
+            report::printPdf(paginas->conteudo(), job);
+    };
+    acoes.savePdf = [paginas](const std::filesystem::path& destino) {
+        std::ofstream out(destino, std::ios::binary | std::ios::trunc);
+        out << paginas->conteudo();
+        out.close();
+        if (!out)
+            throw std::runtime_error("Não foi possível gravar " + destino.string() + ".");
+    };
+    report::ViewerOptions opcoes;
+    opcoes.title = titulo;
+    TfrmVisualizarRelatorio janela({}, opcoes, acoes, servicosTela().JanelaPrincipal());
+    janela.Preview()->setPages({paginas->paginas(), [paginas](int p) { return paginas->tamanho(p); },
+                                [paginas](int p, double dpi) { return paginas->imagem(p, dpi); }});
+    servicosTela().ExecutarModal(&janela);
     return true;
 }
 

@@ -61,4 +61,9 @@ public:
     bool choosePrinter(report::PrintJob& job) override;
 };
 
+// A PDF file (a report the service produced) in the preview window: its
+// pages, zoom, printing through CUPS after the printer choice, and saving a
+// copy. False, with a message, when the file is no PDF.
+bool VisualizarPdf(const std::string& arquivo, const std::string& titulo);
+
 } // namespace qv

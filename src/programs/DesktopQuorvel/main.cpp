@@ -4,6 +4,7 @@
 #include "app/AplicacaoQuorvel.h"
 #include "app/QtDispatcher.h"
 #include "app/TfrmDepartamento.h"
+#include "app/TfrmGerarRelatorio.h"
 #include "records/editors/EditoresDesktop.h"
 #include "app/TfrmUsuario.h"
 #include "app/TfrmInicio.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
         auto* f = qv::CriarFormulario<qv::TfrmUsuario>(dono, qv::ModoCriacao::Create);
         f->btnBuscarNovoClick(nullptr);
         return f;
+    });
+    principal.RegistrarFormulario("TfrmGerarRelatorio", [](QWidget* dono) {
+        return qv::CriarFormulario<qv::TfrmGerarRelatorio>(dono, qv::ModoCriacao::Create);
     });
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);

@@ -417,8 +417,17 @@ TEST_F(ModulosServidorTest, ReportProcessCompletesAndTheFileIsTheServers) {
     ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
     const int relatorio = dm.memTable(2).fieldByName("referencia").asInteger();
     ASSERT_GT(relatorio, 0);
-    ASSERT_TRUE(dm.Buscar(""));
+    ASSERT_TRUE(dm.Buscar("sessao=produto&"));
     EXPECT_EQ(linhas(dm, 1), 1);
+    ASSERT_TRUE(dm.Buscar(""));
+    int futuros = 0, pedidos = 0; // the company's seeded chooser reports come too
+    Dataset& defs = dm.memTable(1);
+    for (defs.first(); !defs.eof(); defs.next()) {
+        futuros += defs.fieldByName("arqRelatorio").asString() == "Futuro";
+        pedidos += defs.fieldByName("arqRelatorio").asString() == "Pedido";
+    }
+    EXPECT_EQ(futuros, 0);
+    EXPECT_EQ(pedidos, 1);
 
     TClassProcessoTeste p;
     p.Descricao = "Relatório";
@@ -451,7 +460,7 @@ TEST_F(ModulosServidorTest, ReportProcessCompletesAndTheFileIsTheServers) {
         return s.str();
     };
     const auto servidor = dir.path() / "relatorios" / std::to_string(ana.refCliente) /
-                          (std::to_string(relatorio) + "_" + pedido.versao + ".txt");
+                          (std::to_string(relatorio) + "_" + pedido.versao + ".pdf");
     ASSERT_TRUE(std::filesystem::exists(servidor));
     EXPECT_EQ(ler(local), ler(servidor));
     EXPECT_NE(ler(local).find("Item 2"), std::string::npos);

@@ -88,7 +88,7 @@ TEST(ModelosInternos, CadaModeloSaiEmPdfDeSeusDadosDeDemonstracao) {
     TempDir dir;
     const std::vector<std::string> nomes = modelos();
     ASSERT_GE(nomes.size(), 33u) << "the listings, the sheets and the ten label layouts";
-    // QUORVEL_SCREEN_PNG=<folder> keeps a picture of each first page there.
+    // QUORVEL_SCREEN_PNG=<folder> keeps each PDF and a picture of its first page there.
     const char* png = std::getenv("QUORVEL_SCREEN_PNG");
     for (const auto& nome : nomes) {
         SCOPED_TRACE(nome);
@@ -97,13 +97,16 @@ TEST(ModelosInternos, CadaModeloSaiEmPdfDeSeusDadosDeDemonstracao) {
         const report::PreparedReport paginas = d.relatorio->prepare();
         ASSERT_FALSE(paginas.empty());
         EXPECT_TRUE(paginas.warnings.empty()) << paginas.warnings.front();
-        const std::string texto = textoPdf(report::renderPdf(paginas, {}), dir.path());
+        const std::string pdf = report::renderPdf(paginas, {});
+        const std::string texto = textoPdf(pdf, dir.path());
         if (nome.rfind("frxEtiqueta", 0) != 0 && nome != "frxPedido" && nome != "frxCompra" && nome != "frxPedidoTermico" &&
             nome != "frxEspelhoNF") {
             EXPECT_NE(texto.find(d.relatorio->reportTemplate().name), std::string::npos) << texto;
         }
-        if (png && *png)
+        if (png && *png) {
             report::test::writeFile(fs::path(png) / (nome + ".png"), report::renderPng(paginas, 0, 110));
+            report::test::writeFile(fs::path(png) / (nome + ".pdf"), pdf);
+        }
     }
 }
 
