@@ -42,6 +42,7 @@ const EntityAction kActions[] = {
     {"ClienteItensVendidos", "GET", customerSoldItems},
     {"ConsultaFrete", "GET", freightQuery},
     {"ConsultaFreteValido", "GET", freightValid},
+    {"Municipio", "GET PUT POST DELETE", municipalities},
     {"CheckListBairros", "GET", freightChecklist},
     {"CadastrarBairrosAusentes", "GET", freightMissingAreas},
     {"ExecutarOrcamento", "POST", runBudget},

@@ -43,6 +43,7 @@ Reply companyAccounts(BackendService& service, Call& call);
 Reply customerSoldItems(BackendService& service, Call& call);
 Reply freightQuery(BackendService& service, Call& call);
 Reply freightValid(BackendService& service, Call& call);
+Reply municipalities(BackendService& service, Call& call);
 Reply freightChecklist(BackendService& service, Call& call);
 Reply freightMissingAreas(BackendService& service, Call& call);
 Reply runBudget(BackendService& service, Call& call);

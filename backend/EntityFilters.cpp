@@ -31,6 +31,12 @@ const EntityFilter kFilters[] = {
     // The login's customer-type restriction on companies.
     {"Cliente", "restricaotipocliente", Meaning::Member, "tipo"},
     {"ClienteResumo", "restricaotipocliente", Meaning::Member, "tipo"},
+    // A document is compared by its digits, typed with its mask or not.
+    {"Cliente", "cnpj", Meaning::Ignored, ""},
+    {"Cliente", "cpf", Meaning::Ignored, ""},
+    // The addresses of one company, the vehicles of one carrier.
+    {"Endereco", "codempresa", Meaning::Member, "empresa_Ref"},
+    {"Veiculo", "codtransp", Meaning::Member, "transportadora_Ref"},
     // The price table whose prices the reply applies (see applyRowMeanings).
     {"Produto", "tabelaprodutoref", Meaning::Ignored, ""},
     {"ProdutoResumo", "tabelaprodutoref", Meaning::Ignored, ""},
@@ -140,7 +146,19 @@ void applyRowMeanings(BackendService& service, const Call& call, std::vector<Sto
 {
     const auto& entity = call.path.entity();
     const auto& f = call.path.filters;
-    if (text::iequals(entity, "Produto") || text::iequals(entity, "ProdutoResumo")) {
+    if (text::iequals(entity, "Cliente")) {
+        for (const char* documento : {"cnpj", "cpf"}) {
+            auto v = f.get(documento);
+            if (!v)
+                continue;
+            const std::string digitos = text::digitsOnly(*v);
+            std::erase_if(rows, [&](const StoredRow& r) {
+                Json d = Json::parse(r.document, nullptr, false);
+                const Json* m = d.is_object() ? findMember(d, documento) : nullptr;
+                return !m || !m->is_string() || text::digitsOnly(m->get<std::string>()) != digitos;
+            });
+        }
+    } else if (text::iequals(entity, "Produto") || text::iequals(entity, "ProdutoResumo")) {
         if (auto t = f.get("tabelaprodutoref"))
             applyPriceTable(service, call, resources::parseId(*t).value_or(0), rows);
     } else if (text::iequals(entity, "Tributacao")) {

@@ -68,7 +68,10 @@ std::vector<Json> searchDefinitions(BackendService& service, const Call& call)
         return {};
     EntityQuery q;
     q.excludeDeleted = true;
-    q.conditions.push_back({"tabela", false, 0, call.path.entity()});
+    // The parties' searches are defined under the screen's name.
+    const std::string& resource = call.path.entity();
+    const bool parties = text::iequals(resource, "Cliente") || text::iequals(resource, "ClienteResumo");
+    q.conditions.push_back({"tabela", false, 0, parties ? std::string("Empresa") : resource});
     std::vector<Json> docs;
     for (const auto& row : service.stores().open(call.principal.session.refCliente).query(*filtro, q))
         docs.push_back(Json::parse(row.document, nullptr, false));
@@ -147,7 +150,11 @@ Meaning searchCondition(const EntityDescriptor& entity, const std::vector<Json>&
 
 // Bank credentials and key files travel only with the locked read of one
 // account (its edit page), never in a list or a combo's fill.
-bool withholdsSecrets(const EntityDescriptor& entity) { return entity.tableId == 1 && isTable(entity, "banco"); }
+// The same for a party's e-commerce password.
+bool withholdsSecrets(const EntityDescriptor& entity)
+{
+    return (entity.tableId == 1 && isTable(entity, "banco")) || (entity.tableId == 7 && isTable(entity, "empresa"));
+}
 
 std::vector<std::string> secretMembers(const EntityDescriptor& entity)
 {
@@ -169,6 +176,15 @@ Json ownUserRow(BackendService& service, const Call& call)
                         : std::vector<StoredRow>{};
     return rows.empty() ? Json::object() : Json::parse(rows.front().document, nullptr, false);
 }
+
+} // namespace
+
+std::string customerTypeOfLogin(BackendService& service, const Call& call)
+{
+    return text::trim(memberText(ownUserRow(service, call), "tipoCliente"));
+}
+
+namespace {
 
 bool flagOn(const Json& doc, std::string_view name)
 {
@@ -196,6 +212,23 @@ std::optional<Reply> refuseUserChange(BackendService& service, const Call& call,
     if (ownRow)
         return std::nullopt;
     return Reply::refusal(call.request.method, 403, "Somente um administrador altera usuários e permissões");
+}
+
+// A login restricted to one customer type reads only the parties of that
+// type, whatever its request asks for; asking for another type is refused.
+std::optional<Reply> restrictCustomerType(BackendService& service, const Call& call, const EntityDescriptor& entity,
+                                          EntityQuery& q)
+{
+    if (!isTable(entity, "empresa"))
+        return std::nullopt;
+    const std::string tipo = customerTypeOfLogin(service, call);
+    if (tipo.empty())
+        return std::nullopt;
+    if (auto asked = call.path.filters.get("restricaotipocliente"); asked && !text::iequals(text::trim(*asked), tipo))
+        return Reply::readRefusal(403, "Acesso negado: este login consulta somente empresas do tipo " + tipo);
+    if (const auto* f = entity.field("tipo"))
+        q.conditions.push_back({f->name, false, 0, tipo});
+    return std::nullopt;
 }
 
 Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
@@ -282,6 +315,8 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         q.conditions.push_back(std::move(*c));
     }
 
+    if (auto refused = restrictCustomerType(service, call, entity, q))
+        return *refused;
     auto& store = service.stores().open(call.principal.session.refCliente);
     auto rows = store.query(entity, q);
 

@@ -107,6 +107,19 @@ const SeededFilter kFiltros[] = {
     {"Produto", "Descrição", "String", "descricao", 1, "descricao"},
     {"Produto", "Código Barras", "String", "codigobarras", 1, "codigoBarras"},
     {"Produto", "Referência", "Integer", "id", 1, "referencia"},
+    // Parties, carriers and the municipality list.
+    // The list opens in the order the parties were registered.
+    {"Empresa", "Referência", "Integer", "id", 1, "referencia"},
+    {"Empresa", "Razão Social", "String", "razao", 1, "razaoSocial"},
+    {"Empresa", "Nome Fantasia", "String", "nome", 1, "nomeFantasia"},
+    {"Empresa", "CNPJ", "String", "cnpjbusca", 1, "cnpj"},
+    {"Empresa", "CPF", "String", "cpfbusca", 1, "cpf"},
+    {"Empresa", "Tipo", "String", "tipo", 2, "tipo"},
+    {"Empresa", "Situação", "Combo", "status", 2, "status", "Ativo", "Inativo", "Ativo", "Inativo"},
+    {"Transportadora", "Razão Social", "String", "razao", 1, "razaoSocial"},
+    {"Transportadora", "Referência", "Integer", "id", 1, "referencia"},
+    {"Municipio", "Código", "Integer", "id", 1, "referencia"},
+    {"Municipio", "Nome", "String", "nomeMunicipio", 1, "nomeMunicipio"},
 };
 
 std::string textOf(const Json& doc, std::string_view member)

@@ -60,6 +60,20 @@ std::int64_t upsert(BackendService& service, const Call& call, CompanyStore& sto
     return outcome.referencia;
 }
 
+// Lists never carry a party's password: a save from a page that was not
+// given it keeps the stored one.
+void keepWithheldPassword(CompanyStore& store, const EntityDescriptor& master, std::int64_t ref, Json& doc) {
+    const auto* senha = master.field("senha");
+    if (ref <= 0 || master.tableId != 7 || !senha)
+        return;
+    const Json* typed = findMember(doc, senha->name);
+    if (typed && typed->is_string() && !typed->get<std::string>().empty())
+        return;
+    if (auto stored = liveRow(store, master, ref))
+        if (const Json* old = findMember(*stored, senha->name))
+            doc[senha->name] = *old;
+}
+
 } // namespace
 
 Reply masterDetailWrite(BackendService& service, Call& call) {
@@ -81,6 +95,14 @@ Reply masterDetailWrite(BackendService& service, Call& call) {
         if (foreignCompany(call, item))
             return Reply::refusal(call.request.method, 403, "Acesso negado a esta base de dados");
 
+    // A login restricted to one customer type writes only parties of that type.
+    if (text::iequals(md->resource, "ClienteCompleto")) {
+        const std::string tipo = customerTypeOfLogin(service, call);
+        const Json* t = findMember(masters.front(), "tipo");
+        if (!tipo.empty() && !(t && t->is_string() && text::iequals(text::trim(t->get<std::string>()), tipo)))
+            return Reply::refusal(call.request.method, 403,
+                                  "Acesso negado: este login grava somente empresas do tipo " + tipo);
+    }
     const auto& master = tableOf(service, md->masterTable);
     const auto& detail = tableOf(service, md->detailTable);
     auto& store = storeOf(service, call);
@@ -97,7 +119,9 @@ Reply masterDetailWrite(BackendService& service, Call& call) {
     try {
         store.transaction([&] {
             bool repeated = false;
-            masterRef = upsert(service, call, store, master, m, documentFrom(master, m), &repeated);
+            Json masterDoc = documentFrom(master, m);
+            keepWithheldPassword(store, master, masterRef, masterDoc);
+            masterRef = upsert(service, call, store, master, m, std::move(masterDoc), &repeated);
             if (masterRef == 0) {
                 reply = Reply::writeRefusal(404, "Registro não encontrado");
                 return;

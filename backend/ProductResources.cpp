@@ -90,11 +90,41 @@ Reply productMovements(BackendService&, Call& call)
     return Reply::emptyResult();
 }
 
-Reply companyAccounts(BackendService&, Call& call)
+// EmpresaRegistrosReceber|Pagar/<party>/<company>: the party's installments
+// not yet executed, credits or debits.
+Reply companyAccounts(BackendService& service, Call& call)
 {
     if (auto refused = ownCompanyAt(call, 1))
         return *refused;
-    return Reply::emptyResult();
+    auto empresa = parseId(call.path.arg(0));
+    if (!empresa)
+        return Reply::readRefusal(400, "Empresa inválida");
+    const bool receber = text::iequals(call.path.entity(), "EmpresaRegistrosReceber");
+    const auto& registro = tableOf(service, "registro");
+    // The reply's members are those of the client's tables 51 and 52, which
+    // the server does not store.
+    Json docs = Json::array();
+    for (const auto& row : liveRows(storeOf(service, call), registro, {{"empresa_Ref", true, *empresa, {}}})) {
+        Json d = Json::parse(row.document, nullptr, false);
+        if (!d.is_object())
+            continue;
+        const Json* tipo = findMember(d, "tipoRegistro");
+        const Json* exec = findMember(d, "executado");
+        const bool credito = tipo && tipo->is_string() && text::iequals(text::trim(tipo->get<std::string>()), "C");
+        const bool executado = exec && exec->is_string() && text::iequals(text::trim(exec->get<std::string>()), "Sim");
+        if (credito != receber || executado)
+            continue;
+        Json r = {{"referencia", row.referencia}};
+        for (const char* m : {"vencimento", "documento", "numeroParcela", "valor", "executado", "descricao"})
+            if (const Json* v = findMember(d, m))
+                r[m] = *v;
+        if (const Json* v = findMember(d, "dataCadastro"))
+            r["data"] = *v;
+        docs.push_back(std::move(r));
+    }
+    if (docs.empty())
+        return Reply::emptyResult();
+    return Reply::data(docs.dump());
 }
 
 // The items sold to a customer come from its records' lines, which this

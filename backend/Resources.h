@@ -31,6 +31,8 @@ Reply entity(BackendService& service, Call& call, const EntityDescriptor& descri
 std::optional<Reply> checkCompanyRef(const Call& call, std::string_view refCliente);
 std::optional<Reply> checkUserRef(const Call& call, std::string_view refUsuario);
 std::optional<std::int64_t> parseId(std::string_view text);
+// The customer type the sender's user is restricted to; empty for none.
+std::string customerTypeOfLogin(BackendService& service, const Call& call);
 // The retry key's owner of the sender's inserts: its session and station.
 inline RetryOwner retryOwner(const Call& call)
 {

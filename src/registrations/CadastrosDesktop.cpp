@@ -5,6 +5,7 @@
 #include "registrations/TfrmCadastrosAuxiliares.h"
 #include "registrations/TfrmCfop.h"
 #include "registrations/TfrmCfop_SerieModelo.h"
+#include "registrations/TfrmEmpresa.h"
 #include "registrations/TfrmFreteTipo.h"
 #include "registrations/TfrmGrupoFechamento.h"
 #include "registrations/TfrmIntermediador.h"
@@ -15,6 +16,7 @@
 #include "registrations/TfrmRota.h"
 #include "registrations/TfrmTipoCliente.h"
 #include "registrations/TfrmTipoDocumento.h"
+#include "registrations/TfrmTransportadora.h"
 #include "registrations/TfrmTributacao.h"
 #include "registrations/TfrmVendedor.h"
 
@@ -49,6 +51,13 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
     registrar<TfrmCfop>(principal, "TfrmCfop");
     principal.RegistrarFormulario("TfrmProduto", [edicao](QWidget* dono) -> QWidget* {
         auto* f = CriarFormulario<TfrmProduto>(dono, ModoCriacao::Create, edicao);
+        f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
+    registrar<TfrmTransportadora>(principal, "TfrmTransportadora");
+    principal.RegistrarFormulario("TfrmEmpresa", [edicao](QWidget* dono) -> QWidget* {
+        auto* f = CriarFormulario<TfrmEmpresa>(dono, ModoCriacao::Create);
+        f->AplicarEdicao(edicao);
         f->btnBuscarNovoClick(nullptr);
         return f;
     });

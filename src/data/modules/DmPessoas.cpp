@@ -44,9 +44,14 @@ bool TDmEmpresa::xRegistrosPagar(const std::string& Filtro, Callback s, Callback
 }
 
 bool TDmEmpresa::CNPJCPFCadastrado(const std::string& Filtro, const std::string& Ref, Callback, Callback) {
+    return DocumentoEmOutraEmpresa(Filtro, Ref).value_or(false);
+}
+
+std::optional<bool> TDmEmpresa::DocumentoEmOutraEmpresa(const std::string& Filtro, const std::string& Ref) {
     bool achou = false;
     try {
-        Ler(9, 7, ComRamo("Cliente", Filtro));
+        if (!Ler(9, 7, ComRamo("Cliente", Filtro)))
+            return std::nullopt;
         Dataset& t = memTable(9);
         if (!t.isActive())
             return false;
@@ -57,6 +62,7 @@ bool TDmEmpresa::CNPJCPFCadastrado(const std::string& Filtro, const std::string&
                 achou = true;
         }
     } catch (const std::exception&) {
+        return std::nullopt;
     }
     return achou;
 }

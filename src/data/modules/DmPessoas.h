@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "data/modules/TDmEntidade.h"
 
@@ -35,6 +36,8 @@ public:
     // ("cnpj=…" or "cpf=…"), among all companies.
     bool CNPJCPFCadastrado(const std::string& Filtro, const std::string& Ref,
                            Callback FuncaoSucessoBusca = {}, Callback FuncaoErroBusca = {});
+    // The same, telling a failed read (nullopt) from an answer.
+    std::optional<bool> DocumentoEmOutraEmpresa(const std::string& Filtro, const std::string& Ref);
     std::int32_t ImportarPlanilha(TClassImportaTabelaCompletoE& OImportaTabelaCompleto);
     bool ExportarPlanilha(Callback FuncaoSucessoBusca = {}, Callback FuncaoErroBusca = {});
 

@@ -4,16 +4,18 @@
 
 #include "app/TListView.h"
 #include "platform/dataset/Dataset.h"
-#include "registrations/TfrmListaApoio.h"
+#include "registrations/TfrmEmpresa.h"
 
 namespace qv {
 namespace {
 
-// Until the party registration has its own embeddable panel, the plain
-// company list stands in for it.
+// The party registration in consultation mode, hosted in the page.
 class PainelListaEmpresas final : public PainelEmpresaEditor {
 public:
-    explicit PainelListaEmpresas(QWidget* dono) : form_(TfrmListaApoio::Empresas(dono)) { form_->hide(); }
+    explicit PainelListaEmpresas(QWidget* dono)
+        : form_(CriarFormulario<TfrmEmpresa>(dono, ModoCriacao::CreateSemLinkDiretoConsulta)) {
+        form_->hide();
+    }
     ~PainelListaEmpresas() override { delete form_.data(); }
 
     QWidget* Layout() override { return form_->lytPrincipal; }
@@ -57,7 +59,7 @@ public:
     }
 
 private:
-    QPointer<TfrmListaApoio> form_;
+    QPointer<TfrmEmpresa> form_;
 };
 
 } // namespace
