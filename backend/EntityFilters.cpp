@@ -3,6 +3,7 @@
 #include "backend/BackendService.h"
 #include "backend/JsonValues.h"
 #include "backend/Resources.h"
+#include "backend/TaxRuleView.h"
 #include "platform/Text.h"
 
 #include <map>
@@ -53,6 +54,8 @@ const EntityFilter kFilters[] = {
     {"GerarRelatorio", "subsessao", Meaning::Section, "subSessao"},
     // The point of sale reads the state rules of its own state.
     {"Tributacao_Item", "uf", Meaning::Member, "estado"},
+    // A rule's ICMS columns come from its item of that state (see applyTaxRuleView).
+    {"Tributacao", "uf", Meaning::Ignored, ""},
     // The budget list asks for its summary rows; the items of one budget by its group.
     {"Orcamento", "resumido", Meaning::Ignored, ""},
     {"OrcamentoItem", "codorcamento", Meaning::Member, "orcamento_Ref"},
@@ -158,6 +161,8 @@ void applyRowMeanings(BackendService& service, const Call& call, std::vector<Sto
     } else if (text::iequals(entity, "Produto") || text::iequals(entity, "ProdutoResumo")) {
         if (auto t = f.get("tabelaprodutoref"))
             applyPriceTable(service, call, resources::parseId(*t).value_or(0), rows);
+    } else if (text::iequals(entity, "Tributacao")) {
+        applyTaxRuleView(service, call, rows);
     } else if (text::iequals(entity, "GerarRelatorio")) {
         if (auto v = f.get("versao"); v && resources::parseId(*v)) {
             std::int64_t versao = *resources::parseId(*v);

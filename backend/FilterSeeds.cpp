@@ -1,6 +1,7 @@
 #include "backend/FilterSeeds.h"
 
 #include "backend/BackendService.h"
+#include "backend/FiscalSeeds.h"
 #include "backend/JsonValues.h"
 #include "backend/ReportSeeds.h"
 #include "backend/Storage.h"
@@ -41,6 +42,12 @@ constexpr SeededScreen kTelas[] = {
     {"Cfop_SerieModelo", "Séries por CFOP"},
     {"ListaCompra", "Lista de Compras"},
     {"Carrinho", "Carrinho"},
+    // The fiscal registrations.
+    {"Tributacao", "Tributação"},
+    {"Cfop", "CFOP"},
+    {"Ncm", "Ncm"},
+    {"Cest", "Cest"},
+    {"NaturezaReceita", "Natureza Receita"},
 };
 
 // Bar 1 holds the main searches (numeroFiltro 1), bar 2 the narrowing ones.
@@ -95,6 +102,23 @@ const SeededFilter kFiltros[] = {
     {"Orcamento", "Descrição", "String", "descricao", 1, "descricao"},
     {"Orcamento", "Referência", "Integer", "id", 1, "referencia"},
     {"Orcamento", "Data Cadastro", "DateTime", "dataCadastroI;dataCadastroF", 1, "dataCadastro"},
+    // The fiscal registrations and their read-only tables.
+    {"Tributacao", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Tributacao", "Referência", "Integer", "id", 1, "referencia"},
+    {"Cfop", "Código", "String", "codigo", 1, "codigo"},
+    {"Cfop", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Cfop", "Referência", "Integer", "id", 1, "referencia"},
+    {"Ncm", "Ncm", "String", "ncm", 1, "codigo"},
+    {"Ncm", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Cest", "Cest", "String", "cest", 1, "codigo"},
+    {"Cest", "Ncm", "String", "ncm", 1, "ncm"},
+    {"Cest", "Descrição", "String", "descricao", 1, "descricao"},
+    {"NaturezaReceita", "Código", "String", "codigo", 1, "codigo"},
+    {"NaturezaReceita", "CST", "String", "cst", 1, "cst"},
+    {"NaturezaReceita", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Produto", "Descrição", "String", "descricao", 1, "descricao"},
+    {"Produto", "Código Barras", "String", "codigobarras", 1, "codigoBarras"},
+    {"Produto", "Referência", "Integer", "id", 1, "referencia"},
     // Parties, carriers and the municipality list.
     // The list opens in the order the parties were registered.
     {"Empresa", "Referência", "Integer", "id", 1, "referencia"},
@@ -163,6 +187,7 @@ int seedCompany(BackendService& service, CompanyStore& store)
             ++added;
         }
     }
+    added += seedFiscalTables(service, store);
     return added + seedReports(service, store);
 }
 

@@ -6,6 +6,7 @@
 #include "backend/BackendService.h"
 #include "backend/DemoPontoVenda.h"
 #include "backend/FilterSeeds.h"
+#include "backend/FiscalSeeds.h"
 #include "backend/HttpServer.h"
 #include "backend/RequestLog.h"
 #include "backend/SqliteDirectory.h"
@@ -41,6 +42,8 @@ const char* const kUsage =
     "  quorvel-backend [--dados PASTA] [--demo] [--teste] [--porta-base N]\n"
     "  quorvel-backend criar-empresa [--dados PASTA] --cnpj N --nome TEXTO --login EMAIL [--cidade T] [--uf UF]\n"
     "                               [--ambiente teste|producao]\n"
+    "  quorvel-backend importar-tabela [--dados PASTA] --tabela Ncm|Cest|NaturezaReceita --arquivo ARQ\n"
+    "                               [--empresa N]\n"
     "\n"
     "  --dados PASTA    pasta dos dados (padrão ~/.quorvel-backend ou $QUORVEL_BACKEND_DADOS)\n"
     "  --demo           cria a empresa de demonstração na primeira vez e mostra seu login\n"
@@ -51,6 +54,9 @@ const char* const kUsage =
     "A senha do primeiro usuário vem de QUORVEL_SENHA_INICIAL ou é pedida no terminal.\n"
     "Um login que já existe em outra empresa passa a ter acesso também à nova, com a senha\n"
     "que já tem (informe-a).\n"
+    "importar-tabela carrega numa empresa (ou em todas) a tabela oficial baixada: NCM do arquivo\n"
+    "JSON do Siscomex ou linhas \"codigo;descricao\"; CEST em linhas \"cest;ncm;descricao\";\n"
+    "natureza da receita em linhas \"codigo;cst;descricao\".\n"
     "Ajustes em PASTA/servidor.ini, seção SERVIDOR.\n";
 
 Options parseArgs(int argc, char** argv)
@@ -165,6 +171,38 @@ int createCompanyCommand(const Options& o)
     return 0;
 }
 
+int importTableCommand(const Options& o)
+{
+    auto service = openService(o, dataFolder(o));
+    auto get = [&](const char* k) {
+        auto it = o.values.find(k);
+        return it == o.values.end() ? std::string() : it->second;
+    };
+    if (get("tabela").empty() || get("arquivo").empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string empresa = get("empresa");
+    int empresas = 0;
+    for (const auto& company : service->directory().companies()) {
+        if (!empresa.empty() && std::to_string(company.refCliente) != empresa)
+            continue;
+        auto r = importReferenceTable(*service, service->stores().open(company.refCliente), get("tabela"),
+                                      get("arquivo"));
+        if (!r) {
+            std::cerr << r.error().message << "\n";
+            return r.error().code == 2 ? 2 : 1;
+        }
+        std::cout << "Empresa " << company.refCliente << ": " << *r << " linhas de " << get("tabela") << "\n";
+        ++empresas;
+    }
+    if (empresas == 0) {
+        std::cerr << "Nenhuma empresa encontrada\n";
+        return 1;
+    }
+    return 0;
+}
+
 // The demo company and what the point of sale needs for it, with a test
 // certificate whose CA a SEFAZ stand-in is told to trust.
 void announceDemo(BackendService& service)
@@ -230,6 +268,8 @@ int main(int argc, char** argv)
         }
         if (o.command == "criar-empresa")
             return createCompanyCommand(o);
+        if (o.command == "importar-tabela")
+            return importTableCommand(o);
         if (!o.command.empty()) {
             std::cerr << "comando desconhecido: " << o.command << "\n" << kUsage;
             return 2;

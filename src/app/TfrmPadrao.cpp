@@ -40,7 +40,8 @@ QPixmap desenharCheck(bool marcado) {
 
 void preOrdem(QWidget* w, QList<QWidget*>& out) {
     for (QObject* o : w->children()) {
-        if (auto* c = qobject_cast<QWidget*>(o)) {
+        // A lookup form the screen owns is a window of its own, not one of its controls.
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) {
             out << c;
             preOrdem(c, out);
         }

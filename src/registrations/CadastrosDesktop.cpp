@@ -3,6 +3,7 @@
 #include "app/TfrmPrincipal.h"
 #include "registrations/TfrmBanco.h"
 #include "registrations/TfrmCadastrosAuxiliares.h"
+#include "registrations/TfrmCfop.h"
 #include "registrations/TfrmCfop_SerieModelo.h"
 #include "registrations/TfrmEmpresa.h"
 #include "registrations/TfrmFreteTipo.h"
@@ -11,10 +12,12 @@
 #include "registrations/TfrmListaCompra.h"
 #include "registrations/TfrmPlanoContas.h"
 #include "registrations/TfrmPlanoContasContabil.h"
+#include "registrations/TfrmProduto.h"
 #include "registrations/TfrmRota.h"
 #include "registrations/TfrmTipoCliente.h"
 #include "registrations/TfrmTipoDocumento.h"
 #include "registrations/TfrmTransportadora.h"
+#include "registrations/TfrmTributacao.h"
 #include "registrations/TfrmVendedor.h"
 
 namespace qv {
@@ -44,6 +47,13 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
     registrar<TfrmRota>(principal, "TfrmRota");
     registrar<TfrmCfop_SerieModelo>(principal, "TfrmCfop_SerieModelo");
     registrar<TfrmListaCompra>(principal, "TfrmListaCompra");
+    registrar<TfrmTributacao>(principal, "TfrmTributacao");
+    registrar<TfrmCfop>(principal, "TfrmCfop");
+    principal.RegistrarFormulario("TfrmProduto", [edicao](QWidget* dono) -> QWidget* {
+        auto* f = CriarFormulario<TfrmProduto>(dono, ModoCriacao::Create, edicao);
+        f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
     registrar<TfrmTransportadora>(principal, "TfrmTransportadora");
     principal.RegistrarFormulario("TfrmEmpresa", [edicao](QWidget* dono) -> QWidget* {
         auto* f = CriarFormulario<TfrmEmpresa>(dono, ModoCriacao::Create);

@@ -111,14 +111,27 @@ bool TfrmCadastro::GravarInclusao() {
     VerificarComunicacao();
     std::unique_ptr<TClassBase> o = NovoObjeto();
     CarregarObjeto(*o, def_.tabela, bdsPadrao);
-    return Incluir(*o);
+    if (!Incluir(*o))
+        return false;
+    if (GravarItens(o->Referencia))
+        return true;
+    // The master is saved already: saving again alters it instead of
+    // inserting a second one.
+    isEmInsersao = false;
+    isEmEdicao = true;
+    if (Dataset* t = Tabela()) {
+        t->fieldByName("referencia").setInteger(o->Referencia);
+        t->post();
+        t->edit();
+    }
+    return false;
 }
 
 bool TfrmCadastro::GravarAlteracao() {
     VerificarComunicacao();
     std::unique_ptr<TClassBase> o = NovoObjeto();
     CarregarObjeto(*o, def_.tabela, bdsPadrao);
-    return Alterar(*o);
+    return Alterar(*o) && GravarItens(o->Referencia);
 }
 
 bool TfrmCadastro::ExcluirRegistro() {

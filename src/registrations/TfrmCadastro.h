@@ -82,6 +82,8 @@ protected:
     virtual bool Excluir(const std::string& referencia);
     // What a screen adds once the new record has its status and date.
     virtual void Preparar(bool Inserir, bool Alterar, bool Visualizar);
+    // The detail rows of a master record, saved after it with its key.
+    virtual bool GravarItens(std::int64_t /*referencia*/) { return true; }
     // Search order for a field other than "id" and "DateTime" fields.
     virtual QString OrdemPadrao(const QString& filtroServidor) const { return filtroServidor; }
 

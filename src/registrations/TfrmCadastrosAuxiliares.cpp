@@ -26,7 +26,9 @@ TfrmCadastrosAuxiliares::TfrmCadastrosAuxiliares(QWidget* owner, std::function<v
                  {ui->btnRota, "TfrmRota", "Rota", false},
                  {ui->btnCfop_SerieModelo, "TfrmCfop_SerieModelo", "Cfop_SerieModelo", false},
                  {ui->btnListaCompra, "TfrmListaCompra", "ListaCompra", false},
-                 {ui->btnCarrinho, "", "Carrinho", false}};
+                 {ui->btnCarrinho, "", "Carrinho", false},
+                 {ui->btnTributacao, "TfrmTributacao", "Tributacao", true},
+                 {ui->btnCfop, "TfrmCfop", "Cfop", true}};
     for (const Entrada& e : entradas_) {
         const QString classe = e.classe;
         if (classe.isEmpty())

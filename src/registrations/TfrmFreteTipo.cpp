@@ -141,31 +141,8 @@ bool TfrmFreteTipo::GravarTabelaFreteBairro(std::int64_t referencia) {
     return true;
 }
 
-bool TfrmFreteTipo::GravarInclusao() {
-    VerificarComunicacao();
-    TClassFreteTipo o;
-    CarregarObjeto(o, 62, bdsPadrao);
-    if (!Incluir(o))
-        return false;
-    if (GravarTabelaFreteBairro(o.Referencia))
-        return true;
-    // The freight type is saved already: saving again alters it instead of
-    // inserting a second one.
-    isEmInsersao = false;
-    isEmEdicao = true;
-    if (Dataset* t = Tabela()) {
-        t->fieldByName("referencia").setInteger(o.Referencia);
-        t->post();
-        t->edit();
-    }
-    return false;
-}
-
-bool TfrmFreteTipo::GravarAlteracao() {
-    VerificarComunicacao();
-    TClassFreteTipo o;
-    CarregarObjeto(o, 62, bdsPadrao);
-    return Alterar(o) && GravarTabelaFreteBairro(o.Referencia);
+bool TfrmFreteTipo::GravarItens(std::int64_t referencia) {
+    return GravarTabelaFreteBairro(referencia);
 }
 
 void TfrmFreteTipo::btnCadastrarBairrosAusentesClick() {

@@ -35,8 +35,7 @@ public:
 protected:
     std::unique_ptr<TClassBase> NovoObjeto() const override;
     void Preparar(bool Inserir, bool Alterar, bool Visualizar) override;
-    bool GravarInclusao() override;
-    bool GravarAlteracao() override;
+    bool GravarItens(std::int64_t referencia) override;
 
 private:
     void mostrarBairros();

@@ -94,14 +94,15 @@ TEST_F(ServicesTest, FilterDefinitionsAndOptions)
     auto seed = [&](const char* table, const nlohmann::json& doc) {
         store.insert(*service->registry().byTable(table), doc.dump(), 0, {}, service->now());
     };
-    seed("Filtro", {{"tabela", "Produto"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
+    // A screen the company seeds carry no definitions for, so only this row answers.
+    seed("Filtro", {{"tabela", "Orcamento"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
     seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "SC"}});
     seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "PR"}});
     seed("OpcaoFiltro", {{"funcao", "Cidade"}, {"restricao", "SC"}, {"opcao", "Lages"}});
     EXPECT_EQ(put(ana, "Filtro", {{"tabela", "x"}}).status, 405);
     EXPECT_EQ(put(ana, "Token", {{"token", "x"}}).status, 405);
 
-    for (const char* path : {"Filtro/tabela=Produto&databasecliente=1&", "Filtro/Produto&databasecliente=1&"}) {
+    for (const char* path : {"Filtro/tabela=Orcamento&databasecliente=1&", "Filtro/Orcamento&databasecliente=1&"}) {
         auto rows = get(ana, path).json();
         ASSERT_EQ(rows.size(), 1u) << path;
         EXPECT_EQ(rows[0]["descricao"], "Descrição");

@@ -55,7 +55,7 @@ public:
     Currency valor_KG_GLP;
     std::string Departamento;
     bool AlterouDepartamento = false;
-    double PrecoPromocao = 0;
+    Currency PrecoPromocao;
     std::string Obs;
     std::string InfProduto;
     std::string FichaTecnica;

@@ -29,6 +29,7 @@ const ClassDescriptor& TClassTributacao::classDescriptor() {
             .property("Fcp", &TClassTributacao::Fcp)
             .property("Fcp_St", &TClassTributacao::Fcp_St)
             .property("Aliquota_Aproveitamento", &TClassTributacao::Aliquota_Aproveitamento)
+            .property("AliquotaAproveitamento", &TClassTributacao::AliquotaAproveitamento)
             .property("cst_ICMS_Nao_Contribuinte", &TClassTributacao::cst_ICMS_Nao_Contribuinte)
             .property("icms_Nao_Contribuinte", &TClassTributacao::icms_Nao_Contribuinte)
             .property("base_ST_Pauta", &TClassTributacao::base_ST_Pauta)

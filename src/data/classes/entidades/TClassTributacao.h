@@ -40,6 +40,8 @@ public:
     Currency Fcp;
     Currency Fcp_St;
     Currency Aliquota_Aproveitamento;
+    // The state item's credit rate as the rule list shows it (the table's own name).
+    Currency AliquotaAproveitamento;
     std::string cst_ICMS_Nao_Contribuinte;
     Currency icms_Nao_Contribuinte;
     Currency base_ST_Pauta;
