@@ -95,14 +95,14 @@ TEST_F(ServicesTest, FilterDefinitionsAndOptions)
         store.insert(*service->registry().byTable(table), doc.dump(), 0, {}, service->now());
     };
     // A screen the company seeds carry no definitions for, so only this row answers.
-    seed("Filtro", {{"tabela", "Orcamento"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
+    seed("Filtro", {{"tabela", "Comanda"}, {"descricao", "Descrição"}, {"tipo", "String"}, {"numeroFiltro", 1}});
     seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "SC"}});
     seed("OpcaoFiltro", {{"funcao", "UF"}, {"opcao", "PR"}});
     seed("OpcaoFiltro", {{"funcao", "Cidade"}, {"restricao", "SC"}, {"opcao", "Lages"}});
     EXPECT_EQ(put(ana, "Filtro", {{"tabela", "x"}}).status, 405);
     EXPECT_EQ(put(ana, "Token", {{"token", "x"}}).status, 405);
 
-    for (const char* path : {"Filtro/tabela=Orcamento&databasecliente=1&", "Filtro/Orcamento&databasecliente=1&"}) {
+    for (const char* path : {"Filtro/tabela=Comanda&databasecliente=1&", "Filtro/Comanda&databasecliente=1&"}) {
         auto rows = get(ana, path).json();
         ASSERT_EQ(rows.size(), 1u) << path;
         EXPECT_EQ(rows[0]["descricao"], "Descrição");
