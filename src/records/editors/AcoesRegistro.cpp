@@ -1,4 +1,5 @@
 #include "records/editors/AcoesRegistro.h"
+#include "records/editors/Ocupado.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,27 +67,6 @@ DateTime data(Dataset* t, const char* campo) {
     auto f = t->findField(campo);
     return f ? f->asDateTime() : DateTime();
 }
-
-// A guarded handler: a click while the previous one on the same control runs is ignored.
-class Ocupado {
-public:
-    explicit Ocupado(QObject* o) : o_(o) {
-        if (o_->property("Tag").toInt() != 0) {
-            livre_ = false;
-            return;
-        }
-        o_->setProperty("Tag", 1);
-    }
-    ~Ocupado() {
-        if (livre_)
-            o_->setProperty("Tag", 0);
-    }
-    bool livre() const { return livre_; }
-
-private:
-    QObject* o_;
-    bool livre_ = true;
-};
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& caption, const char* cor) {
     auto* b = new QPushButton(caption, pai);

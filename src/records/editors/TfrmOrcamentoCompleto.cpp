@@ -1,4 +1,5 @@
 #include "records/editors/TfrmOrcamentoCompleto.h"
+#include "records/editors/Ocupado.h"
 
 #include "ui_TfrmOrcamentoCompleto.h"
 
@@ -82,27 +83,6 @@ TfrmPrincipal* principalDe(const QWidget* w) {
             return principal;
     return nullptr;
 }
-
-// The busy mark of the print button: a second click while one runs does nothing.
-class Ocupado {
-public:
-    explicit Ocupado(QObject* o) : o_(o) {
-        if (o_->property("Tag").toInt() != 0) {
-            livre_ = false;
-            return;
-        }
-        o_->setProperty("Tag", 1);
-    }
-    ~Ocupado() {
-        if (livre_)
-            o_->setProperty("Tag", 0);
-    }
-    bool livre() const { return livre_; }
-
-private:
-    QObject* o_;
-    bool livre_ = true;
-};
 
 } // namespace
 
