@@ -1,4 +1,5 @@
 #include "records/rules/RegrasOrcamento.h"
+#include "records/rules/RegrasRegistroCompleto.h"
 
 #include "platform/Text.h"
 
@@ -42,21 +43,7 @@ std::string ValidarGravacaoOrcamento(Currency total, Currency subTotal) {
 }
 
 std::string CampoConsultaServidorOrcamento(std::string_view campo, std::string_view tipo) {
-    if (campo == "razaoempresa")
-        return "empresa_Razao";
-    if (campo == "codempresa")
-        return "empresa_Ref";
-    if (campo == "tipo")
-        return "tipoOrcamento";
-    if (campo == "tipodoc")
-        return "tipoDocumento_Desc";
-    if (campo == "numdoc")
-        return "documento";
-    if (tipo == "DateTime")
-        return campo == "datavenci;datavencf" ? "vencimento" : "dataCadastro";
-    if (campo == "id")
-        return "referencia";
-    return std::string(campo);
+    return CampoConsultaServidorCabecalho(campo, tipo, "tipoOrcamento");
 }
 
 std::string ValidarImpressaoOrcamento(const LinhaOrcamentoRegras& l) {

@@ -154,13 +154,13 @@ std::string ValidarExclusaoRegistro(const LinhaRegistroRegras& l,
     return {};
 }
 
-std::string CampoConsultaServidorRegistro(std::string_view campo, std::string_view tipo) {
+std::string CampoConsultaServidorCabecalho(std::string_view campo, std::string_view tipo, std::string_view membroTipo) {
     if (campo == "razaoempresa")
         return "empresa_Razao";
     if (campo == "codempresa")
         return "empresa_Ref";
     if (campo == "tipo")
-        return "tipoRegistro";
+        return std::string(membroTipo);
     if (campo == "tipodoc")
         return "tipoDocumento_Desc";
     if (campo == "numdoc")
@@ -170,6 +170,10 @@ std::string CampoConsultaServidorRegistro(std::string_view campo, std::string_vi
     if (campo == "id")
         return "referencia";
     return std::string(campo);
+}
+
+std::string CampoConsultaServidorRegistro(std::string_view campo, std::string_view tipo) {
+    return CampoConsultaServidorCabecalho(campo, tipo, "tipoRegistro");
 }
 
 std::optional<Currency> LerCreditoUtilizado(std::string_view texto) {

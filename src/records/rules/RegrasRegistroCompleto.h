@@ -84,6 +84,8 @@ std::string ValidarExclusaoRegistro(const LinhaRegistroRegras& linha,
                                     const std::function<bool()> possuiBoletoVinculado);
 
 // The order field of a search on `campo` of type `tipo`.
+// The back-end member a record or budget search field names; only the kind's member differs.
+std::string CampoConsultaServidorCabecalho(std::string_view campo, std::string_view tipo, std::string_view membroTipo);
 std::string CampoConsultaServidorRegistro(std::string_view campo, std::string_view tipo);
 
 // What the save checks read.
