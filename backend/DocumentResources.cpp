@@ -29,7 +29,7 @@ Reply changeRow(BackendService& service, Call& call, std::string_view table, Jso
 Reply chequeState(BackendService& service, Call& call)
 {
     bool executar = text::iequals(call.path.entity(), "ExecutarCheque");
-    return changeRow(service, call, "Cheque", {{"executado", executar ? "S" : "N"}});
+    return changeRow(service, call, "Cheque", {{"executado", executar ? "Sim" : "Não"}});
 }
 
 Reply salesAlertOk(BackendService& service, Call& call)
@@ -45,22 +45,6 @@ Reply recipeCost(BackendService& service, Call& call)
         return Reply::readRefusal(400, "Custo inválido");
     Json custo = normalizeValue(FieldType::Currency, Json(static_cast<double>(*cents) / 100.0));
     return changeRow(service, call, "produto", {{"custo", custo}});
-}
-
-// FechamentoCartaoExecutar/<closing>/<user>/<company>.
-Reply cardClosing(BackendService& service, Call& call)
-{
-    if (auto refused = checkUserRef(call, call.path.arg(1)))
-        return *refused;
-    if (auto refused = checkCompanyRef(call, call.path.arg(2)))
-        return *refused;
-    const auto& e = tableOf(service, "FechamentoCartao");
-    auto& store = storeOf(service, call);
-    auto id = parseId(call.path.arg(0)).value_or(0);
-    if (!liveRow(store, e, id))
-        return Reply::writeRefusal(404, "Fechamento não encontrado");
-    store.update(e, id, Json{{"marcado", true}}.dump(), service.now());
-    return Reply::done();
 }
 
 } // namespace qv::backend::resources

@@ -51,6 +51,7 @@ const EntityAction kActions[] = {
     {"ExecutarCheque", "POST", chequeState},
     {"RecuperarCheque", "POST", chequeState},
     {"FechamentoCartaoExecutar", "GET", cardClosing},
+    {"FechamentoCartao", "GET", cardReceivables},
     {"dashboard", "GET", dashboard},
     {"RelatorioReferencia", "GET", reportReference},
     {"EmitirRelatorio", "POST", issueReport},

@@ -53,6 +53,10 @@ Reply recipeCost(BackendService& service, Call& call);
 Reply salesAlertOk(BackendService& service, Call& call);
 Reply chequeState(BackendService& service, Call& call);
 Reply cardClosing(BackendService& service, Call& call);
+Reply cardReceivables(BackendService& service, Call& call);
+// A saved sale took these order-pad lines: they leave the open pad.
+void closeOrderPadLines(BackendService& service, CompanyStore& store, const std::vector<std::int64_t>& lines,
+                        DateTime now);
 Reply dashboard(BackendService& service, Call& call);
 Reply reportReference(BackendService& service, Call& call);
 Reply issueReport(BackendService& service, Call& call);

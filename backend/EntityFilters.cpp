@@ -49,6 +49,9 @@ const EntityFilter kFilters[] = {
     {"NotaFiscalRefProdCli", "codprodutonf", Meaning::TagDecoded, "codProdutoNf"},
     // Open order pads: the items still open.
     {"Comanda", "status", Meaning::BooleanOn, "status_Item"},
+    // The lines of one recipe or dismembering definition.
+    {"ReceitaItem", "codreceita", Meaning::Member, "receita_Ref"},
+    {"DesmembramentoItem", "coddesmembramento", Meaning::Member, "desmembramento_Ref"},
     {"GerarRelatorio", "versao", Meaning::Ignored, ""}, // the program version, applied to the rows
     {"GerarRelatorio", "sessao", Meaning::Member, "sessao"},
     {"GerarRelatorio", "subsessao", Meaning::Section, "subSessao"},
@@ -83,7 +86,11 @@ std::optional<FilterUse> entityFilterUse(std::string_view resource, std::string_
         case Meaning::TagDecoded:
             return FilterUse{FilterUse::Condition, f.field, decodeValueTags(value)};
         case Meaning::BooleanOn:
-            return FilterUse{FilterUse::Condition, f.field, text::iequals(text::trim(value), "true") ? "S" : "N"};
+        {
+            // The record editor's pad import asks "status=1" beside the prefix's "status=true".
+            const std::string v = text::trim(value);
+            return FilterUse{FilterUse::Condition, f.field, text::iequals(v, "true") || v == "1" ? "S" : "N"};
+        }
         case Meaning::Ignored:
             return FilterUse{FilterUse::Ignore, {}, {}};
         case Meaning::Section:

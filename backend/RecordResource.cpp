@@ -1,4 +1,5 @@
 #include "backend/JsonValues.h"
+#include "backend/EntityActions.h"
 #include "backend/Resources.h"
 #include "platform/Text.h"
 
@@ -275,7 +276,13 @@ void saveDetails(const SaveContext& ctx, const Json& body, std::int64_t group, c
                                      numberHeader(ctx, doc, before);
                                      headers.push_back(doc);
                                  });
-    replaceDetails(ctx, *t.item, listElements(body, "listaClassregistroItem"), "registro_Ref", group);
+    const auto items = listElements(body, "listaClassregistroItem");
+    replaceDetails(ctx, *t.item, items, "registro_Ref", group);
+    std::vector<std::int64_t> padLines;
+    for (const Json* i : items)
+        if (i->is_object())
+            padLines.push_back(memberInt(*i, "comanda_Ref"));
+    closeOrderPadLines(ctx.service, ctx.store, padLines, ctx.now);
     replaceDetails(ctx, *t.cupom, listElements(body, "listaClassCupomDesconto"), "registro_Ref", group);
     if (nfRefs.empty())
         return;
