@@ -359,10 +359,10 @@ TEST_F(ModulosServidorTest, SpecialActionsOfTheModules) {
     ASSERT_TRUE(cheques.Incluir(cheque));
     ASSERT_TRUE(cheques.ExecutarCheque(std::to_string(cheque.Referencia)));
     ASSERT_TRUE(cheques.BuscarAux(id(cheque)));
-    EXPECT_EQ(campo(cheques, 2, "executado"), "S");
+    EXPECT_EQ(campo(cheques, 2, "executado"), "Sim");
     ASSERT_TRUE(cheques.RecuperarCheque(std::to_string(cheque.Referencia)));
     ASSERT_TRUE(cheques.BuscarAux(id(cheque)));
-    EXPECT_EQ(campo(cheques, 2, "executado"), "N");
+    EXPECT_EQ(campo(cheques, 2, "executado"), "Não");
 
     // CFOP lookups leave the main list alone.
     TClassCfopSMN serie;
