@@ -45,6 +45,7 @@ const EntityFilter kFilters[] = {
     // The neighbourhoods of one freight type.
     {"FreteBairro", "fretetiporef", Meaning::Member, "freteTipo_Ref"},
     {"RepositorioXML", "codnotafiscal", Meaning::Member, "notaFiscal_Ref"},
+    {"LogNFe", "codnotafiscal", Meaning::Member, "notaFiscal_Ref"},
     {"NotaFiscalRefProdCli", "empresaref", Meaning::Member, "empresa_Ref"},
     {"NotaFiscalRefProdCli", "codprodutonf", Meaning::TagDecoded, "codProdutoNf"},
     // Open order pads: the items still open.

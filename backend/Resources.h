@@ -58,6 +58,11 @@ Reply completeRecord(BackendService& service, Call& call);
 Reply recordDetail(BackendService& service, Call& call);
 Reply creditInUse(BackendService& service, Call& call);
 Reply issueRestrictions(BackendService& service, Call& call);
+// The fiscal service: issue, cancellation and voiding of a record's NF-e.
+Reply issueInvoice(BackendService& service, Call& call);
+Reply cancelInvoice(BackendService& service, Call& call);
+Reply voidInvoice(BackendService& service, Call& call);
+Reply voidInvoiceRange(BackendService& service, Call& call);
 Reply deliveryDate(BackendService& service, Call& call);
 Reply changePaymentMethod(BackendService& service, Call& call);
 Reply invoicesForReference(BackendService& service, Call& call);

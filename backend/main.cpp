@@ -5,6 +5,7 @@
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
 #include "backend/DemoPontoVenda.h"
+#include "backend/FiscalService.h"
 #include "backend/FilterSeeds.h"
 #include "backend/FiscalSeeds.h"
 #include "backend/HttpServer.h"
@@ -213,8 +214,11 @@ void announceDemo(BackendService& service)
         return;
     const auto caCertificados = service.settings().dataFolder / "demo" / "ca-certificados.pem";
     for (const auto& company : service.directory().companies())
-        if (company.cnpjCpf == kDemoCnpj)
-            seedPointOfSaleDemo(service, service.stores().open(company.refCliente), company, caCertificados);
+        if (company.cnpjCpf == kDemoCnpj) {
+            auto& store = service.stores().open(company.refCliente);
+            seedPointOfSaleDemo(service, store, company, caCertificados);
+            seedNFeDemo(service, store);
+        }
     std::cout << "CA do certificado de teste da empresa: " << caCertificados.string() << "\n";
 }
 

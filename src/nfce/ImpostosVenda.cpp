@@ -146,23 +146,31 @@ void devolverTributacao(const NotaFiscalItemRow& r, TClassRegistroItem& it) {
 
 Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
                                                    const TTabelasFiscaisVenda& tabelas, DateTime hoje) {
+    return ConfigurarTributacaoVenda(venda, empresa, tabelas, hoje, ContextoTributacao{});
+}
+
+Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa,
+                                                   const TTabelasFiscaisVenda& tabelas, DateTime hoje,
+                                                   const ContextoTributacao& contexto) {
     if (venda.ListaRNotaFiscal.empty())
         return Error{0, "Registro sem nota fiscal"};
     TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
-    // At the checkout the recipient is always in the own state, a final consumer, present.
     FiscalContext ctx;
-    ctx.tipoNotaFiscal = text::upper(nf.TipoRegistro) == "D" ? "Compra" : "Venda";
+    ctx.tipoNotaFiscal = !contexto.tipoNotaFiscal.empty()          ? contexto.tipoNotaFiscal
+                         : text::upper(nf.TipoRegistro) == "D" ? "Compra"
+                                                                : "Venda";
     ctx.tipoRegistro = nf.TipoRegistro;
-    ctx.tipoOperacao = "000";
-    ctx.modeloNF = "65";
-    ctx.tipoConsumidor = "1";
-    ctx.presencaConsumidor = "1";
+    ctx.tipoOperacao = contexto.tipoOperacao;
+    ctx.modeloNF = contexto.modeloNF;
+    ctx.tipoConsumidor = contexto.tipoConsumidor;
+    ctx.presencaConsumidor = contexto.presencaConsumidor;
     ctx.inscEstadualCliente = nf.InscEstadual;
     ctx.vUFEmpresaEmitente = empresa.Uf;
-    ctx.vUFEmpresaEmissor = empresa.Uf;
+    ctx.vUFEmpresaEmissor = contexto.ufDestinatario.empty() ? empresa.Uf : text::upper(contexto.ufDestinatario);
     ctx.hoje = hoje;
-    const ListaCfop lista = PreencherCbxCfop(
-        tabelas.cfops, {ctx.tipoNotaFiscal, nf.TipoRegistro, "65", nf.Serie, empresa.Uf, empresa.Uf, "1"});
+    const ListaCfop lista =
+        PreencherCbxCfop(tabelas.cfops, {ctx.tipoNotaFiscal, nf.TipoRegistro, ctx.modeloNF, nf.Serie, empresa.Uf,
+                                         ctx.vUFEmpresaEmissor, ctx.presencaConsumidor});
     ctx.cfopsDisponiveis = lista.entradas;
     if (!lista.entradas.empty())
         ctx.cfopCabecalho = lista.entradas.front();
@@ -189,7 +197,8 @@ Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroComplet
         if (text::trim(linhas[i].Operacao).empty())
             return Error{0, r->warnings.empty()
                                 ? "Alerta#O produto " + text::trim(linhas[i].Produto_Desc) +
-                                      " ficou sem CFOP. Verifique a tributação e os CFOP do modelo 65."
+                                      " ficou sem CFOP. Verifique a tributação e os CFOP do modelo " +
+                                      ctx.modeloNF + "."
                                 : r->warnings.front()};
         devolverTributacao(linhas[i], *itens[i]);
     }
@@ -200,12 +209,14 @@ Result<std::vector<std::string>> ConfigurarTributacaoVenda(TClassRegistroComplet
         if (text::left(lista.linhas[i]->Codigo, 5) == text::left(codigo, 5)) {
             nf.Cfop_Ref = static_cast<std::int32_t>(lista.linhas[i]->Referencia);
             nf.Cfop_Desc = lista.linhas[i]->Descricao;
+            if (text::trim(nf.Serie).empty())
+                nf.Serie = lista.linhas[i]->Serie;
             break;
         }
     return r->warnings;
 }
 
-void CalcularImpostosVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa) {
+TotaisNotaFiscal CalcularImpostosVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpresa& empresa) {
     if (venda.ListaRNotaFiscal.empty())
         throw std::runtime_error("Registro sem nota fiscal");
     const TClassRNotaFiscal& nf = venda.ListaRNotaFiscal[0];
@@ -240,11 +251,13 @@ void CalcularImpostosVenda(TClassRegistroCompleto& venda, const TDadosMinhaEmpre
     partilha.ufEmitente = empresa.Uf;
     partilha.inscEstadualCliente = nf.InscEstadual;
     partilha.regimeEmitente = empresa.Regime;
-    if (auto r = ConfigurarValorImpostos(objeto, linhas, TabelasFiscais{}, partilha); !r)
+    auto r = ConfigurarValorImpostos(objeto, linhas, TabelasFiscais{}, partilha);
+    if (!r)
         throw std::runtime_error(r.error().message);
     indice = 0;
     for (auto& it : venda.ListaRegistroItem)
         devolver(linhas[static_cast<std::size_t>(indice++)], *it);
+    return *r;
 }
 
 } // namespace qv::nfce

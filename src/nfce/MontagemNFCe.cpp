@@ -6,6 +6,7 @@
 #include "data/common/BrazilianNumber.h"
 #include "nfe/model/ChaveAcesso.h"
 #include "nfe/model/Conversao.h"
+#include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/NFe.h"
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/NotasFiscais.h"
@@ -144,6 +145,16 @@ void preencherEmitDest(TNFe& n, const TClassRNotaFiscal& nf, const TDadosMinhaEm
         return; // an unidentified consumer: no dest group
     d.xNome = nf.Empresa_Desc;
     d.Email = nf.Email;
+    // An NF-e names the recipient's registration: a taxpayer by its IE.
+    if (nf.Modelo != "65") {
+        const std::string ie = text::digitsOnly(nf.InscEstadual);
+        if (maiusculas(aparado(nf.InscEstadual)) == "ISENTO")
+            d.indIEDest = TfisindIEDest::inIsento;
+        else if (!ie.empty() && !nf.TipoConsumidor.starts_with('1')) {
+            d.indIEDest = TfisindIEDest::inContribuinte;
+            d.IE = ie;
+        }
+    }
     if (aparado(nf.Logradouro).empty())
         return;
     d.EnderDest.fone = nf.Telefone;
@@ -432,6 +443,12 @@ std::string CarregarDadosQV(TQvNFe& qv, TClassRegistroCompleto& venda, const TDa
     CalcularImpostosVenda(venda, empresa);
     preencherItens(n, venda, empresa);
     n.Transp.modFrete = TfisModalidadeFrete::mfSemFrete;
+    if (n.Ide.modelo != 65 && !aparado(nf.FretePorConta).empty()) {
+        bool ok = true;
+        const auto modo = StrToModalidadeFrete(ok, nf.FretePorConta.substr(0, 1));
+        if (ok)
+            n.Transp.modFrete = modo;
+    }
     n.InfAdic.infCpl = nf.Obs;
     preencherPagamentos(n, venda, nf, parametros);
     if (nf.Intermediador_Ref >= 1) {

@@ -213,6 +213,8 @@ TResultadoEmissao TProcessamentoNFCe::EmitirNFCe(TClassRegistroCompleto& venda) 
 
     if (enviar(e))
         return e.r;
+    if (!OffLinePermitido)
+        return e.r;
     // Nothing left the station: issued offline under a new number, which
     // replaces the attempt as a pending one (its number is then voided).
     return EmitirNFCeOffLine(venda, e.r.Chave);

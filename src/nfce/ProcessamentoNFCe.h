@@ -77,6 +77,9 @@ public:
     // While a signed document's outcome is open a copy waits here under its
     // key (empty: none); whoever settles the outcome moves or removes it.
     std::filesystem::path PastaEmEnvio;
+    // Whether a document that never left goes out offline under a new
+    // number; without it (an NF-e) it waits, unsent, for a new attempt.
+    bool OffLinePermitido = true;
     // Hook at each step of an emission ("apos_montar", "antes_envio",
     // "apos_resposta", "apos_gravar"; offline "apos_renumerar",
     // "apos_assinar", "apos_numerar"), for crash tests.

@@ -12,6 +12,7 @@
 #include "app/TfrmLogin.h"
 #include "app/TfrmPrincipal.h"
 #include "app/TfrmVisualizarRelatorio.h"
+#include "fiscal/screens/TelasFiscais.h"
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
+    qv::RegistrarTelasFiscais(principal);
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };

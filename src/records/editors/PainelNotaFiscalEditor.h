@@ -37,8 +37,14 @@ public:
     virtual std::int32_t DevolucaoRef() const = 0;
     // Whether the page can issue at all; a page that cannot says why on itself.
     virtual bool Disponivel() const = 0;
+    // After the editor saved the record of reference `registroRef`: a page
+    // whose isNFEmitir holds has the back end issue its document.
+    virtual void AposGravar(std::int32_t registroRef) { (void)registroRef; }
     // The page's own "Emitir NF" button runs the editor's save.
     std::function<void()> EmitirNF;
+    // The record as the editor's panels hold it now, without an NF header;
+    // the page taxes this copy to show the items and totals.
+    std::function<std::unique_ptr<TClassRegistroCompleto>()> MontarRegistro;
 };
 
 // What makes the NF page; the fiscal screens install theirs. Without one the

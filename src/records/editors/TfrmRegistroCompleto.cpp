@@ -256,6 +256,10 @@ void TfrmRegistroCompleto::FormCreate() {
     fRegistroNotaFiscal = CriarPainelNotaFiscal(ui->tbiNotaFiscal);
     ui->lyt_tbiNotaFiscal->addWidget(fRegistroNotaFiscal->Layout());
     fRegistroNotaFiscal->EmitirNF = [this] { btnGravarClick(btnGravar); };
+    fRegistroNotaFiscal->MontarRegistro = [this] {
+        const auto empresa = fEmpresa->Atual();
+        return qv::MontarRegistroCompleto(*painelItens_, *painelParcelas_, empresa ? empresa->referencia : 0);
+    };
     SetPaginaNotaFiscalVisivel(false);
 
     acoes_ = new AcoesRegistro(*this);
@@ -944,11 +948,15 @@ void TfrmRegistroCompleto::btnGravarClick(QObject* Sender) {
     if (!aplicarEmpresa())
         return;
     gravado_ = 0;
+    // Saving from the NF page issues its document once the record is stored.
+    const bool emitir = paginaNotaFiscal_ && fRegistroNotaFiscal->isNFEmitir();
     TfrmGridPadrao::btnGravarClick(Sender);
     if (gravado_ > 0 && !rtgEdicao->isVisible()) {
         btnBuscarClick(nullptr);
         posicionarRegistro(gravado_);
     }
+    if (gravado_ > 0 && emitir)
+        fRegistroNotaFiscal->AposGravar(gravado_);
 }
 
 bool TfrmRegistroCompleto::GravarInclusao() {

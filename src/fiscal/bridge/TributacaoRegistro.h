@@ -1,0 +1,30 @@
+#pragma once
+
+#include "fiscal/tax/TotaisFiscais.h"
+#include "nfce/ImpostosVenda.h"
+#include "nfce/MontagemNFCe.h"
+#include "nfce/TabelasFiscaisVenda.h"
+#include "platform/Result.h"
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class TClassRegistroCompleto;
+class TClassRNotaFiscal;
+
+// The NF page's calculation over a record: the header goes in as the
+// record's only NF header (its freight, expenses and discount those of the
+// installments), the discount, freight and expenses are spread over the
+// lines, each line takes its CFOP and rates from its rule for the
+// recipient's state, the taxes are calculated and the header gets the
+// totals. The same pass the point of sale runs, with the page's context.
+// `avisos` gets the CFOP warnings. An "SS" document is not calculated.
+Result<TotaisNotaFiscal> TributarRegistroNF(TClassRegistroCompleto& registro, const TClassRNotaFiscal& cabecalho,
+                                            const nfce::TDadosMinhaEmpresa& empresa,
+                                            const nfce::ContextoTributacao& contexto, DateTime hoje,
+                                            std::vector<std::string>& avisos,
+                                            const nfce::LeitorTabelasFiscais& leitor = nfce::LerTabelasFiscaisVenda);
+
+} // namespace qv

@@ -1,0 +1,18 @@
+#include "fiscal/screens/TelasFiscais.h"
+
+#include "app/TfrmPrincipal.h"
+#include "fiscal/screens/TfrmNotaFiscalCompleto.h"
+#include "fiscal/screens/TfrmRegistroNotaFiscal.h"
+
+namespace qv {
+
+void RegistrarTelasFiscais(TfrmPrincipal& principal) {
+    InstalarPaginaNotaFiscal();
+    principal.RegistrarFormulario(QStringLiteral("TfrmNotaFiscalCompleto"), [](QWidget* dono) -> QWidget* {
+        auto* f = CriarFormulario<TfrmNotaFiscalCompleto>(dono, ModoCriacao::Create);
+        f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
+}
+
+} // namespace qv

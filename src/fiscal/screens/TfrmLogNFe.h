@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QTableWidget;
+
+namespace qv {
+
+// The NF-e log of one record's note: what the fiscal service did and what
+// SEFAZ answered, newest last.
+class TfrmLogNFe final : public QDialog {
+public:
+    TfrmLogNFe(std::int32_t registroRef, QWidget* dono = nullptr);
+    int Linhas() const;
+
+private:
+    QTableWidget* grdLog;
+};
+
+// Shows the log of the record's note (a refused issue, cancellation or voiding).
+void AbrirLogNFe(std::int32_t registroRef);
+
+} // namespace qv

@@ -1,0 +1,313 @@
+#include "fiscal/screens/TfrmNotaFiscalCompleto.h"
+
+#include "app/TListView.h"
+#include "app/TcmdPadrao.h"
+#include "app/TfrmVisualizarRelatorio.h"
+#include "data/common/ExibirMensagem.h"
+#include "data/modules/TDmEntidade.h"
+#include "fiscal/bridge/AcoesNotaFiscal.h"
+#include "fiscal/bridge/TDmRegistroFiscal.h"
+#include "fiscal/screens/TfrmCancInutMotivoNF.h"
+#include "fiscal/screens/TfrmLogNFe.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "records/data/TDmRegistroCompleto.h"
+#include "records/editors/Ocupado.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+namespace {
+
+constexpr const char* kUnidade = "ufrmNotaFiscalCompleto";
+constexpr int kTabelaNotaFiscal = 11;
+constexpr DescritorEntidade kListaNotaFiscal{"uDmRegistroCompleto", "RegistroNotaFiscal/excluido=false&", Ramo::Fixo,
+                                             kTabelaNotaFiscal, "", ""};
+constexpr DescritorEntidade kBoleto{"uDmBoleto", "Boleto/excluido=false&", Ramo::Fixo, 2, "", ""};
+
+class TDmBoletosRegistro final : public TDmEntidade {
+public:
+    TDmBoletosRegistro() : TDmEntidade(kBoleto) {}
+    using TDmEntidade::Buscar;
+};
+
+int mostrar(std::string_view mensagem, const std::vector<std::string>& valores = {}) {
+    return TExibirMensagem::Exibir(kUnidade, mensagem, valores);
+}
+
+bool confirmado(std::string_view pergunta) { return mostrar(pergunta) == 6; }
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& caption, const char* cor) {
+    auto* b = new QPushButton(caption, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setMinimumHeight(34);
+    b->setProperty("Tag", 0);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 5px;"
+                                    " padding: 4px 8px; text-align: left; }")
+                         .arg(QLatin1String(cor)));
+    return b;
+}
+
+// The boletos of a record: one in force (no cancellation asked), or one
+// whose cancellation was asked but not yet sent in a remittance.
+struct BoletosRegistro {
+    bool vigente = false, cancelamentoPendente = false;
+};
+BoletosRegistro boletos(std::int32_t registroRef) {
+    BoletosRegistro r;
+    if (registroRef <= 0)
+        return r;
+    TDmBoletosRegistro dm;
+    if (!dm.Buscar("registroref=" + std::to_string(registroRef)))
+        return r;
+    Dataset& t = dm.memTable(1);
+    for (t.first(); !t.eof(); t.next()) {
+        auto inteiro = [&](const char* nome) {
+            auto f = t.findField(nome);
+            return f ? f->asInteger() : 0;
+        };
+        if (inteiro("NumeroRemessa_Cancelamento") == 0)
+            r.vigente = true;
+        if (inteiro("NumeroRemessa_Cancelamento") < 0 && inteiro("NumeroRemessa_Cobranca") > 0)
+            r.cancelamentoPendente = true;
+    }
+    return r;
+}
+
+} // namespace
+
+TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
+    : TfrmGridPadrao(owner, modo), dmLista_(std::make_unique<TDmEntidade>(kListaNotaFiscal)),
+      DmRegistroFiscal(std::make_unique<TDmRegistroFiscal>()) {
+    auto* l = new QVBoxLayout(pnlAcessorio);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(4);
+    auto* titulo = new QLabel(QStringLiteral("Ações da NF-e"), pnlAcessorio);
+    titulo->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    l->addWidget(titulo);
+    btnCheckList = botao(pnlAcessorio, "btnCheckList", QStringLiteral("Check List NFe"), "#7F8C8D");
+    btnImprimirDanfe = botao(pnlAcessorio, "btnImprimirDanfe", QStringLiteral("Imprimir Danfe"), "#2980B9");
+    btnReenviar = botao(pnlAcessorio, "btnReenviar", QStringLiteral("Reenviar NF-e"), "#27AE60");
+    btnCancelarNF = botao(pnlAcessorio, "btnCancelarNF", QStringLiteral("Cancelar NF-e"), "#C0392B");
+    btnInutilizarNF = botao(pnlAcessorio, "btnInutilizarNF", QStringLiteral("Inutilizar NF-e"), "#D35400");
+    btnInutilizarNfLista =
+        botao(pnlAcessorio, "btnInutilizarNfLista", QStringLiteral("Inutilizar NF-e por Faixa"), "#D35400");
+    btnCartaCorrecao = botao(pnlAcessorio, "btnCartaCorrecao", QString::fromUtf8("Carta de Correção"), "#7F8C8D");
+    btnReenviarEmail = botao(pnlAcessorio, "btnReenviarEmail", QStringLiteral("Reenviar E-mail NF-e"), "#7F8C8D");
+    btnEspelhoNF = botao(pnlAcessorio, "btnEspelhoNF", QStringLiteral("Imprimir Espelho NF"), "#7F8C8D");
+    btnExportarXML = botao(pnlAcessorio, "btnExportarXML", QStringLiteral("Exportar XML"), "#7F8C8D");
+    btnLogNFe = botao(pnlAcessorio, "btnLogNFe", QStringLiteral("Log NFe"), "#34495E");
+    lblbtnManifestacaoDestinatario = botao(pnlAcessorio, "lblbtnManifestacaoDestinatario",
+                                           QString::fromUtf8("Manifestação Destinatário"), "#7F8C8D");
+    for (QPushButton* b : {btnCheckList, btnImprimirDanfe, btnReenviar, btnCancelarNF, btnInutilizarNF,
+                           btnInutilizarNfLista, btnCartaCorrecao, btnReenviarEmail, btnEspelhoNF, btnExportarXML,
+                           btnLogNFe, lblbtnManifestacaoDestinatario})
+        l->addWidget(b);
+    l->addStretch(1);
+
+    const auto guardado = [](QPushButton* b, auto f) {
+        QObject::connect(b, &QPushButton::clicked, b, [b, f] {
+            Ocupado o(b);
+            if (o.livre())
+                f();
+        });
+    };
+    guardado(btnImprimirDanfe, [this] { btnImprimirDanfeClick(); });
+    guardado(btnReenviar, [this] { btnReenviarClick(); });
+    guardado(btnCancelarNF, [this] { btnCancelarNFClick(); });
+    guardado(btnInutilizarNF, [this] { btnInutilizarNFClick(); });
+    guardado(btnInutilizarNfLista, [this] { btnInutilizarNfListaClick(); });
+    guardado(btnLogNFe, [this] { btnLogNFeClick(); });
+    for (QPushButton* b : {btnCheckList, btnCartaCorrecao, btnReenviarEmail, btnEspelhoNF, btnExportarXML,
+                           lblbtnManifestacaoDestinatario})
+        guardado(b, [] { mostrar("Alerta#Função ainda não disponível nesta versão."); });
+}
+
+TfrmNotaFiscalCompleto::~TfrmNotaFiscalCompleto() { SoltarModulo(); }
+
+void TfrmNotaFiscalCompleto::FormCreate() {
+    PermissaoAcesso(QStringLiteral("NotaFiscal"), tbcDados, kTabelaNotaFiscal, 1,
+                    QStringLiteral("RegistroNotaFiscal/excluido=false&"), false, false, false, true);
+    cmdPadrao()->SetIsAcessorio(true);
+    TfrmGridPadrao::FormCreate();
+    ExibirTitulo(QStringLiteral("Nota Fiscal"));
+    AtivarPaginacao(50);
+    SetDmEntidade(dmLista_.get());
+    CarregarCbxFiltros(QStringLiteral("NotaFiscal"), false);
+}
+
+QString TfrmNotaFiscalCompleto::ValidarAlteracao(bool, bool) {
+    const std::string s = text::upper(text::trim(campo("Status")));
+    if (s == "CANCELADA")
+        return QString::fromUtf8("Não é possível visualizar NF Cancelada");
+    if (s == "INUTILIZADA")
+        return QString::fromUtf8("Não é possível visualizar NF Inutilizada");
+    return {};
+}
+
+QString TfrmNotaFiscalCompleto::CampoConsultaServidor(const QString& filtroServidor, const QString& tipo) {
+    if (tipo.contains(QStringLiteral("Date"), Qt::CaseInsensitive) ||
+        tipo.contains(QStringLiteral("Data"), Qt::CaseInsensitive))
+        return filtroServidor.contains(QStringLiteral("saida"), Qt::CaseInsensitive) ? QStringLiteral("dataSaida")
+                                                                                    : QStringLiteral("dataCadastro");
+    return filtroServidor == QLatin1String("codempresa") ? QStringLiteral("empresa_Ref") : filtroServidor;
+}
+
+void TfrmNotaFiscalCompleto::ItemListagemPreenchido(TListView*, TListViewItem* item, const QString& NomeLvw) {
+    if (NomeLvw != QLatin1String("lvwListagem") || item == nullptr)
+        return;
+    const QString obj = RetornarCampoGrid(QStringLiteral("Status"), NomeLvw);
+    if (obj.isEmpty())
+        return;
+    // The status in its colour stands for the row's image.
+    const QString s = item->Textos.value(obj).toString().trimmed();
+    const char* cor = s == QLatin1String("Emitida")       ? "#27AE60"
+                      : s == QLatin1String("Rejeitada")   ? "#C0392B"
+                      : s == QLatin1String("Cancelada")   ? "#7F8C8D"
+                      : s == QLatin1String("Inutilizada") ? "#8E44AD"
+                      : s == QLatin1String("Importada")   ? "#2C3E50"
+                                                          : "#D35400";
+    item->Textos.insert(obj + QStringLiteral("#cor"), QString::fromLatin1(cor));
+}
+
+std::string TfrmNotaFiscalCompleto::campo(const char* nome) {
+    PosicionaTabelaPrincipal();
+    Dataset* t = TabelaPrincipal();
+    if (!t || !t->isActive() || t->isEmpty())
+        return {};
+    auto f = t->findField(nome);
+    return f ? text::trim(f->asString()) : std::string();
+}
+
+void TfrmNotaFiscalCompleto::ImprimirDANFE() {
+    const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
+    if (auto pdf = DmRegistroFiscal->GerarPDFNotaFiscalQVNovo(ref))
+        VisualizarPdf(pdf->string(), "DANFE");
+    else
+        mostrar("Alerta#O DANFE não pôde ser gerado: o XML da nota não foi encontrado no repositório.");
+}
+
+void TfrmNotaFiscalCompleto::btnImprimirDanfeClick() {
+    const DecisaoAcao d = DecidirImpressaoDanfe(campo("Status"));
+    if (d.tipo == DecisaoAcao::Tipo::Mensagem)
+        mostrar(d.mensagem);
+    else if (d.tipo == DecisaoAcao::Tipo::Pedir)
+        ImprimirDANFE();
+}
+
+void TfrmNotaFiscalCompleto::btnReenviarClick() {
+    const DecisaoAcao d = DecidirReenvio(campo("Status"));
+    if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
+        mostrar(d.mensagem);
+        return;
+    }
+    const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
+    if (DmRegistroFiscal->EnviarNotaFiscalQV(ref)) {
+        if (confirmado("Confirma#Nota Fiscal Autorizada. \rDeseja imprimir o DANFE?"))
+            ImprimirDANFE();
+    } else {
+        mostrar("Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
+        AbrirLogNFe(ref);
+    }
+    btnBuscarClick(nullptr);
+}
+
+void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
+    const std::string status = campo("Status");
+    const DecisaoAcao d = DecidirCancelamento(status, cmdPadrao()->GetIsExcluir());
+    if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
+        mostrar(d.mensagem);
+        return;
+    }
+    if (d.tipo == DecisaoAcao::Tipo::Confirmar) {
+        if (!confirmado(d.mensagem))
+            return;
+        TDmRegistroCompleto dm;
+        if (dm.ExcluirNotaFiscal(campo("Referencia"))) {
+            mostrar("Alerta#Nota Fiscal Cancelada");
+            btnBuscarClick(nullptr);
+        } else {
+            mostrar("Alerta#Nota Fiscal não pode ser cancelada pois não foi emitida.");
+        }
+        return;
+    }
+    if (d.tipo != DecisaoAcao::Tipo::Pedir)
+        return;
+    bool seguir = true;
+    Dataset* t = TabelaPrincipal();
+    const DateTime recebido = t && t->findField("DHRecbto") ? t->fieldByName("DHRecbto").asDateTime() : DateTime();
+    if (const std::string p = PerguntaPrazoCancelamento(campo("Modelo"), recebido, currentClock().now()); !p.empty())
+        seguir = confirmado(p);
+    const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
+    const BoletosRegistro b = boletos(ref);
+    if (b.vigente) {
+        mostrar("Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.");
+        seguir = false;
+    }
+    if (b.cancelamentoPendente) {
+        mostrar("Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.");
+        seguir = false;
+    }
+    if (!seguir)
+        return;
+    TfrmCancInutMotivoNF motivo(QStringLiteral("Motivo Cancelamento"), false, this);
+    motivo.exec();
+    if (const std::string r = RecusaMotivoCancelamento(motivo.Motivo.toStdString()); !r.empty()) {
+        mostrar(r);
+        return;
+    }
+    if (!motivo.Cancelar)
+        return;
+    if (DmRegistroFiscal->CancelarNotaFiscalQV(ref, motivo.Motivo.toStdString())) {
+        mostrar("Alerta#Nota Fiscal Cancelada");
+        btnBuscarClick(nullptr);
+    } else {
+        mostrar("Alerta#Erro ao cancelar a Nota Fiscal");
+        AbrirLogNFe(ref);
+    }
+}
+
+void TfrmNotaFiscalCompleto::btnInutilizarNFClick() {
+    const DecisaoAcao d = DecidirInutilizacao(campo("Status"), cmdPadrao()->GetIsExcluir());
+    if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
+        mostrar(d.mensagem);
+        return;
+    }
+    if (d.tipo != DecisaoAcao::Tipo::Pedir)
+        return;
+    TfrmCancInutMotivoNF motivo(QString::fromUtf8("Motivo Inutilização"), false, this);
+    motivo.exec();
+    if (!motivo.Cancelar)
+        return;
+    const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
+    if (DmRegistroFiscal->InutilizarNotaFiscalQV(ref, MotivoInutilizacao(motivo.Motivo.toStdString()))) {
+        mostrar("Alerta#Nota Fiscal Inutilizada");
+        btnBuscarClick(nullptr);
+    } else {
+        mostrar("Alerta#Erro ao inutilizar a Nota Fiscal");
+        AbrirLogNFe(ref);
+    }
+}
+
+void TfrmNotaFiscalCompleto::btnInutilizarNfListaClick() {
+    TfrmCancInutMotivoNF motivo(QString::fromUtf8("Inutilização por Faixa"), true, this);
+    motivo.exec();
+    if (!motivo.Cancelar)
+        return;
+    if (DmRegistroFiscal->InutilizarNotaFiscalQVLista(motivo.Idi.toInt(), motivo.Idf.toInt(), motivo.Serie.toStdString(),
+                                                      motivo.Modelo.toStdString(),
+                                                      MotivoInutilizacao(motivo.Motivo.toStdString()))) {
+        mostrar("Alerta#Nota Fiscal Inutilizada");
+        btnBuscarClick(nullptr);
+    } else {
+        mostrar("Alerta#Erro ao inutilizar a Nota Fiscal");
+    }
+}
+
+void TfrmNotaFiscalCompleto::btnLogNFeClick() {
+    AbrirLogNFe(std::atoi(campo("Registro_Ref").c_str()));
+}
+
+} // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/TfrmGridPadrao.h"
+
+#include <memory>
+
+class QPushButton;
+
+namespace qv {
+
+class TDmEntidade;
+class TDmRegistroFiscal;
+
+// The NF-e list ("Nota Fiscal" of the menu): the NF headers of every record,
+// newest first, with their status, and the fiscal actions on the selected
+// note through the back end's fiscal service.
+class TfrmNotaFiscalCompleto : public TfrmGridPadrao {
+    Q_OBJECT
+public:
+    TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo);
+    ~TfrmNotaFiscalCompleto() override;
+
+    void FormCreate() override;
+    void VincularTabelas() override {}
+    void ConfigurarModoEdicao(bool) override {}
+    void AntesInserirAlterarVisualizar(bool, bool, bool) override {}
+    QString ValidarAlteracao(bool isAlteracao, bool isExclusao) override;
+    QString CampoConsultaServidor(const QString& filtroServidor, const QString& tipo) override;
+    void ItemListagemPreenchido(TListView* lvw, TListViewItem* item, const QString& NomeLvw) override;
+
+    void btnImprimirDanfeClick();
+    void btnReenviarClick();
+    void btnCancelarNFClick();
+    void btnInutilizarNFClick();
+    void btnInutilizarNfListaClick();
+    void btnLogNFeClick();
+    void ImprimirDANFE();
+
+    QPushButton *btnImprimirDanfe, *btnReenviar, *btnCancelarNF, *btnInutilizarNF, *btnInutilizarNfLista,
+        *btnCartaCorrecao, *btnReenviarEmail, *btnEspelhoNF, *btnExportarXML, *btnLogNFe,
+        *lblbtnManifestacaoDestinatario, *btnCheckList;
+
+private:
+    // The selected row's field, after moving the table to it.
+    std::string campo(const char* nome);
+    std::unique_ptr<TDmEntidade> dmLista_;
+    std::unique_ptr<TDmRegistroFiscal> DmRegistroFiscal;
+};
+
+} // namespace qv

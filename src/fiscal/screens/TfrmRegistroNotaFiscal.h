@@ -1,0 +1,106 @@
+#pragma once
+
+#include "fiscal/tax/ListaCfop.h"
+#include "fiscal/tax/TotaisFiscais.h"
+#include "nfce/MontagemNFCe.h"
+#include "platform/Result.h"
+#include "records/editors/PainelNotaFiscalEditor.h"
+#include "records/model/TClassRNotaFiscal.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QFrame;
+
+namespace qv {
+
+// The "Nota Fiscal" page of a commercial record: the fiscal header (model,
+// series, CFOP, recipient, indicators, freight, volumes), each item's CFOP
+// and taxes from its rule for the recipient's state, the totals, and
+// "Emitir NF". The page reads the record as the editor's panels hold it, has
+// the tax library compute on that copy, and shows the results; the saved
+// record is taxed the same way when the header is handed over.
+class TfrmRegistroNotaFiscal final : public QWidget, public PainelNotaFiscalEditor {
+public:
+    explicit TfrmRegistroNotaFiscal(QWidget* dono);
+    ~TfrmRegistroNotaFiscal() override;
+
+    QWidget* Layout() override { return this; }
+    void Zerar() override;
+    void SetVisualizar(bool visualizar) override;
+    void ConfigurarNotaFiscal(const std::string& tipoRegistro, const std::string& modeloRegistro,
+                              const std::string& modeloNF, const std::string& serie) override;
+    void ConfigurarEmpresa(std::int32_t empresaRef, std::int32_t transportadoraRef) override;
+    void ConfigurarTributacaoProduto() override;
+    void ConfigurarValorImpostos() override;
+    bool isNFEmitir() const override;
+    void PreencherRegistroNotaFiscal(TClassRegistroCompleto& registro) override;
+    Currency TotalNotaFiscal() const override { return totais_ ? totais_->ValorTotal : Currency(); }
+    bool DevolucaoVisivel() const override;
+    std::int32_t DevolucaoRef() const override;
+    bool Disponivel() const override { return true; }
+    void AposGravar(std::int32_t registroRef) override;
+
+    // The objections of the retained-ST check, one red line each.
+    void AdicionarRestricaoNF(const std::string& texto);
+    void HabilitarEmitirNF(bool habilitado);
+
+    // The header as the page holds it (tests).
+    const TClassRNotaFiscal& Cabecalho() const { return nf_; }
+    const std::vector<std::string>& Avisos() const { return avisos_; }
+
+private:
+    void montarTela();
+    void lblEmitirNFClick();
+    void lblbtnRestricaoNFFecharClick();
+    void PreencherCbxTipoOperacao();
+    void PreencherCbxCfop();
+    void lerIndicadores();
+    // The record copy taxed with the page's header: rows apportioned, items'
+    // CFOP and rates from their rules, taxes calculated, header totals.
+    Result<TotaisNotaFiscal> calcular(TClassRegistroCompleto& registro, std::vector<std::string>& avisos);
+    void mostrarItens(const TClassRegistroCompleto& registro);
+    void mostrarTotais();
+    bool lerMinhaEmpresa();
+
+    TClassRNotaFiscal nf_;
+    std::string ModeloNF, SerieNF, TipoRegistro, ModeloRegistro, TipoOperacao = "000";
+    std::string vUFEmpresaEmitente, vUFEmpresaEmissor, InscEstadualCliente;
+    std::int32_t vidEmpresa = 0;
+    bool IsEmissaoNF = false;
+    bool visualizar_ = false;
+    std::optional<nfce::TDadosMinhaEmpresa> empresa_;
+    std::vector<CfopCadastrado> cfops_;
+    ListaCfop listaCfop_;
+    std::optional<TotaisNotaFiscal> totais_;
+    std::vector<std::string> avisos_;
+
+    QFrame* Rectangle3 = nullptr;
+    QComboBox *cbxTipoNotaFiscal, *cbxTipoOperacao, *cbxCfopDescricao, *cbxFretePorConta, *cbxPresencaConsumidor,
+        *cbxTipoConsumidor;
+    QLineEdit *edtSerie, *edtNumero, *edtDataSaida, *edtEmpresa_Desc, *edtCnpjCpf, *edtInscEstadual, *edtEstado,
+        *edtCidade, *edtDevolucao_Ref;
+    QLineEdit *edtVol_Quantidade, *edtVol_Especie, *edtVol_Marca, *edtVol_Numeracao, *edtVol_PesoBruto,
+        *edtVol_PesoLiquido;
+    QLabel *lblDataSaida, *lblDevolucao, *lblAvisos;
+    QTableWidget* grdItens;
+    QLabel *lblTValorProdutos, *lblTBaseICMS, *lblTValorICMS, *lblTBaseST, *lblTValorST, *lblTValorIPI,
+        *lblTValorPIS, *lblTValorCOFINS, *lblTFrete, *lblTDesconto, *lblTValorTotal;
+    QPushButton* lblEmitirNF;
+    QFrame* rtgRestricaoNF;
+    QListWidget* lvwRestricaoNF;
+    QPushButton* lblbtnRestricaoNFFechar;
+};
+
+// Installs the page in the record editor (DesktopQuorvel).
+void InstalarPaginaNotaFiscal();
+
+} // namespace qv
