@@ -57,7 +57,7 @@ int TfrmLogNFe::Linhas() const { return grdLog->rowCount(); }
 
 void AbrirLogNFe(std::int32_t registroRef) {
     TfrmLogNFe janela(registroRef, servicosTela().JanelaPrincipal());
-    janela.exec();
+    servicosTela().ExecutarModal(&janela);
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "fiscal/screens/TfrmNotaFiscalCompleto.h"
 
 #include "app/TListView.h"
+#include "app/ServicosTela.h"
 #include "app/TcmdPadrao.h"
 #include "app/TfrmVisualizarRelatorio.h"
 #include "data/common/ExibirMensagem.h"
@@ -253,7 +254,7 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
     if (!seguir)
         return;
     TfrmCancInutMotivoNF motivo(QStringLiteral("Motivo Cancelamento"), false, this);
-    motivo.exec();
+    servicosTela().ExecutarModal(&motivo);
     if (const std::string r = RecusaMotivoCancelamento(motivo.Motivo.toStdString()); !r.empty()) {
         mostrar(r);
         return;
@@ -278,7 +279,7 @@ void TfrmNotaFiscalCompleto::btnInutilizarNFClick() {
     if (d.tipo != DecisaoAcao::Tipo::Pedir)
         return;
     TfrmCancInutMotivoNF motivo(QString::fromUtf8("Motivo Inutilização"), false, this);
-    motivo.exec();
+    servicosTela().ExecutarModal(&motivo);
     if (!motivo.Cancelar)
         return;
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
@@ -293,7 +294,7 @@ void TfrmNotaFiscalCompleto::btnInutilizarNFClick() {
 
 void TfrmNotaFiscalCompleto::btnInutilizarNfListaClick() {
     TfrmCancInutMotivoNF motivo(QString::fromUtf8("Inutilização por Faixa"), true, this);
-    motivo.exec();
+    servicosTela().ExecutarModal(&motivo);
     if (!motivo.Cancelar)
         return;
     if (DmRegistroFiscal->InutilizarNotaFiscalQVLista(motivo.Idi.toInt(), motivo.Idf.toInt(), motivo.Serie.toStdString(),
