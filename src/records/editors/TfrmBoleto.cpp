@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/LayoutLista.h"
 #include "app/ServicosTela.h"
 #include "app/TBindSource.h"
 #include "app/TListView.h"
@@ -80,6 +81,15 @@ TfrmBoleto::TfrmBoleto(QWidget* owner, ModoCriacao modo)
     lblTotalExecutar = ui->lblTotalExecutar;
     lvwListagemRemessa = ui->lvwListagemRemessa;
     lvwListagemRetorno = ui->lvwListagemRetorno;
+    QStringList objetos;
+    for (const std::string& n : objetosListagemPadrao())
+        objetos << qs(n);
+    for (TListView* l : {lvwListagemRemessa, lvwListagemRetorno})
+        l->setObjetosAparencia(objetos);
+    for (QWidget* p : {ui->pnlGridCabecalhoRemessa, ui->pnlGridCabecalhoRetorno}) {
+        p->setAttribute(Qt::WA_StyledBackground);
+        p->setStyleSheet(QStringLiteral("background: #EEEEEE;"));
+    }
     edtRemessaEmpresa_Ref->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+]{0,9}")), edtRemessaEmpresa_Ref));
 }
@@ -293,7 +303,11 @@ void TfrmBoleto::carregarRemessa() {
     else
         remessa.emptyDataset();
     PreencherListView(lvwListagemRemessa, bdsPadrao);
-    MarcarCheckItem(true, lvwListagemRemessa);
+    // Every boleto listed goes into the file unless the user unmarks it.
+    TListViewItens* itens = lvwListagemRemessa->Items();
+    for (int i = 0; i < itens->Count(); ++i)
+        itens->Item(i)->CheckTag = QStringLiteral("S");
+    itens->AtualizadosTodos();
     btnRemessaGerar->setEnabled(!remessa.isEmpty());
 }
 

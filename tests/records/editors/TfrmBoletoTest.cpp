@@ -139,7 +139,8 @@ TEST_F(TfrmBoletoTest, RemessaListaMarcaECoresEArquivoRecusado) {
     bool verde = false;
     for (auto it = itens->Item(0)->Textos.begin(); it != itens->Item(0)->Textos.end(); ++it)
         verde = verde || (it.key().endsWith(QLatin1String("#cor")) && it.value().toString() == QLatin1String("#008000"));
-    EXPECT_TRUE(verde) << "a boleto to register is green";
+    EXPECT_TRUE(verde) << "a boleto to register is green "
+                       << QStringList(itens->Item(0)->Textos.keys()).join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(f->btnRemessaGerar->isEnabled());
     desenhar(f.get(), "boleto-remessa");
 
