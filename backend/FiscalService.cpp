@@ -559,6 +559,34 @@ void seedNFeDemo(BackendService& service, CompanyStore& store)
                            {"Status", "Ativo"},
                            {"Tributacao_Ref", regra},
                            {"TipoNotaFiscal", "Venda;"}});
+        // An NF-e names the recipient's address: demo parties without one get one in the shop's city.
+        const Json& propria = live(service, store, "minhaempresa", {}).front();
+        const auto& enderecos = table(service, "empresa_endereco");
+        for (const auto& p : live(service, store, "empresa", {})) {
+            const std::int64_t ref = memberInt(p, "referencia");
+            if (!live(service, store, "empresa_endereco", {{"empresa_Ref", true, ref, {}}}).empty())
+                continue;
+            // The shop's city; without one, the state capital of the demo (São Paulo).
+            std::string municipio = textOf(propria, "cod_Munic"), cidade = textOf(propria, "cidade"),
+                        uf = text::upper(textOf(propria, "uf"));
+            if (municipio.size() != 7 || cidade.empty() || uf.size() != 2) {
+                municipio = "3550308";
+                cidade = "SAO PAULO";
+                uf = "SP";
+            }
+            incluir(enderecos, {{"Empresa_Ref", ref},
+                                {"DataCadastro", isoDateTime(agora)},
+                                {"Tipo", "Principal"},
+                                {"Cep", textOf(propria, "cep")},
+                                {"Logradouro", "RUA DAS FLORES"},
+                                {"Numero", std::to_string(100 + ref)},
+                                {"Bairro", "CENTRO"},
+                                {"Cidade", cidade},
+                                {"Estado", uf},
+                                {"Cod_Uf", municipio.substr(0, 2)},
+                                {"Cod_Munic", municipio},
+                                {"Status", "Ativo"}});
+        }
         // The CFOP of a line follows its product's purpose: demo products without one are for resale.
         const auto& produto = table(service, "produto");
         for (const auto& p : live(service, store, "produto", {}))

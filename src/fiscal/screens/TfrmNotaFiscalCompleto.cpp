@@ -238,7 +238,8 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
         return;
     bool seguir = true;
     Dataset* t = TabelaPrincipal();
-    const DateTime recebido = t && t->findField("DHRecbto") ? t->fieldByName("DHRecbto").asDateTime() : DateTime();
+    const DateTime recebido =
+        t && t->findField("DataHoraProc") ? t->fieldByName("DataHoraProc").asDateTime() : DateTime();
     if (const std::string p = PerguntaPrazoCancelamento(campo("Modelo"), recebido, currentClock().now()); !p.empty())
         seguir = confirmado(p);
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());

@@ -11,6 +11,7 @@
 #include "app/TfrmVisualizarRelatorio.h"
 #include "backend/DemoPontoVenda.h"
 #include "backend/FiscalService.h"
+#include "data/connection/TDmPrincipal.h"
 #include "platform/dataset/Dataset.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/editors/AcoesRegistro.h"
@@ -56,6 +57,11 @@ protected:
             if (p.value("descricao", "") == "ARROZ BRANCO TIPO 1 5KG")
                 arroz = p.value("referencia", std::int64_t{0});
         ASSERT_GT(arroz, 0);
+        // The demo's shop customer, with its CNPJ and the address the demo gives it.
+        for (const auto& e : pedir("GET", "Cliente/excluido=false&"))
+            if (e.value("razaoSocial", "") == "MERCADINHO DO BAIRRO LTDA")
+                mercadinho = e.value("referencia", std::int64_t{0});
+        ASSERT_GT(mercadinho, 0);
     }
     void TearDown() override {
         InstalarPainelNotaFiscal({});
@@ -82,17 +88,21 @@ protected:
 
     std::unique_ptr<SefazStandIn> sefaz;
     std::int64_t arroz = 0;
+    std::int64_t mercadinho = 0;
 };
 
 TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledFromTheList) {
     std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+    // The support files are in place: no action waits for them.
+    if (auto p = dmPrincipalPtr())
+        p->AtualizacaoArquivosCompleta = true;
     f->resize(1280, 800);
     f->show();
     f->btnBuscarNovoClick(nullptr);
     esperar();
     f->btnInserirClick(f->btnInserir);
     f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
-    ASSERT_TRUE(f->Empresa().Carregar(static_cast<std::int32_t>(clienteMaria)));
+    ASSERT_TRUE(f->Empresa().Carregar(static_cast<std::int32_t>(mercadinho)));
     f->lblLateralAvancarClick();
     esperar(300);
     adicionar(*f, arroz, "2");
@@ -101,19 +111,20 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     ASSERT_EQ(pagina(*f), "tbiComplemento");
     responder(DialogResult::Yes);
     f->btnGravarClick(f->btnGravar);
-    ASSERT_FALSE(f->rtgEdicao->isVisible()) << (textos().empty() ? "" : textos().back());
+    ASSERT_FALSE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
     textos();
 
     // "Emitir Nota Fiscal" of the list opens the record on its NF page.
     selecionar(*f, 0);
     f->Acoes().btnEmitirNF->click();
     esperar();
+    ASSERT_TRUE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
     for (int i = 0; i < 6 && pagina(*f) != "tbiNotaFiscal"; ++i)
         f->lblLateralAvancarClick();
-    ASSERT_EQ(pagina(*f), "tbiNotaFiscal");
+    ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
     auto& nf = dynamic_cast<TfrmRegistroNotaFiscal&>(f->RegistroNotaFiscal());
     EXPECT_EQ(nf.Cabecalho().Modelo, "55");
-    EXPECT_EQ(nf.TotalNotaFiscal(), *Currency::parsePoint("51.80"));
+    EXPECT_EQ(nf.TotalNotaFiscal(), *Currency::parsePoint("47.80")); // 2 x 23.90, the wholesale table
     auto* cfop = nf.findChild<QComboBox*>(QStringLiteral("cbxCfopDescricao"));
     ASSERT_NE(cfop, nullptr);
     EXPECT_TRUE(cfop->currentText().startsWith(QStringLiteral("5.102")));
@@ -160,7 +171,10 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     };
     lista->btnCancelarNF->click();
     esperar();
-    EXPECT_EQ(textos(), std::vector<std::string>{"Nota Fiscal Cancelada"});
+    // The stand-in's clock and the screen's differ here, so the 24-hour question may come first.
+    const auto ditos = textos();
+    ASSERT_FALSE(ditos.empty());
+    EXPECT_EQ(ditos.back(), "Nota Fiscal Cancelada");
     t = lista->TabelaPrincipal();
     t->first();
     EXPECT_EQ(t->fieldByName("Status").asString(), "Cancelada");
