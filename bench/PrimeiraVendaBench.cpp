@@ -60,7 +60,9 @@ std::size_t venda() {
     recibo.ViaConsumidor = true;
     nfe.setDANFE(&recibo);
     const auto paginas = recibo.PreparedReport();
-    const std::string pdf = paginas ? qv::report::renderPdf(*paginas, {"NFCe", "bench", {}, {}}) : std::string();
+    qv::report::PdfInfo info;
+    info.title = "NFCe";
+    const std::string pdf = paginas ? qv::report::renderPdf(*paginas, info) : std::string();
     nfe.setDANFE(nullptr);
     return nota.XMLAssinado().size() + pdf.size();
 }

@@ -32,10 +32,29 @@ void AquecerNFCe(TQvNFe& qv, const std::string& modeloRecibo) {
     try {
         qv.NotasFiscais().Clear();
         auto& nota = qv.NotasFiscais().Add();
+        // The station's state and environment, so the QR address is found.
+        const auto& ws = qv.Configuracoes().WebServices();
         nota.NFe().Ide.modelo = 65;
+        nota.NFe().Ide.cUF = ws.UFCodigo();
+        nota.NFe().Ide.tpAmb = ws.Ambiente;
+        // One line, one payment and a QR code: every kind of band and font the receipt draws.
+        auto& det = nota.NFe().Det.New();
+        det.Prod.nItem = 1;
+        det.Prod.cProd = "1";
+        // Every glyph a receipt is likely to show, so none is loaded during a sale.
+        det.Prod.xProd = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 "
+                         "ÁÀÂÃÉÊÍÓÔÕÚÇáàâãéêíóôõúç .,;:-/()%$#*+=&@ºª";
+        nota.NFe().Emit.xNome = det.Prod.xProd;
+        det.Prod.qCom = Currency::fromUnits(1);
+        det.Prod.vProd = Currency::fromUnits(1);
+        nota.NFe().pag.New().vPag = Currency::fromUnits(1);
+        nota.NFe().infNFeSupl.qrCode = "https://www.nfce.fazenda.gov.br/qrcode?p=0";
         qv.setDANFE(&recibo);
-        if (const auto paginas = recibo.PreparedReport())
-            report::renderPdf(*paginas, report::PdfInfo{"NFCe", recibo.Sistema, {}, {}});
+        if (const auto paginas = recibo.PreparedReport()) {
+            report::PdfInfo info;
+            info.title = "NFCe";
+            report::renderPdf(*paginas, info);
+        }
     } catch (const std::exception&) {
     }
     qv.setDANFE(nullptr);
