@@ -3,6 +3,7 @@
 
 #include "data/classes/entidades/TClassEmpresa.h"
 #include "data/classes/entidades/TClassProduto.h"
+#include "tests/exchange/Comando.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,7 @@
 namespace qv {
 namespace {
 
-std::string executar(const std::string& comando) {
-    std::string saida;
-    FILE* p = popen(comando.c_str(), "r");
-    if (!p)
-        return saida;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        saida.append(buf, n);
-    pclose(p);
-    return saida;
-}
+using qv::test::executar;
 
 // A workbook as Excel writes one: shared strings, numbers, a date style.
 std::string criarXlsx(const test::TempDir& dir, const std::string& nome, const std::string& script) {

@@ -172,23 +172,17 @@ void TfrmImpPlanilha::btnImportarClick() {
     int job = 0;
     std::size_t quantidade = 0;
     try {
-        if (tipo_ == Tipo::Produtos) {
-            TClassImportaTabelaCompleto lote;
-            LoteProdutos(*linhas, lote);
+        // One batch, sent as one job when it has rows.
+        auto enviar = [&](auto lote, auto montar, auto dm) {
+            montar(*linhas, lote);
             quantidade = lote.ListaClassImportaTabela.count();
-            if (quantidade > 0) {
-                TDmProduto dm;
+            if (quantidade > 0)
                 job = dm.ImportarPlanilha(lote);
-            }
-        } else {
-            TClassImportaTabelaCompletoE lote;
-            LoteEmpresas(*linhas, lote);
-            quantidade = lote.ListaClassImportaTabela.count();
-            if (quantidade > 0) {
-                TDmEmpresa dm;
-                job = dm.ImportarPlanilha(lote);
-            }
-        }
+        };
+        if (tipo_ == Tipo::Produtos)
+            enviar(TClassImportaTabelaCompleto{}, LoteProdutos, TDmProduto{});
+        else
+            enviar(TClassImportaTabelaCompletoE{}, LoteEmpresas, TDmEmpresa{});
     } catch (const std::exception&) {
         job = 0;
     }

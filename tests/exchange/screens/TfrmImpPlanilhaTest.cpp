@@ -4,6 +4,7 @@
 #include "app/TEsperaProcesso.h"
 #include "data/modules/DmProduto.h"
 #include "tests/app/QtApp.h"
+#include "tests/exchange/Comando.h"
 #include "tests/exchange/CompraTeste.h"
 #include "tests/support/TempDir.h"
 
@@ -24,16 +25,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string executar(const std::string& comando) {
-    std::string saida;
-    if (FILE* p = popen(comando.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = fread(buf, 1, sizeof buf, p))
-            saida.append(buf, n);
-        pclose(p);
-    }
-    return saida;
-}
 
 class TfrmImpPlanilhaTest : public CompraTeste {
 protected:
