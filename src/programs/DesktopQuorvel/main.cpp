@@ -16,6 +16,7 @@
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
+#include "exchange/screens/TrocaDadosDesktop.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
+<<<<<<< HEAD
     qv::RegistrarTelasFiscais(principal);
+=======
+    qv::RegistrarTrocaDados(principal);
+>>>>>>> main
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };
