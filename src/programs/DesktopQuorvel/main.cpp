@@ -68,11 +68,8 @@ int main(int argc, char** argv) {
     qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
-<<<<<<< HEAD
     qv::RegistrarTelasFiscais(principal);
-=======
     qv::RegistrarTrocaDados(principal);
->>>>>>> main
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };
