@@ -7,10 +7,14 @@
 #include "data/common/FuncoesAdicionais.h"
 #include "data/common/FuncoesApoio.h"
 #include "data/connection/TDmPrincipal.h"
+#include "data/modules/DmDocumentosFiscais.h"
 #include "data/modules/DmRelatorios.h"
+#include "nfe/transmission/component/NotaFiscal.h"
+#include "nfe/transmission/component/QvNFe.h"
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
+#include "printing/danfe/TQvNFeDANFeFR.h"
 #include "printing/relatorios/DespachoRelatorio.h"
 #include "printing/report/CupsPrinter.h"
 #include "printing/report/JsonDatasets.h"
@@ -22,6 +26,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace qv {
@@ -307,6 +313,90 @@ void TRelatorio::Espelho(const Dataset& DSNf, const Dataset& DSItem, const Datas
         exportar(ArquivoPDF);
     else
         mostrar();
+}
+
+bool TRelatorio::carregarNotaGuardada(const Dataset& DSNf, TQvNFe& qv) {
+    const long long nf = std::atoll(texto(DSNf, "Referencia").c_str());
+    testarConexao();
+    std::string xml;
+    if (nf > 0) {
+        xml = TDmRepositorioXML::UltimoXml(static_cast<std::int32_t>(nf), "Retorno_NFE");
+        // Issued in contingency and not yet authorised: the signed XML.
+        if (text::trim(xml).empty())
+            xml = TDmRepositorioXML::UltimoXml(static_cast<std::int32_t>(nf), "Retorno_NFE_OffLine");
+    }
+    bool lida = false;
+    try {
+        lida = !text::trim(xml).empty() && qv.NotasFiscais().LoadFromString(xml) && !qv.NotasFiscais().empty();
+    } catch (const std::exception&) {
+        lida = false; // a damaged XML prints nothing rather than a wrong DANFE
+    }
+    if (!lida)
+        exibir(msg::RelatorioSemXml);
+    return lida;
+}
+
+namespace {
+
+bool cancelada(const Dataset& DSNf) { return text::upper(text::trim(texto(DSNf, "status"))) == "CANCELADA"; }
+
+void gravarPdf(const std::string& arquivo, const std::function<void(std::ostream&)>& gerar) {
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    if (out)
+        gerar(out);
+    if (!out)
+        throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo);
+}
+
+} // namespace
+
+void TRelatorio::Danfe(const Dataset& DSNf, const Dataset&, const Dataset&, const Dataset&, const Dataset&,
+                       bool GerarPDF, const std::string& ArquivoPDF) {
+    // The note's own environment decides "SEM VALOR FISCAL", not a column position.
+    TQvNFeDANFEFR danfe;
+    TQvNFe qv;
+    if (!carregarNotaGuardada(DSNf, qv))
+        return;
+    danfe.FastFile() = (PastaModelos.parent_path() / "DANFeRetrato.fr3").string();
+    danfe.Visualizador = Visualizador;
+    danfe.MostraPreview = true;
+    danfe.Cancelada = cancelada(DSNf);
+    qv.setDANFE(&danfe);
+    const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
+    if (GerarPDF && !text::trim(ArquivoPDF).empty())
+        gravarPdf(ArquivoPDF, [&](std::ostream& out) { danfe.ImprimirDANFEPDF(out, &nota); });
+    else
+        danfe.ImprimirDANFE(&nota);
+}
+
+void TRelatorio::DanfeNFCe(const Dataset& DSNf, const Dataset&, const Dataset&, const Dataset&, const Dataset&,
+                           bool GerarPDF, const std::string& ArquivoPDF) {
+    TQvNFeDANFCEFR recibo;
+    TQvNFe qv;
+    if (!carregarNotaGuardada(DSNf, qv))
+        return;
+    recibo.FastFile() = (PastaModelos.parent_path() / "DANFeNFCe5_00.fr3").string();
+    recibo.Visualizador = Visualizador;
+    recibo.MostraPreview = true;
+    recibo.Cancelada = cancelada(DSNf);
+    qv.setDANFE(&recibo);
+    const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
+    std::string chave = text::trim(texto(DSNf, "Chave"));
+    if (chave.empty())
+        chave = text::digitsOnly(nota.infNFe.ID);
+    // Emission type 9 (offline contingency): the customer's and the establishment's copies.
+    const bool contingencia = chave.size() >= 35 && chave[34] == '9';
+    if (GerarPDF && !text::trim(ArquivoPDF).empty()) {
+        // A PDF goes to the consumer: the component always writes the customer's copy.
+        gravarPdf(ArquivoPDF, [&](std::ostream& out) { recibo.ImprimirDANFEPDF(out, &nota); });
+        return;
+    }
+    recibo.ViaConsumidor = true;
+    recibo.ImprimirDANFE(&nota);
+    if (contingencia) {
+        recibo.ViaConsumidor = false;
+        recibo.ImprimirDANFE(&nota);
+    }
 }
 
 void TRelatorio::FechamentoCaixa(const Dataset& DSFechamento) {
