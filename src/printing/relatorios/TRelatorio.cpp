@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -397,6 +398,64 @@ void TRelatorio::DanfeNFCe(const Dataset& DSNf, const Dataset&, const Dataset&, 
         recibo.ViaConsumidor = false;
         recibo.ImprimirDANFE(&nota);
     }
+}
+
+void TRelatorio::CartaCorrecao(const Dataset& DSNf, const Dataset& DSCartaCorrecao,
+                               const Dataset& DSCartaCorrecaoItem) {
+    TQvNFeDANFEFR danfe;
+    TQvNFe qv;
+    if (!carregarNotaGuardada(DSNf, qv))
+        return;
+    const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
+    auto campo = [](const Dataset& ds, int linha, std::string_view nome) -> const FieldValue* {
+        const int i = ds.fieldIndex(nome);
+        return i < 0 || linha < 0 || linha >= ds.recordCount() ? nullptr : &ds.valueAt(linha, i);
+    };
+    auto textoDe = [](const FieldValue* v) {
+        if (const auto* s = v ? std::get_if<std::string>(v) : nullptr)
+            return text::trim(*s);
+        if (const auto* n = v ? std::get_if<std::int64_t>(v) : nullptr)
+            return std::to_string(*n);
+        return std::string();
+    };
+    auto dataDe = [](const FieldValue* v) {
+        const auto* d = v ? std::get_if<DateTime>(v) : nullptr;
+        return d ? *d : DateTime();
+    };
+    const int linha = DSCartaCorrecao.currentIndex() >= 0 ? DSCartaCorrecao.currentIndex() : 0;
+    auto& ev = qv.EventoNFe().New();
+    ev.InfEvento.chNFe = text::digitsOnly(nota.infNFe.ID);
+    ev.InfEvento.tpEvento = nfe::TfisTpEvento::teCCe;
+    ev.InfEvento.tpAmb = nota.Ide.tpAmb;
+    const int seq = std::atoi(textoDe(campo(DSCartaCorrecao, linha, "SequenciaEvento")).c_str());
+    ev.InfEvento.nSeqEvento = seq > 0 ? seq : 1;
+    char sufixo[8];
+    std::snprintf(sufixo, sizeof sufixo, "%02d", ev.InfEvento.nSeqEvento % 100);
+    ev.InfEvento.id = "ID110110" + ev.InfEvento.chNFe + sufixo;
+    ev.InfEvento.dhEvento = dataDe(campo(DSCartaCorrecao, linha, "DataCorrecao"));
+    ev.RetInfEvento.nProt = textoDe(campo(DSCartaCorrecao, linha, "Protocolo"));
+    ev.RetInfEvento.dhRegEvento = dataDe(campo(DSCartaCorrecao, linha, "DataHoraProcessamento"));
+    if (!ev.RetInfEvento.nProt.empty()) {
+        // A protocol is only given to a registered letter.
+        ev.RetInfEvento.cStat = 135;
+        ev.RetInfEvento.xMotivo = "Evento registrado e vinculado a NF-e";
+    }
+    // One line per correction, joined by the component's line-break marker.
+    const std::string quebra = qv.Configuracoes().WebServices().QuebradeLinha;
+    std::string correcao;
+    for (int r = 0; r < DSCartaCorrecaoItem.recordCount(); ++r) {
+        const std::string onde = textoDe(campo(DSCartaCorrecaoItem, r, "Especificacao"));
+        const std::string novo = textoDe(campo(DSCartaCorrecaoItem, r, "Correcao"));
+        if (onde.empty() && novo.empty())
+            continue;
+        correcao += (correcao.empty() ? "" : quebra) + (onde.empty() ? novo : onde + ": " + novo);
+    }
+    ev.InfEvento.detEvento.xCorrecao = correcao;
+    danfe.FastFileEvento() = (PastaModelos.parent_path() / "EVENTOS.fr3").string();
+    danfe.Visualizador = Visualizador;
+    danfe.MostraPreview = true;
+    qv.setDANFE(&danfe);
+    danfe.ImprimirEVENTO(&nota);
 }
 
 void TRelatorio::FechamentoCaixa(const Dataset& DSFechamento) {

@@ -62,6 +62,10 @@ public:
                const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
     void DanfeNFCe(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
                    const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
+    // The correction letter's event sheet over the stored note: the event
+    // row (`Protocolo`, `DataHoraProcessamento`, `SequenciaEvento`,
+    // `DataCorrecao`) and its corrections (`Especificacao`, `Correcao`).
+    void CartaCorrecao(const Dataset& DSNf, const Dataset& DSCartaCorrecao, const Dataset& DSCartaCorrecaoItem);
     void FechamentoCaixa(const Dataset& DSFechamento);
     // One label per row of `DSEtiqueta`, layout letter `Tipo` ("A" … "J").
     void Etiqueta_Produto(const std::string& Tipo, const Dataset& DSEtiqueta);

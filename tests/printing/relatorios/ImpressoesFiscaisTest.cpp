@@ -132,6 +132,34 @@ TEST_F(ImpressoesFiscaisTest, ReciboNFCeUmaViaOuDuasEmContingencia) {
     EXPECT_TRUE(ambiente->textos().empty());
 }
 
+TEST_F(ImpressoesFiscaisTest, CartaDeCorrecaoSobreANotaGuardada) {
+    guardar(43, "Retorno_NFE", xmlDe(AmostraDanfe("nfe-homologacao")));
+    auto nf = nota(43);
+    auto carta = std::make_unique<Dataset>();
+    report::loadJsonDataset(*carta, nullptr,
+                            R"([{"Protocolo": "135260000077777", "SequenciaEvento": 2, "StatusCorrecao": 1}])");
+    auto itens = std::make_unique<Dataset>();
+    report::loadJsonDataset(*itens, nullptr,
+                            R"([{"Especificacao": "Endereço", "Correcao": "Rua Sete, 77", "Item": 1},
+                                {"Especificacao": "", "Correcao": "", "Item": 2},
+                                {"Especificacao": "Peso", "Correcao": "12,5 kg", "Item": 3}])");
+    relatorio->CartaCorrecao(*nf, *carta, *itens);
+    ASSERT_EQ(visto.mostrados.size(), 1u);
+    const std::string t = texto(visto.mostrados[0]);
+    EXPECT_NE(t.find("CARTA DE CORREÇÃO ELETRÔNICA"), std::string::npos) << t;
+    EXPECT_NE(t.find("135260000077777"), std::string::npos);
+    EXPECT_NE(t.find("Evento registrado e vinculado a NF-e"), std::string::npos);
+    EXPECT_NE(t.find("Endereço: Rua Sete, 77"), std::string::npos) << t;
+    EXPECT_NE(t.find("Peso: 12,5 kg"), std::string::npos);
+    guardarPng(visto.mostrados[0], "reports-carta-correcao");
+
+    // Without the note's XML there is no sheet.
+    auto outra = nota(44);
+    relatorio->CartaCorrecao(*outra, *carta, *itens);
+    EXPECT_EQ(visto.mostrados.size(), 1u);
+    EXPECT_EQ(ambiente->textos(), std::vector<std::string>{"O XML desta nota não está guardado no servidor"});
+}
+
 TEST_F(ImpressoesFiscaisTest, SemXmlGuardadoAvisaENaoMostra) {
     guardar(61, "Retorno_NFE", "<NFe><infNFe"); // cut short
     for (int nf : {60, 61, 0}) {
