@@ -15,16 +15,6 @@ std::optional<Reply> ownCompanyAt(const Call& call, std::size_t n)
     return checkCompanyRef(call, call.path.arg(n));
 }
 
-Reply rowsOf(const EntityDescriptor& e, const std::vector<StoredRow>& rows)
-{
-    if (rows.empty())
-        return Reply::emptyResult();
-    std::vector<std::pair<std::int64_t, std::string>> docs;
-    for (const auto& r : rows)
-        docs.emplace_back(r.referencia, r.document);
-    return Reply::data(replyRowsText(e, docs));
-}
-
 bool isProduct(const Call& call) { return text::startsWith(text::asciiLower(call.path.entity()), "produto"); }
 
 } // namespace
@@ -190,13 +180,79 @@ Reply importSpreadsheet(BackendService& service, Call& call)
     return Reply::inserted(ref.referencia);
 }
 
-// <Entity>ExportarPlanilha/<company>: the rows the spreadsheet gets.
+// <Entity>ExportarPlanilha/<company>: the rows the spreadsheet gets, under
+// the export's own field names (a party's first address comes along).
 Reply exportSpreadsheet(BackendService& service, Call& call)
 {
     if (auto refused = ownCompanyAt(call, 0))
         return *refused;
-    const auto& e = tableOf(service, isProduct(call) ? "produto" : "empresa");
-    return rowsOf(e, liveRows(storeOf(service, call), e));
+    static const std::pair<const char*, const char*> produto[] = {
+        {"Descricao", "descricao"},
+        {"Unidade", "unidade"},
+        {"Custo", "custo"},
+        {"Venda", "venda"},
+        {"Ncm", "ncm"},
+        {"Cest", "cest"},
+        {"RefDadosTributarios", "tributacao_Ref"},
+        {"CodigoBarras", "codigoBarras"},
+        {"BaseCalculoSTREtidoAnteriormente", "bC_ST_Ret"},
+        {"ICMSStRetidoAnteriormente", "iCMS_ST_Ret"},
+        {"ICMSSubstituto", "iCMS_Substituto"},
+        {"AliaquotaSTRetornoAnteriormente", "aliq_ST_Ret"},
+        {"BaseCalculoFCPStRetidoAnteriormente", "bC_FCP_ST_Ret"},
+        {"AliquotaFCPStRetidoAnteriormente", "aliq_FCP_ST_Ret"},
+        {"FCPStRetidoAnteriormente", "fCP_ST_Ret"},
+        {"CodigoEAN", "ean"},
+        {"CodigoEANTributado", "ean_Tributado"},
+        {"CodigoANP", "codigo_ANP"},
+        {"PercentualGLPPetroleo", "percentual_GLP_Petroleo"},
+        {"PercentualGLPGasNaturalNacional", "percentual_GLP_GN_Nacional"},
+        {"PercentualGLPGasNaturalImportado", "percentual_GLP_GN_Importado"},
+        {"ValorKGGLP", "valor_KG_GLP"},
+        {"EstoqueInicial", "estoque"},
+        {"Departamento", "departamento"},
+        {"Estoque_Inventario_Inicial", "estoque_Inventario_Inicial"},
+    };
+    static const std::pair<const char*, const char*> empresa[] = {
+        {"RazaoSocial", "razaoSocial"},     {"NomeFantasia", "nomeFantasia"}, {"Cnpj", "cnpj"},
+        {"Cpf", "cpf"},                     {"InscMunicipal", "inscMunicipal"}, {"InscEstadual", "inscEstadual"},
+        {"Email", "email"},                 {"Obs", "obs"},                   {"Tipo", "tipo"},
+        {"Classificacao", "simples"},
+    };
+    static const std::pair<const char*, const char*> endereco[] = {
+        {"Contato", "contato"}, {"Telefone", "telefone"}, {"Endereco", "logradouro"}, {"Numero", "numero"},
+        {"Complemento", "complemento"}, {"Bairro", "bairro"}, {"Cidade", "cidade"}, {"Estado", "estado"},
+        {"Cep", "cep"},
+    };
+    const bool product = isProduct(call);
+    auto& store = storeOf(service, call);
+    const auto& e = tableOf(service, product ? "produto" : "empresa");
+    Json linhas = Json::array();
+    for (const auto& row : liveRows(store, e)) {
+        const Json d = Json::parse(row.document, nullptr, false);
+        Json l = Json::object();
+        auto copiar = [&l](const Json& de, const auto& nomes) {
+            for (const auto& [para, membro] : nomes)
+                if (const Json* v = de.is_object() ? findMember(de, membro) : nullptr)
+                    l[para] = *v;
+        };
+        l["CodigoSequencial"] = std::to_string(row.referencia);
+        if (product) {
+            copiar(d, produto);
+        } else {
+            copiar(d, empresa);
+            const auto enderecos =
+                liveRows(store, tableOf(service, "empresa_endereco"), {{"empresa_Ref", true, row.referencia, {}}});
+            if (!enderecos.empty())
+                copiar(Json::parse(enderecos.front().document, nullptr, false), endereco);
+            if (const Json* n = findMember(d, "dataNascimento"); n && n->is_string() && !n->get<std::string>().starts_with("1899"))
+                l["Aniversario"] = *n;
+        }
+        linhas.push_back(std::move(l));
+    }
+    if (linhas.empty())
+        return Reply::emptyResult();
+    return Reply::data(linhas.dump());
 }
 
 // KitProdutoVerificaLancamento/<kit>/<company>: refused once a budget uses an item of the kit.

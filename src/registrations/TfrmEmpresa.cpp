@@ -584,7 +584,12 @@ void TfrmEmpresa::btnMovimentacaoEmpresaClick() {
 }
 
 void TfrmEmpresa::btnImportarPlanilhaClick() {
-    TExibirMensagem::Exibir(kUnidade, "Alerta#A importação de planilha de empresas ainda não está disponível.");
+    if (!AbrirImportacaoPlanilha) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#A importação de planilha de empresas ainda não está disponível.");
+        return;
+    }
+    AbrirImportacaoPlanilha(this);
+    btnBuscarNovoClick(nullptr);
 }
 
 void TfrmEmpresa::btnCarrinhoClick() {
