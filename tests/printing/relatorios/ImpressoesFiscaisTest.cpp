@@ -107,6 +107,13 @@ TEST_F(ImpressoesFiscaisTest, DanfeDaNotaGuardadaNaTelaOuEmPdf) {
     in.read(inicio.data(), 4);
     EXPECT_EQ(inicio, "%PDF");
     EXPECT_TRUE(ambiente->textos().empty());
+
+    // The header row's status marks a cancelled note.
+    EXPECT_EQ(t.find("CANCELADA"), std::string::npos);
+    auto cancelada = nota(41, "", "Cancelada");
+    relatorio->Danfe(*cancelada, vazio, vazio, vazio, vazio, false, "");
+    ASSERT_EQ(visto.mostrados.size(), 2u);
+    EXPECT_NE(texto(visto.mostrados[1]).find("NFE CANCELADA"), std::string::npos);
 }
 
 TEST_F(ImpressoesFiscaisTest, ReciboNFCeUmaViaOuDuasEmContingencia) {
@@ -129,6 +136,13 @@ TEST_F(ImpressoesFiscaisTest, ReciboNFCeUmaViaOuDuasEmContingencia) {
             EXPECT_NE(texto(visto.mostrados[i]).find(c.vias[i]), std::string::npos) << i;
         guardarPng(visto.mostrados.back(), std::string("reports-") + c.amostra);
     }
+    // A cancelled contingency receipt says so on both copies.
+    visto.mostrados.clear();
+    auto cancelada = nota(52, text::digitsOnly(AmostraDanfe("nfce-offline").infNFe.ID), "Cancelada");
+    relatorio->DanfeNFCe(*cancelada, vazio, vazio, vazio, vazio, false, "");
+    ASSERT_EQ(visto.mostrados.size(), 2u);
+    for (const auto& via : visto.mostrados)
+        EXPECT_NE(texto(via).find("CANCELADA"), std::string::npos);
     EXPECT_TRUE(ambiente->textos().empty());
 }
 
