@@ -326,8 +326,13 @@ TEST_F(ModulosServidorTest, SpecialActionsOfTheModules) {
     EXPECT_FALSE(fim.falhou);
     ASSERT_TRUE(produtos.Buscar(""));
     EXPECT_EQ(linhas(produtos, 1), 3);
+    // The export's rows carry the spreadsheet's own column names.
     ASSERT_TRUE(produtos.ExportarPlanilha());
-    EXPECT_EQ(linhas(produtos, 8), 3);
+    Dataset& exportadas = produtos.memTable(8);
+    ASSERT_EQ(exportadas.recordCount(), 3);
+    exportadas.first();
+    EXPECT_EQ(exportadas.fieldByName("Descricao").asString(), "ARROZ");
+    EXPECT_GT(exportadas.fieldByName("CodigoSequencial").asInteger(), 0);
 
     // A budget carried out; a kit used by a budget refuses alterations.
     TClassKitProduto kit;
