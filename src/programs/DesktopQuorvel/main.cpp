@@ -18,6 +18,7 @@
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
+#include "operations/screens/OperacoesDesktop.h"
 #include "registrations/CadastrosDesktop.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
+    qv::RegistrarOperacoes(principal, "QV");
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };
