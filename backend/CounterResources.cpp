@@ -163,7 +163,8 @@ void applyDefinitionCosts(BackendService& service, const Call& call, const Entit
 {
     const bool linhas = text::iequals(entity.table, "Receita_Item") || text::iequals(entity.table, "Desmembramento_Item");
     const bool principal = text::iequals(entity.table, "Desmembramento");
-    if (!linhas && !principal)
+    const bool receita = text::iequals(entity.table, "Receita");
+    if (!linhas && !principal && !receita)
         return;
     auto& store = storeOf(service, call);
     const auto& produto = tableOf(service, "produto");
@@ -176,6 +177,9 @@ void applyDefinitionCosts(BackendService& service, const Call& call, const Entit
             continue;
         if (linhas) {
             setMember(entity, d, "custo", memberOr(*p, "custo"));
+            setMember(entity, d, "venda", memberOr(*p, "venda"));
+        } else if (receita) {
+            // A recipe sells at its finished product's price.
             setMember(entity, d, "venda", memberOr(*p, "venda"));
         } else {
             setMember(entity, d, "produto_Custo", memberOr(*p, "custo"));

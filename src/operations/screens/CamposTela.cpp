@@ -1,11 +1,14 @@
 #include "operations/screens/CamposTela.h"
 
 #include "app/Controles.h"
+#include "app/LayoutLista.h"
+#include "app/TListView.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 namespace qv {
 namespace {
@@ -68,6 +71,13 @@ QLabel* RotuloTotal(QWidget* pai, const char* nome) {
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(110);
     return l;
+}
+
+void AparenciaPadrao(TListView* lista) {
+    QStringList nomes;
+    for (const std::string& n : objetosListagemPadrao())
+        nomes << QString::fromStdString(n);
+    lista->setObjetosAparencia(nomes);
 }
 
 } // namespace qv

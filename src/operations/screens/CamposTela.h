@@ -9,6 +9,10 @@ class QPushButton;
 class QWidget;
 
 namespace qv {
+class TListView;
+}
+
+namespace qv {
 
 // Builders of the labelled edits the counter's screens lay out in a grid:
 // the control gets its name and Hint (the field as the user knows it), and
@@ -21,5 +25,7 @@ QPushButton* BotaoPesquisa(QWidget* pai, const char* nome, const QString& dica);
 QPushButton* BotaoAcao(QWidget* pai, const char* nome, const QString& texto, const char* cor);
 // A label that shows a total: bold, right-aligned.
 QLabel* RotuloTotal(QWidget* pai, const char* nome);
+// Gives a list the objects of the standard listing, for its columns.
+void AparenciaPadrao(TListView* lista);
 
 } // namespace qv

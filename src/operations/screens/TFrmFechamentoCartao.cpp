@@ -169,6 +169,10 @@ bool TFrmFechamentoCartao::PesquisarGrupoFechamento(bool Mostrar) {
 }
 
 void TFrmFechamentoCartao::edtGrupoFechamento_RefExit() {
+    // Disabling the screen during a search or a settlement moves the focus out
+    // of the group; that is no new choice of group.
+    if (ocupado_)
+        return;
     if (edtGrupoFechamento_Ref->text().trimmed().isEmpty()) {
         edtGrupoFechamento_Ref->clear();
         edtDescricao_GrupoFechamento->clear();
@@ -300,15 +304,17 @@ void TFrmFechamentoCartao::btnExecutarRegistrosClick() {
         return;
     if (exibir("Confirma#Confirma a execução dos registros selecionados?") != 6)
         return;
+    std::vector<std::int64_t> marcados;
+    for (const auto& l : linhas_)
+        if (l.Marcado)
+            marcados.push_back(l.Referencia);
     ocupado_ = true;
     habilitar(false);
     const auto c = config();
     int falhas = 0;
-    for (const auto& l : linhas_) {
-        if (!l.Marcado)
-            continue;
+    for (const std::int64_t ref : marcados) {
         try {
-            if (!dm_->FechamentoCartaoExecutar(std::to_string(l.Referencia) + "/" + c->RefUsuario + "/" +
+            if (!dm_->FechamentoCartaoExecutar(std::to_string(ref) + "/" + c->RefUsuario + "/" +
                                                std::to_string(c->RefCliente)))
                 ++falhas;
         } catch (const std::exception&) {

@@ -113,6 +113,7 @@ TfrmCadastrarComanda::TfrmCadastrarComanda(QWidget* owner, ModoCriacao modo, std
     p->addWidget(cab);
     lvwComandaProduto = new TListView(tbiProdutos);
     lvwComandaProduto->setObjectName(QStringLiteral("lvwComandaProduto"));
+    AparenciaPadrao(lvwComandaProduto);
     p->addWidget(lvwComandaProduto, 1);
     tbcComanda->addWidget(tbiProdutos);
 

@@ -105,7 +105,6 @@ TfrmCadastroItens::TfrmCadastroItens(QWidget* owner, ModoCriacao modo, DefCadast
         if ((isEmInsersao || isEmEdicao) && !edtItemProduto_Ref->text().trimmed().isEmpty())
             PesquisarProdutoItem(false);
     });
-    cmdPadrao()->Atribuir(edtItemQuantidade, TcmdPadrao::Evento::Exit, [this](QWidget*) { ItensAlterados(); });
     connect(btnEditProduto_Ref, &QPushButton::clicked, this, [this] {
         if (isEmInsersao || isEmEdicao)
             PesquisarProdutoItem(true);
@@ -135,6 +134,14 @@ void TfrmCadastroItens::ConfigurarModoEdicao(bool SomenteVisualizar) {
 void TfrmCadastroItens::VincularTabelas() {
     TfrmCadastro::VincularTabelas();
     VincularCamposEdicao(itens_.tabela, itens_.prefixo, bdsPadraoAux);
+    // A money share leaves through the binding's own exit (which formats and
+    // writes it); the totals follow it.
+    const bool moeda = cmdPadrao()->TemHandler(edtItemQuantidade, TcmdPadrao::Evento::Exit);
+    cmdPadrao()->Atribuir(edtItemQuantidade, TcmdPadrao::Evento::Exit, [this, moeda](QWidget* w) {
+        if (moeda)
+            TcmdPadrao::edtCurrencyExit(w);
+        ItensAlterados();
+    });
 }
 
 void TfrmCadastroItens::Preparar(bool Inserir, bool, bool) {

@@ -142,7 +142,9 @@ QWidget* TfrmCheque::montarPagina(const QString& p) {
     data->setEnabled(false);
     auto* status = new QComboBox(w);
     status->setObjectName(QStringLiteral("cbx") + p + QStringLiteral("Status"));
+    status->setEditable(true);
     status->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
+    status->setInsertPolicy(QComboBox::NoInsert);
     SetHint(status, QStringLiteral("Status"));
     if (aux)
         SetTag(status, 1);
@@ -213,6 +215,10 @@ void TfrmCheque::AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool 
             Dm().DefinirCampoMemTable(kCheque, t);
             t.open();
         }
+        // A batch starts with its first cheque only.
+        if (editando(t))
+            t.cancel();
+        t.emptyDataset();
         novaLinhaLote(0, {});
         edtAuxEmpresa_Ref->setEnabled(true);
     } else {

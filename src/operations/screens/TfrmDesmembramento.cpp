@@ -28,7 +28,9 @@ TfrmDesmembramento::TfrmDesmembramento(QWidget* owner, ModoCriacao modo)
     edtReferencia->setEnabled(false);
     cbxStatus = new QComboBox(g->parentWidget());
     cbxStatus->setObjectName(QStringLiteral("cbxStatus"));
+    cbxStatus->setEditable(true);
     cbxStatus->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
+    cbxStatus->setInsertPolicy(QComboBox::NoInsert);
     SetTag(cbxStatus, 1);
     SetHint(cbxStatus, QStringLiteral("Status"));
     g->addWidget(new QLabel(QStringLiteral("Status *"), g->parentWidget()), 0, 2);

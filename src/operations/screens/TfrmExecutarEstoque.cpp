@@ -81,6 +81,7 @@ TfrmExecutarEstoque::TfrmExecutarEstoque(QWidget* owner, ModoCriacao modo, DefEx
     raiz->addWidget(cabecalho);
     lvwItens = new TListView(corpo);
     lvwItens->setObjectName(QStringLiteral("lvw") + def_.prefixoItens);
+    AparenciaPadrao(lvwItens);
     raiz->addWidget(lvwItens, 1);
 
     auto* rodape = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "app/Controles.h"
 #include "data/classes/entidades/TClassReceita.h"
+#include "data/common/FuncoesApoio.h"
 #include "data/modules/DmDocumentosComerciais.h"
 #include "operations/screens/CamposTela.h"
 #include "platform/dataset/Dataset.h"
@@ -27,7 +28,9 @@ TfrmReceita::TfrmReceita(QWidget* owner, ModoCriacao modo)
     edtReferencia->setEnabled(false);
     cbxStatus = new QComboBox(g->parentWidget());
     cbxStatus->setObjectName(QStringLiteral("cbxStatus"));
+    cbxStatus->setEditable(true);
     cbxStatus->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
+    cbxStatus->setInsertPolicy(QComboBox::NoInsert);
     SetTag(cbxStatus, 1);
     SetHint(cbxStatus, QStringLiteral("Status"));
     g->addWidget(new QLabel(QStringLiteral("Status *"), g->parentWidget()), 0, 2);
@@ -37,6 +40,17 @@ TfrmReceita::TfrmReceita(QWidget* owner, ModoCriacao modo)
     edtRendimento = CampoTexto(g, 2, 0, "edtRendimento", QStringLiteral("Rendimento"), false, 110);
     edtVenda = CampoTexto(g, 2, 2, "edtVenda", QStringLiteral("Venda"), false, 130);
     edtVenda->setReadOnly(true);
+    // The price is shown as money, whatever way the record carries it.
+    connect(edtVenda, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty())
+            return;
+        try {
+            const QString m = QString::fromStdString(TFuncoesApoio::MascaraCurrency(t.toStdString()));
+            if (m != t)
+                edtVenda->setText(m);
+        } catch (const std::exception&) {
+        }
+    });
     edtSerie = CampoTexto(g, 4, 0, "edtSerie", QString::fromUtf8("Série"), false, 160);
     edtSerie->setMaxLength(20);
     edtDataFabricacao = CampoData(g, 5, 0, "edtDataFabricacao", QString::fromUtf8("Data Fabricação"));

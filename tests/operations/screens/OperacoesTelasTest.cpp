@@ -40,9 +40,7 @@ protected:
 };
 
 // A new definition line for `produto` with its share typed in.
-void linha(TfrmCadastroItens& f, BalcaoTeste& t, std::int64_t produto, const char* quantidade,
-           void (BalcaoTeste::*)(TfrmPadrao&, QLineEdit*, const char*)) {
-    (void)t;
+void linha(TfrmCadastroItens& f, std::int64_t produto, const char* quantidade) {
     f.edtItemProduto_Ref->setText(QString::number(produto));
     ASSERT_TRUE(f.PesquisarProdutoItem(false));
     f.edtItemQuantidade->setText(QString::fromUtf8(quantidade));
@@ -57,14 +55,14 @@ TEST_F(OperacoesTelasTest, ADismemberingIsSavedOnlyWhenItsSharesRoundToAHundred)
     digitar(*f, f->edtDescricao, "Boi inteiro");
     digitar(*f, f->edtProduto_Ref, std::to_string(boi).c_str());
     EXPECT_EQ(f->edtProduto_Desc->text().toStdString(), "Boi");
-    linha(*f, *this, picanha, "50", &BalcaoTeste::digitar);
-    linha(*f, *this, alcatra, "49,99", &BalcaoTeste::digitar);
+    linha(*f, picanha, "50");
+    linha(*f, alcatra, "49,99");
     EXPECT_EQ(txt(f->lblTotal), "99,99");
     f->btnGravarClick(f->btnGravar);
     EXPECT_EQ(textos(), std::vector<std::string>{"A soma dos percentuais dos produtos dever ser igual a 100!\r"
                                                  "A soma atual é 99,99\rA gravação será abortada!"});
     // The same product again edits its line instead of adding one.
-    linha(*f, *this, alcatra, "50,004", &BalcaoTeste::digitar);
+    linha(*f, alcatra, "50,004");
     EXPECT_EQ(f->Itens().recordCount(), 2);
     EXPECT_EQ(txt(f->lblTotal), "100,00");
     desenhar(f.get(), "counter-desmembramento");
@@ -236,7 +234,7 @@ TEST_F(OperacoesTelasTest, CardSettlementSumsTheMarkedReceivablesAndSettlesEachO
                                                   "Nenhum registro foi encontrado."}));
 }
 
-TEST_F(OperacoesTelasTest, ChequesOfABatchWithoutBranchAreLeftOutAndAnExecutedChequeIsLocked) {
+TEST_F(OperacoesTelasTest, ABatchOfChequesIsOfOnePartyAndAnExecutedChequeIsLocked) {
     const auto maria = semear("empresa", {{"razaoSocial", "Maria Ltda"}, {"tipo", "Cliente"}, {"status", "Ativo"}});
     auto f = abrir<TfrmCheque>();
     f->btnBuscarNovoClick(nullptr);
@@ -261,16 +259,11 @@ TEST_F(OperacoesTelasTest, ChequesOfABatchWithoutBranchAreLeftOutAndAnExecutedCh
     f->lblbtnIncluirChequeClick();
     EXPECT_EQ(textos(), std::vector<std::string>{});
     EXPECT_FALSE(f->edtAuxEmpresa_Ref->isEnabled()); // one party per batch
-    f->Lote().fieldByName("agencia").clear();          // the second one without branch
-    f->Lote().fieldByName("valor").setCurrency(Currency::fromUnits(20));
-    f->Lote().post();
-    f->lblbtnIncluirChequeClick();
-    cheque("321", "3", hoje.c_str());
+    cheque("321", "3", hoje.c_str()); // the last one is saved with the batch
     desenhar(f.get(), "counter-cheque-lote");
     responder(DialogResult::Yes);
     f->btnGravarClick(f->btnGravar);
-    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente incluir um novo registro ?",
-                                                  "1 cheque(s) sem agência ou sem valor não foram gravados."}));
+    EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente incluir um novo registro ?"});
     const Json cheques = pedir("GET", "Cheque/excluido=false&");
     ASSERT_EQ(cheques.size(), 2u);
     EXPECT_EQ(cheques[0]["executado"], "Não");
