@@ -175,6 +175,8 @@ void applyDefinitionCosts(BackendService& service, const Call& call, const Entit
         const auto p = liveRow(store, produto, memberInt(d, "produto_Ref"));
         if (!p)
             continue;
+        // The product as it is now: its name, cost and price.
+        setMember(entity, d, "produto_Desc", textOf(*p, "descricao"));
         if (linhas) {
             setMember(entity, d, "custo", memberOr(*p, "custo"));
             setMember(entity, d, "venda", memberOr(*p, "venda"));
