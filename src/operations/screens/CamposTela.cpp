@@ -4,6 +4,7 @@
 #include "app/LayoutLista.h"
 #include "app/TListView.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,18 @@ void AparenciaPadrao(TListView* lista) {
     for (const std::string& n : objetosListagemPadrao())
         nomes << QString::fromStdString(n);
     lista->setObjetosAparencia(nomes);
+}
+
+QComboBox* ComboStatus(QWidget* pai, const QString& nome, bool obrigatorio) {
+    auto* c = new QComboBox(pai);
+    c->setObjectName(nome);
+    c->setEditable(true);
+    c->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
+    c->setInsertPolicy(QComboBox::NoInsert);
+    SetHint(c, QStringLiteral("Status"));
+    if (obrigatorio)
+        SetTag(c, 1);
+    return c;
 }
 
 } // namespace qv

@@ -243,11 +243,7 @@ void TFrmFechamentoCartao::CalcularTotaisCartao() {
 void TFrmFechamentoCartao::btnBuscarRegistrosClick() {
     if (ocupado_)
         return;
-    ocupado_ = true;
-    struct Livre {
-        bool& b;
-        ~Livre() { b = false; }
-    } livre{ocupado_};
+    const Ocupado ocupado(ocupado_);
     const std::string grupo = text::trim(edtGrupoFechamento_Ref->text().toStdString());
     if (grupo.empty()) {
         exibir("Alerta#Nenhum Grupo de Fechamento foi informado! Operação abortada.");

@@ -345,11 +345,7 @@ bool TfrmCadastrarComanda::GravarComanda() {
 void TfrmCadastrarComanda::btnGravarClick() {
     if (ocupado_)
         return;
-    ocupado_ = true;
-    struct Livre {
-        bool& b;
-        ~Livre() { b = false; }
-    } livre{ocupado_};
+    const Ocupado ocupado(ocupado_);
     // The line being typed is added before the save.
     if (QWidget* w = QApplication::focusWidget(); w && isAncestorOf(w))
         cmdPadrao()->ConfirmarEdicao(w);

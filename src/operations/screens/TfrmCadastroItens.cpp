@@ -9,6 +9,7 @@
 #include "platform/dataset/Dataset.h"
 #include "registrations/TfrmListaApoio.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +41,13 @@ TfrmCadastroItens::TfrmCadastroItens(QWidget* owner, ModoCriacao modo, DefCadast
     cabecalho_ = new QGridLayout(topo);
     cabecalho_->setHorizontalSpacing(12);
     cabecalho_->setContentsMargins(0, 0, 0, 0);
+    edtReferencia = CampoTexto(cabecalho_, 0, 0, "edtReferencia", QString::fromUtf8("Referência"), false, 110);
+    edtReferencia->setEnabled(false);
+    cbxStatus = ComboStatus(topo, QStringLiteral("cbxStatus"), true);
+    cabecalho_->addWidget(new QLabel(QStringLiteral("Status *"), topo), 0, 2);
+    cabecalho_->addWidget(cbxStatus, 0, 3);
+    edtDescricao = CampoTexto(cabecalho_, 1, 0, "edtDescricao", QString::fromUtf8("Descrição"), true);
+    edtDescricao->setMaxLength(60);
     coluna->addWidget(topo);
 
     // The finished or split product, with its search button beside the code.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,10 @@ public:
     void btnProdInserirClick();
     void btnProdExcluirClick();
 
+    // The header's first rows, the same on every definition screen.
+    QLineEdit* edtReferencia = nullptr;
+    QComboBox* cbxStatus = nullptr;
+    QLineEdit* edtDescricao = nullptr;
     QLineEdit* edtProduto_Ref = nullptr;
     QLineEdit* edtProduto_Desc = nullptr;
     QPushButton* btnEditProdutoP_Ref = nullptr;

@@ -140,14 +140,7 @@ QWidget* TfrmCheque::montarPagina(const QString& p) {
     ref->setEnabled(false);
     QLineEdit* data = CampoData(g, 0, 2, nome("DataCadastro").constData(), QStringLiteral("Data Cadastro"));
     data->setEnabled(false);
-    auto* status = new QComboBox(w);
-    status->setObjectName(QStringLiteral("cbx") + p + QStringLiteral("Status"));
-    status->setEditable(true);
-    status->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
-    status->setInsertPolicy(QComboBox::NoInsert);
-    SetHint(status, QStringLiteral("Status"));
-    if (aux)
-        SetTag(status, 1);
+    auto* status = ComboStatus(w, QStringLiteral("cbx") + p + QStringLiteral("Status"), aux);
     g->addWidget(new QLabel(QStringLiteral("Status"), w), 0, 4);
     g->addWidget(status, 0, 5);
     CampoTexto(g, 1, 0, nome("Empresa_Ref").constData(), QStringLiteral("Empresa"), aux, 110);

@@ -24,19 +24,6 @@ TfrmDesmembramento::TfrmDesmembramento(QWidget* owner, ModoCriacao modo)
                          QStringLiteral("Percentual"), "coddesmembramento="}) {
     setWindowTitle(QStringLiteral("Cadastro de Desmembramento"));
     QGridLayout* g = Cabecalho();
-    edtReferencia = CampoTexto(g, 0, 0, "edtReferencia", QString::fromUtf8("Referência"), false, 110);
-    edtReferencia->setEnabled(false);
-    cbxStatus = new QComboBox(g->parentWidget());
-    cbxStatus->setObjectName(QStringLiteral("cbxStatus"));
-    cbxStatus->setEditable(true);
-    cbxStatus->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
-    cbxStatus->setInsertPolicy(QComboBox::NoInsert);
-    SetTag(cbxStatus, 1);
-    SetHint(cbxStatus, QStringLiteral("Status"));
-    g->addWidget(new QLabel(QStringLiteral("Status *"), g->parentWidget()), 0, 2);
-    g->addWidget(cbxStatus, 0, 3);
-    edtDescricao = CampoTexto(g, 1, 0, "edtDescricao", QString::fromUtf8("Descrição"), true);
-    edtDescricao->setMaxLength(60);
     auto* total = new QHBoxLayout;
     total->addStretch(1);
     total->addWidget(new QLabel(QString::fromUtf8("% Total distribuído:"), g->parentWidget()));

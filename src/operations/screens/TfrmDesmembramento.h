@@ -22,9 +22,6 @@ public:
 
     Currency SomaPercentuais;
 
-    QLineEdit* edtReferencia = nullptr;
-    QComboBox* cbxStatus = nullptr;
-    QLineEdit* edtDescricao = nullptr;
     QLabel* lblTotal = nullptr;
 
 protected:

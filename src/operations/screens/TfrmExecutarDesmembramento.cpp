@@ -136,24 +136,20 @@ void TfrmExecutarDesmembramento::ProdutoInserido(Dataset& p) {
     memItem().last();
 }
 
-void TfrmExecutarDesmembramento::LinhaExcluida(int linha) {
-    if (linha >= 0 && linha < static_cast<int>(modelo_.Linhas.size()))
-        modelo_.Linhas.erase(modelo_.Linhas.begin() + linha);
-}
+void TfrmExecutarDesmembramento::LinhaExcluida(int linha) { ApagarLinha(modelo_.Linhas, linha); }
 
 void TfrmExecutarDesmembramento::edtDesmembramentoItemQuantidadeExit() {
-    const int i = memItem().currentIndex();
-    if (i < 0 || i >= static_cast<int>(modelo_.Linhas.size()))
+    if (LinhaAtual(modelo_.Linhas) == nullptr)
         return;
-    modelo_.RecustearLinha(static_cast<std::size_t>(i), QuantidadeDigitada(edtDesmembramentoItemQuantidade));
+    modelo_.RecustearLinha(static_cast<std::size_t>(memItem().currentIndex()), QuantidadeDigitada(edtDesmembramentoItemQuantidade));
     MostrarItens();
 }
 
 void TfrmExecutarDesmembramento::edtDesmembramentoItemPercentualExit() {
-    const int i = memItem().currentIndex();
-    if (i < 0 || i >= static_cast<int>(modelo_.Linhas.size()))
+    auto* l = LinhaAtual(modelo_.Linhas);
+    if (l == nullptr)
         return;
-    modelo_.Linhas[static_cast<std::size_t>(i)].percentual = QuantidadeDigitada(edtDesmembramentoItemPercentual);
+    l->percentual = QuantidadeDigitada(edtDesmembramentoItemPercentual);
     MostrarItens();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "app/TfrmPadrao.h"
 #include "operations/ExecucaoReceita.h"
 #include "records/editors/ExecucaoEstoque.h"
@@ -72,6 +74,15 @@ public:
     void CarregarDefinicao(bool Mostrar);
 
     Dataset& memItem() const;
+    // The model's line under the list's cursor, or none.
+    template <class Linha> Linha* LinhaAtual(std::vector<Linha>& linhas) const {
+        const int i = memItem().currentIndex();
+        return i >= 0 && i < static_cast<int>(linhas.size()) ? &linhas[static_cast<std::size_t>(i)] : nullptr;
+    }
+    template <class Linha> static void ApagarLinha(std::vector<Linha>& linhas, int linha) {
+        if (linha >= 0 && linha < static_cast<int>(linhas.size()))
+            linhas.erase(linhas.begin() + linha);
+    }
 
 protected:
     QGridLayout* Campos() const { return campos_; }

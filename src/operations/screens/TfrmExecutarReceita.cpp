@@ -126,16 +126,12 @@ void TfrmExecutarReceita::ProdutoInserido(Dataset& p) {
     memItem().last();
 }
 
-void TfrmExecutarReceita::LinhaExcluida(int linha) {
-    if (linha >= 0 && linha < static_cast<int>(modelo_.Linhas.size()))
-        modelo_.Linhas.erase(modelo_.Linhas.begin() + linha);
-}
+void TfrmExecutarReceita::LinhaExcluida(int linha) { ApagarLinha(modelo_.Linhas, linha); }
 
 void TfrmExecutarReceita::edtReceitaItemQuantidadeExit() {
-    const int i = memItem().currentIndex();
-    if (i < 0 || i >= static_cast<int>(modelo_.Linhas.size()))
+    if (LinhaAtual(modelo_.Linhas) == nullptr)
         return;
-    modelo_.RecustearLinha(static_cast<std::size_t>(i), QuantidadeDigitada(edtReceitaItemQuantidade));
+    modelo_.RecustearLinha(static_cast<std::size_t>(memItem().currentIndex()), QuantidadeDigitada(edtReceitaItemQuantidade));
     MostrarItens();
 }
 

@@ -24,19 +24,6 @@ TfrmReceita::TfrmReceita(QWidget* owner, ModoCriacao modo)
                          QStringLiteral("Quantidade"), "codreceita="}) {
     setWindowTitle(QStringLiteral("Cadastro de Receita"));
     QGridLayout* g = Cabecalho();
-    edtReferencia = CampoTexto(g, 0, 0, "edtReferencia", QString::fromUtf8("Referência"), false, 110);
-    edtReferencia->setEnabled(false);
-    cbxStatus = new QComboBox(g->parentWidget());
-    cbxStatus->setObjectName(QStringLiteral("cbxStatus"));
-    cbxStatus->setEditable(true);
-    cbxStatus->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
-    cbxStatus->setInsertPolicy(QComboBox::NoInsert);
-    SetTag(cbxStatus, 1);
-    SetHint(cbxStatus, QStringLiteral("Status"));
-    g->addWidget(new QLabel(QStringLiteral("Status *"), g->parentWidget()), 0, 2);
-    g->addWidget(cbxStatus, 0, 3);
-    edtDescricao = CampoTexto(g, 1, 0, "edtDescricao", QString::fromUtf8("Descrição"), true);
-    edtDescricao->setMaxLength(60);
     edtRendimento = CampoTexto(g, 2, 0, "edtRendimento", QStringLiteral("Rendimento"), false, 110);
     edtVenda = CampoTexto(g, 2, 2, "edtVenda", QStringLiteral("Venda"), false, 130);
     edtVenda->setReadOnly(true);

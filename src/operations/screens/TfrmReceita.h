@@ -17,9 +17,6 @@ public:
     QString ValidarGravacao() override;
     bool ExcluirRegistro() override;
 
-    QLineEdit* edtReferencia = nullptr;
-    QComboBox* cbxStatus = nullptr;
-    QLineEdit* edtDescricao = nullptr;
     QLineEdit* edtRendimento = nullptr;
     QLineEdit* edtVenda = nullptr;
     QLineEdit* edtSerie = nullptr;
