@@ -14,6 +14,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/JsonDate.h"
 #include "printing/danfe/TQvNFeDANFeFR.h"
 #include "printing/relatorios/DespachoRelatorio.h"
 #include "printing/report/CupsPrinter.h"
@@ -418,9 +419,13 @@ void TRelatorio::CartaCorrecao(const Dataset& DSNf, const Dataset& DSCartaCorrec
             return std::to_string(*n);
         return std::string();
     };
+    // Rows read straight from the server's JSON carry dates as text.
     auto dataDe = [](const FieldValue* v) {
-        const auto* d = v ? std::get_if<DateTime>(v) : nullptr;
-        return d ? *d : DateTime();
+        if (const auto* d = v ? std::get_if<DateTime>(v) : nullptr)
+            return *d;
+        if (const auto* s = v ? std::get_if<std::string>(v) : nullptr)
+            return parseJsonDate(text::trim(*s)).value_or(DateTime());
+        return DateTime();
     };
     const int linha = DSCartaCorrecao.currentIndex() >= 0 ? DSCartaCorrecao.currentIndex() : 0;
     auto& ev = qv.EventoNFe().New();

@@ -151,7 +151,9 @@ TEST_F(ImpressoesFiscaisTest, CartaDeCorrecaoSobreANotaGuardada) {
     auto nf = nota(43);
     auto carta = std::make_unique<Dataset>();
     report::loadJsonDataset(*carta, nullptr,
-                            R"([{"Protocolo": "135260000077777", "SequenciaEvento": 2, "StatusCorrecao": 1}])");
+                            R"([{"Protocolo": "135260000077777", "SequenciaEvento": 2, "StatusCorrecao": 1,
+                                 "DataCorrecao": "2026-12-16T10:20:00.000Z",
+                                 "DataHoraProcessamento": "2026-12-16T10:20:05.000Z"}])");
     auto itens = std::make_unique<Dataset>();
     report::loadJsonDataset(*itens, nullptr,
                             R"([{"Especificacao": "Endereço", "Correcao": "Rua Sete, 77", "Item": 1},
@@ -165,6 +167,7 @@ TEST_F(ImpressoesFiscaisTest, CartaDeCorrecaoSobreANotaGuardada) {
     EXPECT_NE(t.find("Evento registrado e vinculado a NF-e"), std::string::npos);
     EXPECT_NE(t.find("Endereço: Rua Sete, 77"), std::string::npos) << t;
     EXPECT_NE(t.find("Peso: 12,5 kg"), std::string::npos);
+    EXPECT_NE(t.find("16/12/2026 10:20:05"), std::string::npos) << "the dates come as the server writes them";
     guardarPng(visto.mostrados[0], "reports-carta-correcao");
 
     // Without the note's XML there is no sheet.
