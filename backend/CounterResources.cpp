@@ -129,6 +129,69 @@ Reply cardClosing(BackendService& service, Call& call)
     return Reply::done();
 }
 
+namespace {
+
+const char* const kRetainedST[] = {"BC_ST_Ret",     "ICMS_ST_Ret",     "ICMS_Substituto", "Aliq_ST_Ret",
+                                   "BC_FCP_ST_Ret", "Aliq_FCP_ST_Ret", "FCP_ST_Ret",      "ICMS_Efetivo"};
+
+// `member` of `doc` under the spelling the entity stores it with.
+void setMember(const EntityDescriptor& entity, Json& doc, std::string_view member, const Json& value)
+{
+    const auto* f = entity.field(member);
+    const std::string name = f ? f->name : std::string(member);
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (text::iequals(it.key(), name)) {
+            it.value() = value;
+            return;
+        }
+    doc[name] = value;
+}
+
+Json memberOr(const Json& doc, std::string_view member)
+{
+    const Json* v = findMember(doc, member);
+    return v && v->is_number() ? *v : Json(0);
+}
+
+} // namespace
+
+// Recipe and dismembering lines carry their product's current cost and
+// price, a dismembering its parent's cost and retained ST: the run dialogs
+// compute from them.
+void applyDefinitionCosts(BackendService& service, const Call& call, const EntityDescriptor& entity,
+                          std::vector<StoredRow>& rows)
+{
+    const bool linhas = text::iequals(entity.table, "Receita_Item") || text::iequals(entity.table, "Desmembramento_Item");
+    const bool principal = text::iequals(entity.table, "Desmembramento");
+    const bool receita = text::iequals(entity.table, "Receita");
+    if (!linhas && !principal && !receita)
+        return;
+    auto& store = storeOf(service, call);
+    const auto& produto = tableOf(service, "produto");
+    for (auto& r : rows) {
+        Json d = Json::parse(r.document, nullptr, false);
+        if (!d.is_object())
+            continue;
+        const auto p = liveRow(store, produto, memberInt(d, "produto_Ref"));
+        if (!p)
+            continue;
+        // The product as it is now: its name, cost and price.
+        setMember(entity, d, "produto_Desc", textOf(*p, "descricao"));
+        if (linhas) {
+            setMember(entity, d, "custo", memberOr(*p, "custo"));
+            setMember(entity, d, "venda", memberOr(*p, "venda"));
+        } else if (receita) {
+            // A recipe sells at its finished product's price.
+            setMember(entity, d, "venda", memberOr(*p, "venda"));
+        } else {
+            setMember(entity, d, "produto_Custo", memberOr(*p, "custo"));
+            for (const char* st : kRetainedST)
+                setMember(entity, d, st, memberOr(*p, st));
+        }
+        r.document = d.dump();
+    }
+}
+
 void closeOrderPadLines(BackendService& service, CompanyStore& store, const std::vector<std::int64_t>& lines,
                         DateTime now)
 {

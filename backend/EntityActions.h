@@ -56,6 +56,8 @@ Reply chequeState(BackendService& service, Call& call);
 Reply cardClosing(BackendService& service, Call& call);
 Reply cardReceivables(BackendService& service, Call& call);
 // A saved sale took these order-pad lines: they leave the open pad.
+void applyDefinitionCosts(BackendService& service, const Call& call, const EntityDescriptor& entity,
+                          std::vector<StoredRow>& rows);
 void closeOrderPadLines(BackendService& service, CompanyStore& store, const std::vector<std::int64_t>& lines,
                         DateTime now);
 Reply dashboard(BackendService& service, Call& call);

@@ -1,3 +1,4 @@
+#include "backend/EntityActions.h"
 #include "backend/EntityFilters.h"
 #include "backend/JsonValues.h"
 #include "backend/Resources.h"
@@ -342,6 +343,7 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         }
     }
     applyRowMeanings(service, call, rows);
+    resources::applyDefinitionCosts(service, call, entity, rows);
     if (rows.empty())
         return Reply::emptyResult();
     std::vector<std::pair<std::int64_t, std::string>> docs;

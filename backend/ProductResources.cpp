@@ -33,7 +33,11 @@ Reply productCost(BackendService& service, Call& call)
     std::int64_t ref = memberInt(body, "referencia");
     Json full = documentFrom(produto, body);
     Json doc = Json::object();
-    for (const char* f : {"custo", "custoMedio", "custoUltimaCompra", "margemPreco"})
+    // The cost members and, from a dismembering, the retained-ST values; the
+    // rest of the product stays as it is.
+    for (const char* f : {"custo", "custoMedio", "custoUltimaCompra", "margemPreco", "bC_ST_Ret", "iCMS_ST_Ret",
+                          "iCMS_Substituto", "aliq_ST_Ret", "bC_FCP_ST_Ret", "aliq_FCP_ST_Ret", "fCP_ST_Ret",
+                          "iCMS_Efetivo"})
         if (full.contains(f))
             doc[f] = full[f];
     doc["ultimaAlteracao"] = isoDateTime(service.now());

@@ -84,6 +84,41 @@ TEST_F(CounterTest, RecipeAndDismemberingLinesAreReadByTheirDefinition)
     EXPECT_DOUBLE_EQ(linhas[0]["percentual"].get<double>(), 60);
 }
 
+TEST_F(CounterTest, DefinitionLinesCarryTheirProductsCostAndTheRunWritesItBack)
+{
+    auto ana = login("ana@loja.com.br");
+    auto boi = seed(ana, "produto", {{"descricao", "Boi"}, {"custo", 5}, {"venda", 9}, {"iCMS_ST_Ret", 10}});
+    auto picanha = seed(ana, "produto", {{"descricao", "Picanha"}, {"custo", 2}, {"venda", 8}, {"estoque", 3}});
+    auto farinha = seed(ana, "produto", {{"descricao", "Farinha"}, {"custo", 4}, {"venda", 6}});
+    auto d = insert(ana, "DesmembramentoCompleto",
+                    {{"listaClassDesmembramento", list({{{"descricao", "Boi"}, {"produto_Ref", boi}}})},
+                     {"listaClassDesmembramentoItem", list({{{"produto_Ref", picanha}, {"percentual", 100}}})}});
+    auto def = rows(ana, "Desmembramento/excluido=false&id=" + std::to_string(d));
+    ASSERT_EQ(def.size(), 1u);
+    EXPECT_DOUBLE_EQ(def[0]["produto_Custo"].get<double>(), 5);
+    EXPECT_DOUBLE_EQ(def[0]["iCMS_ST_Ret"].get<double>(), 10);
+    auto linhas = rows(ana, "DesmembramentoItem/excluido=false&coddesmembramento=" + std::to_string(d));
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_DOUBLE_EQ(linhas[0]["custo"].get<double>(), 2);
+    EXPECT_DOUBLE_EQ(linhas[0]["venda"].get<double>(), 8);
+    auto r = insert(ana, "ReceitaCompleto",
+                    {{"listaClassReceita", list({{{"descricao", "Pão"}, {"rendimento", 4}}})},
+                     {"listaClassReceitaItem", list({{{"produto_Ref", farinha}, {"quantidade", 1}}})}});
+    auto ingredientes = rows(ana, "ReceitaItem/excluido=false&codreceita=" + std::to_string(r));
+    ASSERT_EQ(ingredientes.size(), 1u);
+    EXPECT_DOUBLE_EQ(ingredientes[0]["custo"].get<double>(), 4);
+
+    // The split item's new cost and retained ST; its stock and name stay.
+    Json custo = {{"referencia", picanha}, {"custo", 5.5556}, {"iCMS_ST_Ret", 6}, {"descricao", ""}, {"estoque", 0}};
+    EXPECT_EQ(post(ana, "ProdutoAlterarCusto", custo).status, 200);
+    auto p = rows(ana, "Produto/excluido=false&id=" + std::to_string(picanha));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_DOUBLE_EQ(p[0]["custo"].get<double>(), 5.5556);
+    EXPECT_DOUBLE_EQ(p[0]["iCMS_ST_Ret"].get<double>(), 6);
+    EXPECT_EQ(p[0]["descricao"], "Picanha");
+    EXPECT_DOUBLE_EQ(p[0]["estoque"].get<double>(), 3);
+}
+
 TEST_F(CounterTest, CardReceivablesOfAGroupAreListedMarkedWithTheirFeeAndSettledOnce)
 {
     auto ana = login("ana@loja.com.br");

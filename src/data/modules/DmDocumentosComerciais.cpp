@@ -33,6 +33,13 @@ bool TDmReceita::AtualizarCusto(std::int32_t Produto_Ref, double Custo) {
                     "", false);
 }
 
+bool TDmReceita::AtualizarCustoUnitario(std::int32_t Produto_Ref, Currency CustoUnitario) {
+    const std::int64_t centesimos = CustoUnitario.roundHalfAwayFromZero(2).raw() / (Currency::Scale / 100);
+    return Buscar02("ReceitaAtualizarCusto/" + std::to_string(Produto_Ref) + "/" + RefCliente() + "/" +
+                        std::to_string(centesimos),
+                    "", false);
+}
+
 bool TDmRegistroVendas::BuscarVendas(const std::string& Filtro, Callback s, Callback e) {
     return Buscar(Filtro, std::move(s), std::move(e));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/modules/TDmEntidade.h"
+#include "platform/Currency.h"
 
 // Budgets with their items, recipes, dismembering rules, order pads and the
 // marketplace orders with their alert log.
@@ -22,6 +23,9 @@ public:
     TDmReceita();
     // `Custo` travels in the path in its shortest form; no retry.
     bool AtualizarCusto(std::int32_t Produto_Ref, double Custo);
+    // The unit cost rounded to two decimals travels as whole hundredths
+    // ("1234" for 12,34): no decimal separator, no binary remainder.
+    bool AtualizarCustoUnitario(std::int32_t Produto_Ref, Currency CustoUnitario);
 };
 
 class TDmReceitaItem : public TDmCadastroPadrao {

@@ -20,6 +20,7 @@
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
+#include "operations/screens/OperacoesDesktop.h"
 #include "registrations/CadastrosDesktop.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     qv::RegistrarEditores(principal);
     qv::RegistrarTelasFiscais(principal);
     qv::RegistrarTrocaDados(principal);
+    qv::RegistrarOperacoes(principal, "QV");
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };

@@ -1,4 +1,5 @@
 #include "records/editors/AcoesRegistro.h"
+#include "records/editors/ExecucaoEstoque.h"
 #include "records/editors/Ocupado.h"
 #include "records/editors/TfrmBoleto.h"
 
@@ -927,16 +928,36 @@ void AcoesRegistro::btnImprimirEtiquetaClick() {
     exibir("Alerta#A impressão de etiquetas ainda não está disponível nesta versão.");
 }
 
-void AcoesRegistro::btnExecutarDesmembramentoClick() {
-    if (tela_.VerificarRegistrosSelecionados() || tela_.VerificarProcessoEmAndamento())
+void AcoesRegistro::executarEstoque(const DialogoExecucaoEstoque& dialogo, const char* sucesso, const char* erro) {
+    if (tela_.VerificarRegistrosSelecionados() || tela_.VerificarProcessoEmAndamento() || !dialogo)
         return;
-    exibir("Alerta#A execução de desmembramento ainda não está disponível nesta versão.");
+    std::optional<ExecucaoEstoque> e = dialogo(&tela_);
+    if (!e)
+        return;
+    bool ok = false;
+    try {
+        ok = tela_.ExecutarEstoqueRegistro(*e);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok && e->DepoisGravar)
+        e->DepoisGravar();
+    exibir(std::string("Alerta#") + (ok ? sucesso : erro));
+    if (!ok) {
+        try {
+            tela_.btnCancelarClick(nullptr);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void AcoesRegistro::btnExecutarDesmembramentoClick() {
+    executarEstoque(DialogoDesmembramento(), "Desmembramento executado com sucesso!",
+                    "Erro ao executar o Desmembramento!");
 }
 
 void AcoesRegistro::btnExecutarReceitaClick() {
-    if (tela_.VerificarRegistrosSelecionados() || tela_.VerificarProcessoEmAndamento())
-        return;
-    exibir("Alerta#A execução de receita ainda não está disponível nesta versão.");
+    executarEstoque(DialogoReceita(), "Receita executada com sucesso!", "Erro ao executar a Receita!");
 }
 
 void AcoesRegistro::lblDataEntregaClick() {

@@ -3,10 +3,13 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "records/editors/ExecucaoEstoque.h"
 #include "records/model/TClassExecucaoPagamento.h"
 #include "records/rules/RegrasPagamento.h"
 #include "records/rules/SelecaoRegistros.h"
@@ -147,6 +150,7 @@ private:
                                    bool comMarcados) const;
     void terminarAcao();
     void AdicionarRestricaoNF(const std::string& texto);
+    void executarEstoque(const DialogoExecucaoEstoque& dialogo, const char* sucesso, const char* erro);
 
     TfrmRegistroCompleto& tela_;
     SelecaoRegistros selecao_;

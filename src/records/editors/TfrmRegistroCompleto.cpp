@@ -1,4 +1,5 @@
 #include "records/editors/TfrmRegistroCompleto.h"
+#include "records/editors/ExecucaoEstoque.h"
 #include "registrations/TFrmAtualizaPreco.h"
 
 #include "ui_TfrmRegistroCompleto.h"
@@ -561,6 +562,49 @@ bool TfrmRegistroCompleto::ImportarOrcamento(std::int32_t orcamentoRef) {
     fRegistroProduto->atualizarTela();
     fRegistroParcela->atualizarTela();
     fRegistroComplemento->atualizarTela();
+    return true;
+}
+
+// ---- recipe and dismembering runs ----
+
+bool TfrmRegistroCompleto::ExecutarEstoqueRegistro(const ExecucaoEstoque& e) {
+    Dataset* t = TabelaPrincipal();
+    // Without the product made or split there is nothing to transfer.
+    if (t == nullptr || !e.TemProdutoPrincipal)
+        return false;
+    HabilitarListagem(false);
+    PosicionaTabelaPrincipal();
+    t->append();
+    AntesInserirAlterarVisualizar(true, false, true); // the kind is known: no new-record menu
+    HabilitarListagem(true);
+    ControlarModoEdicao(true, false, tbcDados);
+    isEmInsersao = true;
+    ConfigurarTipoRegistro("TransferênciaS");
+    fEmpresa->Carregar(EmpresaPadrao > 0 ? EmpresaPadrao : 0);
+    if (auto f = t->findField("Empresa_Ref"))
+        f->setInteger(EmpresaPadrao);
+    painelItens_->Consulta().Reabrir();
+    std::vector<LinhaItem> linhas;
+    for (const LinhaExecucaoEstoque& l : e.Linhas) {
+        LinhaItem i;
+        i.Produto_Ref = l.Produto_Ref;
+        i.Produto_Desc = l.Produto_Desc;
+        i.Quantidade = l.Quantidade;
+        i.Serie = l.Serie;
+        i.DataValidade = l.DataValidade;
+        linhas.push_back(std::move(i));
+    }
+    painelItens_->ImportarItensExecucao(linhas);
+    painelComplemento_->SetDescricao(e.Descricao);
+    CalculoValorTotal(false, true, true);
+    if (!e.Obs.empty())
+        painelComplemento_->SetObs(e.Obs);
+    if (!aplicarEmpresa() || !GravarRegistro())
+        return false;
+    const std::int32_t gravado = gravado_;
+    btnCancelarClick(nullptr);
+    btnBuscarClick(nullptr);
+    posicionarRegistro(gravado);
     return true;
 }
 

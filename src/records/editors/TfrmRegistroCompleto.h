@@ -78,6 +78,9 @@ public:
     // Budget import: the budget list as a lookup, then a new sale filled from the pick.
     void rtgImportarOrcamentoClick();
     bool ImportarOrcamento(std::int32_t orcamentoRef);
+    // A recipe or dismembering run saved as an outgoing transfer to the own
+    // company; false when there was nothing to move or the save failed.
+    bool ExecutarEstoqueRegistro(const struct ExecucaoEstoque& execucao);
     // The lookup window (made on first use), for the tests.
     class TfrmOrcamentoCompleto* ViewOrcamento() const { return viewOrcamento_; }
 

@@ -88,6 +88,10 @@ public:
     void PreencherRegistroProduto(TClassRegistroCompleto& registro) const;
     bool ImportarComanda(std::int32_t NumeroComanda);
     void ImportarItensOrcamento(const std::vector<LinhaItem>& itens);
+    // The lines of a recipe or dismembering run: products from the cache,
+    // the quantities as given (negative ones enter stock), no value, with
+    // their series and validity; the selling rules do not apply.
+    void ImportarItensExecucao(const std::vector<LinhaItem>& itens);
 
     // Point of sale.
     void SetarProdutoNFCe(std::string_view Linha);

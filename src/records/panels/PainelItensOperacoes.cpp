@@ -170,6 +170,30 @@ void PainelItens::ImportarItensOrcamento(const std::vector<LinhaItem>& itens) {
     AdicionarLinhaProduto();
 }
 
+void PainelItens::ImportarItensExecucao(const std::vector<LinhaItem>& itens) {
+    AdicionarLinhaProduto();
+    for (const LinhaItem& o : itens) {
+        if (o.Quantidade.isZero() || !consulta_->LocalizaProduto(std::to_string(o.Produto_Ref), true))
+            continue;
+        const ProdutoLocal p = *consulta_->ProdutoAtual();
+        AjusteTotalProdutos("-");
+        LinhaItem& l = atual();
+        l.Produto_Ref = p.referencia;
+        l.ItemSequencial = itemSequencial_++;
+        l.Produto_Desc = p.Descricao;
+        l.Unidade = p.Unidade;
+        l.Quantidade = o.Quantidade.cutThenHalfAwayFromZero(3);
+        l.ValorUnitario = Currency();
+        l.Serie = o.Serie;
+        l.DataValidade = o.DataValidade;
+        l.ValorTotal = totalLinha(l);
+        AjusteTotalProdutos("+");
+        chamarHost(true, false, true);
+        AdicionarLinhaProduto();
+    }
+    AdicionarLinhaProduto();
+}
+
 void PainelItens::SetarProdutoNFCe(std::string_view Linha) {
     isNFCe_ = true;
     AdicionarLinhaProduto();

@@ -104,7 +104,7 @@ public:
     std::int32_t Numero_Comanda = 0;
     std::int32_t Produto_Ref = 0;
     double Quantidade = 0;
-    double Venda = 0;
+    Currency Venda;
     bool Status_Item = false;
     std::string Descricao_Item;
     DateTime UltimaAlteracao;

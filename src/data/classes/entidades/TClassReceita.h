@@ -22,7 +22,7 @@ public:
     std::string Produto_Desc;
     double Rendimento = 0;
     DateTime UltimaAlteracao;
-    Currency Venda;
+    double Venda = 0;
     std::string Serie;
     DateTime DataFabricacao;
     DateTime DataValidade;
@@ -38,8 +38,8 @@ public:
     std::string Produto_Desc;
     double Quantidade = 0;
     DateTime UltimaAlteracao;
-    Currency Custo;
-    Currency Venda;
+    double Custo = 0;
+    double Venda = 0;
 };
 
 class TClassReceitaCompleto : public TClassBase {
@@ -57,7 +57,7 @@ public:
     std::string Descricao;
     std::int32_t Produto_Ref = 0;
     std::string Produto_Desc;
-    Currency Produto_Custo;
+    double Produto_Custo = 0;
     DateTime UltimaAlteracao;
     Currency BC_ST_Ret;
     Currency ICMS_ST_Ret;
@@ -78,8 +78,8 @@ public:
     std::string Produto_Desc;
     Currency Percentual;
     DateTime UltimaAlteracao;
-    Currency Custo;
-    Currency Venda;
+    double Custo = 0;
+    double Venda = 0;
 };
 
 class TClassDesmembramentoCompleto : public TClassBase {

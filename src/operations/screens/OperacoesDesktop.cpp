@@ -1,0 +1,52 @@
+#include "operations/screens/OperacoesDesktop.h"
+
+#include "app/TfrmPrincipal.h"
+#include "operations/screens/TFrmFechamentoCartao.h"
+#include "operations/screens/TfrmCadastrarComanda.h"
+#include "operations/screens/TfrmCheque.h"
+#include "operations/screens/TfrmDesmembramento.h"
+#include "operations/screens/TfrmExecutarDesmembramento.h"
+#include "operations/screens/TfrmExecutarReceita.h"
+#include "operations/screens/TfrmReceita.h"
+#include "records/editors/ExecucaoEstoque.h"
+
+#include <memory>
+
+namespace qv {
+namespace {
+
+// A list-and-edit module form of the main window: made once, listing at once.
+template <class T> void registrarLista(TfrmPrincipal& principal, const char* classe) {
+    principal.RegistrarFormulario(QString::fromLatin1(classe), [](QWidget* dono) -> QWidget* {
+        auto* f = CriarFormulario<T>(dono, ModoCriacao::Create);
+        f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
+}
+
+template <class T> void registrarTela(TfrmPrincipal& principal, const char* classe) {
+    principal.RegistrarFormulario(QString::fromLatin1(classe), [](QWidget* dono) -> QWidget* {
+        return CriarFormulario<T>(dono, ModoCriacao::Create);
+    });
+}
+
+// The modal run: made, shown, read and freed here.
+template <class T> std::optional<ExecucaoEstoque> executar(QWidget* dono) {
+    std::unique_ptr<T> f(CriarFormulario<T>(dono, ModoCriacao::CreateSemLinkDireto));
+    f->Open();
+    return f->Resultado();
+}
+
+} // namespace
+
+void RegistrarOperacoes(TfrmPrincipal& principal, const std::string&) {
+    registrarTela<TfrmCadastrarComanda>(principal, "TfrmCadastrarComanda");
+    registrarLista<TfrmCheque>(principal, "TfrmCheque");
+    registrarTela<TFrmFechamentoCartao>(principal, "TFrmFechamentoCartao");
+    registrarLista<TfrmReceita>(principal, "TfrmReceita");
+    registrarLista<TfrmDesmembramento>(principal, "TfrmDesmembramento");
+    DefinirDialogoReceita(&executar<TfrmExecutarReceita>);
+    DefinirDialogoDesmembramento(&executar<TfrmExecutarDesmembramento>);
+}
+
+} // namespace qv
