@@ -54,6 +54,10 @@ Reply salesAlertOk(BackendService& service, Call& call);
 Reply chequeState(BackendService& service, Call& call);
 Reply cardClosing(BackendService& service, Call& call);
 Reply cardReceivables(BackendService& service, Call& call);
+// Cash register periods: opening, closing and the search with their sums.
+Reply openCashRegister(BackendService& service, Call& call);
+Reply closeCashRegister(BackendService& service, Call& call);
+Reply cashRegisters(BackendService& service, Call& call);
 // A saved sale took these order-pad lines: they leave the open pad.
 void closeOrderPadLines(BackendService& service, CompanyStore& store, const std::vector<std::int64_t>& lines,
                         DateTime now);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "nfce/checkout/LiberacaoMaster.h"
+#include "pos/FonteCaixa.h"
 #include "pos/TfrmNFCe.h"
 #include "tests/app/QtApp.h"
 #include "tests/records/panels/PainelTeste.h"
@@ -37,6 +38,20 @@ struct UsuariosMemoria final : FonteUsuariosLiberacao {
         auto it = porLogin.find(l);
         return it == porLogin.end() ? std::nullopt : std::optional(it->second);
     }
+};
+
+// A cash register kept in memory: open unless a test closes it.
+struct CaixaMemoria final : FonteCaixa {
+    bool aberto = true;
+    std::optional<std::int32_t> PeriodoAberto(std::int32_t, const std::string&) override {
+        return aberto ? std::optional<std::int32_t>(1) : std::nullopt;
+    }
+    bool Abrir(std::int32_t, const std::string&) override { return aberto = true; }
+    bool Fechar(std::int32_t, const std::string&) override {
+        aberto = false;
+        return true;
+    }
+    std::optional<std::int32_t> IncluirMovimento(TClassRegistroCaixa&) override { return 1; }
 };
 
 // Every key release inside the checkout's window goes to its handler.
@@ -89,6 +104,7 @@ protected:
         d.servicos.threadEmAndamento = [this] { return threadEmAndamento; };
         d.servicos.lerConfiguracao = [this] { return estacao; };
         d.servicos.novaReferenciaLocal = [this] { return ++referencias; };
+        d.caixa = caixa;
         return d;
     }
 
@@ -176,6 +192,7 @@ protected:
     std::unique_ptr<AmbientePainel> ambiente;
     std::shared_ptr<FonteProdutosMemoria> produtos = std::make_shared<FonteProdutosMemoria>();
     std::shared_ptr<UsuariosMemoria> usuarios = std::make_shared<UsuariosMemoria>();
+    std::shared_ptr<CaixaMemoria> caixa = std::make_shared<CaixaMemoria>();
     std::vector<EmpresaCheckout> empresas;
     std::vector<TipoDocumentoPicker> tipos{{1, "DINHEIRO", ""}, {2, "CARTÃO DE DÉBITO", "1"}};
     ConfiguracaoNFCe estacao;

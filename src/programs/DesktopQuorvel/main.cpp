@@ -15,6 +15,7 @@
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
+#include "operations/screens/TfrmFechamentoCaixa.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
     principal.RegistrarFormulario("TfrmUsuario", [](QWidget* dono) {
         auto* f = qv::CriarFormulario<qv::TfrmUsuario>(dono, qv::ModoCriacao::Create);
         f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
+    principal.RegistrarFormulario("TfrmFechamentoCaixa", [](QWidget* dono) {
+        auto* f = qv::CriarFormulario<qv::TfrmFechamentoCaixa>(dono, qv::ModoCriacao::Create);
+        f->DepoisbtnBuscarClick();
         return f;
     });
     qv::RegistrarRelatorios(principal);
