@@ -64,6 +64,9 @@ const EntityFilter kFilters[] = {
     {"OrcamentoItem", "codorcamento", Meaning::Member, "orcamento_Ref"},
     // The boletos of one record.
     {"Boleto", "registroref", Meaning::Member, "registro_Ref"},
+    {"Boleto", "remessacancelamento", Meaning::Member, "numeroRemessa_Cancelamento"},
+    {"Boleto", "bancoref", Meaning::Member, "banco_Ref"},
+    {"Boleto", "empresaref", Meaning::Member, "empresa_Ref"},
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "nfce/ConfiguracaoQV.h"
 #include "nfce/checkout/DocumentosCaixa.h"
 #include "nfce/checkout/FinalizacaoCheckout.h"
+#include "nfce/checkout/ImportacaoCheckout.h"
+#include "nfce/checkout/StatusContingencia.h"
 #include "nfce/checkout/RegrasCheckout.h"
 #include "nfce/checkout/VendaCheckout.h"
 #include "platform/tef/TefTipos.h"
@@ -41,6 +43,9 @@ class TQvBalanca;
 class TTefNFCe;
 namespace tef {
 class TQvTEFD;
+}
+namespace nfce {
+class TContingenciaNFCe;
 }
 
 // A customer the checkout can identify, with its price table.
@@ -93,6 +98,18 @@ struct DependenciasCheckout {
     std::function<bool(const std::string& arquivo, bool rolo57, std::string& erro)> imprimirNaoFiscal;
     // A cash document opened as PDF; unset: the desktop's viewer.
     std::function<void(const std::string& arquivo)> abrirPdf;
+    // The installment rows of an order by its reference (the record query
+    // "parcela_ref="); nullopt when the read failed.
+    std::function<std::optional<std::vector<ParcelaPedido>>(std::int32_t parcelaRef)> parcelasPedido;
+    // A company by its reference, whatever its status; nullopt when none.
+    std::function<std::optional<EmpresaCheckout>(std::int32_t referencia)> empresaPorReferencia;
+    // The station's offline contingency worker with its results stored,
+    // made once the company is read; the checkout starts and stops it.
+    std::function<std::shared_ptr<nfce::TContingenciaNFCe>(const nfce::TDadosMinhaEmpresa&,
+                                                           const nfce::TConfiguracaoNFCe&)>
+        contingencia;
+    // The check list's internet check; unset: the connection test's addresses.
+    std::function<bool()> internetConectada;
 
     // Everything through the back end, for the logged-in user.
     static DependenciasCheckout BackEnd();
@@ -168,6 +185,19 @@ public:
     void lblImprimirDANFEConfirmarClick();
     void lblCancelarNFCeOKClick();
     void CancelarItemSelecionado();
+    // Order pads and orders brought into an empty sale.
+    void lblComandaOKClick();
+    void lblComandaImprimirClick();
+    void lblComandaAbortaClick();
+    void lblPedidoOKClick();
+    void lblPedidoAbortaClick();
+    void ImportarPedido(std::int32_t ParcelaRef);
+    // The check list.
+    void btnCheckListClick();
+    // The contingency badge and counters as the worker last reported.
+    void AtualizarStatusContingencia();
+    nfce::TContingenciaNFCe* Contingencia() const { return FContingenciaNFCe.get(); }
+    const StatusContingencia& ContadoresContingencia() const { return statusContingencia_; }
     // The tape's lines as shown.
     std::vector<std::string> Fita() const;
     QTimer* TimerBalanca = nullptr;
@@ -223,6 +253,13 @@ private:
     void documentoCaixaPronto(const std::string& arquivo);
     void imprimirDocumentoCaixa(const std::string& arquivo);
     void abrirDocumentoCaixa(const std::string& arquivo);
+    void criarCheckList();
+    void abrirCheckList();
+    void iniciarContingencia();
+    void pararContingencia();
+    // The sale ended offline: the worker is told, and the badge shows it.
+    void contingenciaAposEmissao(bool offline);
+    void fitaItens();
 
     std::unique_ptr<Ui::TfrmNFCe> ui_;
     DependenciasCheckout dep_;
@@ -248,6 +285,8 @@ private:
     std::optional<DocumentoCaixa> documentoCaixa_;
     std::int32_t ultimoPeriodo_ = 0; // the period last read
     PainelSangriaSuprimento sangriaSuprimento_;
+    std::shared_ptr<nfce::TContingenciaNFCe> FContingenciaNFCe;
+    StatusContingencia statusContingencia_;
 };
 
 } // namespace qv

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +20,7 @@
 #include <vector>
 
 #include "nfce/checkout/LiberacaoMaster.h"
-#include "pos/FonteCaixa.h"
+#include "tests/pos/CaixaMemoria.h"
 #include "pos/TfrmNFCe.h"
 #include "tests/app/QtApp.h"
 #include "tests/records/panels/PainelTeste.h"
@@ -38,20 +39,6 @@ struct UsuariosMemoria final : FonteUsuariosLiberacao {
         auto it = porLogin.find(l);
         return it == porLogin.end() ? std::nullopt : std::optional(it->second);
     }
-};
-
-// A cash register kept in memory: open unless a test closes it.
-struct CaixaMemoria final : FonteCaixa {
-    bool aberto = true;
-    std::optional<std::int32_t> PeriodoAberto(std::int32_t, const std::string&) override {
-        return aberto ? std::optional<std::int32_t>(1) : std::nullopt;
-    }
-    bool Abrir(std::int32_t, const std::string&) override { return aberto = true; }
-    bool Fechar(std::int32_t, const std::string&) override {
-        aberto = false;
-        return true;
-    }
-    std::optional<std::int32_t> IncluirMovimento(TClassRegistroCaixa&) override { return 1; }
 };
 
 // Every key release inside the checkout's window goes to its handler.
@@ -86,7 +73,7 @@ protected:
     DependenciasCheckout dependencias() {
         DependenciasCheckout d;
         d.produtos = produtos;
-        d.itens = std::make_shared<FonteItensMemoria>();
+        d.itens = itens;
         d.usuarios = usuarios;
         d.empresas = [this] { return empresas; };
         d.configurar = [this](nfce::TDadosMinhaEmpresa&, nfce::TConfiguracaoNFCe&) {
@@ -105,6 +92,8 @@ protected:
         d.servicos.lerConfiguracao = [this] { return estacao; };
         d.servicos.novaReferenciaLocal = [this] { return ++referencias; };
         d.caixa = caixa;
+        if (ajustar)
+            ajustar(d);
         return d;
     }
 
@@ -193,6 +182,9 @@ protected:
     std::shared_ptr<FonteProdutosMemoria> produtos = std::make_shared<FonteProdutosMemoria>();
     std::shared_ptr<UsuariosMemoria> usuarios = std::make_shared<UsuariosMemoria>();
     std::shared_ptr<CaixaMemoria> caixa = std::make_shared<CaixaMemoria>();
+    std::shared_ptr<FonteItensMemoria> itens = std::make_shared<FonteItensMemoria>();
+    // A test's own sources on top of the ones above.
+    std::function<void(DependenciasCheckout&)> ajustar;
     std::vector<EmpresaCheckout> empresas;
     std::vector<TipoDocumentoPicker> tipos{{1, "DINHEIRO", ""}, {2, "CARTÃO DE DÉBITO", "1"}};
     ConfiguracaoNFCe estacao;
