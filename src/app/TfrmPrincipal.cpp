@@ -34,7 +34,7 @@
 
 namespace qv {
 
-extern const std::array<EntradaMenu, 22> kEntradasMenu;
+extern const std::array<EntradaMenu, 24> kEntradasMenu;
 
 namespace {
 constexpr const char* kUnidade = "uFrmPrincipal";

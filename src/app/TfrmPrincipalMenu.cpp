@@ -6,17 +6,21 @@ namespace qv {
 
 // The side menu in list order. Editions: "" all; "VX" only there; "!VX HV"
 // hidden in those. Later rules of AplicarPermissaoMenu may still override.
-extern const std::array<EntradaMenu, 22> kEntradasMenu;
-const std::array<EntradaMenu, 22> kEntradasMenu = {{
+extern const std::array<EntradaMenu, 24> kEntradasMenu;
+const std::array<EntradaMenu, 24> kEntradasMenu = {{
     {"Inicio", "Início", "", "", "TfrmInicio"},
     {"Comanda", "Incluir Produtos Comanda", "", "!VX HV", "TfrmCadastrarComanda"},
     {"Venda", "Gestor de Venda", "", "", "TfrmRegistroVenda"},
     {"Registros", "Registros", "Registro", "!HV", "TfrmRegistroCompleto"},
     {"Orcamentos", "Orçamentos", "", "!VX HV", "TfrmOrcamentoCompleto"},
     {"Produtos", "Produtos", "Produto", "", "TfrmProduto"},
+    // The product screen's "Importar Planilha", reachable on its own meanwhile.
+    {"PlanilhaProdutos", "Planilha de Produtos", "Produto", "", "TfrmImpPlanilha"},
     {"Departamentos", "Departamentos", "Departamento", "", "TfrmDepartamento"},
     {"Empresas", "Empresas", "Empresa", "", "TfrmEmpresa"},
     {"NotaFiscal", "Nota Fiscal", "NotaFiscal", "!HV", "TfrmNotaFiscalCompleto"},
+    // The NF-e list's "Importar Xml Entrada", reachable on its own meanwhile.
+    {"ImportacaoXml", "Importação de XML", "NotaFiscal", "!HV", "TFrmImportacaoXml"},
     {"Cheque", "Controle de Cheques", "", "VX", "TfrmCheque"},
     {"Relatorios", "Relatórios", "", "!HV", "TfrmGerarRelatorio"},
     {"Banco", "Bancos", "Banco", "", "TfrmBanco"},

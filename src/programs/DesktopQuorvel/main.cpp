@@ -15,6 +15,7 @@
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
+#include "exchange/screens/TrocaDadosDesktop.h"
 #include "operations/screens/TfrmFechamentoCaixa.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
+    qv::RegistrarTrocaDados(principal);
     qv::TfrmLogin login;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };
