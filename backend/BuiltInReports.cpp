@@ -1,5 +1,7 @@
 #include "backend/BuiltInReports.h"
 
+#include "backend/CashRegister.h"
+
 #include "backend/EntityDescriptor.h"
 #include "backend/Storage.h"
 #include "platform/Currency.h"
@@ -16,16 +18,27 @@
 namespace qv::backend {
 namespace {
 
+enum class Documento { Registro, Orcamento, Periodo, PeriodoCaixa, Movimento };
+
 struct Definicao {
     std::int64_t referencia;
     const char* titulo;
     char alias;
-    bool orcamento;
+    Documento documento;
 };
 
 constexpr Definicao kDefinicoes[] = {
-    {53, "Orçamento", 'O', true},  {54, "Orçamento", 'O', true},     {28, "Pedido", 'R', false},
-    {29, "Pedido", 'R', false},    {30, "Compra", 'R', false},       {40, "Transferência", 'R', false},
+    {53, "Orçamento", 'O', Documento::Orcamento},
+    {54, "Orçamento", 'O', Documento::Orcamento},
+    {28, "Pedido", 'R', Documento::Registro},
+    {29, "Pedido", 'R', Documento::Registro},
+    {30, "Compra", 'R', Documento::Registro},
+    {40, "Transferência", 'R', Documento::Registro},
+    {41, "Fechamento de Caixa", 'F', Documento::PeriodoCaixa},
+    {57, "Totalização Parcial de Caixa", 'F', Documento::PeriodoCaixa},
+    {45, "Abertura de Caixa", 'F', Documento::Periodo},
+    {42, "Sangria", 'R', Documento::Movimento},
+    {43, "Suprimento", 'R', Documento::Movimento},
 };
 
 const Definicao* definicao(std::int64_t ref) {
@@ -155,11 +168,122 @@ std::string coluna(std::string t, std::size_t largura, bool direita) {
     return direita ? pad + t : t + pad;
 }
 
+std::string quando(const std::string& iso) {
+    auto dt = parseDateTime(iso);
+    return dt && dt->toDays() > 1 ? dt->toBrazilianDateTime() : std::string("-");
+}
+
+std::string empresaPropria(const EntityRegistry& registry, CompanyStore& store) {
+    const EntityDescriptor* e = registry.byTable("minhaempresa");
+    if (!e)
+        return {};
+    EntityQuery q;
+    q.excludeDeleted = true;
+    for (const auto& r : store.query(*e, q))
+        if (auto nome = texto(Json::parse(r.document, nullptr, false), "razaoSocial"); !nome.empty())
+            return nome;
+    return {};
+}
+
+std::string nomeUsuario(const EntityRegistry& registry, CompanyStore& store, std::int64_t ref) {
+    const EntityDescriptor* u = registry.byTable("usuario");
+    if (!u)
+        return {};
+    auto r = store.find(*u, ref);
+    return r && !r->deleted ? texto(Json::parse(r->document, nullptr, false), "nome") : std::string();
+}
+
+void cabecalhoCaixa(DocumentoPdf& doc, const std::string& titulo, const std::string& empresa, const std::string& caixa,
+                    const std::string& operador) {
+    doc.linha(titulo, true, false, 16);
+    if (!empresa.empty())
+        doc.linha(empresa);
+    doc.espaco(4);
+    doc.linha("Caixa: " + (caixa.empty() ? std::string("-") : caixa) + "    Operador: " +
+              (operador.empty() ? std::string("-") : operador));
+}
+
+// A withdrawal or supply slip, with the line the cashier signs.
+std::optional<std::string> movimentoPdf(const EntityRegistry& registry, CompanyStore& store, const char* titulo,
+                                        std::int64_t referencia) {
+    const EntityDescriptor* e = registry.byTable("Registro_Caixa");
+    if (!e)
+        return std::nullopt;
+    auto r = store.find(*e, referencia);
+    if (!r || r->deleted)
+        return std::nullopt;
+    const Json m = Json::parse(r->document, nullptr, false);
+    if (!text::iequals(texto(m, "descricao"), titulo))
+        return std::nullopt;
+    DocumentoPdf doc;
+    cabecalhoCaixa(doc, std::string(titulo) + " Nº " + std::to_string(referencia), empresaPropria(registry, store),
+                   texto(m, "caixa_NFCe"), nomeUsuario(registry, store, memberInt(m, "usuario_Ref")));
+    doc.linha("Data: " + quando(texto(m, "ultimaAlteracao")));
+    doc.espaco();
+    doc.linha("Valor: R$ " + dinheiro(m, "valor").toDisplayString(2), true, false, 14);
+    if (const std::string obs = texto(m, "obs"); !obs.empty())
+        doc.linha("Observação: " + obs);
+    doc.espaco(50);
+    doc.linha("________________________________________");
+    doc.linha("Assinatura");
+    return doc.pdf();
+}
+
+// The opening slip, or the totals of a period: money by payment type and by
+// kind, supplies, withdrawals, the balance and each movement.
+std::string periodoPdf(const EntityRegistry& registry, CompanyStore& store, const Definicao& def,
+                       const CashPeriod& p) {
+    DocumentoPdf doc;
+    cabecalhoCaixa(doc, def.titulo, empresaPropria(registry, store), p.numeroCaixa, p.usuarioNome);
+    doc.linha("Abertura: " + quando(p.abertura));
+    if (def.documento == Documento::Periodo)
+        return doc.pdf();
+    if (!p.fechamento.empty())
+        doc.linha("Fechamento: " + quando(p.fechamento));
+    else if (def.referencia == 41)
+        doc.linha("Caixa ainda aberto");
+    const int largura = 60;
+    auto valor = [&](const std::string& rotulo, Currency v, bool negrito = false) {
+        doc.linha(coluna(rotulo, largura - 16, false) + coluna(v.toDisplayString(2), 16, true), negrito, !negrito, 10);
+    };
+    doc.espaco();
+    doc.linha("Recebido por forma de pagamento", true);
+    doc.regua();
+    if (p.porFormaPagamento.empty())
+        doc.linha("Nenhuma venda no período", false, true, 10);
+    for (const auto& [forma, v] : p.porFormaPagamento)
+        valor(forma, v);
+    doc.espaco();
+    doc.linha("Resumo", true);
+    doc.regua();
+    const CashBalance b = cashBalance(p);
+    valor("Valor Recebido", b.recebido);
+    valor("Valor Pago", b.pago);
+    valor("Suprimento", p.suprimento);
+    valor("Sangria", p.sangria);
+    doc.regua();
+    valor("Saldo Total", b.saldo, true);
+    if (!p.movimentos.empty()) {
+        doc.espaco();
+        doc.linha("Sangrias e suprimentos", true);
+        doc.linha(coluna("Nº", 8, false) + coluna("Data", 21, false) + coluna("Tipo", 12, false) +
+                      coluna("Valor", 12, true) + "  Observação",
+                  false, true, 9);
+        doc.regua();
+        for (const auto& m : p.movimentos)
+            doc.linha(coluna(std::to_string(m.referencia), 8, false) + coluna(quando(m.quando), 21, false) +
+                          coluna(m.descricao, 12, false) + coluna(m.valor.toDisplayString(2), 12, true) + "  " +
+                          text::left(m.obs, 40),
+                      false, true, 9);
+    }
+    return doc.pdf();
+}
+
 } // namespace
 
 bool isBuiltInReport(std::int64_t d) { return definicao(d) != nullptr; }
 
-std::optional<std::int64_t> builtInReportTarget(std::int64_t d, const Json& request) {
+std::optional<BuiltInTarget> builtInReportTarget(std::int64_t d, const Json& request) {
     const Definicao* def = definicao(d);
     if (!def)
         return std::nullopt;
@@ -171,20 +295,38 @@ std::optional<std::int64_t> builtInReportTarget(std::int64_t d, const Json& requ
     if (!filtro || !filtro->is_string())
         return std::nullopt;
     static const std::regex forma(R"(^\s*([A-Za-z])\.Referencia\s*=\s*([0-9]{1,12})\s*$)");
+    // The cash number is a text literal: single quotes, inner quotes doubled.
+    static const std::regex comCaixa(
+        R"(^\s*([A-Za-z])\.Referencia\s*=\s*([0-9]{1,12})\s+[Aa][Nn][Dd]\s+R\.Caixa_NFCe\s*=\s*'((?:[^']|'')*)'\s*$)");
     std::smatch m;
     const std::string f = filtro->get<std::string>();
-    if (!std::regex_match(f, m, forma) || std::toupper(static_cast<unsigned char>(m[1].str()[0])) != def->alias)
+    const bool caixa = def->documento == Documento::PeriodoCaixa;
+    if (!std::regex_match(f, m, caixa ? comCaixa : forma) ||
+        std::toupper(static_cast<unsigned char>(m[1].str()[0])) != def->alias)
         return std::nullopt;
-    return std::stoll(m[2].str());
+    BuiltInTarget alvo{std::stoll(m[2].str()), {}};
+    if (caixa)
+        alvo.caixa = text::replaceAll(m[3].str(), "''", "'");
+    return alvo;
 }
 
 std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, CompanyStore& store, std::int64_t d,
-                                            std::int64_t referencia) {
+                                            const BuiltInTarget& alvo) {
     const Definicao* def = definicao(d);
     if (!def)
         return std::nullopt;
-    const EntityDescriptor* cab = registry.byTable(def->orcamento ? "Orcamento" : "registro");
-    const EntityDescriptor* itensE = registry.byTable(def->orcamento ? "Orcamento_item" : "registro_item");
+    if (def->documento == Documento::Movimento)
+        return movimentoPdf(registry, store, def->titulo, alvo.referencia);
+    if (def->documento == Documento::Periodo || def->documento == Documento::PeriodoCaixa) {
+        auto periodo = readCashPeriod(registry, store, alvo.referencia);
+        if (!periodo || (def->documento == Documento::PeriodoCaixa && periodo->numeroCaixa != text::trim(alvo.caixa)))
+            return std::nullopt;
+        return periodoPdf(registry, store, *def, *periodo);
+    }
+    const std::int64_t referencia = alvo.referencia;
+    const bool orcamento = def->documento == Documento::Orcamento;
+    const EntityDescriptor* cab = registry.byTable(orcamento ? "Orcamento" : "registro");
+    const EntityDescriptor* itensE = registry.byTable(orcamento ? "Orcamento_item" : "registro_item");
     if (!cab)
         return std::nullopt;
     auto propria = store.find(*cab, referencia);
@@ -202,7 +344,7 @@ std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, Comp
     }
     std::sort(parcelas.begin(), parcelas.end(),
               [](const Json& a, const Json& b) { return memberInt(a, "numeroParcela") < memberInt(b, "numeroParcela"); });
-    const auto itens = linhas(store, itensE, def->orcamento ? "orcamento_Ref" : "registro_Ref", grupo);
+    const auto itens = linhas(store, itensE, orcamento ? "orcamento_Ref" : "registro_Ref", grupo);
     const Json& p0 = parcelas.front();
 
     std::string cliente = texto(p0, "empresa_Razao");

@@ -55,6 +55,10 @@ Reply salesAlertOk(BackendService& service, Call& call);
 Reply chequeState(BackendService& service, Call& call);
 Reply cardClosing(BackendService& service, Call& call);
 Reply cardReceivables(BackendService& service, Call& call);
+// Cash register periods: opening, closing and the search with their sums.
+Reply openCashRegister(BackendService& service, Call& call);
+Reply closeCashRegister(BackendService& service, Call& call);
+Reply cashRegisters(BackendService& service, Call& call);
 // A saved sale took these order-pad lines: they leave the open pad.
 void applyDefinitionCosts(BackendService& service, const Call& call, const EntityDescriptor& entity,
                           std::vector<StoredRow>& rows);

@@ -443,6 +443,10 @@ Reply write(BackendService& service, Call& call, const EntityDescriptor& entity)
         if (const auto* user = entity.field("usuario_Ref"))
             doc[user->name] = call.principal.session.usuarioRef;
     }
+    // A cash movement is the sender's own: its period is found by its user.
+    if (text::iequals(entity.table, "Registro_Caixa"))
+        if (const auto* user = entity.field("usuario_Ref"))
+            doc[user->name] = call.principal.session.usuarioRef;
 
     auto& store = service.stores().open(call.principal.session.refCliente);
     std::int64_t ref = memberInt(body, "referencia");

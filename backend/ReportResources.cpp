@@ -190,13 +190,13 @@ Reply issueReport(BackendService& service, Call& call)
         const auto folder = reportFolder(service, call.principal.session.refCliente);
         const std::string nome = fileStem(definicao, versao) + ".pdf";
         const EntityRegistry& registry = service.registry();
-        const std::int64_t referencia = *alvo;
-        auto step = [&registry, folder, nome, definicao, referencia](CompanyStore& s, int i) {
+        const BuiltInTarget documento = *alvo;
+        auto step = [&registry, folder, nome, definicao, documento](CompanyStore& s, int i) {
             if (i != 1)
                 return;
-            auto pdf = builtInReportPdf(registry, s, definicao, referencia);
+            auto pdf = builtInReportPdf(registry, s, definicao, documento);
             if (!pdf)
-                throw std::runtime_error("documento " + std::to_string(referencia) + " não encontrado");
+                throw std::runtime_error("documento " + std::to_string(documento.referencia) + " não encontrado");
             std::filesystem::create_directories(folder);
             writeFileAtomically(folder / nome, *pdf);
         };

@@ -1,5 +1,7 @@
 #include "pos/TfrmNFCe.h"
 
+#include "app/ImpressaoRelatorio.h"
+
 #include "ui_TfrmNFCe.h"
 
 #include "data/common/ExibirMensagem.h"
@@ -157,17 +159,16 @@ void TfrmNFCe::criarPaineis() {
     u.lblFinalizadorTitulo->hide();
     u.edtVendaEdit->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{u.lbxCancelarItem, u.lbxAdm, u.edtEmpresaConsulta,
-                                                      u.edtDescontoAcressimoItem, u.edtDescontoAcressimoTotal})
+                                                      u.edtDescontoAcressimoItem, u.edtDescontoAcressimoTotal,
+                                                      u.edtSangriaSuprimento})
         w->installEventFilter(this);
 
     connect(u.lblCaixaBotao, &QPushButton::clicked, this, &TfrmNFCe::lblCaixaBotaoClick);
     connect(u.lblAbrirCaixaAbortar, &QPushButton::clicked, this, &TfrmNFCe::MostrarTelaCaixa);
-    connect(u.lblAbrirCaixaConfirmar, &QPushButton::clicked, this, [this] { RetornarVenda(); });
+    connect(u.lblAbrirCaixaConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblAbrirCaixaConfirmarClick);
     connect(u.lblFecharCaixaAbortar, &QPushButton::clicked, this, &TfrmNFCe::MostrarTelaCaixa);
-    connect(u.lblFecharCaixaConfirmar, &QPushButton::clicked, this, [this] {
-        MostrarTelaCaixa();
-        Zerar();
-    });
+    connect(u.lblFecharCaixaConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblFecharCaixaConfirmarClick);
+    connect(u.lblSangriaSuprimentoConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblSangriaSuprimentoOKClick);
     connect(u.lblLiberarUsuarioConfirmar, &QPushButton::clicked, this, &TfrmNFCe::ConfirmarLiberacao);
     connect(u.lblLiberarUsuarioAbortar, &QPushButton::clicked, this, &TfrmNFCe::AbortarLiberacao);
     connect(u.lblEmpresaConsultaConfirmar, &QPushButton::clicked, this, &TfrmNFCe::SelecionarEmpresa);
@@ -204,6 +205,11 @@ void TfrmNFCe::criarPaineis() {
     TimerBalanca->setObjectName("TimerBalanca");
     TimerBalanca->setInterval(1000);
     connect(TimerBalanca, &QTimer::timeout, this, &TfrmNFCe::TimerBalancaTimer);
+
+    // The cash documents: one at a time, each end stops the wait.
+    impressaoCaixa_ = new ImpressaoRelatorio(this, nullptr, {});
+    impressaoCaixa_->AbrirArquivo = [this](const std::string& arquivo) { documentoCaixaPronto(arquivo); };
+    impressaoCaixa_->AoParar = [this] { PararEsperaRelatorio(); };
 }
 
 void TfrmNFCe::FormCreate() {
@@ -406,18 +412,6 @@ void TfrmNFCe::MostrarTelaCaixa() {
 
 void TfrmNFCe::AbrirAbaCaixa() { MostrarTelaCaixa(); }
 
-void TfrmNFCe::lblCaixaBotaoClick() {
-    if (!CarregarConfiguracaoNFCe()) {
-        alerta(msg::CaixaSemConfiguracao);
-        venda_->Teclas.isMensagemAtiva = true;
-        return;
-    }
-    // The cash period of this user and series is asked for by the cash
-    // register; until it keeps periods the register counts as open.
-    ui_->MemoListaProdutos->clear();
-    RetornarVenda();
-}
-
 void TfrmNFCe::AbrirAdm() {
     if (venda_->TotalPago > Currency() || painelItens_->ValorTotalProdutos() > Currency())
         return;
@@ -431,12 +425,16 @@ void TfrmNFCe::lbxAdmEnter() {
         return;
     const int i = ui_->lbxAdm->currentRow();
     if (i == 0) {
-        MostrarTelaCaixa();
+        MostrarFechamentoCaixa();
     } else if (i == 1) {
         ui_->rtgAdm->hide();
         venda_->Liberacao.TipoLiberacaoMaster = "AdministracaoTEF";
         if (liberar("AdministracaoTEF"))
             abrirPainelLiberado(AcaoCheckout::AdministracaoTEF);
+        return;
+    } else if (i == 2) {
+        ui_->rtgAdm->hide();
+        TotalizacaoParcialCaixa();
         return;
     }
     ui_->rtgAdm->hide();
@@ -509,6 +507,9 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
     case AcaoCheckout::PainelSangriaSuprimento:
         u.edtSangriaSuprimento->clear();
         u.edtSangriaSuprimentoObs->clear();
+        sangriaSuprimento_ = {};
+        u.lblSangriaSuprimentoTipo->setText(QString::fromUtf8(sangriaSuprimento_.Descricao()));
+        u.lblSangriaSuprimentoDica->setText(QString::fromUtf8(sangriaSuprimento_.Dica()));
         mostrarPainel(u.rtgSangriaSuprimento, u.edtSangriaSuprimento);
         break;
     case AcaoCheckout::ListaCancelarItem: {
@@ -611,13 +612,10 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
         venda_->Teclas.isMensagemAtiva = true;
         break;
     case AcaoCheckout::Entrar: lblCaixaBotaoClick(); break;
-    case AcaoCheckout::ConfirmarAbrirCaixa: RetornarVenda(); break;
+    case AcaoCheckout::ConfirmarAbrirCaixa: lblAbrirCaixaConfirmarClick(); break;
     case AcaoCheckout::AbortarAbrirCaixa:
     case AcaoCheckout::AbortarFecharCaixa: MostrarTelaCaixa(); break;
-    case AcaoCheckout::ConfirmarFecharCaixa:
-        MostrarTelaCaixa();
-        Zerar();
-        break;
+    case AcaoCheckout::ConfirmarFecharCaixa: lblFecharCaixaConfirmarClick(); break;
     case AcaoCheckout::Imprimir: lblImprimirDANFEConfirmarClick(); break;
     case AcaoCheckout::NaoImprimir: u.rtgImprimirDANFE->hide(); break;
     case AcaoCheckout::VoltarVenda: RetornarVenda(); break;
@@ -747,9 +745,9 @@ bool TfrmNFCe::TeclaSolta(QObject* alvo, QKeyEvent* e) {
     if (alvo == u.edtSangriaSuprimento) {
         if (engolir())
             return true;
+        // Taken on the release already: the observation's first Enter is its own.
         if (enter) {
             u.edtSangriaSuprimentoObs->setFocus();
-            venda_->Teclas.isMensagemAtiva = true;
         } else if (esc) {
             RetornarVenda();
         }
@@ -758,8 +756,10 @@ bool TfrmNFCe::TeclaSolta(QObject* alvo, QKeyEvent* e) {
     if (alvo == u.edtSangriaSuprimentoObs) {
         if (engolir())
             return true;
-        if (enter || esc)
-            RetornarVenda(); // withdrawals and supplies are recorded by the cash register
+        if (enter)
+            lblSangriaSuprimentoOKClick();
+        else if (esc)
+            RetornarVenda();
         return true;
     }
     if (alvo == u.edtUsuarioMaster) {
@@ -881,6 +881,12 @@ bool TfrmNFCe::eventFilter(QObject* objeto, QEvent* evento) {
         if ((objeto == u.lbxCancelarItem || objeto == u.lbxAdm || objeto == lbxEmpresas_) &&
             teclaDe(k->key()) != TeclaCheckout::Outra)
             return true;
+        if (objeto == u.edtSangriaSuprimento && k->text() == "-") {
+            sangriaSuprimento_.Alternar();
+            u.lblSangriaSuprimentoTipo->setText(QString::fromUtf8(sangriaSuprimento_.Descricao()));
+            u.lblSangriaSuprimentoDica->setText(QString::fromUtf8(sangriaSuprimento_.Dica()));
+            return true;
+        }
         if ((objeto == u.edtDescontoAcressimoItem || objeto == u.edtDescontoAcressimoTotal) && k->text() == "-") {
             const bool item = objeto == u.edtDescontoAcressimoItem;
             PainelAjuste& a = item ? ajusteItem_ : ajusteTotal_;

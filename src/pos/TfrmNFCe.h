@@ -2,6 +2,7 @@
 
 #include "app/TfrmPadrao.h"
 #include "nfce/ConfiguracaoQV.h"
+#include "nfce/checkout/DocumentosCaixa.h"
 #include "nfce/checkout/FinalizacaoCheckout.h"
 #include "nfce/checkout/ImportacaoCheckout.h"
 #include "nfce/checkout/StatusContingencia.h"
@@ -30,6 +31,8 @@ class TfrmNFCe;
 namespace qv {
 
 class AtualizadorProdutos;
+class FonteCaixa;
+class ImpressaoRelatorio;
 class FonteComplemento;
 class FonteItens;
 class FonteParcelas;
@@ -87,6 +90,14 @@ struct DependenciasCheckout {
         emissao;
     // A fixed observation asked when the station says so.
     std::function<std::optional<std::string>(const std::string& titulo, const std::string& rotulo)> perguntarTexto;
+    // The cash register periods and movements; unset: the back end's.
+    std::shared_ptr<FonteCaixa> caixa;
+    // A cash document printed without dialog (on the 57 mm roll when
+    // asked), false with the reason when it failed; unset: the station's
+    // printer through CUPS.
+    std::function<bool(const std::string& arquivo, bool rolo57, std::string& erro)> imprimirNaoFiscal;
+    // A cash document opened as PDF; unset: the desktop's viewer.
+    std::function<void(const std::string& arquivo)> abrirPdf;
     // The installment rows of an order by its reference (the record query
     // "parcela_ref="); nullopt when the read failed.
     std::function<std::optional<std::vector<ParcelaPedido>>(std::int32_t parcelaRef)> parcelasPedido;
@@ -127,10 +138,22 @@ public:
     void FormKeyUp(int tecla, const QString& texto);
     bool edtVendaEditKeyDown(QKeyEvent* e);
 
-    // Cash tab.
+    // Cash tab: the period, withdrawals and supplies, the cash documents.
     void lblCaixaBotaoClick();
+    void EntrarCaixa();
     void MostrarTelaCaixa();
     void AbrirAbaCaixa();
+    void MostrarFechamentoCaixa();
+    void lblAbrirCaixaConfirmarClick();
+    void lblFecharCaixaConfirmarClick();
+    void lblSangriaSuprimentoOKClick();
+    void TotalizacaoParcialCaixa();
+    // Starts the document of `tipo`; false when refused (one at a time) or
+    // it ended at once.
+    bool GerarRelatorioCaixa(const std::string& tipo);
+    void PararEsperaRelatorio();
+    ImpressaoRelatorio& ImpressaoCaixa() { return *impressaoCaixa_; }
+    std::string ImprimirDANFENomeArquivo;
     // Sale actions of the keys.
     void ExecutarAcao(const RespostaTecla& r);
     void AbrirAdm();
@@ -223,6 +246,13 @@ private:
     void confirmarTef();
     void selecionarEmpresa(const EmpresaCheckout& e, bool complemento);
     PainelAjuste& ajusteVisivel();
+    std::int32_t usuario() const;
+    FonteCaixa& caixa();
+    // Reads this user's open period of the series; remembers its reference.
+    bool lerPeriodo();
+    void documentoCaixaPronto(const std::string& arquivo);
+    void imprimirDocumentoCaixa(const std::string& arquivo);
+    void abrirDocumentoCaixa(const std::string& arquivo);
     void criarCheckList();
     void abrirCheckList();
     void iniciarContingencia();
@@ -251,6 +281,10 @@ private:
     // The card transactions confirmed with the last NFC-e, for its cancellation.
     std::vector<tef::TefResposta> tefUltimaVenda_;
     std::shared_ptr<EmissaoCheckout> emissao_;
+    ImpressaoRelatorio* impressaoCaixa_ = nullptr;
+    std::optional<DocumentoCaixa> documentoCaixa_;
+    std::int32_t ultimoPeriodo_ = 0; // the period last read
+    PainelSangriaSuprimento sangriaSuprimento_;
     std::shared_ptr<nfce::TContingenciaNFCe> FContingenciaNFCe;
     StatusContingencia statusContingencia_;
 };

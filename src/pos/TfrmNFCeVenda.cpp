@@ -479,8 +479,14 @@ void TfrmNFCe::ImprimirNFCe(std::int32_t Referencia) {
 
 void TfrmNFCe::lblImprimirDANFEConfirmarClick() {
     ui_->rtgImprimirDANFE->hide();
-    if (ImprimirDANFETipo.empty() || ImprimirDANFETipo == "NFCe")
+    if (ImprimirDANFETipo.empty() || ImprimirDANFETipo == "NFCe") {
         ImprimirNFCe(venda_->UltimaReferenciaGerada);
+    } else if (ImprimirDANFETipo == "Sangria" || ImprimirDANFETipo == "Suprimento") {
+        if (venda_->Configuracao.GerarPdfCaixa)
+            abrirDocumentoCaixa(ImprimirDANFENomeArquivo);
+        else
+            imprimirDocumentoCaixa(ImprimirDANFENomeArquivo);
+    }
 }
 
 void TfrmNFCe::lblCancelarNFCeOKClick() {

@@ -32,6 +32,7 @@
 #include "tests/nfce/ProcessoFilho.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
+#include "tests/pos/CaixaMemoria.h"
 #include "tests/records/panels/PainelTeste.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
 #include "tests/standins/tef/TefStandIn.h"
@@ -110,6 +111,7 @@ TEST(CheckoutKillFilho, Filho) {
     DependenciasCheckout dep;
     dep.produtos = fonte;
     dep.itens = std::make_shared<teste::FonteItensMemoria>();
+    dep.caixa = std::make_shared<teste::CaixaMemoria>(); // the period is open
     dep.usuarios = std::make_shared<SemUsuarios>();
     dep.empresas = [] { return std::vector<EmpresaCheckout>{}; };
     dep.configurar = [&](nfce::TDadosMinhaEmpresa& e, nfce::TConfiguracaoNFCe& c) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "nfce/checkout/LiberacaoMaster.h"
+#include "tests/pos/CaixaMemoria.h"
 #include "pos/TfrmNFCe.h"
 #include "tests/app/QtApp.h"
 #include "tests/records/panels/PainelTeste.h"
@@ -90,6 +91,7 @@ protected:
         d.servicos.threadEmAndamento = [this] { return threadEmAndamento; };
         d.servicos.lerConfiguracao = [this] { return estacao; };
         d.servicos.novaReferenciaLocal = [this] { return ++referencias; };
+        d.caixa = caixa;
         if (ajustar)
             ajustar(d);
         return d;
@@ -179,6 +181,7 @@ protected:
     std::unique_ptr<AmbientePainel> ambiente;
     std::shared_ptr<FonteProdutosMemoria> produtos = std::make_shared<FonteProdutosMemoria>();
     std::shared_ptr<UsuariosMemoria> usuarios = std::make_shared<UsuariosMemoria>();
+    std::shared_ptr<CaixaMemoria> caixa = std::make_shared<CaixaMemoria>();
     std::shared_ptr<FonteItensMemoria> itens = std::make_shared<FonteItensMemoria>();
     // A test's own sources on top of the ones above.
     std::function<void(DependenciasCheckout&)> ajustar;

@@ -10,6 +10,7 @@
 #include "nfce/contingencia/ConfigContingencia.h"
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/transport/DFeHttpCurl.h"
+#include "operations/TDmFechamentoCaixa.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
@@ -61,6 +62,8 @@ protected:
         ana = entrar("ana@loja.com.br", "segredo1", "");
         cadastrar();
         tef.iniciarArquivos(dir.path() / "tef" / "troca");
+        // The station sells inside an open cash register period.
+        ASSERT_TRUE(TDmFechamentoCaixa().AbrirCaixa(ana.usuarioRef, "1"));
         transporte->limpar();
     }
     void TearDown() override {
@@ -99,7 +102,7 @@ protected:
             e = nfce::teste::empresa(Uf);
             c = nfce::teste::configuracao(dir.path() / "estacao", sefaz.textoServicos(), Uf);
         };
-        d.usuarioLogado = [] { return std::string("1"); };
+        d.usuarioLogado = [this] { return std::to_string(ana.usuarioRef); };
         d.configuracaoItens = ConfiguracaoItens{"", "2", "N", false};
         d.tiposDocumento = [this] { return tipos; };
         d.servicos.lerConfiguracao = [this] { return estacao; };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/modules/TDmEntidade.h"
 #include "platform/dataset/Dataset.h"
@@ -11,6 +12,13 @@
 namespace qv {
 
 class TClassEmitirRelatorio;
+
+// A printout the back end makes by number when the company has no report
+// definition of that name.
+struct RelatorioPadrao {
+    std::int32_t referencia;
+    std::string_view nome;
+};
 
 class TDmGerarRelatorio : public TDmEntidade {
 public:

@@ -17,6 +17,7 @@
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
 #include "exchange/screens/TrocaDadosDesktop.h"
+#include "operations/screens/TfrmFechamentoCaixa.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
     principal.RegistrarFormulario("TfrmUsuario", [](QWidget* dono) {
         auto* f = qv::CriarFormulario<qv::TfrmUsuario>(dono, qv::ModoCriacao::Create);
         f->btnBuscarNovoClick(nullptr);
+        return f;
+    });
+    principal.RegistrarFormulario("TfrmFechamentoCaixa", [](QWidget* dono) {
+        auto* f = qv::CriarFormulario<qv::TfrmFechamentoCaixa>(dono, qv::ModoCriacao::Create);
+        f->DepoisbtnBuscarClick();
         return f;
     });
     qv::RegistrarRelatorios(principal);

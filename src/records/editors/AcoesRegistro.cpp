@@ -28,7 +28,7 @@
 #include "platform/dataset/Dataset.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/editors/FontesEditor.h"
-#include "records/editors/ImpressaoRelatorio.h"
+#include "app/ImpressaoRelatorio.h"
 #include "records/editors/PainelNotaFiscalEditor.h"
 #include "records/editors/TfrmRegistroCompleto.h"
 #include "records/model/TClassRegistro.h"

@@ -18,7 +18,7 @@
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "records/editors/FontesEditor.h"
-#include "records/editors/ImpressaoRelatorio.h"
+#include "app/ImpressaoRelatorio.h"
 #include "records/editors/PainelEmpresaEditor.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RateioRegistro.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/modules/DmRelatorios.h"
 #include "platform/Currency.h"
 
 namespace qv {
@@ -32,10 +33,6 @@ std::string CampoConsultaServidorOrcamento(std::string_view campo, std::string_v
 // The printing refusal for a row (with "Alerta#"), empty to print.
 std::string ValidarImpressaoOrcamento(const LinhaOrcamentoRegras& linha);
 
-struct RelatorioPadrao {
-    std::int32_t referencia;
-    std::string_view nome;
-};
 // 54 "Orcamento_Termico" when the setting `TipoImpressaoOrcamento` is "T" in any case, else 53 "Orcamento".
 RelatorioPadrao RelatorioOrcamento(std::string_view tipoImpressaoOrcamento);
 

@@ -6,7 +6,7 @@
 #include "data/common/Config.h"
 #include "data/connection/TDmPrincipal.h"
 #include "platform/dataset/Dataset.h"
-#include "records/editors/ImpressaoRelatorio.h"
+#include "app/ImpressaoRelatorio.h"
 #include "records/editors/TfrmRegistroCompleto.h"
 #include "tests/records/editors/EditoresTeste.h"
 

@@ -1,5 +1,5 @@
 #include "records/editors/TfrmOrcamentoCompleto.h"
-#include "records/editors/ImpressaoRelatorio.h"
+#include "app/ImpressaoRelatorio.h"
 
 #include "ui_TfrmOrcamentoCompleto.h"
 

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "data/base/EsperaProcesso.h"
-#include "records/rules/RegrasOrcamento.h"
+#include "data/modules/DmRelatorios.h"
 
 class QPushButton;
 class QWidget;
 
 namespace qv {
 
-class TDmGerarRelatorio;
 class TEsperaProcesso;
 
 // A built-in printout of one row made by the back end: the report chosen by
@@ -38,6 +37,8 @@ public:
     TEsperaProcesso& Espera() { return *espera_; }
     // What the print opens (the downloaded file); the default opens it with the desktop.
     std::function<void(const std::string& arquivo)> AbrirArquivo;
+    // Every end of a wait, before the file is opened or the failure said.
+    std::function<void()> AoParar;
 
 private:
     void fim();

@@ -1,4 +1,4 @@
-#include "records/editors/ImpressaoRelatorio.h"
+#include "app/ImpressaoRelatorio.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
@@ -61,6 +61,8 @@ void ImpressaoRelatorio::fim() {
         habilitarLista_(true);
     espera_->Cancelar();
     RefProcessoRelatorio = 0;
+    if (AoParar)
+        AoParar();
 }
 
 bool ImpressaoRelatorio::Imprimir(const RelatorioPadrao& padrao, const std::string& nomeTabela,
