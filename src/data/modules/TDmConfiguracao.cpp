@@ -71,6 +71,25 @@ bool TDmConfiguracao::Atualizar() {
     return true;
 }
 
+bool TDmConfiguracao::AtualizarChaves(const std::vector<std::string>& Chaves) {
+    bool ok = true;
+    for (const std::string& chave : Chaves) {
+        if (!localizar(chave))
+            continue;
+        Dataset& t = memTable(1);
+        TClassConfiguracao o;
+        if (auto r = t.findField("Referencia"))
+            o.Referencia = r->asInteger();
+        if (auto d = t.findField("Descricao"))
+            o.Descricao = d->asString();
+        if (auto c = t.findField("Conteudo"))
+            o.Conteudo = c->asString();
+        if (!Alterar(o))
+            ok = false;
+    }
+    return ok;
+}
+
 bool TDmConfiguracao::Alterar(TClassConfiguracao& OConfiguracao) { return TDmEntidade::Alterar(OConfiguracao); }
 
 bool TDmConfiguracao::BuscarMaterialSuporte(const std::string& Filtro, Callback FuncaoErroBusca,
