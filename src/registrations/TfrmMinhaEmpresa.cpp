@@ -67,9 +67,12 @@ QLineEdit* edit(QWidget* pai, const char* nome) {
     return e;
 }
 
-QComboBox* combo(QWidget* pai, const char* nome, std::initializer_list<const char*> itens) {
+QComboBox* combo(QWidget* pai, const char* nome, std::initializer_list<const char*> itens, bool vinculado = false) {
     auto* c = new QComboBox(pai);
     c->setObjectName(nome);
+    // A bound combo is editable; its list keeps the value to its items.
+    c->setEditable(vinculado);
+    c->setInsertPolicy(QComboBox::NoInsert);
     for (const char* i : itens)
         c->addItem(QString::fromUtf8(i));
     return c;
@@ -113,7 +116,8 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner, ModoCriacao modo, std::string
     cad->setRowStretch(1, 1);
     cbxRegime = combo(tbiCadastro, "cbxRegime",
                       {"Simples Nacional", "Lucro Real", "Lucro Presumido",
-                       "Excesso de sublimite da receita bruta (Simples Nacional)"});
+                       "Excesso de sublimite da receita bruta (Simples Nacional)"},
+                      true);
     rotulo(f1, "Regime Tributário", cbxRegime);
     rotulo(f1, "Cnpj / Cpf", edtCnpjCpf = edit(tbiCadastro, "edtCnpjCpf"));
     rotulo(f1, "Razão Social", edtRazaoSocial = edit(tbiCadastro, "edtRazaoSocial"));
@@ -135,8 +139,7 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner, ModoCriacao modo, std::string
     btnCidade = new QPushButton(QStringLiteral("..."));
     btnCidade->setObjectName("SearchEditButton1");
     rotulo(f2, "Cidade", comBotao(edtCidade, btnCidade));
-    cbxUf = new QComboBox(tbiCadastro);
-    cbxUf->setObjectName("cbxUf");
+    cbxUf = combo(tbiCadastro, "cbxUf", {}, true);
     for (const std::string& uf : cadastro::Estados())
         cbxUf->addItem(QString::fromStdString(uf));
     cbxUf->setCurrentIndex(-1);
@@ -246,7 +249,7 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner, ModoCriacao modo, std::string
     tbcDados->addTab(tbiEmail, QStringLiteral("Envio e-mail"));
 
     auto* fc = new QFormLayout;
-    cbxViewPath = combo(tbiECommerce, "cbxViewPath", {"View-01", "View-02"});
+    cbxViewPath = combo(tbiECommerce, "cbxViewPath", {"View-01", "View-02"}, true);
     rotulo(fc, "Template e-Commerce", cbxViewPath);
     rotulo(fc, "Telefone e-Commerce", edtTelefoneECommerce = edit(tbiECommerce, "edtTelefoneECommerce"));
     rotulo(fc, "WhatsApp e-Commerce", edtWhatsApp = edit(tbiECommerce, "edtWhatsApp"));

@@ -77,7 +77,8 @@ protected:
         porta = server->bind_to_any_port("127.0.0.1");
         ASSERT_GT(porta, 0);
         servidor = std::thread([this] { server->listen_after_bind(); });
-        server->wait_until_ready();
+        while (!server->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
         TFuncoesApoio::GravarConfiguracao("ATUALIZACAO", "CHAVE PUBLICA", (chaves / "publica.pem").string());
         TFuncoesApoio::GravarConfiguracao("ATUALIZACAO", "CA", tls.caCertificate.string());

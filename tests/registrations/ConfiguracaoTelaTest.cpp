@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -63,6 +65,17 @@ protected:
 };
 
 TEST_F(ConfiguracaoTelaTest, EmptyCompanyOpensWithDefaultsAndSavesEveryKey) {
+    // A company without any rows of the page's keys (the stand-in makes a
+    // new company with defaults; they are renamed out of the way).
+    const auto* config = service->registry().byResource("Configuracao");
+    ASSERT_NE(config, nullptr);
+    auto& store = service->stores().open(ana.refCliente);
+    for (const auto& row : store.query(*config, backend::EntityQuery{})) {
+        const auto doc = nlohmann::json::parse(row.document);
+        store.update(*config, row.referencia,
+                     nlohmann::json{{"descricao", "Antiga" + doc.value("descricao", std::string())}}.dump(),
+                     service->now());
+    }
     auto f = abrir();
     EXPECT_TRUE(f->rbDigitacao->isChecked());
     EXPECT_TRUE(f->rbNenhum->isChecked());
@@ -137,6 +150,7 @@ TEST_F(ConfiguracaoTelaTest, PointValueEditRefusesLettersAndASecondSeparator) {
     auto f = abrir();
     f->show();
     f->edtValorPorPonto->setFocus();
+    f->edtValorPorPonto->clear();
     QTest::keyClicks(f->edtValorPorPonto, "1a2,5,x0");
     EXPECT_EQ(f->edtValorPorPonto->text(), "12,50");
     f->edtValorPorPontoExit();
@@ -200,7 +214,7 @@ TEST_F(ConfiguracaoTelaTest, TestInvoicesAreDeletedOnlyAfterTheChallenge) {
     f->btnApagarNFHomologacaoClick();
     EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente apagar as Notas Fiscais em Homologação?",
                                                   "Notas Fiscais em Homologação apagadas com sucesso!"}));
-    EntityQuery vivas;
+    backend::EntityQuery vivas;
     vivas.excludeDeleted = true;
     const auto restam = store.query(*notas, vivas);
     ASSERT_EQ(restam.size(), 1u);

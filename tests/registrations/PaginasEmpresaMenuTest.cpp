@@ -7,6 +7,7 @@
 #include "tests/registrations/CadastrosTeste.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
