@@ -116,7 +116,7 @@ int seedDemoData(BackendService& service, CompanyStore& store)
                       {"vencimento", isoDateTime(now.datePart().addDays(p.dias))},
                       {"parcela_Ref", grupo}};
             if (p.pago)
-                d["dataPagamento"] = isoDateTime(now);
+                d["pagamento"] = isoDateTime(now);
             const std::int64_t ref = add(store, *registro, d, now);
             // The installments of one record share the first one's reference.
             if (grupo == 0) {

@@ -222,7 +222,7 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner, ModoCriacao modo, std::string
     pnlFiscal->setObjectName("pnlFiscal");
     for (const char* b : {"CFOP", "Série / Modelo / Número NF", "Tributação", "Apagar NF Homologação"})
         botao(pnlFiscal, nullptr, b);
-    col2->addWidget(pnlFiscal);
+    col1->addWidget(pnlFiscal);
     col1->addStretch();
     col2->addStretch();
     col3->addStretch();

@@ -410,6 +410,9 @@ void TfrmMinhaEmpresa::AjusteCampos() {
                                                        edtemail_PortPOP, chkemail_isSSL})
         w->setEnabled(preset == 0);
     ValidarCep(QString::fromStdString(campo("Cep")), false);
+    // No default company reads as an empty code.
+    if (text::trim(campo("EmpresaPadrao")) == "0")
+        edtEmpresaPadrao->clear();
 }
 
 void TfrmMinhaEmpresa::cbxTipoEmailChange(int i) {
