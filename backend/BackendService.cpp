@@ -61,6 +61,14 @@ const Route kRoutes[] = {
     {"FechamentoContaVerificarParcelas", "PUT", RouteAccess::Session, resources::verifyClosing},
     {"FechamentoConta", nullptr, RouteAccess::Session, resources::accountClosing},
     {"DeletarHomologacao", "GET", RouteAccess::Session, resources::deleteHomologation},
+    {"GerarBoletoQV", "GET", RouteAccess::Session, resources::issueBoleto},
+    {"GerarBoletoQV2Via", "GET", RouteAccess::Session, resources::issueBoleto},
+    {"EnviarEmailBoletoQV", "GET", RouteAccess::Session, resources::boletoEmail},
+    {"BoletoRemessa", "POST", RouteAccess::Session, resources::boletoRemittanceMark},
+    {"BoletoNossoNumero", "POST", RouteAccess::Session, resources::boletoBankNumber},
+    {"GerarRemessaBoletoQV", "GET", RouteAccess::Session, resources::boletoBankFile},
+    {"CarregarRetornoBoletoQV", "POST", RouteAccess::Session, resources::boletoBankFile},
+    {"ExecutarRetornoBoletoQV", "POST", RouteAccess::Session, resources::settleBoleto},
 };
 
 struct BasicCredential {

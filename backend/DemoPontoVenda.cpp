@@ -136,6 +136,8 @@ bool seedPointOfSaleDemo(BackendService& service, CompanyStore& store, const Com
                                                         {"Status", "Ativo"},
                                                         {"Tributacao_Ref", regra},
                                                         {"Ncm", p.ncm},
+                                                        // Bought for resale: what chooses 5.102 at the checkout.
+                                                        {"TipoItemSped", "00 - Mercadoria para Revenda (Venda)"},
                                                         {"ean", "SEM GTIN"},
                                                         {"ean_Tributado", "SEM GTIN"}});
             arroz = arroz ? arroz : ref;

@@ -66,6 +66,9 @@ const EntityFilter kFilters[] = {
     {"MaterialSuporte", "produto", Meaning::Ignored, ""},
     // The boletos of one record.
     {"Boleto", "registroref", Meaning::Member, "registro_Ref"},
+    {"Boleto", "remessacancelamento", Meaning::Member, "numeroRemessa_Cancelamento"},
+    {"Boleto", "bancoref", Meaning::Member, "banco_Ref"},
+    {"Boleto", "empresaref", Meaning::Member, "empresa_Ref"},
 };
 
 } // namespace

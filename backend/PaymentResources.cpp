@@ -1,4 +1,5 @@
 #include "backend/JsonValues.h"
+#include "backend/MemberValues.h"
 #include "backend/Resources.h"
 #include "platform/Currency.h"
 #include "platform/Text.h"
@@ -44,27 +45,7 @@ Ctx context(BackendService& service, const Call& call)
     return {service, call, service.stores().open(call.principal.session.refCliente), *registro, service.now()};
 }
 
-std::string textOf(const Json& doc, const char* member)
-{
-    const Json* v = findMember(doc, member);
-    return v && v->is_string() ? text::trim(v->get<std::string>()) : std::string();
-}
-
-Currency money(const Json& doc, const char* member)
-{
-    const Json* v = findMember(doc, member);
-    return v && v->is_number() ? Currency::fromDoubleHalfEven(v->get<double>()) : Currency();
-}
-
-Json moneyJson(Currency c) { return Json(c.toDouble()); }
-
 bool sim(const Json& doc, const char* member) { return text::iequals(textOf(doc, member), "Sim"); }
-
-std::optional<DateTime> dateOf(const Json& doc, const char* member)
-{
-    const Json* v = findMember(doc, member);
-    return v && v->is_string() ? parseDateTime(v->get<std::string>()) : std::nullopt;
-}
 
 bool isClosing(const Json& doc) { return text::iequals(textOf(doc, "origem"), "TRANSFERENCIA"); }
 

@@ -72,6 +72,13 @@ Reply nextInvoiceNumber(BackendService& service, Call& call);
 Reply paymentExecution(BackendService& service, Call& call);
 Reply verifyClosing(BackendService& service, Call& call);
 Reply accountClosing(BackendService& service, Call& call);
+// Boletos: issue, remittance marks, bank number, bank files, e-mail, settlement.
+Reply issueBoleto(BackendService& service, Call& call);
+Reply boletoRemittanceMark(BackendService& service, Call& call);
+Reply boletoBankNumber(BackendService& service, Call& call);
+Reply boletoBankFile(BackendService& service, Call& call);
+Reply boletoEmail(BackendService& service, Call& call);
+Reply settleBoleto(BackendService& service, Call& call);
 
 using ProcessStep = std::function<void(CompanyStore&, int index)>;
 // Advances an existing Processo row of the company to 100 in `steps` steps

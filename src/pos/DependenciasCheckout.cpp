@@ -14,7 +14,13 @@
 #include "data/modules/TDmMinhaEmpresa.h"
 #include "data/classes/entidades/TClassEmpresa.h"
 #include "platform/Clock.h"
+#include "nfce/RegistrosNFCeBackEnd.h"
 #include "nfce/contingencia/ConfigContingencia.h"
+#include "nfce/contingencia/ContingenciaNFCe.h"
+#include "nfce/contingencia/RetornoContingencia.h"
+#include "nfe/transmission/component/QvNFe.h"
+#include "platform/Dispatcher.h"
+#include "records/data/TDmRegistroCompleto.h"
 #include "pos/EmissaoNFCeBackEnd.h"
 #include "printing/report/CupsPrinter.h"
 #include "platform/AtomicFile.h"
@@ -101,6 +107,54 @@ std::optional<EmpresaCheckout> buscarEmpresaCpf(const std::string& cpf) {
         e.TabelaProduto_Ref = f->asInteger();
     return e;
 }
+
+// The installment rows of an order, as the import checks them.
+std::optional<std::vector<ParcelaPedido>> buscarParcelasPedido(std::int32_t parcelaRef) {
+    TDmRegistroCompleto dm;
+    if (!dm.Buscar("parcela_ref=" + std::to_string(parcelaRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(TDmRegistroCompleto::SlotRegistro);
+    std::vector<ParcelaPedido> r;
+    const auto inteiro = [&](std::string_view nome) {
+        auto f = d.findField(nome);
+        return f ? f->asInteger() : 0;
+    };
+    for (int i = 0; i < d.recordCount(); ++i) {
+        d.moveTo(i);
+        r.push_back({inteiro("Referencia"), campo(d, "Executado"), inteiro("NotaFiscal_Ref"), inteiro("NumeroParcela")});
+    }
+    return r;
+}
+
+std::optional<EmpresaCheckout> buscarEmpresa(std::int32_t referencia) {
+    TDmEmpresa dm;
+    if (referencia <= 0 || !dm.Buscar("id=" + std::to_string(referencia)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(1);
+    if (d.isEmpty())
+        return std::nullopt;
+    d.moveTo(0);
+    EmpresaCheckout e;
+    e.Referencia = d.fieldByName("Referencia").asInteger();
+    e.Nome = campo(d, "RazaoSocial");
+    e.CnpjCpf = !campo(d, "Cnpj").empty() ? campo(d, "Cnpj") : campo(d, "Cpf");
+    e.Status = campo(d, "Status");
+    if (auto f = d.findField("TabelaProduto_Ref"))
+        e.TabelaProduto_Ref = f->asInteger();
+    return e;
+}
+
+// The worker with what stores its results on the back end, kept together.
+struct ContingenciaBackEnd {
+    ContingenciaBackEnd(const nfce::TDadosMinhaEmpresa& empresa, const nfce::TConfiguracaoNFCe& cfg)
+        : worker([empresa, cfg](TQvNFe& qv) { nfce::ConfigurarQV(qv, empresa, cfg); }, userFolder() / "NFCe",
+                 mainDispatcher(), currentClock()) {
+        retorno.Ligar(worker);
+    }
+    nfce::TRegistrosNFCeBackEnd registros;
+    nfce::TRetornoContingencia retorno{registros};
+    nfce::TContingenciaNFCe worker;
+};
 
 // A consumer named at the checkout: not a taxpayer, a customer, active.
 bool incluirConsumidor(const std::string& cpf, const std::string& nome) {
@@ -216,6 +270,13 @@ DependenciasCheckout DependenciasCheckout::BackEnd() {
             // Without its folders the sale still goes; nothing is journalled.
         }
         return e;
+    };
+    d.parcelasPedido = buscarParcelasPedido;
+    d.empresaPorReferencia = buscarEmpresa;
+    d.contingencia = [](const nfce::TDadosMinhaEmpresa& empresa, const nfce::TConfiguracaoNFCe& cfg) {
+        std::filesystem::create_directories(userFolder() / "NFCe");
+        auto c = std::make_shared<ContingenciaBackEnd>(empresa, cfg);
+        return std::shared_ptr<nfce::TContingenciaNFCe>(c, &c->worker);
     };
     d.usuarioLogado = [] { return config()->RefUsuario; };
     d.servicos.arquivosCompletos = [] { return DmPrincipal().AtualizacaoArquivosCompleta.load(); };

@@ -82,6 +82,8 @@ TfrmNFCe::TfrmNFCe(QWidget* owner, ModoCriacao modo, DependenciasCheckout depend
 }
 
 TfrmNFCe::~TfrmNFCe() {
+    // Its handlers reach this screen.
+    pararContingencia();
     // The hosted picker and search belong to their own screens.
     delete fParcelaConsulta_;
     fParcelaConsulta_ = nullptr;
@@ -175,9 +177,19 @@ void TfrmNFCe::criarPaineis() {
              u.lblSangriaSuprimentoAbortar, u.lblCancelarItemAbortar, u.lblCancelarNFCeAbortar,
              u.lblFuncoesNFCeConfirmar})
         connect(b, &QPushButton::clicked, this, [this] { RetornarVenda(); });
-    for (QPushButton* b : std::initializer_list<QPushButton*>{u.lblComandaAbortar, u.lblPedidoAbortar,
-                                                              u.lblAdmAbortar, u.lblImprimirDANFEAbortar})
+    for (QPushButton* b : std::initializer_list<QPushButton*>{u.lblAdmAbortar, u.lblImprimirDANFEAbortar})
         connect(b, &QPushButton::clicked, b, [b] { b->parentWidget()->hide(); });
+    u.edtComanda->setPlaceholderText(QStringLiteral("número da comanda"));
+    u.edtComanda->setToolTip(QStringLiteral("Preencha o número da comanda e pressione ENTER"));
+    u.edtPedido->setPlaceholderText(QStringLiteral("número do Pedido"));
+    u.edtPedido->setToolTip(QStringLiteral("Preencha o número do Pedido e pressione ENTER"));
+    u.edtComanda->installEventFilter(this);
+    connect(u.lblComandaConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblComandaOKClick);
+    connect(u.lblComandaImprimir, &QPushButton::clicked, this, &TfrmNFCe::lblComandaImprimirClick);
+    connect(u.lblComandaAbortar, &QPushButton::clicked, this, &TfrmNFCe::lblComandaAbortaClick);
+    connect(u.lblPedidoConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblPedidoOKClick);
+    connect(u.lblPedidoAbortar, &QPushButton::clicked, this, &TfrmNFCe::lblPedidoAbortaClick);
+    criarCheckList();
     connect(u.lblImprimirDANFEConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblImprimirDANFEConfirmarClick);
     connect(u.lblInformarCPFConfirmar, &QPushButton::clicked, this, &TfrmNFCe::lblInformarCPFConfirmarClick);
     connect(u.lblInformarCPFAbortar, &QPushButton::clicked, this, &TfrmNFCe::lblInformarCPFAbortarClick);
@@ -255,6 +267,7 @@ void TfrmNFCe::FormCreate() {
     CarregarConfiguracaoNFCe();
     ConfigurarQV();
     iniciarPerifericos();
+    iniciarContingencia();
     u.lblLateralTotalTituloTroco->hide();
     u.lblLateralTotalValorTroco->hide();
     u.imgLateralLogoLM->hide();
@@ -630,9 +643,9 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
             }
         u.edtVendaEdit->setFocus();
         break;
-    case AcaoCheckout::ImportarComanda:
-    case AcaoCheckout::ImprimirComanda:
-    case AcaoCheckout::ImportarPedido: break;
+    case AcaoCheckout::ImportarComanda: lblComandaOKClick(); break;
+    case AcaoCheckout::ImprimirComanda: lblComandaImprimirClick(); break;
+    case AcaoCheckout::ImportarPedido: lblPedidoOKClick(); break;
     case AcaoCheckout::ConfirmarLiberacao: ConfirmarLiberacao(); break;
     case AcaoCheckout::AbortarLiberacao: AbortarLiberacao(); break;
     case AcaoCheckout::AbrirOpcaoAdm: lbxAdmEnter(); break;
@@ -641,7 +654,7 @@ void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
             aoFecharJanela();
         break;
     case AcaoCheckout::AbrirAdm: AbrirAdm(); break;
-    case AcaoCheckout::CheckList: mostrarPainel(u.rtgFuncoesNFCe, u.lbxCheckList); break;
+    case AcaoCheckout::CheckList: abrirCheckList(); break;
     case AcaoCheckout::PainelComanda:
         u.edtComanda->clear();
         mostrarPainel(u.rtgComanda, u.edtComanda);
@@ -758,6 +771,19 @@ bool TfrmNFCe::TeclaSolta(QObject* alvo, QKeyEvent* e) {
             return true;
         if (enter) {
             ConfirmarLiberacao();
+            return true;
+        }
+    }
+    if (alvo == u.edtComanda) {
+        // F11 keeps the mark here like Enter and Esc.
+        if (engolir(true))
+            return true;
+        if (enter || esc || t == TeclaCheckout::F11) {
+            ExecutarAcao({esc                       ? AcaoCheckout::EsconderPainel
+                          : t == TeclaCheckout::F11 ? AcaoCheckout::ImprimirComanda
+                                                    : AcaoCheckout::ImportarComanda,
+                          {},
+                          {}});
             return true;
         }
     }

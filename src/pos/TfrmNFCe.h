@@ -3,6 +3,8 @@
 #include "app/TfrmPadrao.h"
 #include "nfce/ConfiguracaoQV.h"
 #include "nfce/checkout/FinalizacaoCheckout.h"
+#include "nfce/checkout/ImportacaoCheckout.h"
+#include "nfce/checkout/StatusContingencia.h"
 #include "nfce/checkout/RegrasCheckout.h"
 #include "nfce/checkout/VendaCheckout.h"
 #include "platform/tef/TefTipos.h"
@@ -38,6 +40,9 @@ class TQvBalanca;
 class TTefNFCe;
 namespace tef {
 class TQvTEFD;
+}
+namespace nfce {
+class TContingenciaNFCe;
 }
 
 // A customer the checkout can identify, with its price table.
@@ -82,6 +87,18 @@ struct DependenciasCheckout {
         emissao;
     // A fixed observation asked when the station says so.
     std::function<std::optional<std::string>(const std::string& titulo, const std::string& rotulo)> perguntarTexto;
+    // The installment rows of an order by its reference (the record query
+    // "parcela_ref="); nullopt when the read failed.
+    std::function<std::optional<std::vector<ParcelaPedido>>(std::int32_t parcelaRef)> parcelasPedido;
+    // A company by its reference, whatever its status; nullopt when none.
+    std::function<std::optional<EmpresaCheckout>(std::int32_t referencia)> empresaPorReferencia;
+    // The station's offline contingency worker with its results stored,
+    // made once the company is read; the checkout starts and stops it.
+    std::function<std::shared_ptr<nfce::TContingenciaNFCe>(const nfce::TDadosMinhaEmpresa&,
+                                                           const nfce::TConfiguracaoNFCe&)>
+        contingencia;
+    // The check list's internet check; unset: the connection test's addresses.
+    std::function<bool()> internetConectada;
 
     // Everything through the back end, for the logged-in user.
     static DependenciasCheckout BackEnd();
@@ -145,6 +162,19 @@ public:
     void lblImprimirDANFEConfirmarClick();
     void lblCancelarNFCeOKClick();
     void CancelarItemSelecionado();
+    // Order pads and orders brought into an empty sale.
+    void lblComandaOKClick();
+    void lblComandaImprimirClick();
+    void lblComandaAbortaClick();
+    void lblPedidoOKClick();
+    void lblPedidoAbortaClick();
+    void ImportarPedido(std::int32_t ParcelaRef);
+    // The check list.
+    void btnCheckListClick();
+    // The contingency badge and counters as the worker last reported.
+    void AtualizarStatusContingencia();
+    nfce::TContingenciaNFCe* Contingencia() const { return FContingenciaNFCe.get(); }
+    const StatusContingencia& ContadoresContingencia() const { return statusContingencia_; }
     // The tape's lines as shown.
     std::vector<std::string> Fita() const;
     QTimer* TimerBalanca = nullptr;
@@ -193,6 +223,13 @@ private:
     void confirmarTef();
     void selecionarEmpresa(const EmpresaCheckout& e, bool complemento);
     PainelAjuste& ajusteVisivel();
+    void criarCheckList();
+    void abrirCheckList();
+    void iniciarContingencia();
+    void pararContingencia();
+    // The sale ended offline: the worker is told, and the badge shows it.
+    void contingenciaAposEmissao(bool offline);
+    void fitaItens();
 
     std::unique_ptr<Ui::TfrmNFCe> ui_;
     DependenciasCheckout dep_;
@@ -214,6 +251,8 @@ private:
     // The card transactions confirmed with the last NFC-e, for its cancellation.
     std::vector<tef::TefResposta> tefUltimaVenda_;
     std::shared_ptr<EmissaoCheckout> emissao_;
+    std::shared_ptr<nfce::TContingenciaNFCe> FContingenciaNFCe;
+    StatusContingencia statusContingencia_;
 };
 
 } // namespace qv

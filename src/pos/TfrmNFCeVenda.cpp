@@ -122,6 +122,7 @@ EmissaoCheckout* TfrmNFCe::emissao() {
         if (emissao_)
             emissao_->Retomar();
     }
+    iniciarContingencia();
     return emissao_.get();
 }
 
@@ -431,6 +432,8 @@ bool TfrmNFCe::GravarVenda() {
     }
     const DesfechoVenda d = Desfecho(r, venda_->Configuracao.ImprimirDanfeDireto);
     badges(nullptr);
+    if (d.offline)
+        contingenciaAposEmissao(true);
     fita(d.fita);
     for (const auto& a : d.alertas)
         alerta(a);

@@ -2,6 +2,8 @@
 
 #include "data/classes/entidades/TClassProduto.h"
 #include "data/classes/entidades/TClassTributacao.h"
+#include "data/classes/entidades/TClassBanco.h"
+#include "data/modules/DmFinanceiros.h"
 #include "data/modules/DmFiscais.h"
 #include "data/modules/DmProduto.h"
 #include "records/model/TClassRegistroCompleto.h"
@@ -54,6 +56,24 @@ void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf) {
         it->Cst_Cofins.clear();
         it->Cst_Ipi = "50"; // an NFC-e line keeps no IPI of the rule
     }
+}
+
+TiposPagamento cadastrarTiposPagamento() {
+    TDmTipoDocumento dm;
+    TClassTipoDocumento dinheiro;
+    dinheiro.Descricao = "DINHEIRO";
+    dinheiro.forma_Pgto_NFe = "01";
+    dinheiro.Status = "Ativo";
+    EXPECT_TRUE(dm.Incluir(dinheiro));
+    TClassTipoDocumento cartao;
+    cartao.Descricao = "CARTÃO DE CRÉDITO";
+    cartao.forma_Pgto_NFe = "03";
+    cartao.tipo_Integracao_Cartao = "1";
+    cartao.cnpj_Credenciadora = "01425787000104";
+    cartao.bandeira_Operadora = "01";
+    cartao.Status = "Ativo";
+    EXPECT_TRUE(dm.Incluir(cartao));
+    return {dinheiro.Referencia, cartao.Referencia};
 }
 
 } // namespace qv::nfce::teste

@@ -16,4 +16,11 @@ namespace qv::nfce::teste {
 // their own (the save's taxation pass gives it to them).
 void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP");
 
+// Cash ("DINHEIRO", form 01) and a TEF credit card ("CARTÃO DE CRÉDITO",
+// form 03), active; their references.
+struct TiposPagamento {
+    int dinheiro = 0, cartao = 0;
+};
+TiposPagamento cadastrarTiposPagamento();
+
 } // namespace qv::nfce::teste

@@ -34,6 +34,7 @@
 #include "tests/data/connection/AmbienteTeste.h"
 #include "tests/data/connection/ServidorTeste.h"
 #include "tests/nfce/CadastroTeste.h"
+#include "tests/nfce/EstacaoFilho.h"
 #include "tests/nfce/ProcessoFilho.h"
 #include "tests/nfce/VendaTeste.h"
 #include "tests/nfe/transmission/TestPki.h"
@@ -71,19 +72,9 @@ constexpr int VendasPorRodada = 3;
 const std::string Uf = "RS";
 enum class Fluxo { Online = 1, Pendente = 2, Fechada = 3 };
 
-std::string ler(const fs::path& p) {
-    return test::lerArquivo(p);
-}
-
-void escrever(const fs::path& p, const std::string& texto) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << texto;
-}
-
-int inteiro(const char* env) {
-    const char* v = std::getenv(env);
-    return v ? std::atoi(v) : 0;
-}
+std::string ler(const fs::path& p) { return LerArquivoFilho(p); }
+void escrever(const fs::path& p, const std::string& texto) { EscreverArquivoFilho(p, texto); }
+int inteiro(const char* env) { return InteiroAmbiente(env); }
 
 int xmlsEm(const fs::path& pasta) {
     int n = 0;
@@ -134,37 +125,10 @@ TEST(EmissaoKillFilho, Filho) {
 
     // The station: its user folder keeps the device token and the local
     // references; every start is a new login session.
-    ::setenv("QUORVEL_USER_FOLDER", (dir / "estacao").c_str(), 1);
-    const Json& c = amb.conexao;
-    ConexaoSettings conexao;
-    conexao.hostPrincipal = c["adm"];
-    conexao.hostRelatorio = c["rel"];
-    conexao.hostIntegracao = c["int"];
-    conexao.hostConfiguracao = c["cnf"];
-    conexao.usuarioServico = c["usuarioServico"];
-    conexao.tokenServico = c["tokenServico"];
-    conexao.tls.caBundle = c["caBackEnd"].get<std::string>();
-    conexao.tls.connectTimeout = std::chrono::seconds(5);
-    conexao.tls.readTimeout = std::chrono::seconds(10);
-    auto principal = std::make_shared<TDmPrincipal>(conexao);
-    test::AmbienteDados dados(principal);
-    const std::string login = c["login"];
-    updateConfig([&](TConfig& t) {
-        t.DataBase = login;
-        t.Token = c["senha"].get<std::string>();
-    });
-    auto resposta = principal->RCAdm().Executar(
-        "GET", "Token/usuario=" + login + "&tokenequipamento=" + TDmToken::TokenEquipamento() +
-                   "&databasecliente=0&");
-    ASSERT_EQ(resposta.status, 200) << resposta.texto;
-    const Json linha = Json::parse(resposta.texto).at(0);
-    TDmToken::GravarTokenEquipamento(linha["tokenEquipamento"].get<std::string>());
-    updateConfig([&](TConfig& t) {
-        t.Token = linha["token"].get<std::string>();
-        t.RefCliente = linha["refCliente"].get<int>();
-        t.ReferenciaLogin = linha["referenciaLogin"].get<int>();
-        t.RefUsuario = std::to_string(c["usuarioRef"].get<int>());
-    });
+    EstacaoFilho estacao;
+    EntrarEstacao(amb.conexao, dir / "estacao", estacao);
+    ASSERT_FALSE(HasFatalFailure());
+    auto& principal = estacao.principal;
 
     // One component per flow, each with the services file of its flow.
     const std::string porta = ":" + amb.porta + "/";
@@ -272,18 +236,7 @@ protected:
         escrever(raiz.path() / "servicos.ini", sefaz.textoServicos());
         escrever(raiz.path() / "porta.txt", std::to_string(sefaz.porta()));
         escrever(raiz.path() / "ca.txt", sefaz.caServidorPem().string());
-        auto host = [&](backend::ServiceKind k) { return "localhost:" + std::to_string(server->port(k)); };
-        const Json conexao = {{"adm", host(backend::ServiceKind::Adm)},
-                              {"rel", host(backend::ServiceKind::Rel)},
-                              {"int", host(backend::ServiceKind::Int)},
-                              {"cnf", host(backend::ServiceKind::Cnf)},
-                              {"usuarioServico", service->settings().fallbackUser},
-                              {"tokenServico", service->settings().fallbackToken},
-                              {"caBackEnd", tls.caCertificate.string()},
-                              {"login", ana.login},
-                              {"senha", "segredo1"},
-                              {"usuarioRef", ana.usuarioRef}};
-        escrever(raiz.path() / "conexao.json", conexao.dump());
+        escrever(raiz.path() / "conexao.json", conexaoParaFilhos(ana, "segredo1"));
         // The products, their rule and CFOP rows once; every sale sells them.
         TClassRegistroCompleto r = venda();
         r.Referencia = 0;
@@ -434,87 +387,13 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
     for (const auto& n : naoMortas)
         ADD_FAILURE() << "not killed at " << n;
 
-    // The back end's view: every sale's header and the numbers given.
     ana.publicar();
-    TDmRegistroCompleto dm;
-    ASSERT_TRUE(dm.BuscarNotaFiscal("modelo=65"));
-    struct Cabecalho {
-        int numero;
-        std::string chave, status, protocolo;
-    };
-    std::vector<Cabecalho> cabecalhos;
-    Dataset& t = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal);
-    for (t.first(); !t.eof(); t.next())
-        cabecalhos.push_back({t.fieldByName("numero").asInteger(),
-                              text::trim(t.fieldByName("chave").asString()),
-                              text::trim(t.fieldByName("status").asString()),
-                              text::trim(t.fieldByName("protocolo").asString())});
-    // The next number the back end gives, by one more sale: every number
-    // below it was given to something.
     TClassRegistroCompleto sonda;
     ASSERT_TRUE(fromJson(ler(raiz.path() / "venda.json"), sonda));
-    sonda.ReferenciaLocal = dm.RetornarReferenciaLocal();
-    ASSERT_TRUE(dm.Incluir(sonda));
-    ASSERT_TRUE(dm.BuscarNotaFiscal("registroref=" + std::to_string(sonda.Referencia)));
-    const int proximo = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal).fieldByName("numero").asInteger();
-
-    // Each sale of each round exactly once: one record (group of rows).
-    std::map<std::string, int> vendasPorDescricao;
-    {
-        auto r = principal->RCAdm().Executar(
-            "GET", "Registro/excluido=false&databasecliente=" + std::to_string(ana.refCliente) + "&");
-        ASSERT_EQ(r.status, 200);
-        std::map<std::string, std::set<int>> grupos;
-        for (const auto& linha : Json::parse(r.texto))
-            if (linha.value("descricao", std::string()).starts_with("KILL-"))
-                grupos[linha["descricao"].get<std::string>()].insert(linha["parcela_Ref"].get<int>());
-        for (const auto& [descricao, g] : grupos)
-            vendasPorDescricao[descricao] = static_cast<int>(g.size());
-    }
-
-    std::map<int, std::vector<std::string>> chavesPorNumero;
-    std::map<std::string, int> cStatPorChave;
-    std::set<int> inutilizados;
-    sefaz.comEstado([&](test::EstadoSefaz& e) {
-        for (const auto& [k, doc] : e.documentos) {
-            chavesPorNumero[std::stoi(k.substr(25, 9))].push_back(k);
-            cStatPorChave[k] = doc.cStat;
-        }
-        for (const auto& i : e.inutilizacoes)
-            for (int n = i.inicio; n <= i.fim; ++n)
-                inutilizados.insert(n);
-    });
-
-    int semDocumento = 0, usadosDuasVezes = 0, pulados = 0, naoRegistrados = 0, vendasRepetidas = 0;
-    std::set<std::string> chavesRegistradas;
-    for (const auto& h : cabecalhos) {
-        if (h.numero == proximo)
-            continue; // the probe
-        const bool ok = h.status == "Emitida" && h.protocolo.size() == 15 && cStatPorChave[h.chave] == 100 &&
-                        std::stoi(h.chave.substr(25, 9)) == h.numero;
-        EXPECT_TRUE(ok) << "sale without a document: number " << h.numero << " " << h.status << " "
-                        << h.chave;
-        semDocumento += !ok;
-        chavesRegistradas.insert(h.chave);
-    }
-    for (int n = 1; n < proximo; ++n) {
-        const auto it = chavesPorNumero.find(n);
-        const int documentos = it == chavesPorNumero.end() ? 0 : static_cast<int>(it->second.size());
-        const int usos = documentos + static_cast<int>(inutilizados.count(n));
-        EXPECT_LE(usos, 1) << "number " << n << " used " << usos << " times";
-        usadosDuasVezes += usos > 1;
-        EXPECT_GE(usos, 1) << "number " << n << " skipped without a voiding";
-        pulados += usos == 0;
-    }
-    for (const auto& [k, cStat] : cStatPorChave)
-        if (cStat == 100 && !chavesRegistradas.count(k)) {
-            ADD_FAILURE() << "authorised and not recorded: " << k;
-            ++naoRegistrados;
-        }
-    for (const auto& [descricao, n] : vendasPorDescricao) {
-        EXPECT_EQ(n, 1) << descricao;
-        vendasRepetidas += n - 1;
-    }
+    const BalancoVendas b = Balanco(sefaz, sonda, *principal, ana.refCliente);
+    const auto& vendasPorDescricao = b.vendasPorDescricao;
+    const int semDocumento = b.semDocumento, usadosDuasVezes = b.usadosDuasVezes, pulados = b.pulados,
+              naoRegistrados = b.naoRegistrados, vendasRepetidas = b.vendasRepetidas, proximo = b.numeros + 1;
     EXPECT_EQ(vendasPorDescricao.size(), static_cast<std::size_t>(rodadas * VendasPorRodada));
     EXPECT_EQ(semDocumento, 0);
     EXPECT_EQ(usadosDuasVezes, 0);

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,7 +72,7 @@ protected:
     DependenciasCheckout dependencias() {
         DependenciasCheckout d;
         d.produtos = produtos;
-        d.itens = std::make_shared<FonteItensMemoria>();
+        d.itens = itens;
         d.usuarios = usuarios;
         d.empresas = [this] { return empresas; };
         d.configurar = [this](nfce::TDadosMinhaEmpresa&, nfce::TConfiguracaoNFCe&) {
@@ -89,6 +90,8 @@ protected:
         d.servicos.threadEmAndamento = [this] { return threadEmAndamento; };
         d.servicos.lerConfiguracao = [this] { return estacao; };
         d.servicos.novaReferenciaLocal = [this] { return ++referencias; };
+        if (ajustar)
+            ajustar(d);
         return d;
     }
 
@@ -176,6 +179,9 @@ protected:
     std::unique_ptr<AmbientePainel> ambiente;
     std::shared_ptr<FonteProdutosMemoria> produtos = std::make_shared<FonteProdutosMemoria>();
     std::shared_ptr<UsuariosMemoria> usuarios = std::make_shared<UsuariosMemoria>();
+    std::shared_ptr<FonteItensMemoria> itens = std::make_shared<FonteItensMemoria>();
+    // A test's own sources on top of the ones above.
+    std::function<void(DependenciasCheckout&)> ajustar;
     std::vector<EmpresaCheckout> empresas;
     std::vector<TipoDocumentoPicker> tipos{{1, "DINHEIRO", ""}, {2, "CARTÃO DE DÉBITO", "1"}};
     ConfiguracaoNFCe estacao;

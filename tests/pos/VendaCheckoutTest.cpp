@@ -85,21 +85,8 @@ protected:
             produtos->dados.produtos.push_back(p);
             refs.push_back(std::to_string(p.referencia));
         }
-        TDmTipoDocumento dm;
-        TClassTipoDocumento dinheiro;
-        dinheiro.Descricao = "DINHEIRO";
-        dinheiro.forma_Pgto_NFe = "01";
-        dinheiro.Status = "Ativo";
-        ASSERT_TRUE(dm.Incluir(dinheiro));
-        TClassTipoDocumento cartao;
-        cartao.Descricao = "CARTÃO DE CRÉDITO";
-        cartao.forma_Pgto_NFe = "03";
-        cartao.tipo_Integracao_Cartao = "1";
-        cartao.cnpj_Credenciadora = "01425787000104";
-        cartao.bandeira_Operadora = "01";
-        cartao.Status = "Ativo";
-        ASSERT_TRUE(dm.Incluir(cartao));
-        tipos = {{dinheiro.Referencia, "DINHEIRO", ""}, {cartao.Referencia, "CARTÃO DE CRÉDITO", "1"}};
+        const auto t = nfce::teste::cadastrarTiposPagamento();
+        tipos = {{t.dinheiro, "DINHEIRO", ""}, {t.cartao, "CARTÃO DE CRÉDITO", "1"}};
     }
 
     DependenciasCheckout dependencias() {

@@ -133,7 +133,10 @@ EstadoVenda VendaCheckout::Estado() const {
 std::vector<std::string> VendaCheckout::LinhasFitaItem(int Item) const {
     if (Item < 0 || itens_->Linhas().empty())
         return {};
-    const LinhaItem& l = itens_->LinhaAtual();
+    return LinhasFita(itens_->LinhaAtual());
+}
+
+std::vector<std::string> VendaCheckout::LinhasFita(const LinhaItem& l) {
     if (!(l.ValorTotal > Currency()))
         return {};
     return {std::to_string(l.ItemSequencial) + ")Produto : " + std::to_string(l.Produto_Ref) + "  " + l.Produto_Desc,

@@ -14,6 +14,7 @@
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
 #include "records/panels/CallbacksPainel.h"
+#include "records/panels/FonteItens.h"
 
 namespace qv {
 
@@ -100,6 +101,8 @@ public:
     // The two tape lines of the item just added, or none when it was refused
     // or its total is not above 0.
     std::vector<std::string> LinhasFitaItem(int Item) const;
+    // The two tape lines of a line, none when its total is not above 0.
+    static std::vector<std::string> LinhasFita(const LinhaItem& l);
     // The "Identificar Empresa" cell shows again at each sale when asked.
     bool CelulaEmpresaVisivel = true;
 

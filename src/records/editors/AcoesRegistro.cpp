@@ -1,5 +1,6 @@
 #include "records/editors/AcoesRegistro.h"
 #include "records/editors/Ocupado.h"
+#include "records/editors/TfrmBoleto.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -845,7 +846,22 @@ void AcoesRegistro::lblbtnFechamentoContaCancelaClick() {
 void AcoesRegistro::btnEmitirBoletoClick() {
     if (tela_.VerificarRegistrosSelecionados() || tela_.VerificarAtualizacaoArquivos())
         return;
-    exibir("Alerta#O gerenciador de boletos ainda não está disponível nesta versão.");
+    tela_.PosicionaTabelaPrincipal();
+    Dataset* t = tela_.TabelaPrincipal();
+    // The manager is modal and lives only for this use.
+    std::unique_ptr<TfrmBoleto> f(CriarFormulario<TfrmBoleto>(&tela_, ModoCriacao::CreateSemLinkDireto));
+    const std::int32_t referencia = inteiro(t, "referencia");
+    if (referencia > 0)
+        f->EmitirBoleto(referencia, inteiro(t, "Empresa_Ref"), inteiro(t, "Banco_Ref"), texto(t, "TipoRegistro"),
+                        texto(t, "ModeloRegistro"), texto(t, "Empresa_Razao"), texto(t, "Descricao"),
+                        texto(t, "Banco_Desc"), texto(t, "Executado"), dinheiroCampo(t, "Valor"),
+                        dinheiroCampo(t, "Juros"), dinheiroCampo(t, "Desconto"), dinheiroCampo(t, "Frete"),
+                        dinheiroCampo(t, "Despesa"), texto(t, "TipoDocumento_Desc"));
+    else
+        f->Abrir();
+    f.reset();
+    // The list shows the boleto state the manager left.
+    tela_.btnBuscarClick(nullptr);
 }
 
 void AcoesRegistro::AdicionarRestricaoNF(const std::string& t) {

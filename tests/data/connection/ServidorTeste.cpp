@@ -152,4 +152,19 @@ void ServidorTeste::armar(const std::string& faultJson) {
     ASSERT_EQ(resposta.status, 200) << resposta.texto;
 }
 
+std::string ServidorTeste::conexaoParaFilhos(const Sessao& s, const std::string& senha) const {
+    auto host = [&](backend::ServiceKind k) { return "localhost:" + std::to_string(server->port(k)); };
+    return nlohmann::json{{"adm", host(backend::ServiceKind::Adm)},
+                          {"rel", host(backend::ServiceKind::Rel)},
+                          {"int", host(backend::ServiceKind::Int)},
+                          {"cnf", host(backend::ServiceKind::Cnf)},
+                          {"usuarioServico", service->settings().fallbackUser},
+                          {"tokenServico", service->settings().fallbackToken},
+                          {"caBackEnd", tls.caCertificate.string()},
+                          {"login", s.login},
+                          {"senha", senha},
+                          {"usuarioRef", s.usuarioRef}}
+        .dump();
+}
+
 } // namespace qv::test

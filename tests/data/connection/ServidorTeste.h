@@ -45,6 +45,9 @@ protected:
     // Stops the back end and starts it again on the same data folder (new
     // ports), then logs the administrator in again.
     void reiniciarServidor();
+    // What a crash test's children need to log in as `s` with `senha`: the
+    // four hosts, the service credential, the back end's CA (JSON text).
+    std::string conexaoParaFilhos(const Sessao& s, const std::string& senha) const;
     // Arms a fault of the control resource ({"modo":…,"vezes":…,"recurso":…}).
     void armar(const std::string& faultJson);
 

@@ -23,7 +23,7 @@ enum class AcaoSefaz {
     DigestErrado,        // authorises with a digest other than the document's
     Denegar301,          // denies the use: emitter irregular
     Denegar302,          // denies the use: recipient irregular
-    Rejeitar,            // rejects each document (or a voiding) with cStat
+    Rejeitar,            // rejects each document (or a voiding) with cStat; a cadastre query answers it
     LoteSemProtocolo,    // answers 104 without a protocol for the document, processing nothing
     ConsumoIndevido,     // answers 656 (too many requests), processing nothing
     Processar500,        // processes, then answers HTTP 500 with no SEFAZ answer in it

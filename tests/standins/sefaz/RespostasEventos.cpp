@@ -24,6 +24,7 @@ std::string motivoEvento(int cStat) {
     case 256: return "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ";
     case 563: return "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização";
     case 111: return "Consulta cadastro com uma ocorrência";
+    case 112: return "Consulta cadastro com mais de uma ocorrência";
     case 259: return "Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF";
     default: return "Rejeição";
     }
@@ -174,7 +175,10 @@ std::string responderCadastro(ChamadaSefaz& c) {
     const std::string& m = c.mensagem;
     const std::string cnpj = valorTag(m, "CNPJ"), uf = valorTag(m, "UF");
     const bool conhecido = cnpj == "12345678000195";
-    const int cStat = c.cStat != 0 ? c.cStat : conhecido ? 111 : 259;
+    const int cStat = c.cStat != 0                            ? c.cStat
+                      : c.passo.acao == AcaoSefaz::Rejeitar ? c.passo.cStat
+                      : conhecido                           ? 111
+                                                            : 259;
     std::string r = "<retConsCad versao=\"2.00\" xmlns=\"" + std::string(NFeNs) + "\"><infCons><verAplic>" +
                     VerAplic + "</verAplic><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
                     motivoEvento(cStat) + "</xMotivo><UF>" + uf + "</UF>";
@@ -183,7 +187,7 @@ std::string responderCadastro(ChamadaSefaz& c) {
     else if (!valorTag(m, "IE").empty())
         r += "<IE>" + valorTag(m, "IE") + "</IE>";
     r += "<dhCons>" + agoraSefaz() + "</dhCons><cUF>35</cUF>";
-    if (cStat == 111)
+    if (cStat == 111 || cStat == 112)
         for (const char* ie : {"111111111111", "222222222222"})
             r += "<infCad><IE>" + std::string(ie) + "</IE><CNPJ>" + cnpj + "</CNPJ><UF>" + uf +
                  "</UF><cSit>1</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe>"

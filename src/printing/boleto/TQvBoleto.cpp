@@ -1,0 +1,153 @@
+#include "printing/boleto/TQvBoleto.h"
+
+#include "data/common/FuncoesAdicionais.h"
+#include "platform/Text.h"
+#include "printing/boleto/CodigoBarras.h"
+#include "printing/boleto/FichaBoleto.h"
+
+namespace qv {
+
+namespace {
+
+std::string soDigitos(std::string_view s) {
+    std::string d;
+    for (char c : s)
+        if (c >= '0' && c <= '9')
+            d += c;
+    return d;
+}
+
+std::string documento(const std::string& digitos) {
+    if (digitos.size() == 14)
+        return digitos.substr(0, 2) + "." + digitos.substr(2, 3) + "." + digitos.substr(5, 3) + "/" +
+               digitos.substr(8, 4) + "-" + digitos.substr(12);
+    if (digitos.size() == 11)
+        return digitos.substr(0, 3) + "." + digitos.substr(3, 3) + "." + digitos.substr(6, 3) + "-" +
+               digitos.substr(9);
+    return digitos;
+}
+
+std::string juntar(std::initializer_list<std::string> partes, const char* sep) {
+    std::string s;
+    for (const auto& p : partes) {
+        const std::string t = text::trim(p);
+        if (!t.empty())
+            s += (s.empty() ? "" : sep) + t;
+    }
+    return s;
+}
+
+std::string nomeBanco(TQvTipoCobranca t) {
+    switch (t) {
+    case TQvTipoCobranca::cobBancoDoBrasil: return "Banco do Brasil";
+    case TQvTipoCobranca::cobSantander: return "Santander";
+    case TQvTipoCobranca::cobCaixaEconomica: return "Caixa";
+    case TQvTipoCobranca::cobBradesco: return "Bradesco";
+    case TQvTipoCobranca::cobItau: return "Itaú";
+    case TQvTipoCobranca::cobBancoob: return "Sicoob";
+    case TQvTipoCobranca::cobNenhum: break;
+    }
+    return {};
+}
+
+std::string data(DateTime d) {
+    return d.datePart() == DateTime().datePart() ? std::string() : d.toBrazilianDate();
+}
+
+} // namespace
+
+TQvTitulo& TQvBoleto::CriarTituloNaLista() {
+    return ListadeBoletos.emplace_back();
+}
+
+TQvTipoCobranca TQvBoleto::GetTipoCobranca(const std::string& numero, const std::string& /*carteira*/) {
+    const std::string n = TFuncoesAdicionais().PreZeros(numero, 3);
+    if (n == "001")
+        return TQvTipoCobranca::cobBancoDoBrasil;
+    if (n == "033")
+        return TQvTipoCobranca::cobSantander;
+    if (n == "104")
+        return TQvTipoCobranca::cobCaixaEconomica;
+    if (n == "237")
+        return TQvTipoCobranca::cobBradesco;
+    if (n == "341")
+        return TQvTipoCobranca::cobItau;
+    if (n == "756")
+        return TQvTipoCobranca::cobBancoob;
+    return TQvTipoCobranca::cobNenhum;
+}
+
+Result<std::string> TQvBoleto::CampoLivre(const TQvTitulo& /*titulo*/) const {
+    // The free field is each bank's own layout; a slip whose bar code the
+    // bank would not read is worse than none, so no bank is guessed.
+    return Error{0, "O campo livre do código de barras do banco " + Banco.Numero +
+                        " não vem com esta versão do programa; o boleto não pode ser impresso aqui. Emita-o pelo "
+                        "banco."};
+}
+
+Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
+    if (!QvBoleto)
+        return Error{0, "Componente de boleto não ligado ao gerador de PDF."};
+    if (LayOut != TQvBoletoLayOut::lPadrao)
+        return Error{0, "Este modelo de impressão de boleto não vem com esta versão do programa; use o modelo "
+                        "padrão (0) na conta bancária."};
+    const TQvBoleto& b = *QvBoleto;
+    auto livre = b.CampoLivre(titulo);
+    if (!livre)
+        return livre.error();
+    auto codigo = boleto::codigoBarras({TFuncoesAdicionais().PreZeros(b.Banco.Numero, 3), titulo.Vencimento,
+                                        titulo.ValorDocumento, *livre});
+    if (!codigo)
+        return codigo.error();
+
+    const TQvCedente& c = b.Cedente;
+    const TQvSacado& s = titulo.Sacado;
+    boleto::FichaBoleto f;
+    f.BancoNome = nomeBanco(b.Banco.TipoCobranca);
+    f.BancoNumero = TFuncoesAdicionais().PreZeros(b.Banco.Numero, 3);
+    f.CodigoBarras = *codigo;
+    f.LocalPagamento = titulo.LocalPagamento;
+    f.Vencimento = data(titulo.Vencimento);
+    f.Cedente = c.Nome;
+    f.CedenteDocumento = documento(soDigitos(c.CNPJCPF));
+    f.CedenteCompleto = juntar({c.Nome, "CNPJ/CPF " + f.CedenteDocumento,
+                                juntar({c.Logradouro, c.NumeroRes, c.Bairro, c.Cidade, c.UF, c.CEP}, ", ")},
+                               " - ");
+    f.AgenciaCodigo = juntar({juntar({c.Agencia, c.AgenciaDigito}, "-"),
+                              juntar({c.CodigoCedente.empty() ? c.Conta : c.CodigoCedente,
+                                      c.CodigoCedente.empty() ? c.ContaDigito : std::string()},
+                                     "-")},
+                             " / ");
+    f.DataDocumento = data(titulo.DataDocumento);
+    f.NumeroDocumento = titulo.NumeroDocumento;
+    f.EspecieDoc = titulo.EspecieDoc;
+    f.Aceite = titulo.Aceite ? "S" : "N";
+    f.DataProcessamento = data(titulo.DataProcessamento);
+    f.NossoNumero = titulo.NossoNumero;
+    f.Carteira = titulo.Carteira;
+    f.ValorDocumento = titulo.ValorDocumento.toDisplayString(2);
+    if (titulo.ValorDesconto > Currency())
+        f.Desconto = titulo.ValorDesconto.toDisplayString(2);
+    std::string instrucoes;
+    if (b.ImprimirMensagemPadrao) {
+        if (titulo.ValorMoraJuros > Currency())
+            instrucoes += "Após " + data(titulo.DataMoraJuros) + ", cobrar juros de R$ " +
+                          titulo.ValorMoraJuros.toDisplayString(2) + " por dia de atraso.";
+        if (titulo.PercentualMulta > Currency())
+            instrucoes += std::string(instrucoes.empty() ? "" : "\n") + "Após " + data(titulo.DataMulta) +
+                          ", cobrar multa de " + titulo.PercentualMulta.toDisplayString(2) + "%.";
+        if (titulo.ValorDesconto > Currency())
+            instrucoes += std::string(instrucoes.empty() ? "" : "\n") + "Até " + data(titulo.DataDesconto) +
+                          ", conceder desconto de " + titulo.ValorDesconto.toDisplayString(2) + "%.";
+    }
+    for (const auto& m : titulo.Mensagem)
+        instrucoes += (instrucoes.empty() ? "" : "\n") + m;
+    f.Instrucoes = instrucoes;
+    f.Sacado = s.NomeSacado;
+    f.SacadoCompleto =
+        juntar({s.NomeSacado, "CNPJ/CPF " + documento(s.CNPJCPF)}, " - ") + "\n" +
+        juntar({s.Logradouro, s.Numero, s.Bairro, s.Cidade, s.UF, s.CEP}, ", ");
+    return boleto::gerarPdfBoleto(f, FastReportFile, NomeArquivo);
+}
+
+} // namespace qv

@@ -1,0 +1,107 @@
+// The slip's PDF read back by independent tools: poppler renders the page,
+// zbarimg decodes the Interleaved 2 of 5 bar code, pdftotext finds the
+// typeable line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/printing/report/ReportTestTools.h"
+#include "tests/support/TempDir.h"
+#include "printing/boleto/CodigoBarras.h"
+#include "printing/boleto/FichaBoleto.h"
+#include "printing/boleto/TQvBoleto.h"
+
+namespace qv::boleto {
+namespace {
+
+using report::test::haveTool;
+using report::test::quote;
+using report::test::runCommand;
+
+FichaBoleto ficha(const std::string& codigo) {
+    FichaBoleto f;
+    f.BancoNome = "Banco Exemplo";
+    f.BancoNumero = codigo.substr(0, 3);
+    f.CodigoBarras = codigo;
+    f.LocalPagamento = "Pagável em qualquer banco até o vencimento";
+    f.Vencimento = "31/12/2007";
+    f.Cedente = "Mercadinho Exemplo Ltda";
+    f.CedenteCompleto = "Mercadinho Exemplo Ltda - CNPJ/CPF 11.444.777/0001-61";
+    f.NossoNumero = "12345678901";
+    f.ValorDocumento = "1,00";
+    f.Instrucoes = "Após 01/01/2008, cobrar juros de R$ 0,10 por dia de atraso.";
+    f.SacadoCompleto = "João da Silva - CNPJ/CPF 123.456.789-09\nRua A, 10, Centro, São Paulo, SP, 01001000";
+    return f;
+}
+
+class FichaBoletoPdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"pdftoppm", "pdftotext", "zbarimg"})
+            if (!haveTool(tool))
+                GTEST_SKIP() << tool << " is missing (scripts/setup installs it)";
+    }
+    test::TempDir dir_;
+};
+
+// The Banco do Brasil example slip (line 00190.50095 40144.816069
+// 06809.350314 3 37370000000100) and two codes built and checked by hand in
+// CodigoBarrasTest, one each side of the factor restart.
+TEST_F(FichaBoletoPdf, CodigoDeBarrasLidoPorZbarELinhaDigitavelImpressa) {
+    const char* codigos[] = {
+        "00193373700000001000500940144816060680935031",
+        "23791999900000150001234567890123456789012345",
+        "34191100000000150001234567890123456789012345",
+    };
+    for (const std::string codigo : codigos) {
+        const auto pdf = dir_.path() / (codigo + ".pdf");
+        auto r = gerarPdfBoleto(ficha(codigo), dir_.path() / "nao-existe.fr3", pdf);
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        const auto png = dir_.path() / codigo;
+        ASSERT_EQ(runCommand("pdftoppm -r 300 -png -singlefile " + quote(pdf) + " " + quote(png)).status, 0);
+        const auto lido =
+            runCommand("zbarimg --quiet -Sdisable -Si25.enable " + quote(png.string() + ".png") + " 2>/dev/null");
+        EXPECT_EQ(lido.output, "I2/5:" + codigo + "\n");
+        const auto textoPdf = runCommand("pdftotext -layout " + quote(pdf) + " -").output;
+        const std::string linha = *linhaDigitavel(codigo);
+        EXPECT_NE(textoPdf.find(linha), std::string::npos) << textoPdf;
+        EXPECT_EQ(*codigoDaLinhaDigitavel(linha), codigo);
+        // Kept for a look when asked.
+        if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d && codigo == codigos[0])
+            std::filesystem::copy_file(png.string() + ".png", std::filesystem::path(d) / "boleto-ficha.png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(FichaBoletoPdf, CodigoInvalidoNaoGeraArquivo) {
+    const auto pdf = dir_.path() / "x.pdf";
+    auto r = gerarPdfBoleto(ficha("0019337370000000100050094014481606068093503"), {}, pdf);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message,
+              "Código de barras deve ter 44 dígitos (recebido \"0019337370000000100050094014481606068093503\").");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Banks whose free field we could not confirm, and layouts not built, are
+// refused with the reason instead of printing a slip the bank cannot read.
+TEST(TQvBoletoFCFR, RecusaOQueNaoSabeImprimir) {
+    TQvBoleto b;
+    TQvBoletoFCFR r;
+    r.QvBoleto = &b;
+    b.Banco.Numero = "341";
+    TQvTitulo t;
+    t.Vencimento = *DateTime::fromDate(2026, 12, 17);
+    t.ValorDocumento = Currency::fromRaw(1500000);
+    auto a = r.GerarPDF(t);
+    ASSERT_FALSE(a.ok());
+    EXPECT_EQ(a.error().message, "O campo livre do código de barras do banco 341 não vem com esta versão do "
+                                 "programa; o boleto não pode ser impresso aqui. Emita-o pelo banco.");
+    r.LayOut = TQvBoletoLayOut::lCarne;
+    auto c = r.GerarPDF(t);
+    ASSERT_FALSE(c.ok());
+    EXPECT_EQ(c.error().message, "Este modelo de impressão de boleto não vem com esta versão do programa; use o "
+                                 "modelo padrão (0) na conta bancária.");
+}
+
+} // namespace
+} // namespace qv::boleto

@@ -1,0 +1,216 @@
+// The boleto manager against the stand-in back end, with scripted dialogs.
+#include "records/editors/TfrmBoleto.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/TListView.h"
+#include "platform/dataset/Dataset.h"
+#include "printing/boleto/TDmBoleto.h"
+#include "records/data/TDmRegistroCompleto.h"
+#include "tests/records/editors/EditoresTeste.h"
+
+namespace qv::test {
+namespace {
+
+Currency m(const char* t) {
+    return *Currency::parsePoint(t);
+}
+
+class TfrmBoletoTest : public EditoresTeste {
+protected:
+    std::int64_t banco_ = 0, parcela_ = 0;
+
+    void SetUp() override {
+        EditoresTeste::SetUp();
+        banco_ = inserir("Banco", {{"numero", "033"},
+                                   {"descricao", "Santander Loja"},
+                                   {"agencia", "12"},
+                                   {"conta", "6789"},
+                                   {"codigoNoBanco", "345"},
+                                   {"nossoNumero", 100},
+                                   {"modeloImpBoleto", "0"},
+                                   {"status", "Ativo"}});
+        parcela_ = inserir("Registro", {{"tipoRegistro", "C"},
+                                        {"modeloRegistro", "CR"},
+                                        {"executado", "Não"},
+                                        {"descricao", "Mensalidade dezembro"},
+                                        {"empresa_Ref", clienteMaria},
+                                        {"empresa_Razao", "Maria Aparecida Souza"},
+                                        {"banco_Ref", banco_},
+                                        {"tipoDocumento_Desc", "Boleto"},
+                                        {"valor", 150},
+                                        {"valorTotal", 150},
+                                        {"vencimento", "2026-12-28T00:00:00.000Z"}});
+        ASSERT_GT(banco_, 0);
+        ASSERT_GT(parcela_, 0);
+        textos();
+    }
+
+    std::unique_ptr<TfrmBoleto> abrir() {
+        std::unique_ptr<TfrmBoleto> f(CriarFormulario<TfrmBoleto>(nullptr, ModoCriacao::CreateSemLinkDireto));
+        f->resize(1100, 620);
+        f->show();
+        return f;
+    }
+    void emitir(TfrmBoleto& f, const char* tipo, const char* modelo, const char* executado, const char* documento) {
+        f.EmitirBoleto(static_cast<int>(parcela_), static_cast<int>(clienteMaria), static_cast<int>(banco_), tipo,
+                       modelo, "Maria Aparecida Souza", "Mensalidade dezembro", "", executado, m("150"), m("0.5"),
+                       m("0.5"), m("0"), m("0"), documento);
+    }
+    void escolherBanco(QComboBox* c) {
+        c->setCurrentIndex(c->findData(static_cast<int>(banco_)));
+        ASSERT_GE(c->currentIndex(), 0);
+    }
+};
+
+TEST_F(TfrmBoletoTest, QuandoOBotaoEmitirSeAcende) {
+    struct Caso {
+        const char *tipo, *modelo, *executado, *documento;
+        bool emitir;
+    };
+    const Caso casos[] = {
+        {"C", "CR", "Não", "Boleto", true},
+        {"D", "CR", "Não", "Boleto", false},   // debit
+        {"C", "PD", "Não", "Boleto", false},   // product loss
+        {"C", "CR", "Não", "Dinheiro", false}, // not paid by boleto
+        {"C", "CR", " sim ", "BOLETO BANCÁRIO", false}, // settled already
+    };
+    for (const auto& c : casos) {
+        auto f = abrir();
+        emitir(*f, c.tipo, c.modelo, c.executado, c.documento);
+        EXPECT_EQ(f->btnEmitir->isEnabled(), c.emitir) << c.tipo << c.modelo << c.executado << c.documento;
+        EXPECT_EQ(f->edtEmitirValor->text().toStdString(), "150,00");
+        EXPECT_EQ(f->edtEmitirBanco->text().toStdString(), std::to_string(banco_) + " - Santander Loja");
+        EXPECT_EQ(f->edtEmitirTipo->text(), c.tipo[0] == 'C' ? QStringLiteral("Crédito") : QStringLiteral("Débito"));
+    }
+}
+
+TEST_F(TfrmBoletoTest, EmissaoSegundaViaECancelamento) {
+    auto f = abrir();
+    emitir(*f, "C", "CR", "Não", "Boleto");
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Gerenciamento de Boleto"));
+    EXPECT_EQ(f->btnEmitir->text(), QStringLiteral("Emitir Boleto"));
+    EXPECT_FALSE(f->lblSegundaVia->isVisible());
+    desenhar(f.get(), "boleto-emitir");
+
+    f->btnEmitirClick();
+    const auto t = textos();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0], "O boleto foi emitido, mas o PDF não pôde ser gerado: O campo livre do código de barras "
+                    "do banco 033 não vem com esta versão do programa; o boleto não pode ser impresso aqui. "
+                    "Emita-o pelo banco.");
+    EXPECT_EQ(t[1], "Este servidor não envia boletos por e-mail.");
+    EXPECT_EQ(f->btnEmitir->text(), QStringLiteral("Emitir 2ª via Boleto"));
+    EXPECT_TRUE(f->lblSegundaVia->isVisible());
+    EXPECT_TRUE(f->btnCancelarBoleto->isVisible());
+    desenhar(f.get(), "boleto-segunda-via");
+
+    responder(DialogResult::No);
+    f->btnCancelarBoletoClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente cancelar este boleto?"});
+    EXPECT_TRUE(f->lblSegundaVia->isVisible());
+    responder(DialogResult::Yes);
+    f->btnCancelarBoletoClick();
+    textos();
+    EXPECT_EQ(f->btnEmitir->text(), QStringLiteral("Emitir Boleto"));
+    EXPECT_FALSE(f->btnCancelarBoleto->isVisible());
+}
+
+TEST_F(TfrmBoletoTest, RemessaListaMarcaECoresEArquivoRecusado) {
+    auto f = abrir();
+    emitir(*f, "C", "CR", "Não", "Boleto");
+    f->chkEnviarEmail->setChecked(false);
+    f->btnEmitirClick();
+    textos();
+    f->tbcDados->setCurrentWidget(f->tbiRemessa);
+
+    f->btnremessaCarregarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Selecione um banco para prosseguir"});
+    escolherBanco(f->cbxRemessaBanco);
+    f->btnremessaCarregarClick();
+    TListViewItens* itens = f->lvwListagemRemessa->Items();
+    ASSERT_EQ(itens->Count(), 1);
+    EXPECT_EQ(itens->Item(0)->CheckTag, QStringLiteral("S"));
+    bool verde = false;
+    for (auto it = itens->Item(0)->Textos.begin(); it != itens->Item(0)->Textos.end(); ++it)
+        verde = verde || (it.key().endsWith(QLatin1String("#cor")) && it.value().toString() == QLatin1String("#008000"));
+    EXPECT_TRUE(verde) << "a boleto to register is green "
+                       << QStringList(itens->Item(0)->Textos.keys()).join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(f->btnRemessaGerar->isEnabled());
+    desenhar(f.get(), "boleto-remessa");
+
+    servicos->arquivos = {QString::fromStdString((dir.path() / "20261217.rem").string())};
+    f->btnRemessaGerarClick();
+    EXPECT_EQ(textos(), (std::vector<std::string>{
+                            "Erro! Este servidor não gera arquivos remessa de boletos (CNAB 240/400).",
+                            "Erro ao atualizar Número Remessa do boleto\rEntre em contato com o suporte do "
+                            "sistema"}));
+    itens->Item(0)->CheckTag = QStringLiteral("N");
+    f->btnRemessaGerarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Nenhum boleto foi selecionado."});
+}
+
+TEST_F(TfrmBoletoTest, RetornoTotalCoresEExecucaoUmaVez) {
+    auto f = abrir();
+    emitir(*f, "C", "CR", "Não", "Boleto");
+    f->chkEnviarEmail->setChecked(false);
+    f->btnEmitirClick();
+    textos();
+    f->tbcDados->setCurrentWidget(f->tbiRetorno);
+    f->btnRetornoCarregarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Selecione um banco para prosseguir"});
+
+    // The rows a return file gives, as the back end answers them.
+    Dataset& r = f->DmBoleto->memTable(TDmBoleto::SlotRetorno);
+    struct Linha {
+        const char *nosso, *empresa, *status;
+        int registro;
+        const char *valor, *juros;
+    };
+    const Linha linhas[] = {
+        {"101", "Maria Aparecida Souza", "Boleto a executar", static_cast<int>(parcela_), "150", "0.10"},
+        {"88", "Comercial Parado Ltda", "Boleto já executado", 999, "40", "0"},
+        {"77", "Desconhecido", "Boleto não existe no sistema", 0, "12.5", "0"},
+    };
+    for (const auto& l : linhas) {
+        r.append();
+        r.fieldByName("NossoNumero").setString(l.nosso);
+        r.fieldByName("Empresa").setString(l.empresa);
+        r.fieldByName("Conta").setString("6789");
+        r.fieldByName("Status").setString(l.status);
+        r.fieldByName("Registro_Ref").setInteger(l.registro);
+        r.fieldByName("Valor").setCurrency(m(l.valor));
+        r.fieldByName("Juros").setCurrency(m(l.juros));
+        r.fieldByName("DataPagamento").setDateTime(*DateTime::fromDate(2026, 12, 29));
+        r.post();
+    }
+    f->preencherRetorno();
+    EXPECT_EQ(f->lblTotalExecutar->text(), QStringLiteral("Total a executar: 150,10"));
+    EXPECT_TRUE(f->btnRetornoExecutar->isEnabled());
+    const char* cores[] = {"#008000", "#FF8C00", "#FF0000"};
+    for (int i = 0; i < 3; ++i) {
+        bool achou = false;
+        const auto& textosItem = f->lvwListagemRetorno->Items()->Item(i)->Textos;
+        for (auto it = textosItem.begin(); it != textosItem.end(); ++it)
+            achou = achou || it.value().toString() == QLatin1String(cores[i]);
+        EXPECT_TRUE(achou) << i;
+    }
+    desenhar(f.get(), "boleto-retorno");
+
+    f->btnRetornoExecutarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Boletos executados com sucesso"});
+    EXPECT_FALSE(f->btnRetornoExecutar->isEnabled()) << "nothing is left to settle";
+    EXPECT_EQ(f->lblTotalExecutar->text(), QStringLiteral("Total a executar: 0,00"));
+    TDmRegistroCompleto dm;
+    ASSERT_TRUE(dm.Buscar("id=" + std::to_string(parcela_)));
+    EXPECT_EQ(dm.memTable(1).fieldByName("executado").asString(), "Sim");
+    EXPECT_EQ(dm.memTable(1).fieldByName("valorTotal").asCurrency(), m("150.1"));
+}
+
+} // namespace
+} // namespace qv::test
