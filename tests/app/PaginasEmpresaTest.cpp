@@ -128,26 +128,22 @@ protected:
 };
 
 TEST_F(PaginasServidorTest, DashboardShowsThePeriodFigures) {
+    // Two installments of one sale (one due next month), a receivable and a
+    // payable of the week of 2024-04-10.
     const auto* registro = service->registry().byTable("registro");
     auto& store = service->stores().open(ana.refCliente);
-    struct Linha {
-        const char* tipo;
-        const char* modelo;
-        const char* data;
-        const char* vencimento;
-        double valor;
-        const char* executado;
-        int parcela;
+    const nlohmann::json linhas[] = {
+        {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"dataCadastro", "2024-04-08T10:00:00.000Z"},
+         {"vencimento", "2024-04-08T00:00:00.000Z"}, {"valor", 100}, {"executado", "Sim"}, {"parcela_Ref", 1}},
+        {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"dataCadastro", "2024-04-08T10:00:00.000Z"},
+         {"vencimento", "2024-05-08T00:00:00.000Z"}, {"valor", 50.5}, {"executado", "Não"}, {"parcela_Ref", 1}},
+        {{"tipoRegistro", "C"}, {"modeloRegistro", "PR"}, {"vencimento", "2024-04-13T00:00:00.000Z"},
+         {"valor", 300}, {"executado", "Não"}},
+        {{"tipoRegistro", "D"}, {"modeloRegistro", "PR"}, {"vencimento", "2024-04-10T00:00:00.000Z"},
+         {"valor", 500}, {"executado", "Não"}},
     };
-    for (const Linha& l : {Linha{"C", "IT", "2024-04-08T10:00:00.000Z", "2024-04-08T00:00:00.000Z", 100, "Sim", 1},
-                           Linha{"C", "IT", "2024-04-08T10:00:00.000Z", "2024-05-08T00:00:00.000Z", 50.5, "Não", 1},
-                           Linha{"C", "PR", "2024-03-01T10:00:00.000Z", "2024-04-13T00:00:00.000Z", 300, "Não", 2},
-                           Linha{"D", "PR", "2024-03-01T10:00:00.000Z", "2024-04-10T00:00:00.000Z", 500, "Não", 3}}) {
-        nlohmann::json d = {{"tipoRegistro", l.tipo}, {"modeloRegistro", l.modelo}, {"dataCadastro", l.data},
-                            {"vencimento", l.vencimento}, {"valor", l.valor}, {"executado", l.executado},
-                            {"parcela_Ref", l.parcela}};
-        store.insert(*registro, d.dump(), 0, {}, service->now());
-    }
+    for (const auto& l : linhas)
+        store.insert(*registro, l.dump(), 0, {}, service->now());
     setCurrentClock(std::make_shared<FixedClock>(dia(2024, 4, 10)));
     TfrmInicio inicio;
     EXPECT_EQ(inicio.lblTotVenda->text(), "0");
