@@ -14,7 +14,7 @@ namespace {
 // Pairs that steer a read instead of naming a member.
 bool isControlPair(std::string_view name)
 {
-    static const char* const names[] = {"id", "excluido", "databasecliente", "bloqueioregistro", "referencialogin",
+    static const char* const names[] = {"id", "excluido", "databasecliente", "bloqueioregistro", "referencialogin", "referencialocal",
                                         "paginacaopaginaatual", "paginacaonumeroregistros", "order", "dataa",
                                         "ultalteracao"};
     for (const char* n : names)
@@ -258,6 +258,11 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         q.id = parseId(*id);
         if (!q.id)
             return Reply::readRefusal(400, "Identificador inválido");
+    }
+    if (auto local = f.get("referencialocal")) {
+        q.referenciaLocal = parseId(*local);
+        if (!q.referenciaLocal || *q.referenciaLocal <= 0)
+            return Reply::readRefusal(400, "Referência local inválida");
     }
     if (auto ex = f.get("excluido"))
         q.excludeDeleted = text::iequals(text::trim(*ex), "false");

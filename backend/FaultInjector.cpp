@@ -35,6 +35,8 @@ std::optional<Reply> FaultInjector::take(ServiceKind kind, std::string_view meth
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (!it->service.empty() && !text::iequals(it->service, serviceKindName(kind)))
             continue;
+        if (!it->method.empty() && !text::iequals(it->method, method))
+            continue;
         if (!it->resourcePrefix.empty() &&
             !text::iequals(resource.substr(0, it->resourcePrefix.size()), it->resourcePrefix))
             continue;

@@ -23,6 +23,7 @@ public:
         int delayMs = 0;
         std::string resourcePrefix; // empty: any resource
         std::string service;        // empty: any service
+        std::string method;         // empty: any method
     };
 
     void arm(Fault fault);

@@ -140,6 +140,8 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     std::string sql = "SELECT referencia, documento, excluido FROM " + id + " WHERE 1 = 1";
     if (q.id)
         sql += " AND referencia = ?";
+    if (q.referenciaLocal)
+        sql += " AND referencia_local = ?";
     if (q.excludeDeleted)
         sql += " AND excluido = 0";
     if (q.changedSince)
@@ -163,7 +165,7 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     // A page in plain id order over unchanged rows starts after the last row
     // of the page before it: the same rows an offset would skip to. Not
     // inside a transaction, whose writes may yet be rolled back.
-    const bool continuable = paged && !q.id && !q.changedSince && q.orderBy.empty() && !db_->inTransaction();
+    const bool continuable = paged && !q.id && !q.referenciaLocal && !q.changedSince && q.orderBy.empty() && !db_->inTransaction();
     std::string readKey;
     std::pair<std::int64_t, std::int64_t> stamp;
     std::optional<std::int64_t> after;
@@ -197,6 +199,8 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     int n = 1;
     if (q.id)
         st.bind(n++, *q.id);
+    if (q.referenciaLocal)
+        st.bind(n++, *q.referenciaLocal);
     if (q.changedSince)
         st.bind(n++, q.changedSince->milliseconds());
     for (const auto& c : q.conditions) {

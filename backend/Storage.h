@@ -24,6 +24,9 @@ struct FieldCondition {
 
 struct EntityQuery {
     std::optional<std::int64_t> id;
+    // The local number an insert was sent with: finds what an interrupted
+    // client already stored, whichever session stored it.
+    std::optional<std::int64_t> referenciaLocal;
     bool excludeDeleted = false;
     std::optional<DateTime> changedSince; // rows changed at or after, deletions included
     std::vector<FieldCondition> conditions;

@@ -130,6 +130,7 @@ Reply testControl(BackendService& service, Call& call)
     f.delayMs = std::clamp(*delay, 0, 120'000);
     f.resourcePrefix = text("recurso");
     f.service = text("servico");
+    f.method = text("metodo");
     service.faults().arm(std::move(f));
     return Reply::done();
 }

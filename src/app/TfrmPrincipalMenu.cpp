@@ -6,8 +6,8 @@ namespace qv {
 
 // The side menu in list order. Editions: "" all; "VX" only there; "!VX HV"
 // hidden in those. Later rules of AplicarPermissaoMenu may still override.
-extern const std::array<EntradaMenu, 22> kEntradasMenu;
-const std::array<EntradaMenu, 22> kEntradasMenu = {{
+extern const std::array<EntradaMenu, 23> kEntradasMenu;
+const std::array<EntradaMenu, 23> kEntradasMenu = {{
     {"Inicio", "Início", "", "", "TfrmInicio"},
     {"Comanda", "Incluir Produtos Comanda", "", "!VX HV", "TfrmCadastrarComanda"},
     {"Venda", "Gestor de Venda", "", "", "TfrmRegistroVenda"},
@@ -17,6 +17,8 @@ const std::array<EntradaMenu, 22> kEntradasMenu = {{
     {"Departamentos", "Departamentos", "Departamento", "", "TfrmDepartamento"},
     {"Empresas", "Empresas", "Empresa", "", "TfrmEmpresa"},
     {"NotaFiscal", "Nota Fiscal", "NotaFiscal", "!HV", "TfrmNotaFiscalCompleto"},
+    // The NF-e list's "Importar Xml Entrada", reachable on its own meanwhile.
+    {"ImportacaoXml", "Importação de XML", "NotaFiscal", "!HV", "TFrmImportacaoXml"},
     {"Cheque", "Controle de Cheques", "", "VX", "TfrmCheque"},
     {"Relatorios", "Relatórios", "", "!HV", "TfrmGerarRelatorio"},
     {"Banco", "Bancos", "Banco", "", "TfrmBanco"},

@@ -269,6 +269,7 @@ DependenciasCheckout DependenciasCheckout::BackEnd() {
         } catch (const std::exception&) {
             // Without its folders the sale still goes; nothing is journalled.
         }
+        e->AquecerEmSegundoPlano();
         return e;
     };
     d.parcelasPedido = buscarParcelasPedido;

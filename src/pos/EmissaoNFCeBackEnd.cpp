@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
+#include "printing/danfe/AquecimentoNFCe.h"
 #include "printing/danfe/TQvNFeDANFeFR.h"
 #include "printing/report/ReportRenderer.h"
 #include "records/data/TDmRegistroCompleto.h"
@@ -79,7 +80,33 @@ EmissaoNFCeBackEnd::EmissaoNFCeBackEnd(nfce::TDadosMinhaEmpresa empresa, nfce::T
                                        Impressora impressora)
     : empresa_(std::move(empresa)), configuracao_(std::move(configuracao)), impressora_(std::move(impressora)) {}
 
-EmissaoNFCeBackEnd::~EmissaoNFCeBackEnd() = default;
+EmissaoNFCeBackEnd::~EmissaoNFCeBackEnd() {
+    if (aquecimento_.valid())
+        aquecimento_.wait();
+}
+
+void EmissaoNFCeBackEnd::AquecerEmSegundoPlano() {
+    if (aquecimento_.valid())
+        return;
+    aquecimento_ = std::async(std::launch::async, [this] {
+        try {
+            auto qv = componente();
+            AquecerNFCe(*qv, modeloRecibo(false));
+        } catch (const std::exception&) {
+            // The first sale meets the same fault and says so.
+        }
+    });
+}
+
+std::string EmissaoNFCeBackEnd::modeloRecibo(bool evento) const {
+    const auto pasta = dataFolder() / "relatorios";
+    const char* nome = evento ? (Danfe57 ? "EventosNFCe_57.fr3" : "EventosNFCe.fr3")
+                              : (Danfe57 ? "DANFeNFCe5_00_57.fr3" : "DANFeNFCe5_00.fr3");
+    const auto arquivo = pasta / nome;
+    if (std::filesystem::exists(arquivo))
+        return arquivo.string();
+    return (pasta / (evento ? "EventosNFCe.fr3" : "DANFeNFCe5_00.fr3")).string();
+}
 
 std::unique_ptr<TQvNFe> EmissaoNFCeBackEnd::componente() {
     auto qv = std::make_unique<TQvNFe>();
@@ -173,14 +200,9 @@ bool EmissaoNFCeBackEnd::CarregarNFCeRepositorio(std::int32_t registroRef, TQvNF
 }
 
 bool EmissaoNFCeBackEnd::imprimir(TQvNFe& qv, bool cancelada, bool viaConsumidor) {
-    const auto pasta = dataFolder() / "relatorios";
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = (pasta / (Danfe57 ? "DANFeNFCe5_00_57.fr3" : "DANFeNFCe5_00.fr3")).string();
-    recibo.FastFileEvento() = (pasta / (Danfe57 ? "EventosNFCe_57.fr3" : "EventosNFCe.fr3")).string();
-    if (!std::filesystem::exists(recibo.FastFile()))
-        recibo.FastFile() = (pasta / "DANFeNFCe5_00.fr3").string();
-    if (!std::filesystem::exists(recibo.FastFileEvento()))
-        recibo.FastFileEvento() = (pasta / "EventosNFCe.fr3").string();
+    recibo.FastFile() = modeloRecibo(false);
+    recibo.FastFileEvento() = modeloRecibo(true);
     recibo.ViaConsumidor = viaConsumidor;
     recibo.MostraPreview = false;
     qv.setDANFE(&recibo);

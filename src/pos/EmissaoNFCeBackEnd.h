@@ -4,6 +4,7 @@
 #include "nfce/checkout/FinalizacaoCheckout.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ public:
     nfce::TResultadoEmissao CancelarNFCe(std::int32_t registroRef, const std::string& motivo) override;
     bool OffLine() const override { return offline ? offline() : false; }
     int Retomar() override;
+    // What a fresh process pays once (schema, certificate, receipt fonts),
+    // paid on another thread while the cashier opens the register; the
+    // destructor waits for it.
+    void AquecerEmSegundoPlano();
 
     // Set up of each fresh component after the configuration (tests: their SEFAZ's CA).
     std::function<void(TQvNFe&)> prepararComponente;
@@ -53,10 +58,12 @@ private:
     // Loads the record's NFC-e from the repository; false when none is there.
     bool CarregarNFCeRepositorio(std::int32_t registroRef, TQvNFe& qv, bool& cancelada, bool emitidaOffLine);
     bool imprimir(TQvNFe& qv, bool cancelada, bool viaConsumidor);
+    std::string modeloRecibo(bool evento) const;
 
     nfce::TDadosMinhaEmpresa empresa_;
     nfce::TConfiguracaoNFCe configuracao_;
     Impressora impressora_;
+    std::future<void> aquecimento_;
 };
 
 } // namespace qv

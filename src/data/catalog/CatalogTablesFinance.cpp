@@ -50,7 +50,7 @@ constexpr CatalogFieldRow kTabela76[] = {
 // 77 BoletoRetorno
 constexpr CatalogFieldRow kTabela77[] = {
     {"Referencia", "", Integer, 0, Hidden, Virtual},
-    {"NossoNumero", "Nosso Numero", String, 20, Line1, Virtual},
+    {"NossoNumero", "Nosso Número", String, 20, Line1, Virtual},
     {"Empresa", "", String, 60, Line1, Virtual},
     {"Banco", "", String, 20, Hidden, Virtual},
     {"Agencia", "", String, 10, Hidden, Virtual},

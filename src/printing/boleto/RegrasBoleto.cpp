@@ -5,16 +5,6 @@
 
 namespace qv::boleto {
 
-namespace {
-std::string digitos(std::string_view s) {
-    std::string d;
-    for (char c : s)
-        if (c >= '0' && c <= '9')
-            d += c;
-    return d;
-}
-} // namespace
-
 std::string listaIds(const std::vector<std::string>& referencias) {
     std::string s;
     for (const auto& r : referencias)
@@ -31,10 +21,10 @@ std::string especieDoc(const std::string& especieDocumento) {
 }
 
 DocumentoSacado documentoSacado(const std::string& cnpj, const std::string& cpf) {
-    const std::string d = digitos(cnpj);
+    const std::string d = text::digitsOnly(cnpj);
     if (d.size() >= 14)
         return {d, TQvPessoa::pJuridica};
-    return {digitos(cpf), TQvPessoa::pFisica};
+    return {text::digitsOnly(cpf), TQvPessoa::pFisica};
 }
 
 TQvTipoDesconto tipoDesconto(Currency valorDesconto, const std::string& tipoDescontoConta) {

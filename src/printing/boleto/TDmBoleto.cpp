@@ -50,14 +50,6 @@ DateTime data(Dataset& t, std::string_view campo) {
     return t.fieldByName(campo).asDateTime();
 }
 
-std::string digitos(std::string_view s) {
-    std::string d;
-    for (char c : s)
-        if (c >= '0' && c <= '9')
-            d += c;
-    return d;
-}
-
 // A value from the server that becomes part of a file name.
 std::string paraNomeArquivo(std::string_view s) {
     std::string d;
@@ -221,7 +213,7 @@ void TDmBoleto::ConfigurarQV(TQvBoleto& b) {
     c.CedenteWS = {};
     c.CedenteWS.IndicadorPix = text::upper(text::trim(texto(banco, "IndicadorPix"))) == "SIM";
 
-    c.TipoInscricao = digitos(texto(minha, "CnpjCpf")).size() == 14 ? TQvPessoa::pJuridica : TQvPessoa::pFisica;
+    c.TipoInscricao = text::digitsOnly(texto(minha, "CnpjCpf")).size() == 14 ? TQvPessoa::pJuridica : TQvPessoa::pFisica;
     c.TipoDocumento = 1;
     c.CNPJCPF = texto(minha, "CnpjCpf");
     c.Nome = texto(minha, "RazaoSocial");
@@ -275,7 +267,7 @@ void TDmBoleto::CarregarDadosQV(TQvBoleto& b) {
     s.Bairro = texto(endereco, "Bairro");
     s.Cidade = texto(endereco, "Cidade");
     s.UF = texto(endereco, "Estado");
-    s.CEP = digitos(texto(endereco, "Cep"));
+    s.CEP = text::digitsOnly(texto(endereco, "Cep"));
     s.Email = texto(endereco, "email");
     s.SacadoAvalistaPessoa = TQvPessoa::pNenhum;
 

@@ -9,14 +9,6 @@ namespace qv {
 
 namespace {
 
-std::string soDigitos(std::string_view s) {
-    std::string d;
-    for (char c : s)
-        if (c >= '0' && c <= '9')
-            d += c;
-    return d;
-}
-
 std::string documento(const std::string& digitos) {
     if (digitos.size() == 14)
         return digitos.substr(0, 2) + "." + digitos.substr(2, 3) + "." + digitos.substr(5, 3) + "/" +
@@ -109,7 +101,7 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     f.LocalPagamento = titulo.LocalPagamento;
     f.Vencimento = data(titulo.Vencimento);
     f.Cedente = c.Nome;
-    f.CedenteDocumento = documento(soDigitos(c.CNPJCPF));
+    f.CedenteDocumento = documento(text::digitsOnly(c.CNPJCPF));
     f.CedenteCompleto = juntar({c.Nome, "CNPJ/CPF " + f.CedenteDocumento,
                                 juntar({c.Logradouro, c.NumeroRes, c.Bairro, c.Cidade, c.UF, c.CEP}, ", ")},
                                " - ");

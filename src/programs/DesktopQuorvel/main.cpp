@@ -16,6 +16,7 @@
 #include "data/connection/ConexaoIni.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/DmRelatorios.h"
+#include "exchange/screens/TrocaDadosDesktop.h"
 #include "platform/CopiaPasta.h"
 #include "platform/MessageService.h"
 #include "platform/UserFolder.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     qv::RegistrarRelatorios(principal);
     qv::RegistrarCadastros(principal, "QV");
     qv::RegistrarEditores(principal);
+    qv::RegistrarTrocaDados(principal);
     const auto suporte = [&principal] {
         qv::TfrmSuporte tela(principal.Edicao(), principal.isVisible() ? &principal : nullptr);
         tela.Mostrar();

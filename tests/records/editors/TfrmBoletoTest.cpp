@@ -11,7 +11,9 @@
 #include "app/TListView.h"
 #include "platform/dataset/Dataset.h"
 #include "printing/boleto/TDmBoleto.h"
+#include "data/connection/TDmPrincipal.h"
 #include "records/data/TDmRegistroCompleto.h"
+#include "records/editors/TfrmRegistroCompleto.h"
 #include "tests/records/editors/EditoresTeste.h"
 
 namespace qv::test {
@@ -119,6 +121,58 @@ TEST_F(TfrmBoletoTest, EmissaoSegundaViaECancelamento) {
     textos();
     EXPECT_EQ(f->btnEmitir->text(), QStringLiteral("Emitir Boleto"));
     EXPECT_FALSE(f->btnCancelarBoleto->isVisible());
+}
+
+// From the record list: "Gerenciar Boleto" on the row opens the manager on
+// that installment; the list is read again when it closes.
+TEST_F(TfrmBoletoTest, AbertoDaListaDeRegistros) {
+    std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+    if (auto p = dmPrincipalPtr())
+        p->AtualizacaoArquivosCompleta = true;
+    f->resize(1280, 800);
+    f->show();
+    f->FiltroAtual = "empresa_Ref=" + std::to_string(clienteMaria) + "&";
+    f->btnBuscarNovoClick(nullptr);
+    f->FiltroAtual.clear();
+    esperar();
+    Dataset* t = f->TabelaPrincipal();
+    int linha = -1, i = 0;
+    for (t->first(); !t->eof(); t->next(), ++i)
+        if (t->fieldByName("referencia").asInteger() == parcela_)
+            linha = i;
+    ASSERT_GE(linha, 0);
+    selecionar(*f, linha);
+    desenhar(f.get(), "boleto-registros");
+
+    QString titulo, registro, empresa;
+    bool podeEmitir = false;
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        auto* b = qobject_cast<TfrmBoleto*>(w);
+        ASSERT_NE(b, nullptr);
+        titulo = b->windowTitle();
+        registro = b->edtEmitirRegistro->text();
+        empresa = b->edtEmitirEmpresa->text();
+        podeEmitir = b->btnEmitir->isEnabled();
+        b->btnEmitirClick();
+    };
+    auto* botao = f->findChild<QPushButton*>(QStringLiteral("btnEmitirBoleto"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->text(), QStringLiteral("Gerenciar Boleto"));
+    botao->click();
+    servicos->aoExecutarModal = nullptr;
+    EXPECT_EQ(titulo, QStringLiteral("Gerenciamento de Boleto"));
+    EXPECT_EQ(registro, QString::number(parcela_));
+    EXPECT_EQ(empresa, QString::number(clienteMaria) + QStringLiteral(" - Maria Aparecida Souza"));
+    EXPECT_TRUE(podeEmitir);
+    textos();
+    // The list read again shows the installment with its boleto.
+    bool achada = false;
+    for (t->first(); !t->eof(); t->next())
+        if (t->fieldByName("referencia").asInteger() == parcela_) {
+            achada = true;
+            EXPECT_EQ(t->fieldByName("boletoGerado").asString(), "Sim");
+        }
+    EXPECT_TRUE(achada);
 }
 
 TEST_F(TfrmBoletoTest, RemessaListaMarcaECoresEArquivoRecusado) {
