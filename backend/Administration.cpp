@@ -129,6 +129,9 @@ DemoStart ensureDemo(BackendService& service)
     if (login.empty())
         return {false,
                 "Sem empresa de demonstração: esta pasta de dados já tem empresas; entre com o login de uma delas."};
+    for (const auto& company : service.directory().companies())
+        if (company.cnpjCpf == kDemoCnpj)
+            seedDemoCustomerTypes(service, service.stores().open(company.refCliente));
     return {true, "Login de demonstração: " + login + "  senha: " + ini.readString("DEMO", "Senha")};
 }
 

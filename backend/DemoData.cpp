@@ -129,4 +129,19 @@ int seedDemoData(BackendService& service, CompanyStore& store)
     return added;
 }
 
+int seedDemoCustomerTypes(BackendService& service, CompanyStore& store)
+{
+    const EntityDescriptor* tipos = service.registry().byTable("tipocliente");
+    // A party is saved under a type: without one the demo could not register any.
+    if (!tipos || hasRows(store, *tipos))
+        return 0;
+    const DateTime now = service.now();
+    int added = 0;
+    for (const char* d : {"Cliente", "Fornecedor"}) {
+        add(store, *tipos, {{"descricao", d}, {"status", "Ativo"}}, now);
+        ++added;
+    }
+    return added;
+}
+
 } // namespace qv::backend

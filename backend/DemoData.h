@@ -10,5 +10,8 @@ class CompanyStore;
 // Adds nothing once the company has companies or products of its own;
 // returns how many rows it added.
 int seedDemoData(BackendService& service, CompanyStore& store);
+// The customer types "Cliente" and "Fornecedor" while the company has none
+// (also for a demo folder made before they came with it).
+int seedDemoCustomerTypes(BackendService& service, CompanyStore& store);
 
 } // namespace qv::backend

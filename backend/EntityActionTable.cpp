@@ -36,6 +36,7 @@ const EntityAction kActions[] = {
     {"EmpresaExportarPlanilha", "GET", exportSpreadsheet},
     {"KitProdutoVerificaLancamento", "GET", kitUsage},
     {"AtualizaUltimoCusto", "POST", lastCost},
+    {"AtualizaPreco", "GET POST", priceUpdate},
     {"ApagarListaCompra", "DELETE", clearShoppingList},
     {"EmpresaRegistrosReceber", "GET", companyAccounts},
     {"EmpresaRegistrosPagar", "GET", companyAccounts},

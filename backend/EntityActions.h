@@ -38,6 +38,7 @@ Reply importSpreadsheet(BackendService& service, Call& call);
 Reply exportSpreadsheet(BackendService& service, Call& call);
 Reply kitUsage(BackendService& service, Call& call);
 Reply lastCost(BackendService& service, Call& call);
+Reply priceUpdate(BackendService& service, Call& call);
 Reply clearShoppingList(BackendService& service, Call& call);
 Reply companyAccounts(BackendService& service, Call& call);
 Reply customerSoldItems(BackendService& service, Call& call);

@@ -41,6 +41,11 @@ const EntityFilter kFilters[] = {
     {"Produto", "tabelaprodutoref", Meaning::Ignored, ""},
     {"ProdutoResumo", "tabelaprodutoref", Meaning::Ignored, ""},
     {"ProdutoComplemento", "tabelaprodutoref", Meaning::Ignored, ""},
+    {"ProdutoComplemento", "produtoref", Meaning::Member, "produto_Ref"},
+    {"TabelaProduto_Item", "tabelaprodutoref", Meaning::Member, "tabelaProduto_Ref"},
+    {"KitProduto_Item", "kitprodutoref", Meaning::Member, "kitProduto_Ref"},
+    // The products of the suggested-price table: those with a suggested price.
+    {"Produto", "precosugerido", Meaning::Ignored, ""},
     {"PermissaoUsuario", "idusuario", Meaning::Member, "usuario_Ref"},
     // The neighbourhoods of one freight type.
     {"FreteBairro", "fretetiporef", Meaning::Member, "freteTipo_Ref"},
@@ -173,6 +178,12 @@ void applyRowMeanings(BackendService& service, const Call& call, std::vector<Sto
     } else if (text::iequals(entity, "Produto") || text::iequals(entity, "ProdutoResumo")) {
         if (auto t = f.get("tabelaprodutoref"))
             applyPriceTable(service, call, resources::parseId(*t).value_or(0), rows);
+        if (auto p = f.get("precosugerido"); p && text::iequals(text::trim(*p), "s"))
+            std::erase_if(rows, [](const StoredRow& r) {
+                Json d = Json::parse(r.document, nullptr, false);
+                const Json* v = d.is_object() ? findMember(d, "precoSugerido") : nullptr;
+                return !v || !v->is_number() || v->get<double>() <= 0;
+            });
     } else if (text::iequals(entity, "Tributacao")) {
         applyTaxRuleView(service, call, rows);
     } else if (text::iequals(entity, "GerarRelatorio")) {

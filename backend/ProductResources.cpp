@@ -2,6 +2,9 @@
 #include "backend/Resources.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace qv::backend::resources {
@@ -13,16 +16,6 @@ std::optional<Reply> ownCompanyAt(const Call& call, std::size_t n)
     if (call.path.segments.size() < n + 2)
         return Reply::refusal(call.request.method, 400, "Base de dados não informada");
     return checkCompanyRef(call, call.path.arg(n));
-}
-
-Reply rowsOf(const EntityDescriptor& e, const std::vector<StoredRow>& rows)
-{
-    if (rows.empty())
-        return Reply::emptyResult();
-    std::vector<std::pair<std::int64_t, std::string>> docs;
-    for (const auto& r : rows)
-        docs.emplace_back(r.referencia, r.document);
-    return Reply::data(replyRowsText(e, docs));
 }
 
 bool isProduct(const Call& call) { return text::startsWith(text::asciiLower(call.path.entity()), "produto"); }
@@ -82,12 +75,55 @@ Reply stockAtDate(BackendService&, Call& call)
     return Reply::done();
 }
 
-// Movements live in records, which this stand-in does not keep per product.
-Reply productMovements(BackendService&, Call& call)
+// ProdutoUltimas<kind>/<product>/<company>: the product's lines in records
+// of one kind (sales, purchases, returns and transfers either way), newest
+// first, with their record's date and party.
+Reply productMovements(BackendService& service, Call& call)
 {
     if (auto refused = ownCompanyAt(call, 1))
         return *refused;
-    return Reply::emptyResult();
+    const auto produto = parseId(call.path.arg(0));
+    if (!produto)
+        return Reply::readRefusal(400, "Produto inválido");
+    const std::string nome = text::asciiLower(call.path.entity());
+    const bool entrada = text::endsWith(nome, "compras") || text::endsWith(nome, "entrada");
+    const char* modelo = nome.find("devolucoes") != std::string::npos       ? "DV"
+                         : nome.find("transferencias") != std::string::npos ? "TR"
+                                                                            : "IT";
+    auto& store = storeOf(service, call);
+    const auto& registro = tableOf(service, "registro");
+    auto texto = [](const Json& d, const char* m) {
+        const Json* v = findMember(d, m);
+        return v && v->is_string() ? text::trim(v->get<std::string>()) : std::string();
+    };
+    std::vector<std::pair<std::string, Json>> linhas;
+    for (const auto& item :
+         liveRows(store, tableOf(service, "registro_item"), {{"produto_Ref", true, *produto, {}}})) {
+        Json i = Json::parse(item.document, nullptr, false);
+        if (!i.is_object())
+            continue;
+        auto cabecalho = liveRow(store, registro, memberInt(i, "registro_Ref"));
+        if (!cabecalho || !text::iequals(texto(*cabecalho, "tipoRegistro"), entrada ? "D" : "C") ||
+            !text::iequals(texto(*cabecalho, "modeloRegistro"), modelo))
+            continue;
+        Json r = {{"referencia", memberInt(i, "registro_Ref")},
+                  {"data", texto(*cabecalho, "dataCadastro")},
+                  {"empresa_Ref", memberInt(*cabecalho, "empresa_Ref")},
+                  {"razaoSocial", texto(*cabecalho, "empresa_Razao")}};
+        for (const char* m : {"quantidade", "valorUnitario", "valorTotal"})
+            if (const Json* v = findMember(i, m))
+                r[m] = *v;
+        if (const Json* v = findMember(*cabecalho, "notaFiscal_Numero"))
+            r["numero"] = *v;
+        linhas.emplace_back(texto(*cabecalho, "dataCadastro"), std::move(r));
+    }
+    if (linhas.empty())
+        return Reply::emptyResult();
+    std::stable_sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    Json docs = Json::array();
+    for (std::size_t n = 0; n < linhas.size() && n < 100; ++n)
+        docs.push_back(std::move(linhas[n].second));
+    return Reply::data(docs.dump());
 }
 
 // EmpresaRegistrosReceber|Pagar/<party>/<company>: the party's installments
@@ -190,13 +226,79 @@ Reply importSpreadsheet(BackendService& service, Call& call)
     return Reply::inserted(ref.referencia);
 }
 
-// <Entity>ExportarPlanilha/<company>: the rows the spreadsheet gets.
+// <Entity>ExportarPlanilha/<company>: the rows the spreadsheet gets, under
+// the export's own field names (a party's first address comes along).
 Reply exportSpreadsheet(BackendService& service, Call& call)
 {
     if (auto refused = ownCompanyAt(call, 0))
         return *refused;
-    const auto& e = tableOf(service, isProduct(call) ? "produto" : "empresa");
-    return rowsOf(e, liveRows(storeOf(service, call), e));
+    static const std::pair<const char*, const char*> produto[] = {
+        {"Descricao", "descricao"},
+        {"Unidade", "unidade"},
+        {"Custo", "custo"},
+        {"Venda", "venda"},
+        {"Ncm", "ncm"},
+        {"Cest", "cest"},
+        {"RefDadosTributarios", "tributacao_Ref"},
+        {"CodigoBarras", "codigoBarras"},
+        {"BaseCalculoSTREtidoAnteriormente", "bC_ST_Ret"},
+        {"ICMSStRetidoAnteriormente", "iCMS_ST_Ret"},
+        {"ICMSSubstituto", "iCMS_Substituto"},
+        {"AliaquotaSTRetornoAnteriormente", "aliq_ST_Ret"},
+        {"BaseCalculoFCPStRetidoAnteriormente", "bC_FCP_ST_Ret"},
+        {"AliquotaFCPStRetidoAnteriormente", "aliq_FCP_ST_Ret"},
+        {"FCPStRetidoAnteriormente", "fCP_ST_Ret"},
+        {"CodigoEAN", "ean"},
+        {"CodigoEANTributado", "ean_Tributado"},
+        {"CodigoANP", "codigo_ANP"},
+        {"PercentualGLPPetroleo", "percentual_GLP_Petroleo"},
+        {"PercentualGLPGasNaturalNacional", "percentual_GLP_GN_Nacional"},
+        {"PercentualGLPGasNaturalImportado", "percentual_GLP_GN_Importado"},
+        {"ValorKGGLP", "valor_KG_GLP"},
+        {"EstoqueInicial", "estoque"},
+        {"Departamento", "departamento"},
+        {"Estoque_Inventario_Inicial", "estoque_Inventario_Inicial"},
+    };
+    static const std::pair<const char*, const char*> empresa[] = {
+        {"RazaoSocial", "razaoSocial"},     {"NomeFantasia", "nomeFantasia"}, {"Cnpj", "cnpj"},
+        {"Cpf", "cpf"},                     {"InscMunicipal", "inscMunicipal"}, {"InscEstadual", "inscEstadual"},
+        {"Email", "email"},                 {"Obs", "obs"},                   {"Tipo", "tipo"},
+        {"Classificacao", "simples"},
+    };
+    static const std::pair<const char*, const char*> endereco[] = {
+        {"Contato", "contato"}, {"Telefone", "telefone"}, {"Endereco", "logradouro"}, {"Numero", "numero"},
+        {"Complemento", "complemento"}, {"Bairro", "bairro"}, {"Cidade", "cidade"}, {"Estado", "estado"},
+        {"Cep", "cep"},
+    };
+    const bool product = isProduct(call);
+    auto& store = storeOf(service, call);
+    const auto& e = tableOf(service, product ? "produto" : "empresa");
+    Json linhas = Json::array();
+    for (const auto& row : liveRows(store, e)) {
+        const Json d = Json::parse(row.document, nullptr, false);
+        Json l = Json::object();
+        auto copiar = [&l](const Json& de, const auto& nomes) {
+            for (const auto& [para, membro] : nomes)
+                if (const Json* v = de.is_object() ? findMember(de, membro) : nullptr)
+                    l[para] = *v;
+        };
+        l["CodigoSequencial"] = std::to_string(row.referencia);
+        if (product) {
+            copiar(d, produto);
+        } else {
+            copiar(d, empresa);
+            const auto enderecos =
+                liveRows(store, tableOf(service, "empresa_endereco"), {{"empresa_Ref", true, row.referencia, {}}});
+            if (!enderecos.empty())
+                copiar(Json::parse(enderecos.front().document, nullptr, false), endereco);
+            if (const Json* n = findMember(d, "dataNascimento"); n && n->is_string() && !n->get<std::string>().starts_with("1899"))
+                l["Aniversario"] = *n;
+        }
+        linhas.push_back(std::move(l));
+    }
+    if (linhas.empty())
+        return Reply::emptyResult();
+    return Reply::data(linhas.dump());
 }
 
 // KitProdutoVerificaLancamento/<kit>/<company>: refused once a budget uses an item of the kit.
@@ -226,6 +328,93 @@ Reply lastCost(BackendService& service, Call& call)
     if (ref <= 0 || !storeOf(service, call).update(produto, ref, doc.dump(), service.now()))
         return Reply::writeRefusal(404, "Produto não encontrado");
     return Reply::done();
+}
+
+// AtualizaPreco/parcelaref=<record>: for each line of the record whose unit
+// value differs from its product's cost, a row for the product's own price
+// and one per price table holding it, the suggested price keeping the margin.
+// POST AtualizaPreco: the new price into the product or the table's item, the
+// new cost into the product.
+Reply priceUpdate(BackendService& service, Call& call)
+{
+    auto& store = storeOf(service, call);
+    const auto& produto = tableOf(service, "produto");
+    const auto& itens = tableOf(service, "TabelaProduto_Item");
+    auto dinheiro = [](const Json& d, const char* m) {
+        const Json* v = findMember(d, m);
+        return v && v->is_number() ? v->get<double>() : 0.0;
+    };
+    auto moeda = [](double v) { return normalizeValue(FieldType::Currency, Json(v)); };
+    if (call.request.method == "POST") {
+        Json body;
+        if (auto refused = readWriteBody(call, body))
+            return *refused;
+        const std::int64_t ref = memberInt(body, "produto_Ref");
+        const std::int64_t item = memberInt(body, "tabelaProdutoItem_Ref");
+        if (ref <= 0 || !liveRow(store, produto, ref))
+            return Reply::writeRefusal(404, "Produto não encontrado");
+        const std::string quando = isoDateTime(service.now());
+        Json doc = {{"custo", moeda(dinheiro(body, "custoNovo"))},
+                    {"custoUltimaCompra", moeda(dinheiro(body, "custoNovo"))},
+                    {"ultimaAlteracao", quando}};
+        if (item <= 0) {
+            doc["venda"] = moeda(dinheiro(body, "precoNovo"));
+            doc["ultimoReajustePreco"] = quando;
+        } else if (!liveRow(store, itens, item) ||
+                   !store.update(itens, item,
+                                 Json{{"venda", moeda(dinheiro(body, "precoNovo"))}, {"ultimaAlteracao", quando}}.dump(),
+                                 service.now())) {
+            return Reply::writeRefusal(404, "Item da tabela não encontrado");
+        }
+        store.update(produto, ref, doc.dump(), service.now());
+        return Reply::done();
+    }
+    const auto base = call.path.filters.get("databasecliente");
+    if (!base)
+        return Reply::readRefusal(400, "Base de dados não informada");
+    if (auto refused = checkCompanyRef(call, *base))
+        return *refused;
+    const std::int64_t registro = parseId(call.path.filters.get("parcelaref").value_or("0")).value_or(0);
+    const auto& tabelas = tableOf(service, "TabelaProduto");
+    Json docs = Json::array();
+    std::int64_t n = 0;
+    for (const auto& linha :
+         liveRows(store, tableOf(service, "registro_item"), {{"registro_Ref", true, registro, {}}})) {
+        Json l = Json::parse(linha.document, nullptr, false);
+        const std::int64_t ref = l.is_object() ? memberInt(l, "produto_Ref") : 0;
+        auto p = ref > 0 ? liveRow(store, produto, ref) : std::nullopt;
+        if (!p)
+            continue;
+        const double atual = dinheiro(*p, "custo");
+        const double novo = dinheiro(l, "valorUnitario");
+        const double fator = atual > 0 ? novo / atual : 1.0;
+        const double percentual = atual > 0 ? std::round((fator - 1.0) * 10000.0) / 100.0 : 0.0;
+        const Json* d = findMember(*p, "descricao");
+        auto linhaPreco = [&](const std::string& tabela, std::int64_t item, double preco) {
+            docs.push_back({{"referencia", ++n},
+                            {"tabelaProduto", tabela},
+                            {"produto_Ref", ref},
+                            {"tabelaProdutoItem_Ref", item},
+                            {"descricao", d && d->is_string() ? *d : Json("")},
+                            {"custoAtual", moeda(atual)},
+                            {"custoNovo", moeda(novo)},
+                            {"precoAtual", moeda(preco)},
+                            {"atualizacaoCusto", percentual},
+                            {"precoSugerido", moeda(preco * fator)},
+                            {"precoNovo", moeda(preco * fator)}});
+        };
+        linhaPreco("Produto", 0, dinheiro(*p, "venda"));
+        for (const auto& i : liveRows(store, itens, {{"produto_Ref", true, ref, {}}})) {
+            Json it = Json::parse(i.document, nullptr, false);
+            auto t = it.is_object() ? liveRow(store, tabelas, memberInt(it, "tabelaProduto_Ref")) : std::nullopt;
+            const Json* td = t ? findMember(*t, "descricao") : nullptr;
+            linhaPreco(td && td->is_string() ? td->get<std::string>() : std::string(), i.referencia,
+                       dinheiro(it, "venda"));
+        }
+    }
+    if (docs.empty())
+        return Reply::emptyResult();
+    return Reply::data(docs.dump());
 }
 
 // ApagarListaCompra/<company>: the whole shopping list goes.

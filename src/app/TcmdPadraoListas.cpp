@@ -65,6 +65,30 @@ void marcarItem(TListView* lvw, TListViewItem* item, bool marcar) {
     lvw->Items()->Atualizado(item);
 }
 
+// A direct list draws its marks from the items, but what the screen sums and
+// sends is read from the rows: the row of the item's key takes the mark too.
+void marcarLinha(Dataset* ds, std::int64_t referencia, bool marcar) {
+    if (ds == nullptr || !ds->isActive() || ds->fieldIndex("checkItem") < 0)
+        return;
+    auto ref = ds->findField("referencia");
+    if (!ref)
+        return;
+    ds->checkBrowseMode();
+    if (ds->currentIndex() < 0 || ref->asInteger() != referencia) {
+        bool achou = false;
+        for (ds->first(); !ds->eof(); ds->next())
+            if (ref->asInteger() == referencia) {
+                achou = true;
+                break;
+            }
+        if (!achou)
+            return;
+    }
+    ds->edit();
+    ds->fieldByName("checkItem").setBoolean(marcar);
+    ds->post();
+}
+
 } // namespace
 
 void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource* bds,
@@ -307,6 +331,7 @@ void TcmdPadrao::lvwItemClickEx(TListView* Sender, int, QPoint LocalClickPos) {
             return;
         novo = item->CheckTag != QLatin1String("S");
         marcarItem(Sender, item, novo);
+        marcarLinha(bdsPadrao ? bdsPadrao->DataSet() : nullptr, item->Tag, novo);
     } else {
         novo = Sender->currentIndex().data(RoleCheck).toString() != QLatin1String("S");
         gravarCheckItem(ds, novo);
@@ -335,9 +360,15 @@ void TcmdPadrao::MarcarCheckItem(bool Marcar, TListView* lvw) {
     if (!IsCheckItem || lvw == nullptr)
         return;
     if (IsLinkDiretoAtivo(lvw)) {
-        for (int i = 0; i < lvw->Items()->Count(); ++i)
-            lvw->Items()->Item(i)->CheckTag = Marcar ? "S" : "N";
+        Dataset* ds = bdsPadrao ? bdsPadrao->DataSet() : nullptr;
+        for (int i = 0; i < lvw->Items()->Count(); ++i) {
+            TListViewItem* item = lvw->Items()->Item(i);
+            item->CheckTag = Marcar ? "S" : "N";
+            marcarLinha(ds, item->Tag, Marcar);
+        }
         lvw->Items()->AtualizadosTodos();
+        if (ds && ds->isActive())
+            ds->first();
         return;
     }
     Dataset* ds = datasetDaLista(*this, lvw);

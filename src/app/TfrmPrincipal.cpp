@@ -36,7 +36,7 @@
 
 namespace qv {
 
-extern const std::array<EntradaMenu, 23> kEntradasMenu;
+extern const std::array<EntradaMenu, 24> kEntradasMenu;
 
 namespace {
 constexpr const char* kUnidade = "uFrmPrincipal";

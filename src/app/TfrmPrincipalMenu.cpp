@@ -6,14 +6,16 @@ namespace qv {
 
 // The side menu in list order. Editions: "" all; "VX" only there; "!VX HV"
 // hidden in those. Later rules of AplicarPermissaoMenu may still override.
-extern const std::array<EntradaMenu, 23> kEntradasMenu;
-const std::array<EntradaMenu, 23> kEntradasMenu = {{
+extern const std::array<EntradaMenu, 24> kEntradasMenu;
+const std::array<EntradaMenu, 24> kEntradasMenu = {{
     {"Inicio", "Início", "", "", "TfrmInicio"},
     {"Comanda", "Incluir Produtos Comanda", "", "!VX HV", "TfrmCadastrarComanda"},
     {"Venda", "Gestor de Venda", "", "", "TfrmRegistroVenda"},
     {"Registros", "Registros", "Registro", "!HV", "TfrmRegistroCompleto"},
     {"Orcamentos", "Orçamentos", "", "!VX HV", "TfrmOrcamentoCompleto"},
     {"Produtos", "Produtos", "Produto", "", "TfrmProduto"},
+    // The product screen's "Importar Planilha", reachable on its own meanwhile.
+    {"PlanilhaProdutos", "Planilha de Produtos", "Produto", "", "TfrmImpPlanilha"},
     {"Departamentos", "Departamentos", "Departamento", "", "TfrmDepartamento"},
     {"Empresas", "Empresas", "Empresa", "", "TfrmEmpresa"},
     {"NotaFiscal", "Nota Fiscal", "NotaFiscal", "!HV", "TfrmNotaFiscalCompleto"},

@@ -90,9 +90,11 @@ std::vector<EmpresaCheckout> lerEmpresas() {
     return r;
 }
 
-std::optional<EmpresaCheckout> buscarEmpresaCpf(const std::string& cpf) {
+// The first company a filter finds; its document the CPF alone when the
+// search was by CPF, else its CNPJ or, without one, its CPF.
+std::optional<EmpresaCheckout> primeiraEmpresa(const std::string& filtro, bool porCpf) {
     TDmEmpresa dm;
-    if (!dm.Buscar("cpf=" + valorFiltro(cpf)))
+    if (!dm.Buscar(filtro))
         return std::nullopt;
     Dataset& d = dm.memTable(1);
     if (d.isEmpty())
@@ -101,11 +103,15 @@ std::optional<EmpresaCheckout> buscarEmpresaCpf(const std::string& cpf) {
     EmpresaCheckout e;
     e.Referencia = d.fieldByName("Referencia").asInteger();
     e.Nome = campo(d, "RazaoSocial");
-    e.CnpjCpf = campo(d, "Cpf");
+    e.CnpjCpf = !porCpf && !campo(d, "Cnpj").empty() ? campo(d, "Cnpj") : campo(d, "Cpf");
     e.Status = campo(d, "Status");
     if (auto f = d.findField("TabelaProduto_Ref"))
         e.TabelaProduto_Ref = f->asInteger();
     return e;
+}
+
+std::optional<EmpresaCheckout> buscarEmpresaCpf(const std::string& cpf) {
+    return primeiraEmpresa("cpf=" + valorFiltro(cpf), true);
 }
 
 // The installment rows of an order, as the import checks them.
@@ -127,21 +133,9 @@ std::optional<std::vector<ParcelaPedido>> buscarParcelasPedido(std::int32_t parc
 }
 
 std::optional<EmpresaCheckout> buscarEmpresa(std::int32_t referencia) {
-    TDmEmpresa dm;
-    if (referencia <= 0 || !dm.Buscar("id=" + std::to_string(referencia)))
+    if (referencia <= 0)
         return std::nullopt;
-    Dataset& d = dm.memTable(1);
-    if (d.isEmpty())
-        return std::nullopt;
-    d.moveTo(0);
-    EmpresaCheckout e;
-    e.Referencia = d.fieldByName("Referencia").asInteger();
-    e.Nome = campo(d, "RazaoSocial");
-    e.CnpjCpf = !campo(d, "Cnpj").empty() ? campo(d, "Cnpj") : campo(d, "Cpf");
-    e.Status = campo(d, "Status");
-    if (auto f = d.findField("TabelaProduto_Ref"))
-        e.TabelaProduto_Ref = f->asInteger();
-    return e;
+    return primeiraEmpresa("id=" + std::to_string(referencia), false);
 }
 
 // The worker with what stores its results on the back end, kept together.

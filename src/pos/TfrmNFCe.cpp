@@ -13,6 +13,7 @@
 #include "records/screens/TfrmRegistroProdutoConsulta.h"
 #include "platform/Text.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -726,6 +727,9 @@ void TfrmNFCe::FormKeyUp(int tecla, const QString& texto) {
 bool TfrmNFCe::TeclaSolta(QObject* alvo, QKeyEvent* e) {
     if (e->isAutoRepeat())
         return true;
+    // A focused button takes Space as buttons do (the check list's start).
+    if (e->key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(alvo))
+        return false;
     auto& u = *ui_;
     const TeclaCheckout t = teclaDe(e->key());
     const bool enter = t == TeclaCheckout::Enter, esc = t == TeclaCheckout::Esc;

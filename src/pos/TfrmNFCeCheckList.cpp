@@ -33,6 +33,8 @@ QString cor(int r, int g, int b) { return QStringLiteral("color:rgb(%1,%2,%3);fo
 void TfrmNFCe::criarCheckList() {
     auto& u = *ui_;
     u.lbxCheckList->hide();
+    // Wide enough for a detail line of 140 characters beside its step.
+    u.rtgFuncoesNFCe->resize(1100, 560);
     auto* corpo = qobject_cast<QVBoxLayout*>(u.rtgFuncoesNFCe->layout());
     int pos = corpo->indexOf(u.lbxCheckList);
     auto* botao = new QPushButton(QStringLiteral("Iniciar Verificação"), u.rtgFuncoesNFCe);
@@ -53,10 +55,14 @@ void TfrmNFCe::criarCheckList() {
     lista->setColumnCount(2);
     lista->setHeaderLabels({QStringLiteral("Procedimento"), QStringLiteral("Resultado")});
     lista->setRootIsDecorated(false);
+    // A detail line is up to 140 characters: it wraps instead of being cut.
+    lista->setWordWrap(true);
+    lista->setTextElideMode(Qt::ElideNone);
+    lista->setUniformRowHeights(false);
     lista->setFocusPolicy(Qt::NoFocus);
     lista->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     lista->header()->setStretchLastSection(true);
-    lista->setStyleSheet("QTreeWidget{font-size:14px;border:1px solid #bdc3c7;}");
+    lista->setStyleSheet("QTreeWidget{font-size:12px;border:1px solid #bdc3c7;}");
     corpo->insertWidget(pos++, lista, 1);
     connect(botao, &QPushButton::clicked, this, &TfrmNFCe::btnCheckListClick);
 }
@@ -92,6 +98,7 @@ void TfrmNFCe::btnCheckListClick() {
     };
     c.aoAdicionarLinha = [&](const LinhaCheckList& l) {
         auto* item = new QTreeWidgetItem(lista, {q(l.Text1), q(l.Text2)});
+        item->setToolTip(1, q(l.Text2));
         const QColor c = l.sucesso ? QColor(0, 128, 0) : QColor(255, 0, 0);
         item->setForeground(0, c);
         item->setForeground(1, c);
@@ -104,6 +111,7 @@ void TfrmNFCe::btnCheckListClick() {
     v.sefaz = [&] { return verificacao.VerificarConexaoSEFAZ(); };
     v.cadastro = [&] { return verificacao.VerificarCadastroSEFAZ(); };
     c.Executar(v);
+    lista->doItemsLayout();
     botao->setEnabled(true);
     botao->setFocus();
 }

@@ -17,7 +17,7 @@
 #include "registrations/EnderecoCadastro.h"
 #include "registrations/RegrasEmpresa.h"
 #include "registrations/TfrmCarrinho.h"
-#include "registrations/TfrmListaApoio.h"
+#include "registrations/TfrmTabelaProduto.h"
 #include "registrations/TfrmMovimentacaoEmpresa.h"
 #include "registrations/TfrmRota.h"
 #include "registrations/TfrmVendedor.h"
@@ -139,15 +139,10 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, ModoCriacao modo)
                        },
                        "Vendedor_Ref", "Nome", "DescricaoVendedor"),
                ui->btnEditVendedor_Ref);
-    // The price tables' own screen is not there yet: their plain list meanwhile.
     LigarBusca(vinculo("Tabela Produto", ui->edtTabelaProduto_Ref,
                        [](QWidget* dono) -> TfrmGridPadrao* {
-                           auto* f = new TfrmListaApoio(dono, ModoCriacao::CreateSemLinkDiretoConsulta,
-                                                        QStringLiteral("Tabela Produto"), 65,
-                                                        QStringLiteral("TabelaProduto/excluido=false&"));
-                           f->FormCreate();
-                           f->marcarCriado();
-                           return f;
+                           return CriarFormulario<TfrmTabelaProduto>(dono,
+                                                                      ModoCriacao::CreateSemLinkDiretoConsulta);
                        },
                        "TabelaProduto_Ref", "Descricao", "DescricaoTabelaProduto"),
                ui->btnEditTabelaProduto_Ref);
@@ -584,7 +579,12 @@ void TfrmEmpresa::btnMovimentacaoEmpresaClick() {
 }
 
 void TfrmEmpresa::btnImportarPlanilhaClick() {
-    TExibirMensagem::Exibir(kUnidade, "Alerta#A importação de planilha de empresas ainda não está disponível.");
+    if (!AbrirImportacaoPlanilha) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#A importação de planilha de empresas ainda não está disponível.");
+        return;
+    }
+    AbrirImportacaoPlanilha(this);
+    btnBuscarNovoClick(nullptr);
 }
 
 void TfrmEmpresa::btnCarrinhoClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "registrations/TfrmCadastro.h"
 
 #include <QPointer>
@@ -54,6 +56,9 @@ public:
     void SearchEditButton3Click(); // the CNPJ lookup
     void btnMovimentacaoEmpresaClick();
     void btnImportarPlanilhaClick();
+    // The party spreadsheet screen lives above the registrations; the
+    // program sets how it opens (modal), and the list is searched again after.
+    static inline std::function<void(QWidget*)> AbrirImportacaoPlanilha;
     void btnCarrinhoClick();
     void cbxInscEstadualChange();
 

@@ -3,7 +3,11 @@
 #include "ui_TfrmProduto.h"
 
 #include "app/TBindSource.h"
+#include "app/ServicosTela.h"
+#include "app/TListView.h"
+#include "app/TLoading.h"
 #include "app/TfrmDepartamento.h"
+#include "app/TfrmPrincipal.h"
 #include "data/classes/entidades/TClassProduto.h"
 #include "data/common/Config.h"
 #include "data/common/ExibirMensagem.h"
@@ -11,22 +15,40 @@
 #include "data/modules/DmFiscais.h"
 #include "data/modules/DmProduto.h"
 #include "data/modules/TDmMinhaEmpresa.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
+#include "registrations/PrecoSugeridoXml.h"
 #include "registrations/RegrasProduto.h"
+#include "registrations/TfrmKitProduto.h"
+#include "registrations/TfrmListaApoio.h"
+#include "registrations/TfrmListaCompra.h"
+#include "registrations/TfrmMovimentacaoProduto.h"
+#include "registrations/TfrmTabelaProduto.h"
 #include "registrations/TfrmConsultasFiscais.h"
 #include "registrations/CamposTabela.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace qv {
 namespace {
 
 constexpr int kProduto = 17;
 constexpr int kTributacao = 26;
+constexpr int kImagem = 45;
+constexpr int kComplemento = 105;
+// The largest picture file taken (its PNG may come out larger).
+constexpr std::uintmax_t kMaxImagem = 102400;
 constexpr const char* kUnidade = "uFrmProduto";
 constexpr const char* kSpedPadrao = "00 - Mercadoria para Revenda (Venda)";
 
@@ -95,18 +117,58 @@ TfrmProduto::TfrmProduto(QWidget* owner, ModoCriacao modo, std::string edicao)
         Escrever("departamento", QString::fromStdString(nova));
     };
     LigarBusca(std::move(d), ui->btnDepartamento);
-    // Lookups for the complements, substitute and the side actions come with
-    // their screens; the buttons say so meanwhile.
-    for (QPushButton* b : {ui->btnCarregarImagem, ui->btnExcluirImagem, ui->lblInserirComplemento,
-                           ui->lblbtnExcluirComplemento, ui->btnProduto_Ref_Substituto})
-        connect(b, &QPushButton::clicked, this, [] {
-            TExibirMensagem::Exibir(kUnidade, "Alerta#Função ainda não disponível nesta versão.");
-        });
+    // Complements (slot 10) listed under their group; the picture (slot 3).
+    lvwComplementos = new TListView(ui->pnlListaComplementos);
+    lvwComplementos->setObjectName(QStringLiteral("lvwComplementos"));
+    lvwComplementos->setObjetosAparencia(lvwListagem->objetosAparencia());
+    auto* lc = new QVBoxLayout(ui->pnlListaComplementos);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->addWidget(lvwComplementos);
+    Dataset& complementos = Modulo().memTable(10);
+    Modulo().DefinirCampoMemTable(kComplemento, complementos);
+    complementos.open();
+    bdsPadraoB->setDataSet(&complementos);
+    definirGridPadrao(kComplemento, lvwComplementos, bdsPadraoB, ui->pnlCabecalhoAux, false, false, false, false);
+    lvwComplementos->setVisible(true);
+    Dataset& imagens = Modulo().memTable(3);
+    Modulo().DefinirCampoMemTable(kImagem, imagens);
+    imagens.open();
+    bdsPadraoA->setDataSet(&imagens);
+
+    connect(ui->btnCarregarImagem, &QPushButton::clicked, this, [this] {
+        if (isEmInsersao || isEmEdicao)
+            btnCarregarImagemClick();
+    });
+    connect(ui->btnExcluirImagem, &QPushButton::clicked, this, [this] {
+        if (isEmInsersao || isEmEdicao)
+            btnExcluirImagemClick();
+    });
+    connect(ui->lblInserirComplemento, &QPushButton::clicked, this, [this] {
+        if (isEmInsersao || isEmEdicao)
+            lblInserirComplementoClick();
+    });
+    connect(ui->lblbtnExcluirComplemento, &QPushButton::clicked, this, [this] {
+        if (isEmInsersao || isEmEdicao)
+            lblbtnExcluirComplementoClick();
+    });
+    connect(ui->btnProduto_Ref_Substituto, &QPushButton::clicked, this, [this] {
+        if (isEmInsersao || isEmEdicao)
+            LocalizarProdutoSubstituto(true);
+    });
+    cmdPadrao()->Atribuir(ui->edtProduto_Ref_Substituto, TcmdPadrao::Evento::Exit, [this](QWidget*) {
+        if (isEmInsersao || isEmEdicao)
+            LocalizarProdutoSubstituto(false);
+    });
+    connect(ui->edtProduto_Ref_Substituto, &QLineEdit::returnPressed, this,
+            [this] { ui->edtQuantidade_Substituto->setFocus(); });
+    montarAcessorio();
 }
 
 TfrmProduto::~TfrmProduto() {
     SoltarModulo();
     bdsPadraoAux->setDataSet(nullptr);
+    bdsPadraoA->setDataSet(nullptr);
+    bdsPadraoB->setDataSet(nullptr);
 }
 
 std::unique_ptr<TClassBase> TfrmProduto::NovoObjeto() const {
@@ -155,7 +217,11 @@ void TfrmProduto::aplicarEdicao() {
         w->setVisible(false);
 }
 
-void TfrmProduto::ConfigurarModoEdicao(bool) {
+void TfrmProduto::ConfigurarModoEdicao(bool SomenteVisualizar) {
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->btnCarregarImagem, ui->btnExcluirImagem,
+                                                      ui->lblInserirComplemento, ui->lblbtnExcluirComplemento,
+                                                      ui->btnProduto_Ref_Substituto})
+        w->setEnabled(!SomenteVisualizar);
     // A price table sets the sale price.
     ui->edtVenda->setEnabled(Valor("tabelaProduto_Ref").toLongLong() <= 0);
     ui->edtUltimoReajustePreco->setEnabled(false);
@@ -191,6 +257,11 @@ void TfrmProduto::Preparar(bool Inserir, bool, bool) {
             Escrever("tipoItemSped", QString::fromUtf8(kSpedPadrao));
     }
     CarregarTributacoes();
+    // A new product starts with empty lists, whatever was viewed before.
+    const std::string chave = Inserir ? std::string("0") : ReferenciaAtual();
+    CarregarImagens("refProduto=" + (chave.empty() ? std::string("0") : chave) + "&");
+    static_cast<TDmProduto&>(Modulo()).BuscarComplemento("produtoref=" + (chave.empty() ? std::string("0") : chave) +
+                                                         "&");
     ConfigurarModoEdicao(true);
     AjustarTipoProduto();
 }
@@ -332,7 +403,10 @@ QString TfrmProduto::ValidarGravacao() {
 }
 
 bool TfrmProduto::Incluir(TClassBase& objeto) {
-    return static_cast<TDmProduto&>(Modulo()).Incluir(static_cast<TClassProduto&>(objeto));
+    auto& p = static_cast<TClassProduto&>(objeto);
+    // The insert's own key: a retry after a lost reply finds the product made.
+    p.ReferenciaLocal = Modulo().RetornarReferenciaLocal();
+    return static_cast<TDmProduto&>(Modulo()).Incluir(p);
 }
 
 bool TfrmProduto::Alterar(TClassBase& objeto) {
@@ -344,24 +418,467 @@ bool TfrmProduto::Excluir(const std::string& referencia) {
 }
 
 bool TfrmProduto::GravarInclusao() {
-    VerificarComunicacao();
     Dataset& regras = DmTributacao->memTable(1);
     if (ui->cbxTributacao->currentIndex() >= 0 && !regras.isEmpty())
         Escrever("tributacao_Ref", QString::fromStdString(texto(regras, "referencia")));
-    TClassProduto o;
-    CarregarObjeto(o, kProduto, bdsPadrao);
-    o.ReferenciaLocal = Modulo().RetornarReferenciaLocal();
-    return Incluir(o);
+    return TfrmCadastro::GravarInclusao();
 }
 
 bool TfrmProduto::GravarAlteracao() {
-    VerificarComunicacao();
     Dataset& regras = DmTributacao->memTable(1);
     if (ui->cbxTributacao->currentIndex() >= 0 && !regras.isEmpty())
         Escrever("tributacao_Ref", QString::fromStdString(texto(regras, "referencia")));
-    TClassProduto o;
-    CarregarObjeto(o, kProduto, bdsPadrao);
-    return Alterar(o);
+    return TfrmCadastro::GravarAlteracao();
+}
+
+bool TfrmProduto::GravarItens(std::int64_t referencia) {
+    // Pictures, then complements; a failure of either is a failed save (the
+    // product itself is kept: saving again alters it).
+    if (!GravarImagens(static_cast<std::int32_t>(referencia)))
+        return false;
+    return GravarComplementos(static_cast<std::int32_t>(referencia), Valor("status").toStdString());
+}
+
+// ---- pictures ----
+
+Dataset& TfrmProduto::Imagens() const {
+    return Modulo().memTable(3);
+}
+
+Dataset& TfrmProduto::Complementos() const {
+    return Modulo().memTable(10);
+}
+
+void TfrmProduto::CarregarImagens(const std::string& filtro) {
+    Dataset& t = Imagens();
+    try {
+        if (!static_cast<TDmProduto&>(Modulo()).BuscarImagens(filtro))
+            t.emptyDataset();
+    } catch (const std::exception&) {
+        t.emptyDataset();
+    }
+    // Rows without a picture are not listed.
+    for (t.first(); !t.eof();) {
+        auto f = t.findField("imagem");
+        if (!f || f->asBytes().empty())
+            t.deleteRecord();
+        else
+            t.next();
+    }
+    t.first();
+    mostrarImagem();
+}
+
+bool TfrmProduto::TemImagem() const {
+    return Imagens().isActive() && !Imagens().isEmpty();
+}
+
+void TfrmProduto::mostrarImagem() {
+    QPixmap pm;
+    if (TemImagem()) {
+        const std::string& bytes = Imagens().fieldByName("imagem").asBytes();
+        pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+    }
+    if (pm.isNull()) {
+        ui->imgProduto->setPixmap(QPixmap());
+        ui->imgProduto->setText(QStringLiteral("Sem imagem"));
+    } else {
+        ui->imgProduto->setPixmap(pm.scaled(ui->imgProduto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void TfrmProduto::btnCarregarImagemClick() {
+    if (TemImagem()) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Permitido somente uma imagem por produto. Exclua a imagem atual "
+                                          "antes de incluir uma nova.");
+        return;
+    }
+    QStringList filtros;
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        filtros << QStringLiteral("*.") + QString::fromLatin1(f);
+    const std::string arquivo =
+        servicosTela()
+            .EscolherArquivo(this, QStringLiteral("Imagem do produto"),
+                             QStringLiteral("Imagens (") + filtros.join(QLatin1Char(' ')) + QLatin1Char(')'))
+            .toStdString();
+    if (!arquivo.empty())
+        AdicionarImagem(arquivo);
+}
+
+void TfrmProduto::AdicionarImagem(const std::string& arquivo) {
+    std::error_code ec;
+    const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, ec);
+    if (ec) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Não foi possível ler a imagem escolhida.");
+        return;
+    }
+    if (tamanho > kMaxImagem) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Não é possível adicionar imagem com mais de <S1>", {"100 kb"});
+        return;
+    }
+    QImage imagem(QString::fromStdString(arquivo));
+    if (imagem.isNull()) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Não foi possível ler a imagem escolhida.");
+        return;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+    Dataset& t = Imagens();
+    if (t.state() == DatasetState::Edit || t.state() == DatasetState::Insert)
+        t.post();
+    t.append();
+    t.fieldByName("referencia").setInteger(0);
+    t.fieldByName("refProduto").setInteger(Valor("referencia").toLongLong());
+    t.fieldByName("imagem").setValue(FieldValue(std::string(png.constData(), static_cast<std::size_t>(png.size()))));
+    t.post();
+    mostrarImagem();
+}
+
+void TfrmProduto::btnExcluirImagemClick() {
+    if (!TemImagem()) {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Selecione uma imagem para excluir");
+        return;
+    }
+    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente excluir a imagem selecionada ?") != 6)
+        return;
+    Dataset& t = Imagens();
+    const std::int32_t ref = t.fieldByName("referencia").isNull() ? 0 : t.fieldByName("referencia").asInteger();
+    // A picture never saved is only taken off the list.
+    if (ref > 0 && !static_cast<TDmProduto&>(Modulo()).ExcluirImagens(std::to_string(ref)))
+        return;
+    t.deleteRecord();
+    mostrarImagem();
+}
+
+bool TfrmProduto::GravarImagens(std::int32_t refProduto) {
+    Dataset& t = Imagens();
+    if (!t.isActive())
+        return true;
+    if (t.state() == DatasetState::Edit || t.state() == DatasetState::Insert)
+        t.post();
+    for (t.first(); !t.eof(); t.next()) {
+        auto ref = t.findField("referencia");
+        if (ref && !ref->isNull() && ref->asInteger() > 0)
+            continue;
+        TClassProdutoImagens o;
+        CarregarObjeto(o, kImagem, bdsPadraoA);
+        o.RefProduto = refProduto;
+        if (!static_cast<TDmProduto&>(Modulo()).IncluirImagens(o))
+            return false;
+        // Saved: a second save after a failure later on sends it no more.
+        t.edit();
+        t.fieldByName("referencia").setInteger(o.Referencia > 0 ? o.Referencia : 1);
+        t.post();
+    }
+    return true;
+}
+
+// ---- complements and substitute ----
+
+bool TfrmProduto::escolherProduto(bool Mostrar, const QString& codigo, std::int32_t& chave,
+                                  std::string& descricao) {
+    if (!frmProdutoApoio)
+        frmProdutoApoio = TfrmListaApoio::Produtos(this);
+    const bool achou = frmProdutoApoio->CarregarGridPadrao(!Mostrar, Mostrar, QStringLiteral("referencia"),
+                                                           QStringLiteral("referencia"), codigo.trimmed(),
+                                                           QStringLiteral("Produto"), true);
+    Dataset* e = frmProdutoApoio->TabelaPrincipal();
+    if (!achou || e == nullptr || e->isEmpty())
+        return false;
+    chave = e->fieldByName("referencia").asInteger();
+    descricao = texto(*e, "descricao");
+    return true;
+}
+
+void TfrmProduto::LocalizarProdutoSubstituto(bool Mostrar) {
+    ConfirmarEdicaoPendente();
+    std::int32_t chave = 0;
+    std::string descricao;
+    const bool achou = escolherProduto(Mostrar, ui->edtProduto_Ref_Substituto->text(), chave, descricao);
+    Dataset* t = Tabela();
+    if (t == nullptr)
+        return;
+    const auto limpar = [&] {
+        PorEmEdicao();
+        t->fieldByName("produto_Ref_Substituto").clear();
+        t->fieldByName("descricao_Substituto").clear();
+    };
+    if (achou && Valor("referencia").toLongLong() == chave) {
+        TExibirMensagem::Exibir(
+            kUnidade, "Alerta#Produto Referenciado deve ser diferente do produto atual. Atualização abortada.");
+        limpar();
+        return;
+    }
+    if (achou) {
+        PorEmEdicao();
+        t->fieldByName("produto_Ref_Substituto").setInteger(chave);
+        t->fieldByName("descricao_Substituto").setString(descricao);
+        t->fieldByName("quantidade_Substituto").setDouble(1);
+    } else if (!Mostrar) {
+        limpar();
+    }
+}
+
+void TfrmProduto::lblInserirComplementoClick() {
+    Dataset& c = Complementos();
+    // A row the list opened by itself holds nothing yet.
+    if (c.state() == DatasetState::Insert)
+        c.cancel();
+    else if (c.state() == DatasetState::Edit)
+        c.post();
+    c.append();
+    c.fieldByName("status").setString("Ativo");
+    c.post();
+    LocalizarProdutoComplemento(true);
+}
+
+void TfrmProduto::LocalizarProdutoComplemento(bool Mostrar) {
+    std::int32_t chave = 0;
+    std::string descricao;
+    const bool achou = escolherProduto(Mostrar, QString(), chave, descricao);
+    Dataset& c = Complementos();
+    if (c.isEmpty())
+        return;
+    c.edit();
+    if (achou && Valor("referencia").toLongLong() == chave) {
+        TExibirMensagem::Exibir(
+            kUnidade, "Alerta#Produto Referenciado deve ser diferente do produto atual. Atualização abortada.");
+        c.fieldByName("produto_Complemento").clear();
+        c.fieldByName("descricao").clear();
+    } else if (achou) {
+        c.fieldByName("produto_Complemento").setInteger(chave);
+        c.fieldByName("descricao").setString(descricao);
+    } else if (!Mostrar) {
+        c.fieldByName("produto_Complemento").clear();
+        c.fieldByName("descricao").clear();
+    }
+    c.post();
+    // A row left without a product is not kept.
+    auto p = c.findField("produto_Complemento");
+    if (p && (p->isNull() || p->asInteger() <= 0) && (c.fieldByName("referencia").isNull() ||
+                                                      c.fieldByName("referencia").asInteger() <= 0))
+        c.deleteRecord();
+}
+
+void TfrmProduto::lblbtnExcluirComplementoClick() {
+    Dataset& c = Complementos();
+    if (!c.isActive() || c.isEmpty())
+        return;
+    auto ref = c.findField("referencia");
+    const std::int32_t r = ref && !ref->isNull() ? ref->asInteger() : 0;
+    // A saved complement goes from the server at once.
+    if (r > 0 && !static_cast<TDmProduto&>(Modulo()).ExcluirComplemento(std::to_string(r)))
+        return;
+    if (c.state() == DatasetState::Insert)
+        c.cancel();
+    else
+        c.deleteRecord();
+    c.first();
+}
+
+bool TfrmProduto::GravarComplementos(std::int32_t refProduto, const std::string& status) {
+    Dataset& c = Complementos();
+    if (!c.isActive())
+        return true;
+    if (c.state() == DatasetState::Edit || c.state() == DatasetState::Insert)
+        c.post();
+    bool ok = true;
+    c.disableControls();
+    for (c.first(); !c.eof(); c.next()) {
+        auto p = c.findField("produto_Complemento");
+        if (!p || p->isNull() || p->asInteger() <= 0)
+            continue;
+        TClassProdutoComplemento o;
+        CarregarObjeto(o, kComplemento, bdsPadraoB);
+        o.Produto_Ref = refProduto;
+        o.Status = status;
+        auto& dm = static_cast<TDmProduto&>(Modulo());
+        if (!(o.Referencia <= 0 ? dm.IncluirComplemento(o) : dm.AlterarComplemento(o))) {
+            ok = false;
+            break;
+        }
+        c.edit();
+        c.fieldByName("referencia").setInteger(o.Referencia);
+        c.post();
+    }
+    c.enableControls();
+    return ok;
+}
+
+// ---- side actions ----
+
+bool TfrmProduto::ProcessoEmAndamento() {
+    int progresso = 0;
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* principal = qobject_cast<TfrmPrincipal*>(p)) {
+            progresso = principal->IsThreadEmAndamento();
+            break;
+        }
+    if (progresso <= 0)
+        return false;
+    TExibirMensagem::Exibir(kUnidade,
+                            "Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. "
+                            "Evolução <S1>%",
+                            {std::to_string(progresso)});
+    return true;
+}
+
+void TfrmProduto::montarAcessorio() {
+    auto* lay = new QVBoxLayout(pnlAcessorio);
+    lay->setContentsMargins(8, 0, 8, 0);
+    const bool integrado = !config()->OrigemIntegracaoBaseProduto.empty();
+    struct Acao {
+        const char* nome;
+        const char* texto;
+        std::function<void()> fazer;
+        bool oculto;
+    };
+    const auto indisponivel = [] {
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Função ainda não disponível nesta versão.");
+    };
+    const bool vx = edicao_ == "VX" || edicao_ == "HV";
+    const bool hv = edicao_ == "HV";
+    const std::vector<Acao> acoes = {
+        {"lblbtnDuplicarProduto", "Duplicar Produto", [this] { lblbtnDuplicarProdutoClick(); }, integrado},
+        {"lblbtnTabelaProduto", "Tabela Produto", [this] { lblbtnTabelaProdutoClick(); }, integrado || hv},
+        {"lblbtnProdutoSerie", "Estoque Produto Série(Lote)", indisponivel, vx},
+        {"lblbtnKitProduto", "Kit Produto", [this] { lblbtnKitProdutoClick(); }, integrado || vx},
+        {"lblbtnImportarPlanilhaProduto", "Importar Planilha Produto", indisponivel, integrado},
+        {"lblbtnMovimentoProduto", "Movimento Produto", [this] { lblbtnMovimentoProdutoClick(); }, false},
+        {"lblbtnListaCompra", "Lista Compra", [this] { lblbtnListaCompraClick(); }, integrado || hv},
+        {"lblbtnSincronizacaoIntegracao", "Sincronização Integração", indisponivel, integrado || vx},
+        {"lblbtnExportarXMLPrecoSugerido", "XML Preço Sugerido", [this] { lblbtnExportarXMLPrecoSugeridoClick(); },
+         !config()->ExibirPrecoSugerido || vx},
+        {"lblbtnExportarBalanca", "Exportar Produto para Balança", indisponivel, vx},
+    };
+    for (const Acao& a : acoes) {
+        auto* b = new QPushButton(QString::fromUtf8(a.texto), pnlAcessorio);
+        b->setObjectName(QString::fromLatin1(a.nome));
+        b->setVisible(!a.oculto);
+        lay->addWidget(b);
+        // A second click while the action runs is ignored.
+        connect(b, &QPushButton::clicked, this, [b, f = a.fazer] {
+            if (b->property("Tag").toInt() != 0)
+                return;
+            b->setProperty("Tag", 1);
+            f();
+            b->setProperty("Tag", 0);
+        });
+    }
+    lay->addStretch(1);
+}
+
+void TfrmProduto::lblbtnDuplicarProdutoClick() {
+    if (ProcessoEmAndamento())
+        return;
+    const std::string ref = ReferenciaAtual();
+    if (ref.empty())
+        return;
+    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente duplicar este produto ?") != 6)
+        return;
+    if (static_cast<TDmProduto&>(Modulo()).CopiarProduto(std::atoi(ref.c_str()))) {
+        btnBuscarClick(nullptr);
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Duplicação do produto efetuada com sucesso");
+    }
+}
+
+void TfrmProduto::lblbtnTabelaProdutoClick() {
+    if (frmTabelaProduto == nullptr)
+        frmTabelaProduto = CriarFormulario<TfrmTabelaProduto>(this, ModoCriacao::CreateSemLinkDireto);
+    frmTabelaProduto->CarregarGridPadrao(false, true, QStringLiteral("referencia"), QStringLiteral("referencia"),
+                                         QString(), QStringLiteral("Tabela Produto"), true);
+}
+
+void TfrmProduto::lblbtnKitProdutoClick() {
+    if (frmKitProduto == nullptr)
+        frmKitProduto = CriarFormulario<TfrmKitProduto>(this, ModoCriacao::CreateSemLinkDireto);
+    frmKitProduto->CarregarGridPadrao(false, true, QStringLiteral("referencia"), QStringLiteral("referencia"),
+                                      QString(), QStringLiteral("Kit Produto"), true);
+}
+
+void TfrmProduto::lblbtnListaCompraClick() {
+    if (frmListaCompra == nullptr)
+        frmListaCompra = CriarFormulario<TfrmListaCompra>(this, ModoCriacao::CreateSemLinkDireto);
+    frmListaCompra->CarregarGridPadrao(false, true, QStringLiteral("referencia"), QStringLiteral("referencia"),
+                                       QString(), QStringLiteral("ListaCompra"), true);
+}
+
+void TfrmProduto::lblbtnMovimentoProdutoClick() {
+    PosicionaTabelaPrincipal();
+    const std::string ref = ReferenciaAtual();
+    if (ref.empty())
+        return;
+    if (frmMovimentacaoProduto == nullptr)
+        frmMovimentacaoProduto = new TfrmMovimentacaoProduto(this);
+    frmMovimentacaoProduto->Open(std::atoi(ref.c_str()));
+}
+
+void TfrmProduto::lblbtnExportarXMLPrecoSugeridoClick() {
+    if (ProcessoEmAndamento())
+        return;
+    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente exportar o XML de Preço Sugerido ?") != 6)
+        return;
+    const auto escolher = [this](const std::string& nome) {
+        return servicosTela()
+            .SalvarArquivo(this, QString::fromUtf8("XML Preço Sugerido"), QString::fromStdString(nome),
+                           QStringLiteral("XML (*.xml)"))
+            .toStdString();
+    };
+    if (ExportarXMLPrecoSugerido(escolher))
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Exportação do XML de Preço Sugerido efetuada com sucesso");
+    else
+        TExibirMensagem::Exibir(kUnidade, "Alerta#Erro ao gerar a exportação do XML de Preço Sugerido");
+}
+
+bool TfrmProduto::ExportarXMLPrecoSugerido(const std::function<std::string(const std::string&)>& escolherArquivo) {
+    TLoading::Show(this, QString::fromUtf8("Gerando XML Preço Sugerido..."));
+    struct Fim {
+        ~Fim() { TLoading::Hide(); }
+    } fim;
+    try {
+        if (!DmProdutoValidaCodigoBarras->Buscar("precosugerido=s&"))
+            return false;
+        cadastro::DeclarantePrecoSugerido d;
+        TDmMinhaEmpresa minha;
+        if (minha.Buscar() && !minha.memTable(1).isEmpty()) {
+            Dataset& m = minha.memTable(1);
+            m.first();
+            d.CnpjCpf = texto(m, "CnpjCpf");
+            d.InscEstadual = texto(m, "InscEstadual");
+            d.RazaoSocial = texto(m, "RazaoSocial");
+            d.Responsavel = texto(m, "Responsavel");
+            d.Telefone = texto(m, "Telefone");
+            d.Email = texto(m, "Email");
+        }
+        std::vector<cadastro::ProdutoPrecoSugerido> produtos;
+        Dataset& t = DmProdutoValidaCodigoBarras->memTable(1);
+        for (t.first(); !t.eof(); t.next()) {
+            cadastro::ProdutoPrecoSugerido p;
+            p.Referencia = texto(t, "referencia");
+            p.Descricao = texto(t, "descricao");
+            p.EspecificacaoGeral = texto(t, "especificacaoGeral");
+            p.Cest = texto(t, "cest");
+            p.Ncm = texto(t, "ncm");
+            p.Ean = texto(t, "ean");
+            p.Ean_Tributado = texto(t, "ean_Tributado");
+            p.Unidade = texto(t, "unidade");
+            p.PrecoSugerido = valor(t, "precoSugerido");
+            p.InicioVigenciaPrecoSugerido = t.fieldByName("inicioVigenciaPrecoSugerido").asDateTime();
+            p.FimVigenciaPrecoSugerido = t.fieldByName("fimVigenciaPrecoSugerido").asDateTime();
+            produtos.push_back(std::move(p));
+        }
+        const DateTime agora = currentClock().now();
+        const std::string xml = cadastro::GerarXmlPrecoSugerido(d, produtos, agora);
+        const std::string arquivo = escolherArquivo(cadastro::NomeArquivoPrecoSugerido(d.CnpjCpf, agora));
+        if (arquivo.empty())
+            return false;
+        writeFileAtomically(arquivo, xml + "\r\n");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include "registrations/TfrmCadastro.h"
 
+#include <functional>
+
 namespace Ui {
 class TfrmProduto;
 }
@@ -13,6 +15,11 @@ class TDmTributacao;
 class TValidacaoFiscal;
 class TfrmNcm;
 class TfrmCest;
+class TfrmKitProduto;
+class TfrmTabelaProduto;
+class TfrmMovimentacaoProduto;
+class TfrmListaCompra;
+class TListView;
 
 // Products: the row of every sale, purchase and fiscal document, with its
 // tax rule among those of the company's state, NCM and CEST, and the save
@@ -41,6 +48,37 @@ public:
     void LocalizarNcm();
     void LocalizarCest();
 
+    // Pictures: one per product, kept as PNG; saved after the product.
+    void CarregarImagens(const std::string& filtro);
+    void btnCarregarImagemClick();
+    // The picture file chosen.
+    void AdicionarImagem(const std::string& arquivo);
+    void btnExcluirImagemClick();
+    bool GravarImagens(std::int32_t refProduto);
+    bool TemImagem() const;
+    // Complements and the substitute, both products other than this one.
+    void lblInserirComplementoClick();
+    void lblbtnExcluirComplementoClick();
+    void LocalizarProdutoComplemento(bool Mostrar);
+    void LocalizarProdutoSubstituto(bool Mostrar);
+    bool GravarComplementos(std::int32_t refProduto, const std::string& status);
+    Dataset& Imagens() const;
+    Dataset& Complementos() const;
+
+    // The side actions.
+    void lblbtnDuplicarProdutoClick();
+    void lblbtnTabelaProdutoClick();
+    void lblbtnKitProdutoClick();
+    void lblbtnMovimentoProdutoClick();
+    void lblbtnListaCompraClick();
+    void lblbtnExportarXMLPrecoSugeridoClick();
+    // Writes the suggested-price file; `escolherArquivo` gets the proposed
+    // name and returns the path chosen (empty: cancelled).
+    bool ExportarXMLPrecoSugerido(const std::function<std::string(const std::string&)>& escolherArquivo);
+
+    TListView* lvwComplementos = nullptr;
+    QWidget* pnlBotoesAcessorio = nullptr;
+
 protected:
     std::unique_ptr<TClassBase> NovoObjeto() const override;
     void Preparar(bool Inserir, bool Alterar, bool Visualizar) override;
@@ -49,10 +87,16 @@ protected:
     bool Excluir(const std::string& referencia) override;
     bool GravarInclusao() override;
     bool GravarAlteracao() override;
+    bool GravarItens(std::int64_t referencia) override;
 
 private:
     bool fiscalOpcional() const;
     void aplicarEdicao();
+    void montarAcessorio();
+    void mostrarImagem();
+    bool ProcessoEmAndamento();
+    bool gravarDetalhes(std::int32_t referencia);
+    bool escolherProduto(bool Mostrar, const QString& codigo, std::int32_t& chave, std::string& descricao);
 
     std::unique_ptr<Ui::TfrmProduto> ui;
     std::unique_ptr<TDmProduto> DmProdutoValidaCodigoBarras;
@@ -63,6 +107,11 @@ private:
     TfrmNcm* frmNcmApoio = nullptr;
     TfrmCest* frmCestApoio = nullptr;
     bool carregandoTributacoes_ = false;
+    QPointer<TfrmGridPadrao> frmProdutoApoio;
+    TfrmKitProduto* frmKitProduto = nullptr;
+    TfrmTabelaProduto* frmTabelaProduto = nullptr;
+    TfrmMovimentacaoProduto* frmMovimentacaoProduto = nullptr;
+    TfrmListaCompra* frmListaCompra = nullptr;
 };
 
 } // namespace qv

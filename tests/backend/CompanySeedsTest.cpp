@@ -184,6 +184,28 @@ TEST_F(CompanySeedsTest, TheDemoCompanyOnlyInAnEmptyDataFolder)
     EXPECT_EQ(nova.directory().companies().size(), 1u);
     EXPECT_EQ(std::filesystem::status(vazia.path() / "demo.ini").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A party is saved under a customer type: the demo has "Cliente" and
+    // "Fornecedor", once, and a demo folder that lost them gets them back.
+    auto& demoStore = nova.stores().open(nova.directory().companies().front().refCliente);
+    const auto* tipos = nova.registry().byTable("tipocliente");
+    ASSERT_NE(tipos, nullptr);
+    auto descricoes = [&] {
+        EntityQuery q;
+        q.excludeDeleted = true;
+        std::vector<std::string> d;
+        for (const auto& row : demoStore.query(*tipos, q))
+            d.push_back(nlohmann::json::parse(row.document).value("descricao", ""));
+        return d;
+    };
+    EXPECT_EQ(descricoes(), (std::vector<std::string>{"Cliente", "Fornecedor"}));
+    EntityQuery todas;
+    todas.excludeDeleted = true;
+    for (const auto& row : demoStore.query(*tipos, todas))
+        demoStore.softDelete(*tipos, row.referencia, nova.now());
+    EXPECT_TRUE(descricoes().empty());
+    ensureDemo(nova);
+    EXPECT_EQ(descricoes(), (std::vector<std::string>{"Cliente", "Fornecedor"}));
 }
 
 } // namespace

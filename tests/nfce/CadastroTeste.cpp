@@ -13,6 +13,14 @@
 
 namespace qv::nfce::teste {
 
+void prepararVendaRepetida(TClassRegistroCompleto& r, const std::string& uf) {
+    r.Referencia = 0;
+    r.ListaRNotaFiscal[0].Numero = 0;
+    r.ListaRNotaFiscal[0].Referencia = 0;
+    r.ListaRNotaFiscal[0].Registro_Ref = 0;
+    cadastrarProdutos(r, uf);
+}
+
 void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf) {
     TClassTributacao regra;
     regra.Descricao = "Revenda Simples";

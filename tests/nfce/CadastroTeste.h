@@ -16,6 +16,10 @@ namespace qv::nfce::teste {
 // their own (the save's taxation pass gives it to them).
 void cadastrarProdutos(TClassRegistroCompleto& r, const std::string& uf = "SP");
 
+// `r` as a new sale (no reference, its note without number or links) whose
+// products are registered as above: the sale the kill tests repeat.
+void prepararVendaRepetida(TClassRegistroCompleto& r, const std::string& uf);
+
 // Cash ("DINHEIRO", form 01) and a TEF credit card ("CARTÃO DE CRÉDITO",
 // form 03), active; their references.
 struct TiposPagamento {

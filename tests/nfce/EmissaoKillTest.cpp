@@ -239,11 +239,7 @@ protected:
         escrever(raiz.path() / "conexao.json", conexaoParaFilhos(ana, "segredo1"));
         // The products, their rule and CFOP rows once; every sale sells them.
         TClassRegistroCompleto r = venda();
-        r.Referencia = 0;
-        r.ListaRNotaFiscal[0].Numero = 0;
-        r.ListaRNotaFiscal[0].Referencia = 0;
-        r.ListaRNotaFiscal[0].Registro_Ref = 0;
-        cadastrarProdutos(r, Uf);
+        prepararVendaRepetida(r, Uf);
         escrever(raiz.path() / "venda.json", toJson(r));
     }
 

@@ -48,7 +48,8 @@ protected:
         ASSERT_NE(botao, nullptr);
         EXPECT_TRUE(botao->hasFocus());
         EXPECT_EQ(botao->text().toStdString(), "Iniciar Verificação");
-        QTest::mouseClick(botao, Qt::LeftButton);
+        // Space on the focused button, as the cashier starts it.
+        QTest::keyClick(botao, Qt::Key_Space);
         EXPECT_TRUE(botao->isEnabled());
         EXPECT_EQ(tela->findChild<QLabel*>("lblFuncoesNFCeStatus")->text().toStdString(), "Verificação Concluída");
     }

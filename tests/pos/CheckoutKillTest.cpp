@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -52,6 +53,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -198,11 +200,7 @@ protected:
         EscreverArquivoFilho(raiz.path() / "conexao.json", conexaoParaFilhos(ana, "segredo1"));
         // The products, their rule and CFOP rows once; every sale sells them.
         TClassRegistroCompleto r = venda();
-        r.Referencia = 0;
-        r.ListaRNotaFiscal[0].Numero = 0;
-        r.ListaRNotaFiscal[0].Referencia = 0;
-        r.ListaRNotaFiscal[0].Registro_Ref = 0;
-        cadastrarProdutos(r, Uf);
+        prepararVendaRepetida(r, Uf);
         sonda = toJson(r);
         Json produtos = Json::array();
         for (const auto& i : r.ListaRegistroItem)
@@ -258,7 +256,17 @@ TEST_F(CheckoutKillTest, KilledWhileSellingNoSaleIsLostOrDoubledAndNoCardCharged
             std::mt19937 sorte(semente + static_cast<unsigned>(e));
             const fs::path estacao = raiz.path() / ("e" + std::to_string(e));
             fs::create_directories(estacao);
-            long long duracao = 2000; // the selling part of a start, the longest seen
+            // The selling part of the starts that ran to their end; a random
+            // kill falls within the middle one, so a slow start on a busy
+            // machine does not push most kills past the end.
+            std::vector<long long> duracoes;
+            const auto duracao = [&] {
+                if (duracoes.empty())
+                    return 2000LL;
+                std::vector<long long> d = duracoes;
+                std::nth_element(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2), d.end());
+                return d[d.size() / 2];
+            };
             int inicio = 0;
             const auto iniciar = [&](const Morte* m) {
                 ++inicio;
@@ -267,14 +275,13 @@ TEST_F(CheckoutKillTest, KilledWhileSellingNoSaleIsLostOrDoubledAndNoCardCharged
                 if (m && m->etapa.empty()) {
                     for (int t = 0; t < 10000 && LerArquivoFilho(estacao / "vendendo") != std::to_string(inicio); ++t)
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    std::uniform_int_distribution<long long> instante(0, duracao);
+                    std::uniform_int_distribution<long long> instante(0, duracao());
                     std::this_thread::sleep_for(std::chrono::milliseconds(instante(sorte)));
                     ::kill(pid, SIGKILL);
                 }
                 const FimFilho fim = EsperarFilho(pid);
                 if (!fim.morto)
-                    duracao = std::max<long long>(
-                        duracao,
+                    duracoes.push_back(
                         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
                             .count());
                 std::lock_guard l(trava);
@@ -285,7 +292,7 @@ TEST_F(CheckoutKillTest, KilledWhileSellingNoSaleIsLostOrDoubledAndNoCardCharged
             for (int i = e;; i += Estacoes) {
                 if (i >= nomeadas) {
                     std::lock_guard l(trava);
-                    if (killsAleatorios >= Aleatorias || proximaAleatoria >= 3 * Aleatorias)
+                    if (killsAleatorios >= Aleatorias || proximaAleatoria >= 5 * Aleatorias)
                         break;
                     ++proximaAleatoria;
                 }

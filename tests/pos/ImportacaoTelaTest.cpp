@@ -9,10 +9,14 @@
 #include "tests/pos/CheckoutTeste.h"
 #include "ui_TfrmNFCe.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace qv {
 namespace {
@@ -125,6 +129,12 @@ TEST_F(ImportacaoTelaTest, AnOrderBecomesTheSaleWithItsFirstInstallmentAndItsCus
     EXPECT_TRUE(tela->Venda().isImportacao);
     EXPECT_EQ(tela->Venda().Estado(), EstadoVenda::EmAndamento);
     EXPECT_TRUE(tela->ui().edtVendaEdit->hasFocus());
+    // QUORVEL_PNG_DIR: the screen as the cashier sees it, to look at.
+    if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d) {
+        tela->resize(1366, 705);
+        QApplication::processEvents();
+        tela->grab().save(QString::fromStdString((std::filesystem::path(d) / "checkout-pedido-importado.png").string()));
+    }
 }
 
 TEST_F(ImportacaoTelaTest, AnOrderThatCannotBeImportedIsRefusedAndTheSaleReset) {

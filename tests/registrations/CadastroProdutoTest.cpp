@@ -2,15 +2,32 @@
 #include "data/modules/DmProduto.h"
 #include "platform/Base64.h"
 #include "platform/dataset/Dataset.h"
+#include "app/TListView.h"
+#include "backend/FaultInjector.h"
+#include "registrations/TFrmAtualizaPreco.h"
+#include "registrations/TfrmKitProduto.h"
+#include "registrations/TfrmMovimentacaoProduto.h"
 #include "registrations/TfrmProduto.h"
+#include "registrations/TfrmTabelaProduto.h"
 #include "tests/registrations/CadastrosTeste.h"
+#include "ui_TfrmKitProduto.h"
 #include "ui_TfrmProduto.h"
+#include "ui_TfrmTabelaProduto.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <QComboBox>
 #include <QDir>
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace qv::test {
 namespace {
@@ -62,7 +79,356 @@ protected:
         digitar(f, "edtVenda", "15");
     }
     std::int64_t tributado = 0, substituicao = 0;
+
+    std::int64_t produto(const char* descricao, double custo, double venda) {
+        return inserir("Produto", {{"descricao", descricao}, {"unidade", "UN"}, {"custo", custo}, {"venda", venda},
+                                   {"status", "Ativo"}, {"tipoItemSped", "00 - Mercadoria para Revenda (Venda)"}});
+    }
+    // The next modal product list picks product `ref` with Ok.
+    void escolherNaLista(std::int64_t ref) {
+        servicos->aoExecutarModal = [this, ref](QWidget* w) {
+            auto* g = qobject_cast<TfrmGridPadrao*>(w);
+            ASSERT_NE(g, nullptr);
+            Dataset* t = g->TabelaPrincipal();
+            int linha = 0;
+            for (t->first(); !t->eof() && t->fieldByName("referencia").asLargeInt() != ref; t->next())
+                ++linha;
+            ASSERT_FALSE(t->eof()) << "produto " << ref;
+            selecionar(*g, linha);
+            g->btnOkClick(g->btnOk);
+        };
+    }
+    void desenhar(QWidget* w, const std::string& nome) {
+        QApplication::processEvents();
+        const char* d = std::getenv("QUORVEL_PNG_DIR");
+        const std::filesystem::path dir = d && *d ? std::filesystem::path(d) : pasta.path();
+        ASSERT_TRUE(w->grab().save(QString::fromStdString((dir / (nome + ".png")).string())));
+    }
+    // A picture file of exactly `bytes` bytes (padding after its end).
+    std::string imagem(const char* nome, std::size_t bytes) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray dados;
+        QBuffer b(&dados);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "BMP");
+        if (static_cast<std::size_t>(dados.size()) < bytes)
+            dados.append(QByteArray(static_cast<qsizetype>(bytes - static_cast<std::size_t>(dados.size())), '\0'));
+        const std::string caminho = (pasta.path() / nome).string();
+        std::ofstream(caminho, std::ios::binary).write(dados.constData(), dados.size());
+        return caminho;
+    }
+    std::vector<std::string> membros(const std::string& recurso, const char* campo) {
+        std::vector<std::string> r;
+        const std::string auth = "Basic " + base64::encode(ana.login + ":" + ana.token);
+        const auto lido = service->handle({backend::ServiceKind::Adm, "GET",
+                                           service->settings().basePath + recurso + "databasecliente=" +
+                                               std::to_string(ana.refCliente) + "&",
+                                           auth, ""});
+        const auto j = nlohmann::json::parse(lido.body, nullptr, false);
+        if (j.is_array())
+            for (const auto& l : j)
+                r.push_back(l.contains(campo) ? l[campo].dump() : std::string("-"));
+        return r;
+    }
 };
+
+// The picture (one, from a file of at most 100 kb), a complement and the
+// substitute are saved with the product; a failed picture save, saved
+// again, leaves one product.
+TEST_F(CadastroProdutoTest, ImagemComplementoESubstitutoSemDuplicarNaNovaTentativa) {
+    updateConfig([](TConfig& c) { c.PermitirProdutoSemDadosFiscais = "S"; });
+    const auto copo = produto("Copo descartável", 0.1, 0.2);
+    const auto garrafa = produto("Garrafa 1,5 l", 2, 3);
+    auto f = abrir();
+    novo(*f, "Refrigerante 350 ml");
+    auto& u = f->Controles();
+    servicos->arquivos = {QString::fromStdString(imagem("grande.bmp", 102401)),
+                          QString::fromStdString(imagem("certa.bmp", 102400))};
+    u.btnCarregarImagem->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Não é possível adicionar imagem com mais de 100 kb"});
+    EXPECT_FALSE(f->TemImagem());
+    u.btnCarregarImagem->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    ASSERT_TRUE(f->TemImagem());
+    EXPECT_FALSE(u.imgProduto->pixmap().isNull());
+    u.btnCarregarImagem->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Permitido somente uma imagem por produto. Exclua a imagem atual "
+                                                 "antes de incluir uma nova."});
+    // Stored as PNG, whatever the file was.
+    EXPECT_EQ(f->Imagens().fieldByName("imagem").asBytes().substr(1, 3), "PNG");
+
+    escolherNaLista(copo);
+    u.lblInserirComplemento->click();
+    ASSERT_EQ(f->Complementos().recordCount(), 1);
+    EXPECT_EQ(f->Complementos().fieldByName("descricao").asString(), "Copo descartável");
+    u.edtProduto_Ref_Substituto->setText(QString::number(garrafa));
+    f->LocalizarProdutoSubstituto(false);
+    EXPECT_EQ(u.edtDescricao_Substituto->text().toStdString(), "Garrafa 1,5 l");
+    EXPECT_EQ(f->TabelaPrincipal()->fieldByName("quantidade_Substituto").asDouble(), 1);
+
+    service->faults().arm({backend::FaultInjector::Mode::Status500, 1, 0, "ProdutoImagens", ""});
+    f->btnGravarClick(nullptr);
+    textos();
+    EXPECT_TRUE(f->isEmInsersao || f->isEmEdicao) << "the edit page stays open";
+    f->btnGravarClick(nullptr);
+    textos();
+    EXPECT_FALSE(f->isEmInsersao || f->isEmEdicao);
+    const auto nomes = membros("Produto/excluido=false&descricao=Refrigerante&", "descricao");
+    ASSERT_EQ(nomes.size(), 1u) << "one product after the retry";
+    TDmProduto lido;
+    ASSERT_TRUE(lido.Buscar("descricao=Refrigerante&"));
+    lido.memTable(1).first();
+    const std::string ref = lido.memTable(1).fieldByName("referencia").asString();
+    EXPECT_EQ(lido.memTable(1).fieldByName("produto_Ref_Substituto").asLargeInt(), garrafa);
+    ASSERT_TRUE(lido.BuscarImagens("refProduto=" + ref + "&"));
+    EXPECT_EQ(lido.memTable(3).recordCount(), 1);
+    ASSERT_TRUE(lido.BuscarComplemento("produtoref=" + ref + "&"));
+    ASSERT_EQ(lido.memTable(10).recordCount(), 1);
+    lido.memTable(10).first();
+    EXPECT_EQ(lido.memTable(10).fieldByName("produto_Complemento").asLargeInt(), copo);
+
+    // The product itself is no substitute of its own; a new product starts empty.
+    ASSERT_TRUE(buscarPorId(*f, std::stoll(ref)));
+    f->btnAlterarClick(f->btnAlterar);
+    EXPECT_TRUE(f->TemImagem());
+    EXPECT_EQ(f->Complementos().recordCount(), 1);
+    u.edtProduto_Ref_Substituto->setText(QString::fromStdString(ref));
+    f->LocalizarProdutoSubstituto(false);
+    EXPECT_EQ(textos(), std::vector<std::string>{
+                            "Produto Referenciado deve ser diferente do produto atual. Atualização abortada."});
+    EXPECT_EQ(u.edtProduto_Ref_Substituto->text().toStdString(), "");
+    desenhar(f.get(), "produto-imagem-complemento");
+    f->btnCancelarClick(nullptr);
+    textos();
+    f->btnInserirClick(f->btnInserir);
+    EXPECT_FALSE(f->TemImagem());
+    EXPECT_EQ(f->Complementos().recordCount(), 0);
+    f->btnCancelarClick(nullptr);
+    textos();
+}
+
+// Kinds and items of a price table: a product already in it is not added
+// twice and keeps its typed price; both items saved.
+TEST_F(CadastroProdutoTest, TabelaDePrecoTiposEItens) {
+    const auto arroz = produto("Arroz 5 kg", 18, 25);
+    const auto feijao = produto("Feijão 1 kg", 6, 9);
+    std::unique_ptr<TfrmTabelaProduto> f(CriarFormulario<TfrmTabelaProduto>(nullptr, ModoCriacao::CreateSemLinkDireto));
+    f->resize(1008, 674);
+    f->btnBuscarNovoClick(nullptr);
+    f->btnInserirClick(f->btnInserir);
+    auto& u = f->Controles();
+    EXPECT_EQ(u.cbxTipoTabelaProduto->currentText().toStdString(), "Multiplicador");
+    EXPECT_TRUE(u.edtMultiplicador->isEnabled());
+    EXPECT_FALSE(u.btnInserirEnd->isEnabled());
+    u.cbxTipoTabelaProduto->setCurrentIndex(1);
+    f->cmdPadrao()->ConfirmarEdicao(u.cbxTipoTabelaProduto);
+    EXPECT_FALSE(u.edtMultiplicador->isEnabled());
+    EXPECT_TRUE(u.btnInserirEnd->isEnabled());
+    u.cbxTipoTabelaProduto->setCurrentIndex(2);
+    EXPECT_TRUE(u.edtMultiplicador->isEnabled());
+    EXPECT_TRUE(u.btnInserirEnd->isEnabled());
+    u.cbxTipoTabelaProduto->setCurrentIndex(1);
+    f->cmdPadrao()->ConfirmarEdicao(u.cbxTipoTabelaProduto);
+    digitar(*f, "edtDescricao", "ATACADO");
+
+    // The first item is the empty one a new table starts with.
+    escolherNaLista(arroz);
+    u.btnInserirEnd->click();
+    ASSERT_EQ(f->Itens().recordCount(), 1);
+    EXPECT_EQ(f->Itens().fieldByName("venda").asCurrency(), Currency::fromUnits(1));
+    digitar(*f, "edtItemVenda", "23,90");
+    escolherNaLista(feijao);
+    u.btnInserirEnd->click();
+    digitar(*f, "edtItemVenda", "8,50");
+    // Arroz once more: back to its item, its price kept.
+    escolherNaLista(arroz);
+    u.btnInserirEnd->click();
+    EXPECT_EQ(f->Itens().fieldByName("produto_Ref").asLargeInt(), arroz);
+    EXPECT_EQ(f->Itens().fieldByName("venda").asCurrency(), *Currency::parsePoint("23.90"));
+    desenhar(f.get(), "tabela-produto");
+    f->btnGravarClick(nullptr);
+    EXPECT_EQ(textos(), std::vector<std::string>{kIncluir});
+    EXPECT_FALSE(f->isEmInsersao);
+    std::vector<std::string> precos = membros("TabelaProduto_Item/excluido=false&", "venda");
+    std::sort(precos.begin(), precos.end());
+    EXPECT_EQ(precos, (std::vector<std::string>{"23.9", "8.5"}));
+}
+
+// Kit totals follow the items: 10/6 is 30/18 for three; a kit without its
+// value is not saved.
+TEST_F(CadastroProdutoTest, KitTotaisEValorObrigatorio) {
+    const auto cesta = produto("Cesta de palha", 6, 10);
+    std::unique_ptr<TfrmKitProduto> f(CriarFormulario<TfrmKitProduto>(nullptr, ModoCriacao::CreateSemLinkDireto));
+    f->resize(1008, 674);
+    f->btnBuscarNovoClick(nullptr);
+    f->btnInserirClick(f->btnInserir);
+    auto& u = f->Controles();
+    digitar(*f, "edtDescricao", "Kit presente");
+    escolherNaLista(cesta);
+    u.btnInserirEnd->click();
+    EXPECT_EQ(u.edtTotalVendaProduto->text().toStdString(), "10,00");
+    EXPECT_EQ(u.edtTotalCustoProduto->text().toStdString(), "6,00");
+    digitar(*f, "edtItemQuantidade", "3");
+    f->edtItemQuantidadeExit();
+    EXPECT_EQ(u.edtTotalVendaProduto->text().toStdString(), "30,00");
+    EXPECT_EQ(u.edtTotalCustoProduto->text().toStdString(), "18,00");
+    digitar(*f, "edtItemQuantidade", "0");
+    f->edtItemQuantidadeExit();
+    EXPECT_EQ(f->Itens().fieldByName("quantidade").asDouble(), 1);
+    EXPECT_EQ(u.edtTotalVendaProduto->text().toStdString(), "10,00");
+    // A code not found empties the item and its share of the totals.
+    digitar(*f, "edtItemProduto_Ref", "999999");
+    f->CarregarProduto(false);
+    textos();
+    EXPECT_EQ(u.edtTotalVendaProduto->text().toStdString(), "0,00");
+    escolherNaLista(cesta);
+    u.btnItemProduto_Ref->click();
+    digitar(*f, "edtItemQuantidade", "3");
+    f->edtItemQuantidadeExit();
+    f->btnGravarClick(nullptr);
+    EXPECT_EQ(textos(), std::vector<std::string>{"Gravação Bloqueada... Para permitir a Gravação o \"Valor Venda "
+                                                 "Kit\" deve ser maior do que zero."});
+    digitar(*f, "edtValorTotal", "27,00");
+    desenhar(f.get(), "kit-produto");
+    f->btnGravarClick(nullptr);
+    EXPECT_EQ(textos(), std::vector<std::string>{kIncluir});
+    EXPECT_FALSE(f->isEmInsersao);
+    EXPECT_EQ(membros("KitProduto_Item/excluido=false&", "quantidade"), std::vector<std::string>{"3.0"});
+}
+
+// After a purchase at a new cost: the product's own price and its price
+// table's, suggested with the same margin; confirmed, the typed prices and
+// the cost are stored; left with Cancelar, only the cost.
+TEST_F(CadastroProdutoTest, PrecosDepoisDaCompraComCustoNovo) {
+    const auto suco = produto("Suco de uva 1 l", 10, 15);
+    const auto outro = produto("Suco de laranja 1 l", 4, 6);
+    const auto atacado = inserir("TabelaProduto", {{"descricao", "ATACADO"}, {"status", "Ativo"},
+                                                   {"tipoTabelaProduto", "Por Produto"}});
+    const auto item = inserir("TabelaProduto_Item", {{"tabelaProduto_Ref", atacado}, {"produto_Ref", suco},
+                                                     {"venda", 20}, {"status", "Ativo"}});
+    auto compra = [&](std::int64_t p, double custo) {
+        nlohmann::json corpo = {
+            {"listaClassregistro",
+             {{"ownsObjects", true},
+              {"listHelper",
+               {{{"referencia", 0}, {"tipoRegistro", "D"}, {"modeloRegistro", "IT"}, {"executado", "Não"},
+                 {"valor", custo * 6}, {"valorTotal", custo * 6}, {"numeroParcela", 1},
+                 {"dataCadastro", "2026-12-10T09:00:00.000Z"}, {"vencimento", "2027-01-10T00:00:00.000Z"},
+                 {"baseDadosCliente", ana.refCliente}}}}}},
+            {"listaClassregistroItem",
+             {{"ownsObjects", true},
+              {"listHelper",
+               {{{"produto_Ref", p}, {"quantidade", 6}, {"valorUnitario", custo}, {"valorTotal", custo * 6}}}}}}};
+        return inserir("RegistroCompleto", corpo);
+    };
+    const auto r1 = compra(suco, 12);
+    ASSERT_GT(r1, 0);
+    TFrmAtualizaPreco f(nullptr);
+    f.Carregar(static_cast<std::int32_t>(r1));
+    Dataset& t = f.Linhas();
+    ASSERT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(f.lblMensagem->text().toStdString(), "");
+    t.first();
+    EXPECT_EQ(t.fieldByName("precoSugerido").asCurrency(), Currency::fromUnits(18));
+    EXPECT_EQ(t.fieldByName("atualizacaoCusto").asDouble(), 20);
+    t.next();
+    EXPECT_EQ(t.fieldByName("tabelaProduto").asString(), "ATACADO");
+    EXPECT_EQ(t.fieldByName("precoSugerido").asCurrency(), Currency::fromUnits(24));
+    t.first();
+    t.edit();
+    digitar(f, "edtPrecoNovo", "18,90");
+    desenhar(&f, "atualiza-preco");
+    // No: the form stays with "Atualizar" disabled.
+    responder(DialogResult::No);
+    f.btnGravarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Confirma a alteração dos preços?"});
+    EXPECT_FALSE(f.btnGravar->isEnabled());
+    responder(DialogResult::Yes);
+    f.btnGravarClick();
+    textos();
+    EXPECT_EQ(membros("Produto/excluido=false&id=" + std::to_string(suco) + "&", "venda"),
+              std::vector<std::string>{"18.9"});
+    EXPECT_EQ(membros("Produto/excluido=false&id=" + std::to_string(suco) + "&", "custo"),
+              std::vector<std::string>{"12.0"});
+    EXPECT_EQ(membros("TabelaProduto_Item/excluido=false&id=" + std::to_string(item) + "&", "venda"),
+              std::vector<std::string>{"24.0"});
+
+    // The same cost again: nothing to update.
+    TFrmAtualizaPreco g(nullptr);
+    g.Carregar(static_cast<std::int32_t>(compra(suco, 12)));
+    EXPECT_EQ(g.lblMensagem->text().toStdString(), "Todos os produtos já estão com os preços atualizados.");
+    // Cancelar: the cost follows, the price stays.
+    TFrmAtualizaPreco h(nullptr);
+    h.Carregar(static_cast<std::int32_t>(compra(outro, 5)));
+    h.btnCancelarClick();
+    EXPECT_EQ(membros("Produto/excluido=false&id=" + std::to_string(outro) + "&", "custo"),
+              std::vector<std::string>{"5.0"});
+    EXPECT_EQ(membros("Produto/excluido=false&id=" + std::to_string(outro) + "&", "venda"),
+              std::vector<std::string>{"6.0"});
+}
+
+// The six movement lists of a product read from its records' lines.
+TEST_F(CadastroProdutoTest, MovimentoDoProduto) {
+    const auto suco = produto("Suco de uva 1 l", 10, 15);
+    auto registro = [&](const char* tipo, const char* modelo, double quantidade) {
+        nlohmann::json corpo = {
+            {"listaClassregistro",
+             {{"ownsObjects", true},
+              {"listHelper",
+               {{{"referencia", 0}, {"tipoRegistro", tipo}, {"modeloRegistro", modelo}, {"executado", "Não"},
+                 {"valor", 10 * quantidade}, {"valorTotal", 10 * quantidade}, {"numeroParcela", 1},
+                 {"empresa_Razao", "Mercearia Boa Vista"}, {"dataCadastro", "2026-12-10T09:00:00.000Z"},
+                 {"vencimento", "2027-01-10T00:00:00.000Z"}, {"baseDadosCliente", ana.refCliente}}}}}},
+            {"listaClassregistroItem",
+             {{"ownsObjects", true},
+              {"listHelper", {{{"produto_Ref", suco}, {"quantidade", quantidade}, {"valorUnitario", 10},
+                               {"valorTotal", 10 * quantidade}}}}}}};
+        ASSERT_GT(inserir("RegistroCompleto", corpo), 0);
+    };
+    registro("C", "IT", 2);
+    registro("C", "IT", 1.5);
+    registro("D", "IT", 12);
+    registro("D", "DV", 1);
+    TfrmMovimentacaoProduto f(nullptr);
+    f.Carregar(static_cast<std::int32_t>(suco));
+    EXPECT_EQ(f.totais[0]->text().toStdString(), "3,5");
+    EXPECT_EQ(f.totais[1]->text().toStdString(), "12");
+    EXPECT_EQ(f.totais[2]->text().toStdString(), "0");
+    EXPECT_EQ(f.totais[3]->text().toStdString(), "1");
+    EXPECT_EQ(f.listas[0]->model()->rowCount(), 2);
+    f.Selecionar(0);
+    desenhar(&f, "movimento-produto");
+}
+
+// The suggested-price file of the products marked for it, through the save
+// dialog; cancelled, nothing is written.
+TEST_F(CadastroProdutoTest, XmlPrecoSugeridoPelaTela) {
+    updateConfig([](TConfig& c) { c.ExibirPrecoSugerido = true; });
+    inserir("Produto", {{"descricao", "Queijo minas"}, {"unidade", "KG"}, {"custo", 20}, {"venda", 32},
+                        {"status", "Ativo"}, {"precoSugerido", 35.5}, {"ncm", "04069090"},
+                        {"inicioVigenciaPrecoSugerido", "2026-01-01T00:00:00.000Z"},
+                        {"fimVigenciaPrecoSugerido", "2026-06-30T00:00:00.000Z"}});
+    auto f = abrir();
+    auto* b = f->findChild<QPushButton*>(QStringLiteral("lblbtnExportarXMLPrecoSugerido"));
+    ASSERT_NE(b, nullptr);
+    const std::string arquivo = (pasta.path() / "preco.xml").string();
+    servicos->arquivos = {QString()};
+    b->click();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente exportar o XML de Preço Sugerido ?",
+                                                  "Erro ao gerar a exportação do XML de Preço Sugerido"}));
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+    servicos->arquivos = {QString::fromStdString(arquivo)};
+    b->click();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente exportar o XML de Preço Sugerido ?",
+                                                  "Exportação do XML de Preço Sugerido efetuada com sucesso"}));
+    std::ifstream in(arquivo, std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("<descricao><![CDATA[Queijo minas]]></descricao>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<valorUnitario>35,50</valorUnitario>"), std::string::npos);
+    EXPECT_TRUE(xml.ends_with("</tabProdutos>\r\n"));
+    updateConfig([](TConfig& c) { c.ExibirPrecoSugerido = false; });
+}
 
 TEST_F(CadastroProdutoTest, GravaComNcmETributacaoDoEstado) {
     auto f = abrir();

@@ -1,4 +1,5 @@
 #include "records/editors/TfrmRegistroCompleto.h"
+#include "registrations/TFrmAtualizaPreco.h"
 
 #include "ui_TfrmRegistroCompleto.h"
 
@@ -1020,6 +1021,12 @@ bool TfrmRegistroCompleto::GravarRegistro() {
         if (auto f = t->findField("referencia"))
             f->setInteger(referencia);
     gravado_ = referencia;
+    // A purchase may change the costs: the prices that follow them are offered.
+    if (painelItens_->TipoRegistro == "D" && painelItens_->ModeloRegistro == "IT" &&
+        !registro->ListaRegistroItem.empty()) {
+        TFrmAtualizaPreco atualiza(this);
+        atualiza.Open(referencia);
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "records/editors/TfrmRegistroCompleto.h"
 #include "tests/records/editors/EditoresTeste.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -100,6 +102,30 @@ protected:
             t->post();
             f.Acoes().AoModificarCheckItem(false, true);
         }
+    }
+    // A mouse click on the row's check mark, as the user makes it.
+    void clicarMarca(TfrmRegistroCompleto& f, std::int64_t ref) {
+        TListView* l = f.lvwListagem;
+        int linha = -1;
+        for (int i = 0; i < l->model()->rowCount(); ++i)
+            if (l->model()->index(i, 0).data(RoleTag).toLongLong() == ref)
+                linha = i;
+        ASSERT_GE(linha, 0) << "linha " << ref;
+        const QModelIndex i = l->model()->index(linha, 0);
+        l->scrollTo(i);
+        const ObjetoItem* chk = l->objeto(QStringLiteral("CheckItem"));
+        ASSERT_NE(chk, nullptr);
+        const QPoint p = l->visualRect(i).topLeft() + QPoint(chk->X + chk->Largura / 2, chk->Y + chk->Altura / 2);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
+    }
+    bool marcaNaTela(TfrmRegistroCompleto& f, std::int64_t ref) {
+        TListView* l = f.lvwListagem;
+        for (int i = 0; i < l->model()->rowCount(); ++i) {
+            const QModelIndex x = l->model()->index(i, 0);
+            if (x.data(RoleTag).toLongLong() == ref)
+                return x.data(RoleCheck).toString() == QLatin1String("S");
+        }
+        return false;
     }
     QPushButton* botao(TfrmRegistroCompleto& f, const char* nome) {
         auto* b = f.findChild<QPushButton*>(QLatin1String(nome));
@@ -247,6 +273,87 @@ TEST_F(AcoesRegistroTest, MarcasPagamentoMultiploEFechamentoDeConta) {
     EXPECT_EQ(linha(v1)["executado"], "Sim");
     EXPECT_EQ(linha(v2)["executado"], "Sim");
     EXPECT_EQ(linha(v2b)["executado"], "Não");
+}
+
+// Marks made with the mouse, one row at a time and all at once, reach the
+// sums, the closing and the multiple payment.
+TEST_F(AcoesRegistroTest, MarcasDoMouseChegamAsSomasEAsAcoes) {
+    const std::int64_t v1 = gravar(1, 30, clienteMaria);
+    const std::int64_t v2 = gravar(1, 20, clienteMaria);
+    auto f = abrir();
+    const std::string filtro = "empresa_Ref=" + std::to_string(clienteMaria) + "&tipoRegistro=C&";
+    listar(*f, filtro);
+    auto& a = f->Acoes();
+    clicarMarca(*f, v1);
+    clicarMarca(*f, v2);
+    EXPECT_TRUE(marcaNaTela(*f, v1));
+    EXPECT_EQ(a.lblSomaCredito->text().toStdString(), "Crédito : 50,00");
+    EXPECT_EQ(a.lblSomaSaldo->text().toStdString(), "Saldo : 50,00");
+    EXPECT_EQ(a.btnExecRecup->text().toStdString(), "Executar Pgto Multiplo");
+    EXPECT_EQ(f->ListaRegistrosSelecionados, (std::vector<std::string>{std::to_string(v1), std::to_string(v2)}));
+    botao(*f, "lblbtnFechamentoConta")->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    ASSERT_TRUE(a.pnlFechamentoConta->isVisible());
+    EXPECT_EQ(a.edtFechamentoContaValorTotal->text().toStdString(), "50,00");
+    a.edtFechamentoContaVencimento->setDate(QDate::currentDate().addDays(30));
+    botao(*f, "lblbtnFechamentoContaOk")->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    const std::int64_t fechamento = linha(v1)["transferencia_Ref"];
+    ASSERT_GT(fechamento, 0);
+    // The list shows the closing and its executed sales at once, and after
+    // the closing is undone the sales open again without it.
+    const auto naTela = [&](std::int64_t ref) {
+        for (int i = 0; i < f->lvwListagem->model()->rowCount(); ++i) {
+            const QModelIndex x = f->lvwListagem->model()->index(i, 0);
+            if (x.data(RoleTag).toLongLong() == ref)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(f->ListaRegistrosSelecionados.empty());
+    EXPECT_EQ(a.lblSomaCredito->text().toStdString(), "Crédito : 0,00");
+    listar(*f, "empresa_Ref=" + std::to_string(clienteMaria) + "&");
+    EXPECT_TRUE(naTela(fechamento));
+    desenhar(f.get(), "registro-fechado");
+    clicar(*f, fechamento);
+    responder(DialogResult::Yes);
+    botao(*f, "lblbtnFechamentoConta")->click();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente recuperar este Fechamento de Conta?",
+                                                  "Fechamento de Conta recuperado com sucesso."}));
+    EXPECT_FALSE(naTela(fechamento));
+    EXPECT_TRUE(naTela(v1));
+    EXPECT_EQ(linha(v1)["executado"], "Não");
+    desenhar(f.get(), "registro-reaberto");
+    // Marks start over with a new search.
+    listar(*f, filtro);
+    EXPECT_FALSE(marcaNaTela(*f, v1));
+    clicarMarca(*f, v1);
+    EXPECT_EQ(a.lblSomaCredito->text().toStdString(), "Crédito : 30,00");
+    EXPECT_EQ(f->ListaRegistrosSelecionados, std::vector<std::string>{std::to_string(v1)});
+
+    // The header box checks and unchecks every row of the page.
+    auto* todos = f->findChild<QCheckBox*>(QStringLiteral("chkSelecao"));
+    ASSERT_NE(todos, nullptr);
+    todos->setChecked(false);
+    todos->click();
+    EXPECT_TRUE(marcaNaTela(*f, v2));
+    EXPECT_EQ(a.lblSomaCredito->text().toStdString(), "Crédito : 50,00");
+    todos->click();
+    EXPECT_FALSE(marcaNaTela(*f, v1));
+    EXPECT_EQ(a.lblSomaCredito->text().toStdString(), "Crédito : 0,00");
+    EXPECT_TRUE(f->ListaRegistrosSelecionados.empty());
+
+    // Both checked with the mouse and paid together.
+    clicarMarca(*f, v1);
+    clicarMarca(*f, v2);
+    desenhar(f.get(), "registro-marcas-mouse");
+    botao(*f, "btnExecRecup")->click();
+    ASSERT_TRUE(a.pnlExecucaoPagamento->isVisible());
+    EXPECT_EQ(a.edtExecucaoPagValorTotal->text().toStdString(), "50,00");
+    botao(*f, "btnExecucaoPagamentoOK")->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    EXPECT_EQ(linha(v1)["executado"], "Sim");
+    EXPECT_EQ(linha(v2)["executado"], "Sim");
 }
 
 // The row actions: the order print, the NF restrictions, the delivery date.

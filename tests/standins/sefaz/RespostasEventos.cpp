@@ -174,7 +174,10 @@ std::string responderInutilizacao(ChamadaSefaz& c) {
 std::string responderCadastro(ChamadaSefaz& c) {
     const std::string& m = c.mensagem;
     const std::string cnpj = valorTag(m, "CNPJ"), uf = valorTag(m, "UF");
-    const bool conhecido = cnpj == "12345678000195";
+    // The test company, and the taxpayer whose certificate calls: registered.
+    const auto doisPontos = c.clienteCN.rfind(':');
+    const bool conhecido = cnpj == "12345678000195" ||
+                           (!cnpj.empty() && doisPontos != std::string::npos && c.clienteCN.substr(doisPontos + 1) == cnpj);
     const int cStat = c.cStat != 0                            ? c.cStat
                       : c.passo.acao == AcaoSefaz::Rejeitar ? c.passo.cStat
                       : conhecido                           ? 111

@@ -19,6 +19,7 @@ struct ChamadaSefaz {
     bool assinaturaValida = false;
     PassoSefaz passo;
     EstadoSefaz& estado;
+    std::string clienteCN; // subject CN of the caller's certificate ("NAME:CNPJ")
 };
 
 struct ServicoSefaz {

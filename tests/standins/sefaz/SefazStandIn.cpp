@@ -252,7 +252,7 @@ struct SefazStandIn::Impl {
         std::string resposta;
         {
             std::lock_guard<std::mutex> g(m);
-            ChamadaSefaz c{r.mensagem, cStat, r.assinado, r.assinaturaValida, passo, estado};
+            ChamadaSefaz c{r.mensagem, cStat, r.assinado, r.assinaturaValida, passo, estado, r.clienteCN};
             resposta = s->responder(c);
         }
         // What was received stays processed, whatever becomes of the answer.

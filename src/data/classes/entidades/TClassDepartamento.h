@@ -54,7 +54,7 @@ public:
     std::string Status;
     std::string Descricao;
     std::string TipoTabelaProduto;
-    Currency Multiplicador;
+    double Multiplicador = 0;
     DateTime UltimaAlteracao;
 };
 

@@ -1,0 +1,152 @@
+#include "exchange/screens/TfrmImpPlanilha.h"
+
+#include "app/ServicosTela.h"
+#include "app/TEsperaProcesso.h"
+#include "data/modules/DmProduto.h"
+#include "tests/app/QtApp.h"
+#include "tests/exchange/Comando.h"
+#include "tests/exchange/CompraTeste.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace qv::test {
+namespace {
+
+using Json = nlohmann::json;
+
+
+class TfrmImpPlanilhaTest : public CompraTeste {
+protected:
+    void SetUp() override {
+        garantirAplicacao();
+        CompraTeste::SetUp();
+        servicos = std::make_shared<ServicosTelaRoteiro>();
+        setServicosTela(servicos);
+        f.reset(CriarFormulario<TfrmImpPlanilha>(nullptr, ModoCriacao::Create));
+        f->TimerEsperaProcesso->opcoes.primeiroIntervalo = std::chrono::milliseconds(50);
+        f->TimerEsperaProcesso->opcoes.intervalo = std::chrono::milliseconds(50);
+    }
+    void TearDown() override {
+        f.reset();
+        setServicosTela(nullptr);
+        CompraTeste::TearDown();
+    }
+    std::string planilha(const std::string& nome, const std::string& linhas) {
+        const auto caminho = (pasta.path() / nome).string();
+        const auto py = (pasta.path() / (nome + ".py")).string();
+        std::ofstream(py) << "import openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n" << linhas << "\nwb.save(r'"
+                          << caminho << "')\n";
+        executar("/usr/bin/python3 " + py);
+        return caminho;
+    }
+    Json corpoImportacao() const {
+        for (const auto& e : transporte->enviadas())
+            if (e.metodo == "PUT" && e.caminho.starts_with("ProdutoImportarPlanilha"))
+                return Json::parse(e.corpo);
+        return {};
+    }
+    bool esperarFim() {
+        return ambiente->esperar([&] {
+            QCoreApplication::processEvents();
+            return !f->ImportandoPlanilha();
+        });
+    }
+
+    std::shared_ptr<ServicosTelaRoteiro> servicos;
+    std::unique_ptr<TfrmImpPlanilha> f;
+    TempDir pasta;
+};
+
+TEST_F(TfrmImpPlanilhaTest, ImportsASheetAndFollowsTheJobToItsEnd) {
+    const std::string arquivo = planilha("produtos.xlsx", R"(
+ws.append(['Descrição', 'Unidade', 'Preço de Custo', 'Preço de Venda', 'Ncm', 'Cest', 'Referencia dos Dados Tributários', 'Codigo de Barras', 'Base Cálculo ST Retido Anteriormente', 'ICMS ST Retido Anteriormente', 'ICMS Substituto', 'Aliquota ST Retido Anteriormente', None, None, None, 'Código EAN', 'Código EAN Tributado'])
+ws.append(['Arroz 5 kg', 'UN', '7,5', 21.9, '1006.30.21', None, 1, 7891234567890, 10, 1.8, 0.6, 18, None, None, None, '7891234567890', '7891234567891'])
+ws.append([None, 'UN', 3, 4])
+ws.append(['Feijão 1/2 kg', 'UN', 5, 8])
+ws.append([None, None, None, None])
+ws.append(['Depois da linha em branco', 'UN', 1, 2])
+)");
+    f->show();
+    f->edtPlanilha->setText(QString::fromStdString(arquivo));
+    transporte->limpar();
+    f->btnImportarClick();
+    ASSERT_TRUE(esperarFim());
+    EXPECT_EQ(ambiente->textos().back(), "Fim da Importação");
+
+    const Json corpo = corpoImportacao();
+    const Json& linhas = corpo["listaClassImportaTabela"]["listHelper"];
+    ASSERT_EQ(linhas.size(), 2u);
+    const Json esperado = {{"descricao", "Arroz 5 kg"},
+                           {"unidade", "UN"},
+                           {"custo", 7.5},
+                           {"venda", 21.9},
+                           {"ncm", "10063021"},
+                           {"cest", ""},
+                           {"refDadosTributarios", 1},
+                           {"codigoBarras", "7891234567890"},
+                           {"baseCalculoSTREtidoAnteriormente", 10},
+                           {"iCMSStRetidoAnteriormente", 1.8},
+                           {"iCMSSubstituto", 0.6},
+                           {"aliaquotaSTRetornoAnteriormente", 18},
+                           {"codigoEAN", "7891234567890"},
+                           {"cOdigoEANTributado", "7891234567891"},
+                           {"referencia", 0}};
+    for (const auto& [k, v] : esperado.items())
+        EXPECT_EQ(linhas[0][k], v) << k << " in " << linhas[0].dump();
+    EXPECT_EQ(linhas[1]["descricao"], "Feijão 1/2 kg");
+
+    TDmProduto dm;
+    ASSERT_TRUE(dm.Buscar(""));
+    EXPECT_EQ(dm.memTable(1).recordCount(), 2);
+}
+
+TEST_F(TfrmImpPlanilhaTest, ExportsTheStandardWorkbook) {
+    inserir("Produto", {{"descricao", "Café 500 g"}, {"unidade", "UN"}, {"custo", 7.5}, {"venda", 12.9},
+                        {"ncm", "09012100"}, {"codigoBarras", "7891234567890"}, {"status", "Ativo"}});
+    inserir("Produto", {{"descricao", " "}, {"unidade", "UN"}, {"status", "Ativo"}});
+    const QString destino = QString::fromStdString((pasta.path() / "exportados.xlsx").string());
+    servicos->arquivos << destino;
+    f->show();
+    f->btnExportarClick();
+    EXPECT_EQ(ambiente->textos().back(), "Fim da Exportação");
+    const std::string lido = executar("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" +
+                                      destino.toStdString() +
+                                      "').active; print(ws.max_row); print(ws['A1'].value, '|', ws['Z1'].value); "
+                                      "print(ws['A2'].value, '|', ws['C2'].value, '|', ws['E2'].value, '|', "
+                                      "ws['H2'].value)\"");
+    EXPECT_EQ(lido, "2\nDescrição | Estoque Inventário Inicial\nCafé 500 g | 7,5 | 09012100 | 7891234567890\n");
+    if (const char* saida = std::getenv("QUORVEL_SCREEN_PNG"); saida && *saida)
+        f->grab().save(QDir(QString::fromLocal8Bit(saida)).filePath("exchange-planilha-produtos.png"), "PNG");
+}
+
+TEST_F(TfrmImpPlanilhaTest, ABrokenWorkbookSaysSoAndSendsNothing) {
+    f->show();
+    f->btnImportarClick();
+    EXPECT_EQ(ambiente->textos().back(), "Nome da Planilha em branco. Operação abortada.");
+    const auto caminho = (pasta.path() / "cortada.xlsx").string();
+    const std::string bom = planilha("boa.xlsx", "ws.append(['Descrição'])\nws.append(['Arroz'])");
+    std::ifstream in(bom, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(caminho, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    f->edtPlanilha->setText(QString::fromStdString(caminho));
+    transporte->limpar();
+    f->btnImportarClick();
+    EXPECT_EQ(ambiente->textos().back(),
+              "O arquivo não é uma planilha do Excel (.xlsx) ou está corrompido. Operação abortada.");
+    EXPECT_TRUE(corpoImportacao().is_null());
+    EXPECT_FALSE(f->ImportandoPlanilha());
+}
+
+} // namespace
+} // namespace qv::test
