@@ -42,16 +42,8 @@ nfce::TTipoDocumentoNFCe tipoDocumento(int referencia) {
             campo(d, "bandeira_Operadora")};
 }
 
-// The XML of one repository row of the NF header; empty when none.
 std::string repositorio(int notaFiscalRef, const char* tipo) {
-    TDmRepositorioXML dm;
-    if (!dm.Buscar("codnotafiscal=" + std::to_string(notaFiscalRef) + "&tipo=" + tipo))
-        return {};
-    Dataset& d = dm.memTable(1);
-    if (d.isEmpty())
-        return {};
-    d.moveTo(d.recordCount() - 1); // the latest row of the tag
-    return campo(d, "Xml");
+    return TDmRepositorioXML::UltimoXml(notaFiscalRef, tipo);
 }
 
 struct Cabecalho {

@@ -5,6 +5,7 @@
 #include "data/modules/DescritoresEntidades.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
+#include "platform/dataset/Dataset.h"
 
 namespace qv {
 
@@ -23,6 +24,18 @@ TDmRepositorioXML::CarregarObjetoRepositorioXml(std::int32_t NotaFiscal_Ref, con
     o->Tipo = Tipo;
     o->Xml = Xml;
     return o;
+}
+
+std::string TDmRepositorioXML::UltimoXml(std::int32_t NotaFiscal_Ref, const std::string& Tipo) {
+    TDmRepositorioXML dm;
+    if (!dm.Buscar("codnotafiscal=" + std::to_string(NotaFiscal_Ref) + "&tipo=" + Tipo))
+        return {};
+    Dataset& d = dm.memTable(1);
+    if (d.isEmpty())
+        return {};
+    d.moveTo(d.recordCount() - 1); // the latest row of the tag
+    auto f = d.findField("Xml");
+    return f ? f->asString() : std::string();
 }
 
 bool TDmCartaCorrecao::AlterarStatus(TClassCartaCorrecao& OCartaCorrecao) {

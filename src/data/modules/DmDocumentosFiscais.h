@@ -21,6 +21,9 @@ public:
     static std::unique_ptr<TClassRepositorioXml> CarregarObjetoRepositorioXml(std::int32_t NotaFiscal_Ref,
                                                                               const std::string& Tipo,
                                                                               const std::string& Xml);
+    // The latest XML stored under tag `Tipo` for NF `NotaFiscal_Ref`; empty
+    // when there is none or the read failed.
+    static std::string UltimoXml(std::int32_t NotaFiscal_Ref, const std::string& Tipo);
 };
 
 class TDmCartaCorrecao : public TDmCadastroPadrao {

@@ -7,10 +7,15 @@
 #include "data/common/FuncoesAdicionais.h"
 #include "data/common/FuncoesApoio.h"
 #include "data/connection/TDmPrincipal.h"
+#include "data/modules/DmDocumentosFiscais.h"
 #include "data/modules/DmRelatorios.h"
+#include "nfe/transmission/component/NotaFiscal.h"
+#include "nfe/transmission/component/QvNFe.h"
 #include "platform/DataFolder.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/JsonDate.h"
+#include "printing/danfe/TQvNFeDANFeFR.h"
 #include "printing/relatorios/DespachoRelatorio.h"
 #include "printing/report/CupsPrinter.h"
 #include "printing/report/JsonDatasets.h"
@@ -22,6 +27,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace qv {
@@ -307,6 +315,152 @@ void TRelatorio::Espelho(const Dataset& DSNf, const Dataset& DSItem, const Datas
         exportar(ArquivoPDF);
     else
         mostrar();
+}
+
+bool TRelatorio::carregarNotaGuardada(const Dataset& DSNf, TQvNFe& qv) {
+    const long long nf = std::atoll(texto(DSNf, "Referencia").c_str());
+    testarConexao();
+    std::string xml;
+    if (nf > 0) {
+        xml = TDmRepositorioXML::UltimoXml(static_cast<std::int32_t>(nf), "Retorno_NFE");
+        // Issued in contingency and not yet authorised: the signed XML.
+        if (text::trim(xml).empty())
+            xml = TDmRepositorioXML::UltimoXml(static_cast<std::int32_t>(nf), "Retorno_NFE_OffLine");
+    }
+    bool lida = false;
+    try {
+        lida = !text::trim(xml).empty() && qv.NotasFiscais().LoadFromString(xml) && !qv.NotasFiscais().empty();
+    } catch (const std::exception&) {
+        lida = false; // a damaged XML prints nothing rather than a wrong DANFE
+    }
+    if (!lida)
+        exibir(msg::RelatorioSemXml);
+    return lida;
+}
+
+namespace {
+
+bool cancelada(const Dataset& DSNf) { return text::upper(text::trim(texto(DSNf, "status"))) == "CANCELADA"; }
+
+void gravarPdf(const std::string& arquivo, const std::function<void(std::ostream&)>& gerar) {
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    if (out)
+        gerar(out);
+    if (!out)
+        throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo);
+}
+
+} // namespace
+
+void TRelatorio::Danfe(const Dataset& DSNf, const Dataset&, const Dataset&, const Dataset&, const Dataset&,
+                       bool GerarPDF, const std::string& ArquivoPDF) {
+    // The note's own environment decides "SEM VALOR FISCAL", not a column position.
+    TQvNFeDANFEFR danfe;
+    TQvNFe qv;
+    if (!carregarNotaGuardada(DSNf, qv))
+        return;
+    danfe.FastFile() = (PastaModelos.parent_path() / "DANFeRetrato.fr3").string();
+    danfe.Visualizador = Visualizador;
+    danfe.MostraPreview = true;
+    danfe.Cancelada = cancelada(DSNf);
+    qv.setDANFE(&danfe);
+    const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
+    if (GerarPDF && !text::trim(ArquivoPDF).empty())
+        gravarPdf(ArquivoPDF, [&](std::ostream& out) { danfe.ImprimirDANFEPDF(out, &nota); });
+    else
+        danfe.ImprimirDANFE(&nota);
+}
+
+void TRelatorio::DanfeNFCe(const Dataset& DSNf, const Dataset&, const Dataset&, const Dataset&, const Dataset&,
+                           bool GerarPDF, const std::string& ArquivoPDF) {
+    TQvNFeDANFCEFR recibo;
+    TQvNFe qv;
+    if (!carregarNotaGuardada(DSNf, qv))
+        return;
+    recibo.FastFile() = (PastaModelos.parent_path() / "DANFeNFCe5_00.fr3").string();
+    recibo.Visualizador = Visualizador;
+    recibo.MostraPreview = true;
+    recibo.Cancelada = cancelada(DSNf);
+    qv.setDANFE(&recibo);
+    const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
+    std::string chave = text::trim(texto(DSNf, "Chave"));
+    if (chave.empty())
+        chave = text::digitsOnly(nota.infNFe.ID);
+    // Emission type 9 (offline contingency): the customer's and the establishment's copies.
+    const bool contingencia = chave.size() >= 35 && chave[34] == '9';
+    if (GerarPDF && !text::trim(ArquivoPDF).empty()) {
+        // A PDF goes to the consumer: the component always writes the customer's copy.
+        gravarPdf(ArquivoPDF, [&](std::ostream& out) { recibo.ImprimirDANFEPDF(out, &nota); });
+        return;
+    }
+    recibo.ViaConsumidor = true;
+    recibo.ImprimirDANFE(&nota);
+    if (contingencia) {
+        recibo.ViaConsumidor = false;
+        recibo.ImprimirDANFE(&nota);
+    }
+}
+
+void TRelatorio::CartaCorrecao(const Dataset& DSNf, const Dataset& DSCartaCorrecao,
+                               const Dataset& DSCartaCorrecaoItem) {
+    TQvNFeDANFEFR danfe;
+    TQvNFe qv;
+    if (!carregarNotaGuardada(DSNf, qv))
+        return;
+    const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
+    auto campo = [](const Dataset& ds, int linha, std::string_view nome) -> const FieldValue* {
+        const int i = ds.fieldIndex(nome);
+        return i < 0 || linha < 0 || linha >= ds.recordCount() ? nullptr : &ds.valueAt(linha, i);
+    };
+    auto textoDe = [](const FieldValue* v) {
+        if (const auto* s = v ? std::get_if<std::string>(v) : nullptr)
+            return text::trim(*s);
+        if (const auto* n = v ? std::get_if<std::int64_t>(v) : nullptr)
+            return std::to_string(*n);
+        return std::string();
+    };
+    // Rows read straight from the server's JSON carry dates as text.
+    auto dataDe = [](const FieldValue* v) {
+        if (const auto* d = v ? std::get_if<DateTime>(v) : nullptr)
+            return *d;
+        if (const auto* s = v ? std::get_if<std::string>(v) : nullptr)
+            return parseJsonDate(text::trim(*s)).value_or(DateTime());
+        return DateTime();
+    };
+    const int linha = DSCartaCorrecao.currentIndex() >= 0 ? DSCartaCorrecao.currentIndex() : 0;
+    auto& ev = qv.EventoNFe().New();
+    ev.InfEvento.chNFe = text::digitsOnly(nota.infNFe.ID);
+    ev.InfEvento.tpEvento = nfe::TfisTpEvento::teCCe;
+    ev.InfEvento.tpAmb = nota.Ide.tpAmb;
+    const int seq = std::atoi(textoDe(campo(DSCartaCorrecao, linha, "SequenciaEvento")).c_str());
+    ev.InfEvento.nSeqEvento = seq > 0 ? seq : 1;
+    char sufixo[8];
+    std::snprintf(sufixo, sizeof sufixo, "%02d", ev.InfEvento.nSeqEvento % 100);
+    ev.InfEvento.id = "ID110110" + ev.InfEvento.chNFe + sufixo;
+    ev.InfEvento.dhEvento = dataDe(campo(DSCartaCorrecao, linha, "DataCorrecao"));
+    ev.RetInfEvento.nProt = textoDe(campo(DSCartaCorrecao, linha, "Protocolo"));
+    ev.RetInfEvento.dhRegEvento = dataDe(campo(DSCartaCorrecao, linha, "DataHoraProcessamento"));
+    if (!ev.RetInfEvento.nProt.empty()) {
+        // A protocol is only given to a registered letter.
+        ev.RetInfEvento.cStat = 135;
+        ev.RetInfEvento.xMotivo = "Evento registrado e vinculado a NF-e";
+    }
+    // One line per correction, joined by the component's line-break marker.
+    const std::string quebra = qv.Configuracoes().WebServices().QuebradeLinha;
+    std::string correcao;
+    for (int r = 0; r < DSCartaCorrecaoItem.recordCount(); ++r) {
+        const std::string onde = textoDe(campo(DSCartaCorrecaoItem, r, "Especificacao"));
+        const std::string novo = textoDe(campo(DSCartaCorrecaoItem, r, "Correcao"));
+        if (onde.empty() && novo.empty())
+            continue;
+        correcao += (correcao.empty() ? "" : quebra) + (onde.empty() ? novo : onde + ": " + novo);
+    }
+    ev.InfEvento.detEvento.xCorrecao = correcao;
+    danfe.FastFileEvento() = (PastaModelos.parent_path() / "EVENTOS.fr3").string();
+    danfe.Visualizador = Visualizador;
+    danfe.MostraPreview = true;
+    qv.setDANFE(&danfe);
+    danfe.ImprimirEVENTO(&nota);
 }
 
 void TRelatorio::FechamentoCaixa(const Dataset& DSFechamento) {

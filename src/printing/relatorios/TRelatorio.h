@@ -12,6 +12,7 @@
 namespace qv {
 class Dataset;
 class TDmRelatorio;
+class TQvNFe;
 namespace report {
 class Report;
 class ReportViewer;
@@ -22,6 +23,7 @@ namespace msg {
 inline constexpr const char* RelatorioSemRegistros = "Alerta#Não há registros a serem mostrados";
 inline constexpr const char* RelatorioSemItens = "Alerta#Não existe(m) item(ns) para este registro";
 inline constexpr const char* RelatorioNaoConfigurado = "Alerta#Nenhum arquivo configurado para o relatório escolhido";
+inline constexpr const char* RelatorioSemXml = "Alerta#O XML desta nota não está guardado no servidor";
 } // namespace msg
 
 // Runs the built-in report templates over the runner's data module: the
@@ -53,6 +55,17 @@ public:
 
     void Espelho(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
                  const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
+    // The DANFE and the NFC-e receipt come from the note's XML as stored on
+    // the server (what was authorised), through the NF-e component's own
+    // templates; the item, payment and carrier rows are already in it.
+    void Danfe(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
+               const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
+    void DanfeNFCe(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
+                   const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
+    // The correction letter's event sheet over the stored note: the event
+    // row (`Protocolo`, `DataHoraProcessamento`, `SequenciaEvento`,
+    // `DataCorrecao`) and its corrections (`Especificacao`, `Correcao`).
+    void CartaCorrecao(const Dataset& DSNf, const Dataset& DSCartaCorrecao, const Dataset& DSCartaCorrecaoItem);
     void FechamentoCaixa(const Dataset& DSFechamento);
     // One label per row of `DSEtiqueta`, layout letter `Tipo` ("A" … "J").
     void Etiqueta_Produto(const std::string& Tipo, const Dataset& DSEtiqueta);
@@ -76,6 +89,9 @@ private:
     void carregarMinhaEmpresa();
     void mostrar();
     void exportar(const std::string& arquivo);
+    // The note of `DSNf` read back from its stored XML into `qv`; false
+    // (after the message) when nothing usable is stored.
+    bool carregarNotaGuardada(const Dataset& DSNf, TQvNFe& qv);
 
     std::unique_ptr<TDmRelatorio> dm_;
     std::unique_ptr<report::Report> frxReport_;

@@ -170,9 +170,16 @@ bool ConsultaProduto::LocalizaProduto(std::string_view CodigoProduto, bool Forca
         return it == porReferencia_.end() ? kNenhum : it->second;
     };
     const bool barrasPrimeiro = !ForcarConsultaReferencia && text::upper(PrioridadeCodigoProduto) == "CB";
-    std::int64_t linha = barrasPrimeiro ? porBarras() : porReferencia();
-    if (linha == kNenhum)
-        linha = barrasPrimeiro ? porReferencia() : porBarras();
+    auto procurar = [&] {
+        std::int64_t l = barrasPrimeiro ? porBarras() : porReferencia();
+        return l == kNenhum ? (barrasPrimeiro ? porReferencia() : porBarras()) : l;
+    };
+    std::int64_t linha = procurar();
+    // Not in the cache: the back end may have it since the last refresh.
+    if (linha == kNenhum && atualizador_ && !atualizando_ && atualizador_->AtualizarAgora()) {
+        Reabrir();
+        linha = procurar();
+    }
     if (linha == kNenhum)
         return false;
     // The list shows every product of the mode now, in the same order as modo_.

@@ -58,6 +58,9 @@ class AtualizadorProdutos {
 public:
     virtual ~AtualizadorProdutos() = default;
     virtual void Atualizar(std::function<void(bool ok)> fim) = 0;
+    // The same refresh at once, for a code the cache does not hold (a product
+    // registered since the last refresh); false when it failed or cannot wait.
+    virtual bool AtualizarAgora() { return false; }
 };
 
 } // namespace qv

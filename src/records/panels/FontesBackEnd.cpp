@@ -79,6 +79,14 @@ void AtualizadorProdutosBackEnd::Atualizar(std::function<void(bool ok)> fim) {
         falhou);
 }
 
+bool AtualizadorProdutosBackEnd::AtualizarAgora() {
+    try {
+        return produto_->Buscar("") && tabela_->Buscar("") && itens_->Buscar("");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::optional<std::vector<LinhaItem>> FonteItensBackEnd::BuscarLinhas(std::int32_t registroRef) {
     TDmRegistroCompleto dm;
     if (!dm.BuscarItem("codregistro=" + std::to_string(registroRef)))

@@ -26,6 +26,7 @@ public:
     AtualizadorProdutosBackEnd();
     ~AtualizadorProdutosBackEnd() override;
     void Atualizar(std::function<void(bool ok)> fim) override;
+    bool AtualizarAgora() override;
 
 private:
     std::unique_ptr<TDmProduto> produto_;

@@ -190,3 +190,53 @@ TEST(ProdutosCacheLocal, ReadsTheCacheTablesWithoutDeletedRows) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// A refresh that brings the products registered on the back end since.
+class AtualizadorDoServidor final : public AtualizadorProdutos {
+public:
+    std::shared_ptr<teste::FonteProdutosMemoria> fonte;
+    std::vector<ProdutoLocal> novos;
+    bool ok = true;
+    int pedidos = 0;
+    void Atualizar(std::function<void(bool)> fim) override { fim(AtualizarAgora()); }
+    bool AtualizarAgora() override {
+        ++pedidos;
+        if (ok)
+            for (const ProdutoLocal& p : novos)
+                fonte->dados.produtos.push_back(p);
+        novos.clear();
+        return ok;
+    }
+};
+
+// A code missing from the local copy is asked of the back end before the
+// lookup says the product does not exist.
+TEST(ConsultaProduto, CodigoAusenteDaCopiaLocalVaiAoServidor) {
+    auto fonte = std::make_shared<teste::FonteProdutosMemoria>();
+    fonte->dados = catalogo();
+    auto servidor = std::make_shared<AtualizadorDoServidor>();
+    servidor->fonte = fonte;
+    ConsultaProduto c(fonte, servidor);
+    c.BuscarTabelaProduto(0, true, true);
+    servidor->pedidos = 0;
+    servidor->novos = {produto(99, "REFRIGERANTE 2L", "8", "7894900011517", "5", "Ativo", "")};
+    EXPECT_TRUE(c.LocalizaProduto("7894900011517", false));
+    EXPECT_EQ(c.ProdutoAtual()->referencia, 99);
+    EXPECT_EQ(servidor->pedidos, 1);
+    // A code the cache has asks nothing; one nobody has is asked and not found.
+    EXPECT_TRUE(c.LocalizaProduto("1", false));
+    EXPECT_EQ(servidor->pedidos, 1);
+    EXPECT_FALSE(c.LocalizaProduto("555", false));
+    EXPECT_EQ(servidor->pedidos, 2);
+    // The back end out of reach: not found, the list as it was.
+    servidor->ok = false;
+    servidor->novos = {produto(100, "SUCO 1L", "6", "", "5", "Ativo", "")};
+    EXPECT_FALSE(c.LocalizaProduto("100", false));
+    EXPECT_EQ(c.Quantidade(), 6u);
+}
+
+} // namespace
+} // namespace qv
