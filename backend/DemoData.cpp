@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 namespace qv::backend {
 namespace {
 
@@ -34,11 +36,26 @@ int seedDemoData(BackendService& service, CompanyStore& store)
     const EntityDescriptor* produto = r.byTable("produto");
     if (!empresa || !produto)
         return 0;
+    int added = 0;
+    // The support screen's list of training material.
+    if (const EntityDescriptor* material = r.byTable("MaterialSuporte"); material && !hasRows(store, *material)) {
+        const char* linhas[][4] = {
+            {"Primeiros passos", "Cadastro de produtos", "Como cadastrar um produto com seus dados fiscais.",
+             "https://www.quorvel.com.br/treinamento/produtos"},
+            {"Primeiros passos", "Registro de vendas", "Do pedido ao recebimento: vendas, parcelas e baixas.",
+             "https://www.quorvel.com.br/treinamento/vendas"},
+            {"Suporte", "Certificado digital", "Como enviar o certificado A1 da empresa em Minha Empresa.",
+             "https://www.quorvel.com.br/suporte/certificado"},
+        };
+        for (const auto& l : linhas) {
+            add(store, *material, {{"grupo", l[0]}, {"titulo", l[1]}, {"descricao", l[2]}, {"link", l[3]}}, service.now());
+            ++added;
+        }
+    }
     // Only a demo company nobody has filled yet.
     if (hasRows(store, *empresa) || hasRows(store, *produto))
-        return 0;
+        return added;
     const DateTime now = service.now();
-    int added = 0;
     // Payment types and products come with the point-of-sale demo.
     struct Parte {
         const char* razao;
@@ -50,11 +67,64 @@ int seedDemoData(BackendService& service, CompanyStore& store)
         {"Mercearia Boa Vista Ltda", "Mercearia Boa Vista", 5000},
         {"João Carlos Pereira", "João", 300},
     };
+    std::vector<std::int64_t> clientes;
     for (const Parte& p : partes) {
-        add(store, *empresa,
-            {{"razaoSocial", p.razao}, {"nomeFantasia", p.fantasia}, {"status", "Ativo"}, {"limiteCredito", p.limite}},
-            now);
+        clientes.push_back(add(store, *empresa,
+                               {{"razaoSocial", p.razao}, {"nomeFantasia", p.fantasia}, {"status", "Ativo"},
+                                {"limiteCredito", p.limite}},
+                               now));
         ++added;
+    }
+    // A few records of this month, so the start page's dashboard has figures:
+    // two sales (one paid at once, one in two installments), a receivable and
+    // a payable still open.
+    const EntityDescriptor* registro = r.byTable("registro");
+    if (!registro)
+        return added;
+    struct Parcela {
+        int dias; // due in
+        double valor;
+        bool pago;
+    };
+    struct Registro {
+        const char* tipo;
+        const char* modelo;
+        std::size_t cliente;
+        std::vector<Parcela> parcelas;
+    };
+    const Registro registros[] = {
+        {"C", "IT", 0, {{0, 150, true}}},
+        {"C", "IT", 1, {{2, 400, false}, {32, 400, false}}},
+        {"C", "PR", 2, {{1, 250, false}}},
+        {"D", "PR", 1, {{3, 600, false}}},
+    };
+    for (const Registro& g : registros) {
+        std::int64_t grupo = 0;
+        double total = 0;
+        for (const Parcela& p : g.parcelas)
+            total += p.valor;
+        int numero = 0;
+        for (const Parcela& p : g.parcelas) {
+            Json d = {{"tipoRegistro", g.tipo},
+                      {"modeloRegistro", g.modelo},
+                      {"empresa_Ref", clientes[g.cliente]},
+                      {"empresa_Razao", partes[g.cliente].razao},
+                      {"numeroParcela", ++numero},
+                      {"valor", p.valor},
+                      {"valorTotal", total},
+                      {"executado", p.pago ? "Sim" : "Não"},
+                      {"vencimento", isoDateTime(now.datePart().addDays(p.dias))},
+                      {"parcela_Ref", grupo}};
+            if (p.pago)
+                d["pagamento"] = isoDateTime(now);
+            const std::int64_t ref = add(store, *registro, d, now);
+            // The installments of one record share the first one's reference.
+            if (grupo == 0) {
+                grupo = ref;
+                store.update(*registro, ref, Json{{"parcela_Ref", grupo}}.dump(), now);
+            }
+            ++added;
+        }
     }
     return added;
 }

@@ -68,6 +68,8 @@ const EntityFilter kFilters[] = {
     // The budget list asks for its summary rows; the items of one budget by its group.
     {"Orcamento", "resumido", Meaning::Ignored, ""},
     {"OrcamentoItem", "codorcamento", Meaning::Member, "orcamento_Ref"},
+    // The material of the edition asking; this server serves one product.
+    {"MaterialSuporte", "produto", Meaning::Ignored, ""},
     // The boletos of one record.
     {"Boleto", "registroref", Meaning::Member, "registro_Ref"},
     {"Boleto", "remessacancelamento", Meaning::Member, "numeroRemessa_Cancelamento"},

@@ -193,6 +193,16 @@ bool flagOn(const Json& doc, std::string_view name)
     return v && v->is_boolean() && v->get<bool>();
 }
 
+} // namespace
+
+bool loginIsAdministrator(BackendService& service, const Call& call)
+{
+    const Json own = ownUserRow(service, call);
+    return flagOn(own, "administrador") || flagOn(own, "master");
+}
+
+namespace {
+
 // Users and their rights are changed only by a login whose own user row is
 // an administrator or master one; anyone else may touch only its own row, and
 // not its own flags. Nullopt when the write may go on.

@@ -9,6 +9,9 @@ Reply deleteHomologation(BackendService& service, Call& call)
 {
     if (auto refused = checkCompanyRef(call, call.path.arg(0)))
         return *refused;
+    // The client's challenge is no guard on its own: only an administrator deletes.
+    if (!loginIsAdministrator(service, call))
+        return Reply::readRefusal(403, "Somente um administrador apaga as notas de homologação");
     const EntityDescriptor* notas = service.registry().byTable("notafiscal");
     if (!notas)
         return Reply::readRefusal(500, "Tabela de notas fiscais ausente");

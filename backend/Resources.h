@@ -33,6 +33,8 @@ std::optional<Reply> checkUserRef(const Call& call, std::string_view refUsuario)
 std::optional<std::int64_t> parseId(std::string_view text);
 // The customer type the sender's user is restricted to; empty for none.
 std::string customerTypeOfLogin(BackendService& service, const Call& call);
+// The session's own user row is an administrator or master one.
+bool loginIsAdministrator(BackendService& service, const Call& call);
 // The retry key's owner of the sender's inserts: its session and station.
 inline RetryOwner retryOwner(const Call& call)
 {

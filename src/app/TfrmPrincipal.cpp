@@ -5,7 +5,9 @@
 #include "app/TLoading.h"
 #include "app/TfrmAvancarVoltar.h"
 #include "app/TfrmGridPadrao.h"
+#include "app/TfrmAtualizacao.h"
 #include "app/TfrmInicio.h"
+#include "data/common/AtualizacaoPrograma.h"
 #include "app/TfrmLogin.h"
 #include "data/common/Config.h"
 #include "data/common/ExibirMensagem.h"
@@ -57,6 +59,10 @@ const char* kEstiloBotaoSelecionado = "QPushButton{color:white;background:#1abc9
 TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(parent), edicao_(std::move(edicao)) {
     setObjectName("frmPrincipal");
     setWindowTitle("Quorvel");
+    // The updater is part of the window itself: its icon opens it.
+    RegistrarFormulario("TfrmAtualizacao", [](QWidget* dono) -> QWidget* {
+        return CriarFormulario<TfrmAtualizacao>(dono, ModoCriacao::Create);
+    });
     resize(1280, 800);
 
     auto* pnlTopo = new QFrame(this);
@@ -407,9 +413,18 @@ void TfrmPrincipal::AplicarEstiloEdicao(QFrame* topo) {
 void TfrmPrincipal::lblUsuarioClick() { exibir("Aviso#<S1>", {lblUsuario->text().toStdString()}); }
 
 void TfrmPrincipal::imgVersaoSistemaClick() {
-    // The updater screen comes with the installer service; until then the
-    // icon only says so.
-    exibir(msg::ModuloIndisponivel, {"A atualização do programa"});
+    BaixarAtualizacao(QString::fromStdString(AtualizacaoPrograma::EnderecoInstalador(edicao_)));
+}
+
+void TfrmPrincipal::BaixarAtualizacao(const QString& endereco) {
+    if (endereco.trimmed().isEmpty()) {
+        exibir("Alerta#O endereço de atualização do programa não está configurado (seção ATUALIZACAO do "
+               "Configuracao.ini).");
+        return;
+    }
+    AbrirFormulario("TfrmAtualizacao");
+    if (auto* a = qobject_cast<TfrmAtualizacao*>(fActiveForm))
+        a->DownloadAtualizacao(endereco);
 }
 
 bool TfrmPrincipal::eventFilter(QObject* alvo, QEvent* e) {
@@ -436,12 +451,21 @@ void TfrmPrincipal::AbrirMenu(const QString& nome) {
                {std::to_string(DmPrincipal().PercentualAtualizacaoArquivo.load()) + "%"});
         return;
     }
+    for (const auto& [classe, abrir] : dialogos_)
+        if (classe == e->classe) {
+            abrir();
+            return;
+        }
     QWidget* antes = fActiveForm;
     AbrirFormulario(e->classe);
     if (fActiveForm == antes && antes)
         return;
     if (nome != "Venda")
         CorBotoesMenuHover(botaoMenu(nome));
+}
+
+void TfrmPrincipal::RegistrarDialogo(const QString& classe, std::function<void()> abrir) {
+    dialogos_.emplace_back(classe, std::move(abrir));
 }
 
 void TfrmPrincipal::AbrirFormulario(const QString& classe) {

@@ -55,6 +55,9 @@ public:
     // The module forms this build has; a menu entry without one is shown as
     // not available.
     void RegistrarFormulario(const QString& classe, Fabrica fabrica);
+    // A menu entry whose screen runs modally over the window instead of
+    // being hosted in it (the support screen).
+    void RegistrarDialogo(const QString& classe, std::function<void()> abrir);
     // Wires the login screen: a completed login fills the company box and,
     // the first time, shows this window and runs its showing sequence.
     void setLogin(TfrmLogin* login);
@@ -117,6 +120,8 @@ public:
     void AplicarEstiloEdicao(QFrame* topo);
     void lblUsuarioClick();
     void imgVersaoSistemaClick();
+    // Hosts the updater and starts the download from `endereco`.
+    void BaixarAtualizacao(const QString& endereco);
     // The desktop entry that starts this program, named after the edition;
     // false when it could not be written.
     bool CriarAtalho() const;
@@ -138,6 +143,7 @@ private:
     std::string edicao_;
     TfrmLogin* login_ = nullptr;
     std::vector<std::pair<QString, Fabrica>> fabricas_;
+    std::vector<std::pair<QString, std::function<void()>>> dialogos_;
     std::vector<TThreadEmAndamento> ListaThreadEmAndamento;
     std::unique_ptr<TDmUsuario> DmUsuario;
     std::unique_ptr<TDmPermissaoUsuario> DmPermissaoUsuario;

@@ -4,12 +4,14 @@
 #include "registrations/TfrmBanco.h"
 #include "registrations/TfrmCadastrosAuxiliares.h"
 #include "registrations/TfrmCfop.h"
+#include "registrations/TfrmConfiguracao.h"
 #include "registrations/TfrmCfop_SerieModelo.h"
 #include "registrations/TfrmEmpresa.h"
 #include "registrations/TfrmFreteTipo.h"
 #include "registrations/TfrmGrupoFechamento.h"
 #include "registrations/TfrmIntermediador.h"
 #include "registrations/TfrmListaCompra.h"
+#include "registrations/TfrmMinhaEmpresa.h"
 #include "registrations/TfrmPlanoContas.h"
 #include "registrations/TfrmPlanoContasContabil.h"
 #include "registrations/TfrmProduto.h"
@@ -29,6 +31,14 @@ template <class T> void registrar(TfrmPrincipal& principal, const char* classe) 
         auto* f = CriarFormulario<T>(dono, ModoCriacao::Create);
         f->btnBuscarNovoClick(nullptr);
         return f;
+    });
+}
+
+// An auxiliary table screen of the settings page: made once, its server
+// calls synchronous.
+template <class T> void apoio(const char* classe) {
+    TfrmConfiguracao::RegistrarApoio(QString::fromLatin1(classe), [](QWidget* dono) -> QWidget* {
+        return CriarFormulario<T>(dono, ModoCriacao::CreateSemLinkDireto);
     });
 }
 
@@ -60,6 +70,22 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
         f->AplicarEdicao(edicao);
         f->btnBuscarNovoClick(nullptr);
         return f;
+    });
+    apoio<TfrmTipoDocumento>("TfrmTipoDocumento");
+    apoio<TfrmPlanoContas>("TfrmPlanoContas");
+    apoio<TfrmFreteTipo>("TfrmFreteTipo");
+    apoio<TfrmTipoCliente>("TfrmTipoCliente");
+    apoio<TfrmIntermediador>("TfrmIntermediador");
+    apoio<TfrmPlanoContasContabil>("TfrmPlanoContasContabil");
+    apoio<TfrmRota>("TfrmRota");
+    apoio<TfrmCfop>("TfrmCfop");
+    apoio<TfrmCfop_SerieModelo>("TfrmCfop_SerieModelo");
+    apoio<TfrmTributacao>("TfrmTributacao");
+    principal.RegistrarFormulario("TfrmConfiguracao", [edicao](QWidget* dono) -> QWidget* {
+        return CriarFormulario<TfrmConfiguracao>(dono, ModoCriacao::Create, edicao);
+    });
+    principal.RegistrarFormulario("TfrmMinhaEmpresa", [edicao](QWidget* dono) -> QWidget* {
+        return CriarFormulario<TfrmMinhaEmpresa>(dono, ModoCriacao::Create, edicao);
     });
     principal.RegistrarFormulario("TfrmCadastrosAuxiliares", [&principal, edicao](QWidget* dono) -> QWidget* {
         return new TfrmCadastrosAuxiliares(

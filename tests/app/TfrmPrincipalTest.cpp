@@ -385,8 +385,11 @@ TEST_F(TfrmPrincipalTest, NotaFiscalEsperaOsArquivosEOIconeDeVersaoAvisa) {
     janela->AbrirMenu("NotaFiscal");
     EXPECT_THAT(textos(), ElementsAre("Nota Fiscal ainda não está disponível nesta versão."));
 
+    // Without an installer address for the edition nothing is downloaded.
     janela->imgVersaoSistemaClick();
-    EXPECT_THAT(textos(), ElementsAre("A atualização do programa ainda não está disponível nesta versão."));
+    EXPECT_THAT(textos(), ElementsAre("O endereço de atualização do programa não está configurado (seção "
+                                      "ATUALIZACAO do Configuracao.ini)."));
+    EXPECT_EQ(janela->fActiveForm, antes);
     QTest::mouseClick(janela->lblUsuario, Qt::LeftButton);
     EXPECT_THAT(textos(), ElementsAre("ana@loja.com.br-" + std::to_string(ana.refCliente)));
 }

@@ -77,4 +77,18 @@ double TDmInicio::RetornoDashBoard(const std::string& Descricao) {
     return soma;
 }
 
+Currency TDmInicio::RetornoDashBoardValor(const std::string& Descricao) {
+    Dataset& t = memTable(8);
+    Currency soma;
+    if (!t.isActive())
+        return soma;
+    for (t.first(); !t.eof(); t.next()) {
+        auto d = t.findField("descricao");
+        auto v = t.findField("valor");
+        if (d && v && d->asString() == Descricao)
+            soma += v->asCurrency();
+    }
+    return soma;
+}
+
 } // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Currency.h"
+
 #include <cstdint>
 
 #include "data/modules/TDmEntidade.h"
@@ -40,6 +42,8 @@ public:
                          Callback FuncaoErroBusca = {});
     // The sum of Valor over the rows whose Descricao is exactly `Descricao`.
     double RetornoDashBoard(const std::string& Descricao);
+    // The same sum kept exact, for the money the page shows.
+    Currency RetornoDashBoardValor(const std::string& Descricao);
 };
 
 } // namespace qv

@@ -9,6 +9,18 @@ constexpr DescritorEntidade kConfiguracao{"uDmConfiguracao", "Configuracao/", Ra
                                           "Cnf"};
 constexpr int kProcesso = 82;
 constexpr int kMaterialSuporte = 103;
+
+// The settings row under the cursor as the body of its update.
+TClassConfiguracao linhaAtual(Dataset& t) {
+    TClassConfiguracao o;
+    if (auto r = t.findField("Referencia"))
+        o.Referencia = r->asInteger();
+    if (auto d = t.findField("Descricao"))
+        o.Descricao = d->asString();
+    if (auto c = t.findField("Conteudo"))
+        o.Conteudo = c->asString();
+    return o;
+}
 } // namespace
 
 TDmConfiguracao::TDmConfiguracao() : TDmEntidade(kConfiguracao) {}
@@ -59,16 +71,22 @@ bool TDmConfiguracao::Atualizar() {
         return true;
     for (int i = 0; i < t.recordCount(); ++i) {
         t.moveTo(i);
-        TClassConfiguracao o;
-        if (auto r = t.findField("Referencia"))
-            o.Referencia = r->asInteger();
-        if (auto d = t.findField("Descricao"))
-            o.Descricao = d->asString();
-        if (auto c = t.findField("Conteudo"))
-            o.Conteudo = c->asString();
+        TClassConfiguracao o = linhaAtual(t);
         Alterar(o);
     }
     return true;
+}
+
+bool TDmConfiguracao::AtualizarChaves(const std::vector<std::string>& Chaves) {
+    bool ok = true;
+    for (const std::string& chave : Chaves) {
+        if (!localizar(chave))
+            continue;
+        TClassConfiguracao o = linhaAtual(memTable(1));
+        if (!Alterar(o))
+            ok = false;
+    }
+    return ok;
 }
 
 bool TDmConfiguracao::Alterar(TClassConfiguracao& OConfiguracao) { return TDmEntidade::Alterar(OConfiguracao); }

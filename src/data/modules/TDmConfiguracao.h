@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/modules/TDmEntidade.h"
 
@@ -19,11 +20,17 @@ public:
     // Keys match without regard to case; values come out upper-cased; a
     // missing key (or nothing read yet) reads as "".
     std::string ObterConfiguracao(const std::string& Chave);
+    // The company has a row of that key (its value may be empty).
+    bool PossuiConfiguracao(const std::string& Chave) { return localizar(Chave); }
     // The first matching row gets the value upper-cased; otherwise a new row
     // keeps key and value as given. Only the loaded table changes.
     void SetarConfiguracao(const std::string& Chave, const std::string& Valor);
     // Sends every row; goes on after a failed one. Always true.
     bool Atualizar();
+    // Sends only the rows of `Chaves` (keys the caller changed), so keys the
+    // back end itself writes are never overwritten with what was read
+    // earlier. False when any of them was refused.
+    bool AtualizarChaves(const std::vector<std::string>& Chaves);
     bool Alterar(TClassConfiguracao& OConfiguracao);
 
     bool BuscarMaterialSuporte(const std::string& Filtro, Callback FuncaoErroBusca = {},

@@ -55,6 +55,10 @@ bool TDmMinhaEmpresa::ExtrairCertificado() {
     return Buscar02("MinhaEmpresaExtrairCertificado", msg::ErroExtrairCertificado, true);
 }
 
+bool TDmMinhaEmpresa::EnviarEmailTesteQV(const std::string& Email) {
+    return Buscar02("EnviarEmailTesteQV/" + Email + "/" + RefCliente(), "", true);
+}
+
 std::string TDmMinhaEmpresa::CertificadoPFX() { return campoAtual(memTable(1), "repositorio_PFX"); }
 
 std::string TDmMinhaEmpresa::SenhaPFX() { return campoAtual(memTable(1), "senha_PFX"); }

@@ -21,6 +21,8 @@ public:
     // the object's picture fields are empty afterwards either way.
     bool Alterar(TClassMinhaEmpresa& OMinhaEmpresa);
     bool ExtrairCertificado();
+    // Asks the back end to send a test message with the stored e-mail settings.
+    bool EnviarEmailTesteQV(const std::string& Email);
 
     // The certificate of the row read, kept in memory only: the PFX's bytes
     // (empty without one) and its password. Neither is ever logged or

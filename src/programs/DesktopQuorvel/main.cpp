@@ -9,6 +9,7 @@
 #include "records/editors/EditoresDesktop.h"
 #include "app/TfrmUsuario.h"
 #include "app/TfrmInicio.h"
+#include "app/TfrmSuporte.h"
 #include "app/TfrmLogin.h"
 #include "app/TfrmPrincipal.h"
 #include "app/TfrmVisualizarRelatorio.h"
@@ -78,7 +79,13 @@ int main(int argc, char** argv) {
     qv::RegistrarTelasFiscais(principal);
     qv::RegistrarTrocaDados(principal);
     qv::RegistrarOperacoes(principal, "QV");
+    const auto suporte = [&principal] {
+        qv::TfrmSuporte tela(principal.Edicao(), principal.isVisible() ? &principal : nullptr);
+        tela.Mostrar();
+    };
+    principal.RegistrarDialogo("TfrmSuporte", suporte);
     qv::TfrmLogin login;
+    login.AbrirSuporte = suporte;
     principal.setLogin(&login);
     login.AoSair = [] { QCoreApplication::quit(); };
 
