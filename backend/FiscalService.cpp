@@ -396,23 +396,45 @@ Reply issueInvoice(BackendService& service, Call& call)
     return refused(motivo);
 }
 
-// CancelarNotaFiscalQV/id=<record>&motivo=…&databasecliente=…
-Reply cancelInvoice(BackendService& service, Call& call)
+// What cancelling and voiding a record's note start from: the company, the
+// record and the reason, read under the company's fiscal lock, which the
+// result keeps held.
+struct NotaDoRegistro {
+    CompanyStore* store = nullptr;
+    std::unique_lock<std::mutex> lock;
+    std::unique_ptr<SavedRecord> rec;
+    std::optional<std::string> motivo;
+};
+
+std::optional<Reply> abrirNotaDoRegistro(BackendService& service, Call& call, NotaDoRegistro& n)
 {
     if (auto r = checkCompanyRef(call, call.path.filters.get("databasecliente").value_or("")))
-        return *r;
+        return r;
     auto ref = recordRef(call, true);
     if (!ref)
         return refused("Identificador do registro inválido");
     std::string why;
-    auto motivo = reasonOf(call, why);
-    if (!motivo)
+    n.motivo = reasonOf(call, why);
+    if (!n.motivo)
         return refused(why);
-    auto& store = service.stores().open(call.principal.session.refCliente);
-    std::lock_guard<std::mutex> one(companyLock(call.principal.session.refCliente));
-    auto rec = loadRecord(service, store, *ref, why);
-    if (!rec)
+    n.store = &service.stores().open(call.principal.session.refCliente);
+    n.lock = std::unique_lock<std::mutex>(companyLock(call.principal.session.refCliente));
+    n.rec = loadRecord(service, *n.store, *ref, why);
+    if (!n.rec)
         return refused(why);
+    return std::nullopt;
+}
+
+// CancelarNotaFiscalQV/id=<record>&motivo=…&databasecliente=…
+Reply cancelInvoice(BackendService& service, Call& call)
+{
+    std::string why;
+    NotaDoRegistro n;
+    if (auto r = abrirNotaDoRegistro(service, call, n))
+        return *r;
+    auto& store = *n.store;
+    auto& rec = n.rec;
+    const auto& motivo = n.motivo;
     const std::string status = textOf(rec->header, "status");
     if (text::iequals(status, "Cancelada"))
         return accepted("Nota fiscal " + std::to_string(memberInt(rec->header, "numero")) + " cancelada");
@@ -438,20 +460,13 @@ Reply cancelInvoice(BackendService& service, Call& call)
 // of a note never authorised.
 Reply voidInvoice(BackendService& service, Call& call)
 {
-    if (auto r = checkCompanyRef(call, call.path.filters.get("databasecliente").value_or("")))
-        return *r;
-    auto ref = recordRef(call, true);
-    if (!ref)
-        return refused("Identificador do registro inválido");
     std::string why;
-    auto motivo = reasonOf(call, why);
-    if (!motivo)
-        return refused(why);
-    auto& store = service.stores().open(call.principal.session.refCliente);
-    std::lock_guard<std::mutex> one(companyLock(call.principal.session.refCliente));
-    auto rec = loadRecord(service, store, *ref, why);
-    if (!rec)
-        return refused(why);
+    NotaDoRegistro n;
+    if (auto r = abrirNotaDoRegistro(service, call, n))
+        return *r;
+    auto& store = *n.store;
+    auto& rec = n.rec;
+    const auto& motivo = n.motivo;
     const std::string status = textOf(rec->header, "status");
     if (text::iequals(status, "Inutilizada"))
         return accepted("Número " + std::to_string(memberInt(rec->header, "numero")) + " inutilizado");
