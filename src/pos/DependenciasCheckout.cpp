@@ -21,6 +21,7 @@
 #include "nfe/transmission/component/QvNFe.h"
 #include "platform/Dispatcher.h"
 #include "records/data/TDmRegistroCompleto.h"
+#include "nfce/LeituraMinhaEmpresa.h"
 #include "pos/EmissaoNFCeBackEnd.h"
 #include "printing/report/CupsPrinter.h"
 #include "platform/AtomicFile.h"
@@ -179,27 +180,7 @@ void configurarEmpresa(nfce::TDadosMinhaEmpresa& empresa, nfce::TConfiguracaoNFC
     if (d.isEmpty())
         throw std::runtime_error("Minha Empresa não cadastrada");
     d.moveTo(0);
-    nfce::TDadosMinhaEmpresa e;
-    e.CnpjCpf = campo(d, "CnpjCpf");
-    e.InscEstadual = campo(d, "InscEstadual");
-    e.RazaoSocial = campo(d, "RazaoSocial");
-    e.NomeFantasia = campo(d, "NomeFantasia");
-    e.Telefone = campo(d, "Telefone");
-    e.Cep = campo(d, "Cep");
-    e.Logradouro = campo(d, "Logradouro");
-    e.Numero = campo(d, "Numero");
-    e.Complemento = campo(d, "Complemento");
-    e.Bairro = campo(d, "Bairro");
-    e.Cod_Munic = campo(d, "Cod_Munic");
-    e.Cidade = campo(d, "Cidade");
-    e.Uf = text::upper(campo(d, "Uf"));
-    e.Regime = campo(d, "Regime");
-    e.Contador_Cnpj = campo(d, "Contador_Cnpj");
-    e.Contador_Cpf = campo(d, "Contador_Cpf");
-    e.sequencial_CSC = campo(d, "sequencial_CSC");
-    e.CSC = campo(d, "CSC");
-    e.ambiente_NFCe = campo(d, "ambiente_NFCe");
-    empresa = e;
+    empresa = nfce::DadosMinhaEmpresa(d);
 
     nfce::TConfiguracaoNFCe c;
     c.DirSchema = (dataFolder() / "schemas" / "PL_009_V4").string();

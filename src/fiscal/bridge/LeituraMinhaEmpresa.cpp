@@ -1,16 +1,10 @@
 #include "fiscal/bridge/LeituraMinhaEmpresa.h"
 
 #include "data/modules/TDmMinhaEmpresa.h"
+#include "nfce/LeituraMinhaEmpresa.h"
 #include "platform/Text.h"
 
 namespace qv {
-
-namespace {
-std::string campo(Dataset& d, const char* nome) {
-    auto f = d.findField(nome);
-    return f ? text::trim(f->asString()) : std::string();
-}
-} // namespace
 
 std::optional<nfce::TDadosMinhaEmpresa> LerMinhaEmpresa() {
     TDmMinhaEmpresa dm;
@@ -20,24 +14,10 @@ std::optional<nfce::TDadosMinhaEmpresa> LerMinhaEmpresa() {
     if (d.isEmpty())
         return std::nullopt;
     d.moveTo(0);
-    nfce::TDadosMinhaEmpresa e;
-    e.CnpjCpf = campo(d, "CnpjCpf");
-    e.InscEstadual = campo(d, "InscEstadual");
-    e.RazaoSocial = campo(d, "RazaoSocial");
-    e.NomeFantasia = campo(d, "NomeFantasia");
-    e.Telefone = campo(d, "Telefone");
-    e.Cep = campo(d, "Cep");
-    e.Logradouro = campo(d, "Logradouro");
-    e.Numero = campo(d, "Numero");
-    e.Complemento = campo(d, "Complemento");
-    e.Bairro = campo(d, "Bairro");
-    e.Cod_Munic = campo(d, "Cod_Munic");
-    e.Cidade = campo(d, "Cidade");
-    e.Uf = text::upper(campo(d, "Uf"));
-    e.Regime = campo(d, "Regime");
-    e.Contador_Cnpj = campo(d, "Contador_Cnpj");
-    e.Contador_Cpf = campo(d, "Contador_Cpf");
-    e.ambiente_NFCe = campo(d, "ambiente_NFe");
+    nfce::TDadosMinhaEmpresa e = nfce::DadosMinhaEmpresa(d);
+    // The management program's notes follow the NF-e environment.
+    const auto ambiente = d.findField("ambiente_NFe");
+    e.ambiente_NFCe = ambiente ? text::trim(ambiente->asString()) : std::string();
     return e;
 }
 
