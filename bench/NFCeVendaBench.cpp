@@ -4,7 +4,7 @@
 // the same run.
 // Run: build/bench/bench_NFCeVendaBench
 
-#include "bench/CertificadoBench.h"
+#include "bench/ComponenteVendaBench.h"
 #include "nfce/MontagemNFCe.h"
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/NotasFiscais.h"
@@ -18,23 +18,9 @@ namespace {
 
 using namespace qv::nfce;
 
-qv::bench::Certificado& certificado() {
-    static qv::bench::Certificado c;
-    return c;
-}
-
-void configurar(qv::TQvNFe& nfe) {
-    teste::configurar(nfe, certificado().dir);
-    auto& cfg = nfe.Configuracoes();
-    cfg.Certificados().setArquivoPFX("");
-    cfg.Certificados().setDadosPFX(certificado().pfx);
-    cfg.Certificados().setSenha("bench");
-    cfg.Arquivos().Salvar = false;
-}
-
 void BM_Venda20ItensParaNFCeAssinadaValidada(benchmark::State& state) {
     qv::TQvNFe nfe;
-    configurar(nfe);
+    qv::bench::configurarVenda(nfe);
     const TDadosMinhaEmpresa empresa = teste::empresa();
     const TParametrosMontagem parametros = teste::parametros();
     qv::TClassRegistroCompleto venda = teste::venda(20);
@@ -51,7 +37,7 @@ BENCHMARK(BM_Venda20ItensParaNFCeAssinadaValidada)->Unit(benchmark::kMillisecond
 // The reference: the component's signing and validation of the same document.
 void BM_AssinarValidarMesmaNFCe(benchmark::State& state) {
     qv::TQvNFe nfe;
-    configurar(nfe);
+    qv::bench::configurarVenda(nfe);
     qv::TClassRegistroCompleto venda = teste::venda(20);
     CarregarDadosQV(nfe, venda, teste::empresa(), teste::parametros());
     auto& nota = nfe.NotasFiscais().Items(0);

@@ -5,7 +5,7 @@
 // the parent touched is warm.
 // Run: build/bench/bench_PrimeiraVendaBench
 
-#include "bench/CertificadoBench.h"
+#include "bench/ComponenteVendaBench.h"
 #include "nfce/MontagemNFCe.h"
 #include "nfe/transmission/component/NotaFiscal.h"
 #include "nfe/transmission/component/NotasFiscais.h"
@@ -28,27 +28,15 @@ namespace {
 using namespace qv::nfce;
 using Relogio = std::chrono::steady_clock;
 
-qv::bench::Certificado& certificado() {
-    static qv::bench::Certificado c;
-    return c;
-}
-
-std::string modeloRecibo() { return (qv::dataFolder() / "relatorios" / "DANFeNFCe5_00.fr3").string(); }
-
-void configurar(qv::TQvNFe& nfe) {
-    teste::configurar(nfe, certificado().dir);
-    auto& cfg = nfe.Configuracoes();
-    cfg.Certificados().setArquivoPFX("");
-    cfg.Certificados().setDadosPFX(certificado().pfx);
-    cfg.Certificados().setSenha("bench");
-    cfg.Arquivos().Salvar = false;
+std::string modeloRecibo() {
+    return (qv::dataFolder() / "relatorios" / "DANFeNFCe5_00.fr3").string();
 }
 
 // One sale as the checkout makes it: a component set up afresh, the
 // document built, signed and validated, the consumer's receipt drawn.
 std::size_t venda() {
     qv::TQvNFe nfe;
-    configurar(nfe);
+    qv::bench::configurarVenda(nfe);
     qv::TClassRegistroCompleto v = teste::venda(20);
     CarregarDadosQV(nfe, v, teste::empresa(), teste::parametros());
     auto& nota = nfe.NotasFiscais().Items(0);
@@ -67,13 +55,15 @@ std::size_t venda() {
     return nota.XMLAssinado().size() + pdf.size();
 }
 
-double segundos(Relogio::time_point a, Relogio::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double segundos(Relogio::time_point a, Relogio::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // In a child: optionally the warm-up, then two sales; their times come back through a pipe.
 void filho(int fd, bool aquecer) {
     if (aquecer) {
         qv::TQvNFe nfe;
-        configurar(nfe);
+        qv::bench::configurarVenda(nfe);
         qv::AquecerNFCe(nfe, modeloRecibo());
     }
     double t[2] = {0, 0};
@@ -88,7 +78,7 @@ void filho(int fd, bool aquecer) {
 }
 
 void medir(benchmark::State& state, bool aquecer, int qual) {
-    certificado();
+    qv::bench::certificadoVenda();
     for (auto _ : state) {
         int p[2];
         if (pipe(p) != 0) {
@@ -114,10 +104,16 @@ void medir(benchmark::State& state, bool aquecer, int qual) {
     }
 }
 
-void BM_PrimeiraVendaSemAquecimento(benchmark::State& s) { medir(s, false, 0); }
-void BM_PrimeiraVendaAposAquecimento(benchmark::State& s) { medir(s, true, 0); }
+void BM_PrimeiraVendaSemAquecimento(benchmark::State& s) {
+    medir(s, false, 0);
+}
+void BM_PrimeiraVendaAposAquecimento(benchmark::State& s) {
+    medir(s, true, 0);
+}
 // The reference: the second sale of the same process.
-void BM_VendaSeguinte(benchmark::State& s) { medir(s, false, 1); }
+void BM_VendaSeguinte(benchmark::State& s) {
+    medir(s, false, 1);
+}
 
 BENCHMARK(BM_PrimeiraVendaSemAquecimento)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 BENCHMARK(BM_PrimeiraVendaAposAquecimento)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
