@@ -85,6 +85,15 @@ Reply boletoBankFile(BackendService& service, Call& call);
 Reply boletoEmail(BackendService& service, Call& call);
 Reply settleBoleto(BackendService& service, Call& call);
 
+// The tax-file jobs and their produced files; the product units.
+Reply startSintegra(BackendService& service, Call& call);
+Reply startSpedFiscal(BackendService& service, Call& call);
+Reply startSpedPisCofins(BackendService& service, Call& call);
+// The file of a tax-file job `ref` named `name`; nothing when the name is
+// not a tax file's.
+std::optional<Reply> taxFile(BackendService& service, Call& call, const std::string& name, std::int64_t ref);
+Reply productUnits(BackendService& service, Call& call);
+
 using ProcessStep = std::function<void(CompanyStore&, int index)>;
 // Advances an existing Processo row of the company to 100 in `steps` steps
 // on the job runner, ending with `conclusao` in its Conteudo.

@@ -64,6 +64,9 @@ Reply supportFile(BackendService& service, Call& call)
     // A produced report is fetched by its definition and version.
     if (name == "RELATORIO" && parseId(call.path.arg(1)).value_or(0) > 0)
         return reportFile(service, call);
+    if (auto ref = parseId(call.path.arg(1)).value_or(0); ref > 0)
+        if (auto r = taxFile(service, call, name, ref))
+            return *r;
     auto folder = service.settings().supportFolder();
     std::optional<std::string> content =
         readFile(folder / std::to_string(call.principal.session.refCliente) / name);

@@ -26,6 +26,10 @@ QString ServicosTela::EscolherArquivo(QWidget* pai, const QString& titulo, const
     return QFileDialog::getOpenFileName(pai, titulo, QString(), filtro);
 }
 
+QString ServicosTela::EscolherPasta(QWidget* pai, const QString& titulo, const QString& inicial) {
+    return QFileDialog::getExistingDirectory(pai, titulo, inicial);
+}
+
 QString ServicosTela::SalvarArquivo(QWidget* pai, const QString& titulo, const QString& sugestao,
                                    const QString& filtro) {
     return QFileDialog::getSaveFileName(pai, titulo, sugestao, filtro);
@@ -75,6 +79,10 @@ TPermissoes ServicosTelaRoteiro::BuscarPermissao(const QString& nomeTabela, cons
 }
 
 QString ServicosTelaRoteiro::EscolherArquivo(QWidget*, const QString&, const QString&) {
+    return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
+}
+
+QString ServicosTelaRoteiro::EscolherPasta(QWidget*, const QString&, const QString&) {
     return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
 }
 

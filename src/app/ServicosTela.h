@@ -25,6 +25,8 @@ public:
     virtual TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario);
     // A file to open; empty when the user gave up.
     virtual QString EscolherArquivo(QWidget* pai, const QString& titulo, const QString& filtro);
+    // An existing folder; empty when the user gave up.
+    virtual QString EscolherPasta(QWidget* pai, const QString& titulo, const QString& inicial);
     // Where to save a file, starting from `sugestao`; empty when the user gave up.
     virtual QString SalvarArquivo(QWidget* pai, const QString& titulo, const QString& sugestao,
                                   const QString& filtro);
@@ -50,6 +52,7 @@ public:
 
     TPermissoes BuscarPermissao(const QString& nomeTabela, const QString& refUsuario) override;
     QString EscolherArquivo(QWidget*, const QString&, const QString&) override;
+    QString EscolherPasta(QWidget*, const QString&, const QString&) override; // from `arquivos`
     QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override; // from `arquivos`
     std::optional<QString> PedirTexto(QWidget*, const QString&, const QString&, const QString&) override;
     void ExecutarModal(QWidget* janela) override;

@@ -745,13 +745,28 @@ void TfrmProduto::montarAcessorio() {
         {"lblbtnTabelaProduto", "Tabela Produto", [this] { lblbtnTabelaProdutoClick(); }, integrado || hv},
         {"lblbtnProdutoSerie", "Estoque Produto Série(Lote)", indisponivel, vx},
         {"lblbtnKitProduto", "Kit Produto", [this] { lblbtnKitProdutoClick(); }, integrado || vx},
-        {"lblbtnImportarPlanilhaProduto", "Importar Planilha Produto", indisponivel, integrado},
+        {"lblbtnImportarPlanilhaProduto", "Importar Planilha Produto",
+         [this, indisponivel] {
+             if (!AbrirImportacaoPlanilha)
+                 return indisponivel();
+             AbrirImportacaoPlanilha(this);
+             btnBuscarNovoClick(nullptr);
+         },
+         integrado},
         {"lblbtnMovimentoProduto", "Movimento Produto", [this] { lblbtnMovimentoProdutoClick(); }, false},
         {"lblbtnListaCompra", "Lista Compra", [this] { lblbtnListaCompraClick(); }, integrado || hv},
         {"lblbtnSincronizacaoIntegracao", "Sincronização Integração", indisponivel, integrado || vx},
         {"lblbtnExportarXMLPrecoSugerido", "XML Preço Sugerido", [this] { lblbtnExportarXMLPrecoSugeridoClick(); },
          !config()->ExibirPrecoSugerido || vx},
-        {"lblbtnExportarBalanca", "Exportar Produto para Balança", indisponivel, vx},
+        {"lblbtnExportarBalanca", "Exportar Produto para Balança",
+         [this, indisponivel] {
+             if (ProcessoEmAndamento())
+                 return;
+             if (!AbrirExportarBalanca)
+                 return indisponivel();
+             AbrirExportarBalanca(this);
+         },
+         vx},
     };
     for (const Acao& a : acoes) {
         auto* b = new QPushButton(QString::fromUtf8(a.texto), pnlAcessorio);

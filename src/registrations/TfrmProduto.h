@@ -30,6 +30,11 @@ public:
     TfrmProduto(QWidget* owner, ModoCriacao modo, std::string edicao = "QV");
     ~TfrmProduto() override;
 
+    // The data-exchange screens, set by the program that has them: the
+    // product spreadsheet and the scale export (each modal, then freed).
+    static inline std::function<void(QWidget*)> AbrirImportacaoPlanilha;
+    static inline std::function<void(QWidget*)> AbrirExportarBalanca;
+
     Ui::TfrmProduto& Controles() const { return *ui; }
     TDmTributacao& ModuloTributacao() const { return *DmTributacao; }
     TValidacaoFiscal* Validacao() const { return FValidacaoFiscal.get(); }

@@ -3,8 +3,12 @@
 #include "app/TfrmPrincipal.h"
 #include "app/ServicosTela.h"
 #include "exchange/screens/TFrmImportacaoXml.h"
+#include "exchange/screens/TfrmExportarBalanca.h"
+#include "exchange/screens/TfrmGerarArquivoFiscal.h"
+#include "fiscal/screens/TfrmNotaFiscalCompleto.h"
 #include "exchange/screens/TfrmImpPlanilha.h"
 #include "registrations/TfrmEmpresa.h"
+#include "registrations/TfrmProduto.h"
 
 namespace qv {
 
@@ -12,10 +16,29 @@ void RegistrarTrocaDados(TfrmPrincipal& principal) {
     principal.RegistrarFormulario("TFrmImportacaoXml", [](QWidget* dono) {
         return CriarFormulario<TFrmImportacaoXml>(dono, ModoCriacao::Create);
     });
-    // The product screen has no side actions yet: its spreadsheet opens from the side menu.
+    // The product spreadsheet also keeps its side-menu entry.
     principal.RegistrarFormulario("TfrmImpPlanilha", [](QWidget* dono) {
         return CriarFormulario<TfrmImpPlanilha>(dono, ModoCriacao::Create);
     });
+    TfrmProduto::AbrirImportacaoPlanilha = [](QWidget* dono) {
+        std::unique_ptr<TfrmImpPlanilha> f(CriarFormulario<TfrmImpPlanilha>(dono, ModoCriacao::Create));
+        f->setWindowModality(Qt::ApplicationModal);
+        servicosTela().ExecutarModal(f.get());
+    };
+    TfrmProduto::AbrirExportarBalanca = [](QWidget* dono) {
+        std::unique_ptr<TfrmExportarBalanca> f(CriarFormulario<TfrmExportarBalanca>(dono, ModoCriacao::Create));
+        f->Open();
+    };
+    TfrmNotaFiscalCompleto::AbrirArquivoFiscal = [](QWidget* dono, int tipo) {
+        std::unique_ptr<TfrmGerarArquivoFiscal> f;
+        if (tipo == 0)
+            f.reset(CriarFormulario<TfrmGerarSintegra>(dono, ModoCriacao::Create));
+        else if (tipo == 1)
+            f.reset(CriarFormulario<TfrmGerarSpedFiscal>(dono, ModoCriacao::Create));
+        else
+            f.reset(CriarFormulario<TfrmGerarSpedPisCofins>(dono, ModoCriacao::Create));
+        f->Open();
+    };
     TfrmEmpresa::AbrirImportacaoPlanilha = [](QWidget* dono) {
         std::unique_ptr<TfrmEmpresaImpPlanilha> f(CriarFormulario<TfrmEmpresaImpPlanilha>(dono, ModoCriacao::Create));
         f->setWindowModality(Qt::ApplicationModal);

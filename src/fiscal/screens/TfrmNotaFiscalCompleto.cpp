@@ -3,6 +3,7 @@
 #include "app/TListView.h"
 #include "app/ServicosTela.h"
 #include "app/TcmdPadrao.h"
+#include "app/TfrmPrincipal.h"
 #include "app/TfrmVisualizarRelatorio.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/modules/TDmEntidade.h"
@@ -102,9 +103,14 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
     btnLogNFe = botao(pnlAcessorio, "btnLogNFe", QStringLiteral("Log NFe"), "#34495E");
     lblbtnManifestacaoDestinatario = botao(pnlAcessorio, "lblbtnManifestacaoDestinatario",
                                            QString::fromUtf8("Manifestação Destinatário"), "#7F8C8D");
+    btnSintegra = botao(pnlAcessorio, "btnSintegra", QStringLiteral("Gerar Sintegra"), "#16A085");
+    lblbtnSpedFiscal = botao(pnlAcessorio, "lblbtnSpedFiscal", QStringLiteral("Gerar Sped Fiscal"), "#16A085");
+    lblbtnSpedPisCofins =
+        botao(pnlAcessorio, "lblbtnSpedPisCofins", QString::fromUtf8("Gerar Sped Contribuições"), "#16A085");
     for (QPushButton* b : {btnCheckList, btnImprimirDanfe, btnReenviar, btnCancelarNF, btnInutilizarNF,
                            btnInutilizarNfLista, btnCartaCorrecao, btnReenviarEmail, btnEspelhoNF, btnExportarXML,
-                           btnLogNFe, lblbtnManifestacaoDestinatario})
+                           btnSintegra, btnLogNFe, lblbtnSpedFiscal, lblbtnSpedPisCofins,
+                           lblbtnManifestacaoDestinatario})
         l->addWidget(b);
     l->addStretch(1);
 
@@ -121,12 +127,48 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
     guardado(btnInutilizarNF, [this] { btnInutilizarNFClick(); });
     guardado(btnInutilizarNfLista, [this] { btnInutilizarNfListaClick(); });
     guardado(btnLogNFe, [this] { btnLogNFeClick(); });
+    // The background-work gate comes before the guard.
+    QObject::connect(btnSintegra, &QPushButton::clicked, this, [this] { btnSintegraClick(); });
+    QObject::connect(lblbtnSpedFiscal, &QPushButton::clicked, this, [this] { lblbtnSpedFiscalClick(); });
+    QObject::connect(lblbtnSpedPisCofins, &QPushButton::clicked, this, [this] { lblbtnSpedPisCofinsClick(); });
     for (QPushButton* b : {btnCheckList, btnCartaCorrecao, btnReenviarEmail, btnEspelhoNF, btnExportarXML,
                            lblbtnManifestacaoDestinatario})
         guardado(b, [] { mostrar("Alerta#Função ainda não disponível nesta versão."); });
 }
 
 TfrmNotaFiscalCompleto::~TfrmNotaFiscalCompleto() { SoltarModulo(); }
+
+bool TfrmNotaFiscalCompleto::VerificarProcessoEmAndamento() {
+    int progresso = 0;
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* principal = qobject_cast<TfrmPrincipal*>(p)) {
+            progresso = principal->IsThreadEmAndamento();
+            break;
+        }
+    if (progresso <= 0)
+        return false;
+    mostrar("Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. Evolução <S1>%",
+            {std::to_string(progresso)});
+    return true;
+}
+
+void TfrmNotaFiscalCompleto::abrirArquivoFiscal(int tipo) {
+    if (VerificarProcessoEmAndamento())
+        return;
+    QPushButton* b = tipo == 0 ? btnSintegra : tipo == 1 ? lblbtnSpedFiscal : lblbtnSpedPisCofins;
+    Ocupado o(b);
+    if (!o.livre())
+        return;
+    if (!AbrirArquivoFiscal) {
+        mostrar("Alerta#Função ainda não disponível nesta versão.");
+        return;
+    }
+    AbrirArquivoFiscal(this, tipo);
+}
+
+void TfrmNotaFiscalCompleto::btnSintegraClick() { abrirArquivoFiscal(0); }
+void TfrmNotaFiscalCompleto::lblbtnSpedFiscalClick() { abrirArquivoFiscal(1); }
+void TfrmNotaFiscalCompleto::lblbtnSpedPisCofinsClick() { abrirArquivoFiscal(2); }
 
 void TfrmNotaFiscalCompleto::FormCreate() {
     PermissaoAcesso(QStringLiteral("NotaFiscal"), tbcDados, kTabelaNotaFiscal, 1,

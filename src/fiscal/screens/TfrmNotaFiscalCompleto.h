@@ -2,6 +2,7 @@
 
 #include "app/TfrmGridPadrao.h"
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -34,13 +35,23 @@ public:
     void btnInutilizarNFClick();
     void btnInutilizarNfListaClick();
     void btnLogNFeClick();
+    void btnSintegraClick();
+    void lblbtnSpedFiscalClick();
+    void lblbtnSpedPisCofinsClick();
     void ImprimirDANFE();
+
+    // The tax-file request forms (0 Sintegra, 1 SPED Fiscal, 2 SPED
+    // Contribuições), set by the program that has them; each runs modally.
+    static inline std::function<void(QWidget*, int)> AbrirArquivoFiscal;
 
     QPushButton *btnImprimirDanfe, *btnReenviar, *btnCancelarNF, *btnInutilizarNF, *btnInutilizarNfLista,
         *btnCartaCorrecao, *btnReenviarEmail, *btnEspelhoNF, *btnExportarXML, *btnLogNFe,
-        *lblbtnManifestacaoDestinatario, *btnCheckList;
+        *lblbtnManifestacaoDestinatario, *btnCheckList, *btnSintegra, *lblbtnSpedFiscal, *lblbtnSpedPisCofins;
 
 private:
+    // Refuses while the main window reports background work.
+    bool VerificarProcessoEmAndamento();
+    void abrirArquivoFiscal(int tipo);
     // The selected row's field, after moving the table to it.
     std::string campo(const char* nome);
     std::unique_ptr<TDmEntidade> dmLista_;

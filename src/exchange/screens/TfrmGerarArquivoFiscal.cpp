@@ -1,0 +1,426 @@
+#include "exchange/screens/TfrmGerarArquivoFiscal.h"
+
+#include "app/ServicosTela.h"
+#include "app/TEsperaProcesso.h"
+#include "app/TLoading.h"
+#include "data/common/ExibirMensagem.h"
+#include "data/connection/TDmPrincipal.h"
+#include "data/modules/TDmConfiguracao.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "platform/dataset/Dataset.h"
+#include "records/data/TDmRegistroCompleto.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qv {
+namespace {
+
+using fiscais::TipoArquivoFiscal;
+constexpr const char* kUnidade = "uFrmGerarArquivoFiscal";
+constexpr const char* kErroRecalculo = "Alerta#Erro Recálculo de Estoque. <S1>.";
+// Failed polls borne in a row (about a minute) before the wait gives up.
+constexpr int kLeiturasFalhasToleradas = 12;
+
+void avisar(const std::string& m, const std::vector<std::string>& v = {}) { TExibirMensagem::Exibir(kUnidade, m, v); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& t) { return t.toStdString(); }
+
+QDate paraQDate(DateTime d) {
+    const auto p = d.parts();
+    return QDate(p.year, p.month, p.day);
+}
+DateTime deQDate(const QDate& d) { return DateTime::fromDate(d.year(), d.month(), d.day()).value_or(DateTime()); }
+
+// The process row a start call left in `t`: its reference and Conteudo.
+std::pair<int, std::string> linhaProcesso(Dataset& t) {
+    if (!t.isActive() || t.isEmpty())
+        return {0, {}};
+    t.first();
+    auto ref = t.findField("Referencia");
+    auto conteudo = t.findField("Conteudo");
+    return {ref && !ref->isNull() ? ref->asInteger() : 0, conteudo && !conteudo->isNull() ? conteudo->asString() : ""};
+}
+
+} // namespace
+
+TfrmGerarArquivoFiscal::TfrmGerarArquivoFiscal(QWidget* owner, Tipo tipo, ModoCriacao modo)
+    : TfrmPadrao(owner, modo), tipo_(tipo), DmRegistroCompleto(std::make_unique<TDmRegistroCompleto>()),
+      DmConfiguracao(std::make_unique<TDmConfiguracao>()) {
+    const char* titulo = tipo == Tipo::Sintegra     ? "Gerar SINTEGRA"
+                         : tipo == Tipo::SpedFiscal ? "Gerar Sped Fiscal"
+                                                    : "Gerar Sped Contribuições";
+    setWindowTitle(QString::fromUtf8(titulo));
+    ExibirTitulo(QString::fromUtf8(titulo));
+    setWindowFlag(Qt::Dialog);
+    resize(tipo == Tipo::Sintegra ? 620 : 900, tipo == Tipo::Sintegra ? 440 : 640);
+
+    auto* raiz = layoutPrincipal();
+    auto* topo = new QFormLayout;
+    const DateTime hoje = currentClock().now();
+    edtMesAno = new QDateEdit(paraQDate(fiscais::MesInicial(hoje)), lytPrincipal);
+    edtMesAno->setObjectName(QStringLiteral("edtMesAno"));
+    edtMesAno->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    topo->addRow(QString::fromUtf8("Mês/Ano"), edtMesAno);
+    if (tipo != Tipo::SpedPisCofins) {
+        edtDataIventario = new QDateEdit(paraQDate(fiscais::InventarioInicial(hoje)), lytPrincipal);
+        edtDataIventario->setObjectName(QStringLiteral("edtDataIventario"));
+        edtDataIventario->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        edtDataIventario->setCalendarPopup(true);
+        topo->addRow(QString::fromUtf8("Data Inventário"), edtDataIventario);
+    }
+    raiz->addLayout(topo);
+    if (tipo == Tipo::Sintegra)
+        montarSintegra(lytPrincipal);
+    else
+        montarSped(lytPrincipal);
+
+    ProgressBar1 = new QProgressBar(lytPrincipal);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setVisible(false);
+    raiz->addWidget(ProgressBar1);
+    lblArquivo = new QLabel(lytPrincipal);
+    lblArquivo->setObjectName(QStringLiteral("lblArquivo"));
+    lblArquivo->setWordWrap(true);
+    lblArquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    raiz->addWidget(lblArquivo);
+    lblDica = new QLabel(QString::fromUtf8(tipo == Tipo::Sintegra     ? "Confira a Configuração antes de Gerar o Sintegra."
+                                           : tipo == Tipo::SpedFiscal ? "Confira a Configuração antes de Gerar o Sped Fiscal."
+                                                                      : "Confira a Configuração antes de Gerar o Sped Contribuições"),
+                         lytPrincipal);
+    raiz->addWidget(lblDica);
+    lblbtnGravar = new QPushButton(QString::fromUtf8(titulo), lytPrincipal);
+    lblbtnGravar->setObjectName(QStringLiteral("lblbtnGravar"));
+    lblbtnGravar->setMinimumHeight(34);
+    raiz->addWidget(lblbtnGravar);
+
+    TimerEsperaProcesso = new TEsperaProcesso(this);
+    TimerEsperaProcesso2 = new TEsperaProcesso(this);
+    for (auto* t : {TimerEsperaProcesso, TimerEsperaProcesso2}) {
+        t->opcoes.primeiroIntervalo = std::chrono::milliseconds(5000);
+        t->opcoes.intervalo = std::chrono::milliseconds(5000);
+        t->opcoes.leiturasFalhasToleradas = kLeiturasFalhasToleradas;
+        connect(t, &TEsperaProcesso::progresso, this, [this](int p) { ProgressBar1->setValue(p); });
+    }
+    connect(TimerEsperaProcesso, &TEsperaProcesso::terminou, this,
+            [this](EsperaProcesso::Situacao sit, const EstadoProcesso&) { geracaoTerminou(static_cast<int>(sit)); });
+    connect(TimerEsperaProcesso2, &TEsperaProcesso::terminou, this,
+            [this](EsperaProcesso::Situacao sit, const EstadoProcesso&) { recalculoTerminou(static_cast<int>(sit)); });
+    connect(lblbtnGravar, &QPushButton::clicked, this, &TfrmGerarArquivoFiscal::lblbtnGravarClick);
+    connect(edtMesAno, &QDateEdit::dateChanged, this, &TfrmGerarArquivoFiscal::mesAlterado);
+    if (tipo == Tipo::SpedFiscal)
+        connect(edtDataIventario, &QDateEdit::dateChanged, this, [this] { estoqueRecalculado_ = false; });
+    mesAlterado();
+}
+
+TfrmGerarArquivoFiscal::~TfrmGerarArquivoFiscal() {
+    TimerEsperaProcesso->Cancelar();
+    TimerEsperaProcesso2->Cancelar();
+}
+
+void TfrmGerarArquivoFiscal::montarSintegra(QWidget* pai) {
+    auto* grupo = new QGroupBox(QStringLiteral("Registros"), pai);
+    auto* g = new QGridLayout(grupo);
+    const auto caixa = [grupo](const char* nome, const char* texto, bool marcada) {
+        auto* c = new QCheckBox(QString::fromUtf8(texto), grupo);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setChecked(marcada);
+        return c;
+    };
+    chkReg506061DF = caixa("chkReg506061DF", "Reg 50/60/61", true);
+    chkReg51 = caixa("chkReg51", "Reg 51", false);
+    chkReg535457Itens = caixa("chkReg535457Itens", "Reg 53/54/57 Itens", true);
+    chkReg70Mod = caixa("chkReg70Mod", "Reg 70 Mod", false);
+    chkReg74Inventario = caixa("chkReg74Inventario", "Reg 74 Inventario", false);
+    chkReg75Produtos = caixa("chkReg75Produtos", "Reg 75 Produtos", true);
+    chkDecreto47547 = caixa("chkDecreto47547", "Decreto 47.547", false);
+    int i = 0;
+    for (auto* c : {chkReg506061DF, chkReg51, chkReg535457Itens, chkReg70Mod, chkReg74Inventario, chkReg75Produtos,
+                    chkDecreto47547}) {
+        g->addWidget(c, i / 2, i % 2);
+        ++i;
+    }
+    layoutPrincipal()->addWidget(grupo);
+    connect(chkReg506061DF, &QCheckBox::toggled, this, [this](bool marcado) {
+        chkReg51->setEnabled(marcado);
+        chkReg535457Itens->setEnabled(marcado);
+        chkReg535457Itens->setChecked(marcado);
+        if (!marcado)
+            chkReg51->setChecked(false);
+    });
+    auto* form = new QFormLayout;
+    cbxNatOperacao = new QComboBox(pai);
+    cbxNatOperacao->setObjectName(QStringLiteral("cbxNatOperacao"));
+    cbxNatOperacao->addItems({QStringLiteral("1 - Interestaduais ST"), QStringLiteral("2 - Interestaduais Totais"),
+                              QStringLiteral("3 - Totalidade")});
+    cbxNatOperacao->setCurrentIndex(2);
+    cbxCodFinalidade = new QComboBox(pai);
+    cbxCodFinalidade->setObjectName(QStringLiteral("cbxCodFinalidade"));
+    cbxCodFinalidade->addItems({QStringLiteral("1 - Normal"), QString::fromUtf8("2 - Retificação Total"),
+                                QString::fromUtf8("3 - Retificação Aditiva"), QStringLiteral("5 - Desfazimento")});
+    form->addRow(QString::fromUtf8("Natureza Operação"), cbxNatOperacao);
+    form->addRow(QString::fromUtf8("Código Finalidade"), cbxCodFinalidade);
+    layoutPrincipal()->addLayout(form);
+}
+
+void TfrmGerarArquivoFiscal::montarSped(QWidget* pai) {
+    auto* grupo = new QGroupBox(QString::fromUtf8("Configuração"), pai);
+    auto* form = new QFormLayout(grupo);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    for (const auto& o : fiscais::OpcoesSped(tipo_)) {
+        if (o.controle == "edtDataIventario")
+            continue; // the date edit above
+        QWidget* w = nullptr;
+        if (!o.itens.empty()) {
+            auto* c = new QComboBox(grupo);
+            for (const auto& item : o.itens)
+                c->addItem(q(item));
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(30);
+            w = c;
+        } else if (o.marcacao) {
+            auto* c = new QCheckBox(q(o.rotulo), grupo);
+            if (o.controle == "chkInventario")
+                chkInventario = c;
+            w = c;
+        } else {
+            w = new QLineEdit(grupo);
+        }
+        w->setObjectName(q(o.controle));
+        opcoes[o.chave] = w;
+        if (o.marcacao)
+            form->addRow(QString(), w);
+        else
+            form->addRow(q(o.rotulo), w);
+    }
+    layoutPrincipal()->addWidget(grupo);
+}
+
+QCheckBox* TfrmGerarArquivoFiscal::caixaInventario() const {
+    return tipo_ == Tipo::Sintegra ? chkReg74Inventario : tipo_ == Tipo::SpedFiscal ? chkInventario : nullptr;
+}
+
+void TfrmGerarArquivoFiscal::mesAlterado() {
+    if (QCheckBox* c = caixaInventario())
+        c->setChecked(fiscais::MesDeInventario(deQDate(edtMesAno->date())));
+}
+
+void TfrmGerarArquivoFiscal::Preparar() {
+    if (tipo_ == Tipo::Sintegra)
+        return;
+    DmConfiguracao->Buscar();
+    CarregarDadosSped();
+}
+
+void TfrmGerarArquivoFiscal::Open() {
+    Preparar();
+    setWindowModality(Qt::ApplicationModal);
+    servicosTela().ExecutarModal(this);
+}
+
+void TfrmGerarArquivoFiscal::CarregarDadosSped() {
+    for (const auto& o : fiscais::OpcoesSped(tipo_)) {
+        if (o.somenteGravada)
+            continue;
+        std::string valor = DmConfiguracao->ObterConfiguracao(o.chave);
+        if (o.chave == "SPED_IND_ATIV") {
+            const std::string proprio = DmConfiguracao->ObterConfiguracao(fiscais::ChaveAtividadePropria(tipo_));
+            if (!text::trim(proprio).empty())
+                valor = proprio;
+        }
+        QWidget* w = opcoes.at(o.chave);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentIndex(fiscais::IndiceItem(o.itens, valor));
+        else if (auto* k = qobject_cast<QCheckBox*>(w))
+            k->setChecked(text::iequals(text::trim(valor), "S"));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(q(text::trim(valor).empty() ? o.padrao : valor));
+    }
+}
+
+void TfrmGerarArquivoFiscal::GravarDadosSped() {
+    for (const auto& o : fiscais::OpcoesSped(tipo_)) {
+        std::string valor;
+        if (o.chave == "SPED_DATA_INVENTARIO")
+            valor = edtDataIventario ? s(edtDataIventario->text()) : "";
+        else if (auto* c = qobject_cast<QComboBox*>(opcoes.at(o.chave)))
+            valor = s(c->currentText());
+        else if (auto* k = qobject_cast<QCheckBox*>(opcoes.at(o.chave)))
+            valor = k->isChecked() ? "S" : "N";
+        else if (auto* e = qobject_cast<QLineEdit*>(opcoes.at(o.chave)))
+            valor = s(e->text());
+        DmConfiguracao->SetarConfiguracao(o.chave, valor);
+        if (o.chave == "SPED_IND_ATIV")
+            DmConfiguracao->SetarConfiguracao(fiscais::ChaveAtividadePropria(tipo_), valor);
+    }
+    DmConfiguracao->Atualizar();
+}
+
+std::string TfrmGerarArquivoFiscal::nome() const {
+    return tipo_ == Tipo::Sintegra ? "SINTEGRA" : tipo_ == Tipo::SpedFiscal ? "Sped Fiscal" : "Sped Contribuições";
+}
+
+std::string TfrmGerarArquivoFiscal::mensagemErro() const { return "Alerta#Erro ao Gerar " + nome() + ". <S1>."; }
+
+void TfrmGerarArquivoFiscal::closeEvent(QCloseEvent* e) {
+    if (gerando_) {
+        e->ignore();
+        return;
+    }
+    TfrmPadrao::closeEvent(e);
+}
+
+void TfrmGerarArquivoFiscal::lblbtnGravarClick() {
+    if (lblbtnGravar->property("Tag").toInt() != 0)
+        return;
+    lblbtnGravar->setProperty("Tag", 1);
+    struct Liberar {
+        QPushButton* b;
+        ~Liberar() { b->setProperty("Tag", 0); }
+    } liberar{lblbtnGravar};
+    QCheckBox* inventario = caixaInventario();
+    if (inventario && inventario->isChecked() && !estoqueRecalculado_) {
+        IniciarRecalculoEstoque();
+        return;
+    }
+    gerar();
+}
+
+void TfrmGerarArquivoFiscal::IniciarRecalculoEstoque() {
+    if (recalculando_ || gerando_)
+        return;
+    recalculando_ = true;
+    TLoading::Show(this, QString::fromUtf8("Recalculando Estoque..."));
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    const std::string filtro = "datainventario=" + fiscais::DataConsulta(deQDate(edtDataIventario->date()));
+    const bool lido = DmConfiguracao->RecalcularEstoque(filtro);
+    const auto [ref, conteudo] = linhaProcesso(DmConfiguracao->memTable(2));
+    if (!lido || text::contains(text::upper(conteudo), "ERRO") || !TimerEsperaProcesso2->Iniciar(ref)) {
+        recalculando_ = false;
+        TLoading::Hide();
+        ProgressBar1->setVisible(false);
+        if (lido)
+            avisar(kErroRecalculo, {conteudo});
+        return;
+    }
+    refRecalculo_ = ref;
+}
+
+void TfrmGerarArquivoFiscal::recalculoTerminou(int situacao) {
+    using S = EsperaProcesso::Situacao;
+    recalculando_ = false;
+    TLoading::Hide();
+    ProgressBar1->setValue(0);
+    switch (static_cast<S>(situacao)) {
+    case S::Concluida:
+        estoqueRecalculado_ = true;
+        gerar();
+        return;
+    case S::Falhou:
+        avisar(kErroRecalculo, {TimerEsperaProcesso2->modelo().ultimo().conteudo});
+        break;
+    case S::TempoEsgotado:
+        avisar(kErroRecalculo, {"O recálculo não terminou no tempo de espera"});
+        break;
+    default:
+        avisar(kErroRecalculo, {"Sem resposta do servidor"});
+        break;
+    }
+    ProgressBar1->setVisible(false);
+}
+
+void TfrmGerarArquivoFiscal::gerar() {
+    if (gerando_)
+        return;
+    gerando_ = true;
+    arquivoGerado_.clear();
+    lblArquivo->clear();
+    TLoading::Show(this, q("Gerando " + nome() + "..."));
+    pnlForm->setEnabled(false);
+    if (tipo_ != Tipo::Sintegra)
+        GravarDadosSped();
+    const DateTime mes = deQDate(edtMesAno->date());
+    bool lido = false;
+    if (tipo_ == Tipo::Sintegra) {
+        fiscais::RegistrosSintegra r;
+        r.Reg506061 = chkReg506061DF->isChecked();
+        r.Reg51 = chkReg51->isChecked();
+        r.Reg535457Itens = chkReg535457Itens->isChecked();
+        r.Reg70Mod = chkReg70Mod->isChecked();
+        r.Reg74Inventario = chkReg74Inventario->isChecked();
+        r.Reg75Produtos = chkReg75Produtos->isChecked();
+        r.Decreto47547 = chkDecreto47547->isChecked();
+        lido = DmRegistroCompleto->GerarSintegra(fiscais::ConsultaSintegra(
+            mes, deQDate(edtDataIventario->date()), r, s(cbxNatOperacao->currentText()),
+            s(cbxCodFinalidade->currentText())));
+    } else if (tipo_ == Tipo::SpedFiscal) {
+        lido = DmRegistroCompleto->GerarSpedFiscal(fiscais::ConsultaSped(mes));
+    } else {
+        lido = DmRegistroCompleto->GerarSpedPisCofins(fiscais::ConsultaSped(mes));
+    }
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    const auto [ref, conteudo] = linhaProcesso(DmRegistroCompleto->memTable(TDmRegistroCompleto::SlotProcesso));
+    // One test for the start and the polls: any "ERRO" ends it here.
+    if (!lido || text::contains(text::upper(conteudo), "ERRO") || !TimerEsperaProcesso->Iniciar(ref)) {
+        encerrarGeracao();
+        if (lido)
+            avisar(mensagemErro(), {conteudo});
+        return;
+    }
+    refGerando_ = ref;
+}
+
+void TfrmGerarArquivoFiscal::encerrarGeracao() {
+    gerando_ = false;
+    TLoading::Hide();
+    ProgressBar1->setVisible(false);
+    pnlForm->setEnabled(true);
+}
+
+void TfrmGerarArquivoFiscal::geracaoTerminou(int situacao) {
+    using S = EsperaProcesso::Situacao;
+    const EstadoProcesso ultimo = TimerEsperaProcesso->modelo().ultimo();
+    encerrarGeracao();
+    switch (static_cast<S>(situacao)) {
+    case S::Concluida: {
+        const std::string pasta = tipo_ == Tipo::Sintegra     ? "SINTEGRA"
+                                  : tipo_ == Tipo::SpedFiscal ? "SpedFiscal"
+                                                              : "SpedPisCofins";
+        std::string caminho;
+        DmPrincipal().BuscarArquivoResultado(ultimo.conteudo, pasta, caminho, "0", {}, refGerando_, false);
+        if (caminho.empty())
+            return; // the download said why
+        arquivoGerado_ = caminho;
+        lblArquivo->setText(QString::fromUtf8("Arquivo: %1").arg(q(caminho)));
+        avisar("Alerta#" + nome() + " gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).", {caminho});
+        return;
+    }
+    case S::Falhou:
+        avisar(mensagemErro(), {ultimo.conteudo});
+        return;
+    case S::TempoEsgotado:
+        avisar(mensagemErro(), {"A geração não terminou no tempo de espera; ela segue no servidor"});
+        return;
+    default:
+        avisar(mensagemErro(), {"Sem resposta do servidor"});
+        return;
+    }
+}
+
+} // namespace qv
