@@ -58,7 +58,7 @@ void campos(Dataset& d, std::initializer_list<std::pair<const char*, FieldType>>
     d.close();
     d.clearFields();
     for (const auto& [nome, tipo] : lista)
-        d.addField(nome, tipo, tipo == FieldType::String ? 400 : 0);
+        d.addField(nome, tipo, tipo == FieldType::Text ? 400 : 0);
     d.open();
 }
 
@@ -126,7 +126,7 @@ bool TfrmExportarBalanca::Preparar() {
     cbxModelo->setCurrentIndex(0);
 
     Dataset unidades("memUnidade");
-    campos(unidades, {{"unidade", FieldType::String}});
+    campos(unidades, {{"unidade", FieldType::Text}});
     if (!lerLinhas("ProdutoUnidade/" + std::to_string(config()->RefCliente), unidades)) {
         avisar(kNenhumProduto);
         return false;
@@ -200,13 +200,13 @@ void TfrmExportarBalanca::btnExportarClick() {
     TLoading::Show(this, QStringLiteral("Exportando Arquivo..."));
 
     Dataset produtos("memProduto");
-    campos(produtos, {{"unidade", FieldType::String},
-                      {"Referencia", FieldType::String},
-                      {"CodigoBarras", FieldType::String},
-                      {"Descricao", FieldType::String},
+    campos(produtos, {{"unidade", FieldType::Text},
+                      {"Referencia", FieldType::Text},
+                      {"CodigoBarras", FieldType::Text},
+                      {"Descricao", FieldType::Text},
                       {"Venda", FieldType::Currency},
-                      {"DiasValidade", FieldType::String},
-                      {"Composicao", FieldType::String}});
+                      {"DiasValidade", FieldType::Text},
+                      {"Composicao", FieldType::Text}});
     const std::string recurso = "Produto/excluido=false" +
                                 FiltroProdutosBalanca(s(edtUnidade->currentText()), s(edtDepartamento->currentText())) +
                                 "&databasecliente=" + std::to_string(config()->RefCliente);
