@@ -224,7 +224,7 @@ void TfrmExportarBalanca::btnExportarClick() {
     } catch (const std::exception& e) {
         TLoading::Hide();
         lblSituacao->clear();
-        avisar(std::string("Ocorreu o seguinte erro:\n") + e.what());
+        avisar(std::string("Alerta#Ocorreu o seguinte erro:\n") + e.what());
         return;
     }
     TLoading::Hide();
@@ -232,7 +232,7 @@ void TfrmExportarBalanca::btnExportarClick() {
     for (const auto& g : gerados)
         nomes << q(g.string());
     lblSituacao->setText(QString::fromUtf8("Arquivo gravado: %1").arg(nomes.join(QStringLiteral(", "))));
-    avisar("Arquivo gerado com sucesso!");
+    avisar("Aviso#Arquivo gerado com sucesso!");
 }
 
 } // namespace qv
