@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -21,7 +22,8 @@ int esperar(pid_t pid) {
 
 } // namespace
 
-pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& variaveis) {
+pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& variaveis,
+                  const std::filesystem::path& saida) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "QV_KILL_", 8) != 0 && std::strncmp(*e, "GTEST_", 6) != 0)
@@ -35,7 +37,15 @@ pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& vari
     std::string filtro = "--gtest_filter=" + teste;
     char* argv[] = {exe.data(), filtro.data(), nullptr};
     pid_t pid = -1;
-    if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    posix_spawn_file_actions_t acoes;
+    ::posix_spawn_file_actions_init(&acoes);
+    if (!saida.empty()) {
+        ::posix_spawn_file_actions_addopen(&acoes, 1, saida.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::posix_spawn_file_actions_adddup2(&acoes, 1, 2);
+    }
+    const int r = ::posix_spawn(&pid, exe.c_str(), &acoes, nullptr, argv, envp.data());
+    ::posix_spawn_file_actions_destroy(&acoes);
+    if (r != 0)
         throw std::runtime_error("posix_spawn falhou");
     return pid;
 }

@@ -11,8 +11,10 @@
 namespace qv::nfce::teste {
 
 // Starts this binary on one test, with the parent's environment (less its
-// QV_KILL_ and GTEST_ variables) plus `variaveis` ("NOME=valor").
-pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& variaveis);
+// QV_KILL_ and GTEST_ variables) plus `variaveis` ("NOME=valor"). With
+// `saida`, the child's output goes to that file instead of the parent's.
+pid_t LancarFilho(const std::string& teste, const std::vector<std::string>& variaveis,
+                  const std::filesystem::path& saida = {});
 
 // How a child ended.
 struct FimFilho {

@@ -221,7 +221,8 @@ protected:
             env.push_back("QV_KILL_ETAPA=" + m->etapa);
             env.push_back("QV_KILL_VENDA=" + std::to_string(m->venda));
         }
-        return LancarFilho("CheckoutKillFilho.Filho", env);
+        // Each start's output apart: only a failed one is shown.
+        return LancarFilho("CheckoutKillFilho.Filho", env, estacao / ("saida-" + std::to_string(inicio) + ".txt"));
     }
 
     test::SefazStandIn sefaz{test::TestPki::get().caPem};
@@ -288,7 +289,11 @@ TEST_F(CheckoutKillTest, KilledWhileSellingNoSaleIsLostOrDoubledAndNoCardCharged
                             .count());
                 std::lock_guard l(trava);
                 ++inicios;
-                falhasFilho += !fim.morto && !fim.bem;
+                if (!fim.morto && !fim.bem) {
+                    ++falhasFilho;
+                    ADD_FAILURE() << "start " << inicio << " of " << estacao.filename().string() << " failed:\n"
+                                  << LerArquivoFilho(estacao / ("saida-" + std::to_string(inicio) + ".txt"));
+                }
                 return fim.morto;
             };
             for (int i = e;; i += Estacoes) {
@@ -351,6 +356,7 @@ TEST_F(CheckoutKillTest, KilledWhileSellingNoSaleIsLostOrDoubledAndNoCardCharged
         cartoesEmAberto += static_cast<int>(tefs[e]->naoConfirmadas().size());
     }
     EXPECT_EQ(cartoesSemDocumento, 0);
+    EXPECT_EQ(cartoesEmAberto, 0) << "card charges approved and never confirmed nor undone";
     EXPECT_GT(cartoesConfirmados, 0);
     std::cout << "checkout kills=" << kills << " (named " << nomeadas << ", random " << killsAleatorios
               << ") starts=" << inicios << " sales=" << b.vendasPorDescricao.size() << " numbers=" << b.numeros

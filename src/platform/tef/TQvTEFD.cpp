@@ -128,6 +128,75 @@ void TQvTEFD::salvarPendentes() {
     }
 }
 
+// The exchange under way, so that a crash between the client's approval and
+// our record of it does not leave a charge nobody confirms or undoes.
+fs::path TQvTEFD::arquivoEmCurso() const {
+    return cfg_.PastaEstado.empty() ? fs::path() : cfg_.PastaEstado / "tef-em-curso.txt";
+}
+
+void TQvTEFD::gravarEmCurso(const TefMensagem& pedido) {
+    emCurso_ = pedido;
+    const fs::path arq = arquivoEmCurso();
+    if (arq.empty())
+        return;
+    try {
+        fs::create_directories(arq.parent_path());
+        writeFileAtomically(arq, pedido.toString(), true);
+    } catch (const std::exception& e) {
+        gravarLog(std::string("Falha ao guardar a transação em curso: ") + e.what());
+    }
+}
+
+void TQvTEFD::encerrarEmCurso() {
+    if (emCurso_ && porta_)
+        porta_->encerrar(*emCurso_);
+    emCurso_.reset();
+    const fs::path arq = arquivoEmCurso();
+    if (arq.empty())
+        return;
+    try {
+        removeFileDurably(arq);
+    } catch (const std::exception& e) {
+        gravarLog(std::string("Falha ao encerrar a transação em curso: ") + e.what());
+    }
+}
+
+// What the client answered to the exchange a crash interrupted joins the
+// pending ones, unless it already got there.
+void TQvTEFD::recuperarEmCurso() {
+    const fs::path arq = arquivoEmCurso();
+    if (arq.empty() || !fs::exists(arq))
+        return;
+    std::ifstream in(arq, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    in.close();
+    if (const auto pedido = TefMensagem::parse(ss.str())) {
+        emCurso_ = *pedido;
+        const std::string id = pedido->get("id");
+        const bool conhecida = std::any_of(pendentes_.begin(), pendentes_.end(),
+                                           [&](const TefResposta& p) { return p.Id == id; });
+        if (!conhecida && porta_) {
+            gravarLog("TEF recuperando " + pedido->get("op") + " " + id);
+            if (const auto m = porta_->recuperar(*pedido)) {
+                TefResposta r = respostaDaMensagem(*m);
+                if (r.Id.empty())
+                    r.Id = id;
+                if (r.Operacao.empty())
+                    r.Operacao = pedido->get("op");
+                if (r.Valor == Currency())
+                    r.Valor = Currency::parsePoint(pedido->get("valor", "0")).value_or(Currency());
+                if (r.Aprovada) {
+                    r.Confirmada = false;
+                    pendentes_.push_back(r);
+                    salvarPendentes();
+                }
+            }
+        }
+    }
+    encerrarEmCurso();
+}
+
 std::vector<TefResposta> TQvTEFD::lerPendentes() const {
     std::vector<TefResposta> v;
     const fs::path arq = arquivoPendentes();
@@ -194,7 +263,16 @@ bool TQvTEFD::trocar(TefMensagem& pedido, TefResposta& resposta) {
         ev_.OnAntesFinalizarRequisicao();
     const std::string op = pedido.get("op");
     gravarLog("TEF " + op + " " + pedido.get("id"));
+    // An approved card, cancellation or administrative transaction must be
+    // settled: until the caller has recorded it, it is kept as under way.
+    const bool aLiquidar = op == "CRT" || op == "CNC" || op == "ADM";
+    if (aLiquidar)
+        gravarEmCurso(pedido);
     const TefRetorno ret = porta_->executar(pedido, ev_);
+    if (!aLiquidar)
+        porta_->encerrar(pedido);
+    else if (!(ret.situacao == TefSituacao::Respondida && ret.resposta.get("aprovada") == "1"))
+        encerrarEmCurso();
     switch (ret.situacao) {
     case TefSituacao::Respondida:
         resposta = respostaDaMensagem(ret.resposta);
@@ -248,13 +326,16 @@ void TQvTEFD::Inicializar(TefTipoCliente tipo) {
     }
     tipo_ = tipo;
     TefMensagem atv = novoPedido("ATV");
-    if (porta_->executar(atv, ev_).situacao != TefSituacao::Respondida) {
+    const bool ativo = porta_->executar(atv, ev_).situacao == TefSituacao::Respondida;
+    porta_->encerrar(atv);
+    if (!ativo) {
         tipo_ = TefTipoCliente::gpNenhum;
         porta_.reset();
         throw TefErro(TextoInativo);
     }
     // What a crashed run left: unconfirmed ones are undone, confirmed ones dropped.
     pendentes_ = lerPendentes();
+    recuperarEmCurso();
     std::vector<TefResposta> desfeitas;
     for (const auto& p : pendentes_) {
         if (p.Confirmada)
@@ -306,6 +387,7 @@ bool TQvTEFD::CRT(Currency valor, const std::string& indiceFPG, const std::strin
     pendentes_.push_back(r);
     ultima_ = r;
     salvarPendentes();
+    encerrarEmCurso();
     if (cfg_.AutoEfetuarPagamento && ev_.OnComandaECFPagamento) {
         int retorno = 1;
         ev_.OnComandaECFPagamento(indiceFPG, r.Valor, retorno);
@@ -384,6 +466,7 @@ bool TQvTEFD::ImprimirTransacoesPendentes() {
 bool TQvTEFD::liquidarAvulsa(TefResposta r) {
     pendentes_.push_back(r);
     salvarPendentes();
+    encerrarEmCurso();
     const bool ok = liquidar(pendentes_.back());
     r = pendentes_.back();
     pendentes_.pop_back();

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/tef/TefMensagem.h"
 #include "platform/tef/TefTipos.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qv::tef {
 
-class TefMensagem;
 class TefPorta;
 
 // Our TEF client component: one front door per client kind (request and
@@ -63,6 +64,10 @@ private:
     void salvarPendentes();
     std::vector<TefResposta> lerPendentes() const;
     std::filesystem::path arquivoPendentes() const;
+    std::filesystem::path arquivoEmCurso() const;
+    void gravarEmCurso(const TefMensagem& pedido);
+    void encerrarEmCurso();
+    void recuperarEmCurso();
 
     TefConfiguracao cfg_;
     TefEventos ev_;
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<TefPorta> porta_;
     std::vector<TefResposta> pendentes_;
     TefResposta ultima_;
+    std::optional<TefMensagem> emCurso_;
     unsigned contador_ = 0;
 };
 

@@ -63,7 +63,6 @@ TefRetorno TefPortaArquivo::executar(const TefMensagem& pedido, const TefEventos
     int ultimoSegundo = -1;
     for (;;) {
         if (auto m = lerMensagem(resp)) {
-            remover(resp);
             remover(sts);
             remover(req);
             r.situacao = TefSituacao::Respondida;
@@ -93,6 +92,43 @@ TefRetorno TefPortaArquivo::executar(const TefMensagem& pedido, const TefEventos
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+std::optional<TefMensagem> TefPortaArquivo::recuperar(const TefMensagem& pedido) {
+    const std::string id = pedido.get("id");
+    if (id.empty())
+        return std::nullopt;
+    const fs::path req = cfg_.PastaTroca / "req" / (id + ".req");
+    const fs::path sts = cfg_.PastaTroca / "resp" / (id + ".sts");
+    const fs::path resp = cfg_.PastaTroca / "resp" / (id + ".resp");
+    const auto acabar = [&] { encerrar(pedido); };
+    // Still waiting to be picked up: the client gets the usual time to take it.
+    const auto limiteAtivo = Relogio::now() + std::chrono::milliseconds(cfg_.EsperaAtivoMs);
+    while (fs::exists(req) && !fs::exists(sts) && !fs::exists(resp) && Relogio::now() < limiteAtivo)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Taken: its answer may still come.
+    const auto limite = Relogio::now() + std::chrono::seconds(cfg_.EsperaRespostaSeg);
+    for (;;) {
+        if (auto m = lerMensagem(resp))
+            return m;
+        if (!fs::exists(sts) || Relogio::now() >= limite)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The answer may have landed between the last look and the end of the wait.
+    if (auto m = lerMensagem(resp))
+        return m;
+    acabar();
+    return std::nullopt;
+}
+
+void TefPortaArquivo::encerrar(const TefMensagem& pedido) {
+    const std::string id = pedido.get("id");
+    if (id.empty())
+        return;
+    remover(cfg_.PastaTroca / "req" / (id + ".req"));
+    remover(cfg_.PastaTroca / "resp" / (id + ".sts"));
+    remover(cfg_.PastaTroca / "resp" / (id + ".resp"));
 }
 
 } // namespace qv::tef

@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace qv::tef {
 namespace {
@@ -212,6 +214,51 @@ TEST_F(TefArquivos, RestartAfterACrashUndoesTheUnconfirmedTransaction) {
     // Settled once: a second start finds nothing.
     auto outro = iniciado();
     EXPECT_THAT(fake.operacoes(), ElementsAre("CRT", "NCN"));
+}
+
+// The program dies in the middle of a card exchange: what the client
+// approved is found at the next start and undone, whether its answer was
+// already there or comes while the start waits for it.
+TEST_F(TefArquivos, CrashDuringTheExchangeUndoesWhatTheClientApprovedAtTheNextStart) {
+    struct Morte {};
+    const struct {
+        const char* caso;
+        int atrasoSegundos; // of the client's answer
+        int vivoMs;         // how long the program lives on, waiting
+        std::string nsu;
+    } casos[] = {{"answer comes after the restart", 1, 0, "777001"},
+                 {"answer there, not read", 1, 1600, "777002"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TefRoteiro r;
+        r.nsu = c.nsu;
+        r.atrasoSegundos = c.atrasoSegundos;
+        fake.roteirizar(r);
+        {
+            TefEventos eventos = tela.eventos();
+            eventos.OnAguardaResp = [&](const std::string&, int, bool&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.vivoMs));
+                throw Morte{};
+            };
+            TQvTEFD caiu(configuracao(), eventos);
+            caiu.Inicializar(TefTipoCliente::gpPayGo);
+            EXPECT_THROW(caiu.CRT(reais("42.00"), "01"), Morte);
+        }
+        const auto antes = fake.operacoes().size();
+        tela.mensagens.clear();
+        auto reinicio = iniciado();
+        ASSERT_EQ(fake.operacoes().size(), antes + 1);
+        EXPECT_EQ(fake.operacoes().back(), "NCN");
+        EXPECT_EQ(fake.registros().back().nsu, c.nsu);
+        EXPECT_THAT(fake.naoConfirmadas(), IsEmpty());
+        EXPECT_THAT(tela.textos(TefOperacaoMensagem::opmOK),
+                    ElementsAre("Transação TEF não confirmada foi desfeita. Rede: " + r.rede + " NSU: " + c.nsu +
+                                " Valor: 42,00"));
+        EXPECT_THAT(reinicio->RespostasPendentes(), IsEmpty());
+        // Settled once: another start sends nothing.
+        auto outro = iniciado();
+        EXPECT_EQ(fake.operacoes().size(), antes + 1);
+    }
 }
 
 TEST_F(TefArquivos, CancelledSaleCancelsItsConfirmedCardThroughTef) {
