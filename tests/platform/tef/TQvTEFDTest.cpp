@@ -235,18 +235,22 @@ TEST_F(TefArquivos, CrashDuringTheExchangeUndoesWhatTheClientApprovedAtTheNextSt
         r.atrasoSegundos = c.atrasoSegundos;
         fake.roteirizar(r);
         {
-            TefEventos eventos = tela.eventos();
-            eventos.OnAguardaResp = [&](const std::string&, int, bool&) {
+            TQvTEFD caiu(configuracao(), tela.eventos());
+            caiu.Inicializar(TefTipoCliente::gpPayGo);
+            caiu.Eventos().OnAguardaResp = [&](const std::string&, int, bool&) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(c.vivoMs));
                 throw Morte{};
             };
-            TQvTEFD caiu(configuracao(), eventos);
-            caiu.Inicializar(TefTipoCliente::gpPayGo);
             EXPECT_THROW(caiu.CRT(reais("42.00"), "01"), Morte);
         }
         const auto antes = fake.operacoes().size();
         tela.mensagens.clear();
-        auto reinicio = iniciado();
+        // The client answers one request at a time: the start's own check
+        // waits for the late answer.
+        TefConfiguracao paciente = configuracao();
+        paciente.EsperaAtivoMs = 20000;
+        auto reinicio = std::make_unique<TQvTEFD>(paciente, tela.eventos());
+        reinicio->Inicializar(TefTipoCliente::gpPayGo);
         ASSERT_EQ(fake.operacoes().size(), antes + 1);
         EXPECT_EQ(fake.operacoes().back(), "NCN");
         EXPECT_EQ(fake.registros().back().nsu, c.nsu);
