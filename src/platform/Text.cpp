@@ -1,4 +1,5 @@
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -71,11 +72,18 @@ char asciiLowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(
 std::size_t length(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size();) {
-        decode(s, i);
+        // ASCII, the usual case, needs no decoding.
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+        } else {
+            decode(s, i);
+        }
         ++n;
     }
     return n;
 }
+
+char32_t decodeNext(std::string_view s, std::size_t& i) { return decode(s, i); }
 
 std::string copy(std::string_view s, std::size_t start, std::size_t count) {
     if (start < 1) {

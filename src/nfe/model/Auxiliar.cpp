@@ -3,6 +3,7 @@
 #include "nfe/model/validation/ValidadoresDFe.h"
 #include "platform/DocumentNumbers.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -136,27 +137,40 @@ std::string RemoverAcentos(std::string_view texto) {
 // One pass with the result of the steps in this order: accents removed,
 // reduction to Latin-1, entities, runs of blanks collapsed, line breaks
 // replaced, trim. A blank text skips the line-break step, so ends up empty.
-std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
-                             std::string_view quebraLinha, bool trocarQuebraLinha) {
-    // Plain ASCII (the usual case) is its own code point sequence.
-    std::u32string decodificado;
-    const bool ascii = std::all_of(texto.begin(), texto.end(),
-                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    if (!ascii)
-        decodificado = text::toUtf32(texto);
-    const std::size_t total = ascii ? texto.size() : decodificado.size();
-    auto cp = [&](std::size_t i) -> char32_t {
-        return ascii ? static_cast<char32_t>(static_cast<unsigned char>(texto[i])) : decodificado[i];
-    };
-
-    std::string r;
-    r.reserve(texto.size() + texto.size() / 8 + 8);
+void AcrescentarTextoXML(std::string& destino, bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                         std::string_view quebraLinha, bool trocarQuebraLinha) {
+    const std::size_t base = destino.size();
+    destino.reserve(base + texto.size() + texto.size() / 8 + 8);
     bool ultimoBranco = false; // last character before the line-break step was a blank
     bool temConteudo = false;  // something other than blanks and control characters
-    for (std::size_t i = 0; i < total; ++i) {
-        char32_t c = cp(i);
+    const std::size_t total = texto.size();
+    for (std::size_t i = 0; i < total;) {
+        // A run of printable ASCII other than blanks and the five escaped
+        // characters goes through every step unchanged: copied at once.
+        std::size_t j = i;
+        while (j < total) {
+            const auto b = static_cast<unsigned char>(texto[j]);
+            if (b <= 0x20 || b >= 0x7F || b == '&' || b == '<' || b == '>' || b == '"' || b == '\'')
+                break;
+            ++j;
+        }
+        if (j > i) {
+            destino.append(texto.data() + i, j - i);
+            temConteudo = true;
+            ultimoBranco = false;
+            i = j;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(texto[i]);
+        char32_t c;
+        if (byte < 0x80) {
+            c = byte;
+            ++i;
+        } else {
+            c = text::decodeNext(texto, i);
+        }
         if (retirarAcentos) {
-            if (char32_t b = letraBase(c))
+            if (char32_t b = c < 0x80 ? 0 : letraBase(c))
                 c = b;
             else if (c > 0xFF)
                 c = U'?';
@@ -173,38 +187,60 @@ std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool r
         ultimoBranco = branco;
         switch (c) {
         case U'&':
-            r += "&amp;";
+            destino.append("&amp;", 5);
             break;
         case U'<':
-            r += "&lt;";
+            destino.append("&lt;", 4);
             break;
         case U'>':
-            r += "&gt;";
+            destino.append("&gt;", 4);
             break;
         case U'"':
-            r += "&quot;";
+            destino.append("&quot;", 6);
             break;
         case U'\'':
-            r += "&#39;";
+            destino.append("&#39;", 5);
             break;
         case U'\r':
         case U'\n':
             if (!trocarQuebraLinha) {
-                r += static_cast<char>(c);
+                destino.push_back(static_cast<char>(c));
                 break;
             }
-            if (c == U'\r' && i + 1 < total && cp(i + 1) == U'\n')
+            // A CR LF pair is one break (the LF is never changed by the steps above).
+            if (c == U'\r' && i < total && texto[i] == '\n')
                 ++i;
-            r += quebraLinha;
+            destino += quebraLinha;
             break;
         default:
-            text::appendUtf8(r, c);
+            if (c < 0x80)
+                destino.push_back(static_cast<char>(c));
+            else
+                text::appendUtf8(destino, c);
             break;
         }
     }
-    if (!temConteudo)
-        return {};
-    return text::trim(r);
+    if (!temConteudo) {
+        destino.resize(base);
+        return;
+    }
+    // Trimmed in place: blanks and control characters at both ends.
+    std::size_t fim = destino.size();
+    while (fim > base && static_cast<unsigned char>(destino[fim - 1]) <= ' ')
+        --fim;
+    destino.resize(fim);
+    std::size_t inicio = base;
+    while (inicio < fim && static_cast<unsigned char>(destino[inicio]) <= ' ')
+        ++inicio;
+    if (inicio > base)
+        destino.erase(base, inicio - base);
+}
+
+std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                             std::string_view quebraLinha, bool trocarQuebraLinha) {
+    std::string r;
+    AcrescentarTextoXML(r, retirarEspacos, texto, retirarAcentos, quebraLinha, trocarQuebraLinha);
+    return r;
 }
 
 std::string DesfazerEscapeXML(std::string_view texto) {

@@ -15,6 +15,9 @@ namespace qv::nfe {
 // break replacement, then trimming of blanks and control characters.
 std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                              std::string_view quebraLinha, bool trocarQuebraLinha);
+// The same, appended to `destino` (the generator writes straight into its document).
+void AcrescentarTextoXML(std::string& destino, bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                         std::string_view quebraLinha, bool trocarQuebraLinha);
 
 // Accented Latin letters become their base letters; every other character
 // that is not a backspace, line feed, carriage return or printable ASCII

@@ -5,20 +5,31 @@
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+
 namespace qv::nfe {
+
 namespace {
 
-// Items of a "|a|b|" list; scanned in place, as this runs twice per group.
-bool comecaComItem(std::string_view texto, std::string_view lista) {
-    while (!lista.empty()) {
-        const auto barra = lista.find('|');
-        const auto item = lista.substr(0, barra);
-        if (!item.empty() && texto.starts_with(item))
-            return true;
-        if (barra == std::string_view::npos)
-            break;
-        lista.remove_prefix(barra + 1);
+// Items of a "|a|b|" list, split once per list text: this runs twice per group.
+bool comecaComItem(std::string_view texto, const std::string& lista, TGerador::ItensDaLista& itens) {
+    if (itens.fonte != lista) {
+        itens.fonte = lista;
+        itens.itens.clear();
+        for (std::string_view resto = lista; !resto.empty();) {
+            const auto barra = resto.find('|');
+            if (const auto item = resto.substr(0, barra); !item.empty())
+                itens.itens.emplace_back(item);
+            if (barra == std::string_view::npos)
+                break;
+            resto.remove_prefix(barra + 1);
+        }
     }
+    if (texto.empty())
+        return false;
+    for (const std::string& item : itens.itens)
+        if (item.front() == texto.front() && texto.starts_with(item))
+            return true;
     return false;
 }
 
@@ -29,9 +40,10 @@ constexpr std::string_view MsgInvalido = "Conteúdo inválido";
 
 } // namespace
 
-std::string TGerador::identacao() const {
+void TGerador::acrescentarIdentacao() {
     const int n = Opcoes.TamanhoIdentacao * Opcoes.NivelIdentacao;
-    return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string();
+    if (n > 0)
+        ArquivoFormatoXML.append(static_cast<std::size_t>(n), ' ');
 }
 
 void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,
@@ -52,9 +64,9 @@ void TGerador::wTexto(std::string_view Texto) {
 }
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
-    const bool fechando = text::startsWith(TAG, "/");
-    std::string texto;
-    texto.reserve(Prefixo.size() + TAG.size());
+    const bool fechando = TAG.starts_with('/');
+    std::string& texto = grupo_;
+    texto.clear();
     if (fechando)
         texto += '/';
     texto += Prefixo;
@@ -64,7 +76,8 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
     gtNivel(ID);
 
     // An attribute (nItem of det, for instance) can fill a TXT field.
-    if (texto.find("=\"") != std::string::npos || texto.find("= \"") != std::string::npos) {
+    if (!LayoutArquivoTXT.empty() &&
+        (texto.find("=\"") != std::string::npos || texto.find("= \"") != std::string::npos)) {
         const auto branco = texto.find(' ');
         const auto igual = texto.find('=');
         const auto aspas1 = texto.find('"');
@@ -74,7 +87,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
                     texto.substr(aspas1 + 1, aspas2 - aspas1 - 1));
     }
 
-    if (!comecaComItem(texto, IgnorarTagNivel)) {
+    if (!comecaComItem(texto, IgnorarTagNivel, ignorarNivel_)) {
         if (!fechando) {
             tagNivel_ += '<';
             tagNivel_ += texto;
@@ -84,8 +97,8 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
             if (p != std::string::npos)
                 tagNivel_.erase(p);
         } else {
-            std::string marca;
-            marca.reserve(nome.size() + 2);
+            std::string& marca = marca_;
+            marca.clear();
             marca += '<';
             marca += nome;
             marca += '>';
@@ -102,16 +115,17 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
     };
     if (Identar && fechando)
         descer();
-    if (comecaComItem(texto, IgnorarTagIdentacao))
+    if (comecaComItem(texto, IgnorarTagIdentacao, ignorarIdentacao_))
         descer();
 
+    std::string& xml = ArquivoFormatoXML;
     if (Opcoes.IdentarXML)
-        ArquivoFormatoXML += identacao();
-    ArquivoFormatoXML += '<';
-    ArquivoFormatoXML += texto;
-    ArquivoFormatoXML += '>';
+        acrescentarIdentacao();
+    xml += '<';
+    xml += texto;
+    xml += '>';
     if (Opcoes.IdentarXML)
-        ArquivoFormatoXML += "\r\n";
+        xml.append("\r\n", 2);
 
     if (Identar && !fechando)
         ++Opcoes.NivelIdentacao;
@@ -133,11 +147,16 @@ void TGerador::wCampo(TfisTipoCampo Tipo, std::string_view ID_, std::string_view
     }
     const std::string_view atributo = text::trimmedView(Atributo_);
 
-    const auto f = detail::FormatarCampo(Tipo, valor, min, max, ocorrencias, Opcoes);
+    const auto f = detail::FormatarCampo(Tipo, valor, min, max, ocorrencias, Opcoes, campo_);
     if (f.invalido)
         wAlerta(ID, TAG, Descricao, MsgInvalido);
 
-    const auto tamanho = static_cast<int>(text::length(f.conteudo));
+    // Characters are counted only when the bytes leave the answer open:
+    // a character takes one to four bytes.
+    const std::size_t bytes = f.conteudo.size();
+    const bool contar = bytes > static_cast<std::size_t>(std::max(max, 0)) ||
+                        (min > 0 && (bytes + 3) / 4 < static_cast<std::size_t>(min));
+    const auto tamanho = static_cast<int>(contar ? text::length(f.conteudo) : bytes);
     std::string_view alerta;
     if (ocorrencias == 1 && f.vazio && min > 0)
         alerta = MsgNenhumValor;
@@ -156,13 +175,14 @@ void TGerador::wCampo(TfisTipoCampo Tipo, std::string_view ID_, std::string_view
     if (Opcoes.SomenteValidar)
         return;
 
-    gtCampo(TAG, f.vazio ? std::string_view() : std::string_view(f.conteudo));
+    if (!LayoutArquivoTXT.empty())
+        gtCampo(TAG, f.vazio ? std::string_view() : f.conteudo);
 
     // Pieces are appended straight to the document: this runs for every leaf.
     std::string& xml = ArquivoFormatoXML;
     auto abrir = [&] {
         if (Opcoes.IdentarXML)
-            xml += identacao();
+            acrescentarIdentacao();
         xml += '<';
         xml += TAG;
         if (!atributo.empty()) {
@@ -171,18 +191,18 @@ void TGerador::wCampo(TfisTipoCampo Tipo, std::string_view ID_, std::string_view
         }
     };
     auto fechar = [&] {
-        xml += "</";
+        xml.append("</", 2);
         xml += TAG;
         xml += '>';
     };
     auto fimDeLinha = [&] {
         if (Opcoes.IdentarXML)
-            xml += "\r\n";
+            xml.append("\r\n", 2);
     };
     if (ocorrencias == 1 && f.vazio) {
         abrir();
         if (Opcoes.TagVaziaNoFormatoResumido) {
-            xml += "/>";
+            xml.append("/>", 2);
         } else {
             xml += '>';
             fechar();
@@ -192,8 +212,8 @@ void TGerador::wCampo(TfisTipoCampo Tipo, std::string_view ID_, std::string_view
         abrir();
         xml += '>';
         if (ParseTextoXML)
-            xml += PrepararTextoXML(Opcoes.RetirarEspacos, f.conteudo, Opcoes.RetirarAcentos, Opcoes.QuebraLinha,
-                                    true);
+            AcrescentarTextoXML(xml, Opcoes.RetirarEspacos, f.conteudo, Opcoes.RetirarAcentos, Opcoes.QuebraLinha,
+                                true);
         else
             xml += f.conteudo;
         fechar();

@@ -79,9 +79,19 @@ public:
     bool SalvarArquivo(const std::filesystem::path& CaminhoArquivo,
                        TfisFormatoGravacao FormatoGravacao = TfisFormatoGravacao::fgXML) const;
 
+    // A "|a|b|" list split into its items, with the text it was split from.
+    struct ItensDaLista {
+        std::string fonte;
+        std::vector<std::string> itens;
+    };
+
 private:
-    std::string identacao() const;
+    void acrescentarIdentacao();
     std::string tagNivel_;
+    // Buffers kept for their capacity: the field being formatted, the group
+    // tag being written, a closing mark.
+    std::string campo_, grupo_, marca_;
+    ItensDaLista ignorarNivel_, ignorarIdentacao_;
 };
 
 } // namespace qv::nfe

@@ -26,6 +26,7 @@ std::optional<std::int64_t> inteiro(const TGeradorValor& valor, std::int64_t min
         std::optional<double> operator()(std::monostate) const { return std::nullopt; }
         // Text and 64-bit values are handled before the visit.
         std::optional<double> operator()(const std::string&) const { return std::nullopt; }
+        std::optional<double> operator()(std::string_view) const { return std::nullopt; }
         std::optional<double> operator()(std::int32_t i) const { return i; }
         std::optional<double> operator()(std::int64_t) const { return std::nullopt; }
         std::optional<double> operator()(double d) const {
@@ -43,8 +44,8 @@ std::optional<std::int64_t> inteiro(const TGeradorValor& valor, std::int64_t min
     };
     if (const auto* i = std::get_if<std::int64_t>(&valor.variante()))
         return *i >= minimo && *i <= maximo ? std::optional<std::int64_t>(*i) : std::nullopt;
-    if (const auto* s = std::get_if<std::string>(&valor.variante())) {
-        const std::string t = text::trim(*s);
+    if (const auto s = valor.textoDireto()) {
+        const std::string_view t = text::trimmedView(*s);
         std::int64_t v = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || v < minimo || v > maximo)
@@ -88,8 +89,8 @@ std::optional<Numero> numero(const TGeradorValor& valor) {
         n.d = *d;
         return n;
     }
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        const std::string t = text::trim(*s);
+    if (const auto s = valor.textoDireto()) {
+        const std::string_view t = text::trimmedView(*s);
         const auto r = std::from_chars(t.data(), t.data() + t.size(), n.d, std::chars_format::fixed);
         if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(n.d))
             return std::nullopt;
@@ -107,35 +108,68 @@ std::optional<Numero> numero(const TGeradorValor& valor) {
     return std::nullopt;
 }
 
-std::string semSinalSeZero(std::string s) {
-    if (!s.empty() && s.front() == '-' && s.find_first_of("123456789") == std::string::npos)
-        s.erase(0, 1);
-    return s;
+// Numbers are formatted straight into the field's buffer: this runs for
+// every amount of every item.
+template <typename I> void acrescentarInteiro(std::string& b, I v) {
+    char t[24];
+    const auto r = std::to_chars(t, t + sizeof t, v);
+    b.append(t, r.ptr);
 }
 
-std::string decimal(const Numero& n, int casas, const TGeradorOpcoes& opcoes) {
-    if (opcoes.SuprimirDecimais) {
-        if (n.ehCurrency && n.c.raw() % Currency::Scale == 0)
-            return std::to_string(n.c.raw() / Currency::Scale);
-        if (!n.ehCurrency && n.d == std::trunc(n.d) && std::fabs(n.d) < 1e18)
-            return std::to_string(static_cast<std::int64_t>(n.d));
+// The amount to 0..4 decimals, half away from zero (as Currency::toPointString).
+void acrescentarValor(std::string& b, std::int64_t bruto, int casas) {
+    std::int64_t unidade = 1;
+    for (int k = casas; k < 4; ++k)
+        unidade *= 10;
+    std::int64_t q = bruto / unidade;
+    const std::int64_t r = bruto % unidade;
+    const std::int64_t resto = r < 0 ? -r : r;
+    if (resto >= unidade - resto && resto != 0)
+        q += bruto < 0 ? -1 : 1;
+    const std::uint64_t mag = q < 0 ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
+    std::uint64_t div = 1;
+    for (int k = 0; k < casas; ++k)
+        div *= 10;
+    if (q < 0)
+        b += '-';
+    acrescentarInteiro(b, mag / div);
+    if (casas > 0) {
+        b += '.';
+        char t[24];
+        const auto fim = std::to_chars(t, t + sizeof t, mag % div).ptr;
+        b.append(static_cast<std::size_t>(casas) - static_cast<std::size_t>(fim - t), '0');
+        b.append(t, fim);
     }
-    std::string s;
+}
+
+void decimal(std::string& b, const Numero& n, int casas, const TGeradorOpcoes& opcoes) {
+    if (opcoes.SuprimirDecimais) {
+        if (n.ehCurrency && n.c.raw() % Currency::Scale == 0) {
+            acrescentarInteiro(b, n.c.raw() / Currency::Scale);
+            return;
+        }
+        if (!n.ehCurrency && n.d == std::trunc(n.d) && std::fabs(n.d) < 1e18) {
+            acrescentarInteiro(b, static_cast<std::int64_t>(n.d));
+            return;
+        }
+    }
+    const std::size_t inicio = b.size();
     if (n.ehCurrency) {
-        s = n.c.toPointString(casas <= 4 ? casas : 4);
+        acrescentarValor(b, n.c.raw(), casas <= 4 ? casas : 4);
         if (casas > 4)
-            s += std::string(static_cast<std::size_t>(casas - 4), '0');
+            b.append(static_cast<std::size_t>(casas - 4), '0');
     } else {
         char buf[400];
         const auto r = std::to_chars(buf, buf + sizeof buf, n.d, std::chars_format::fixed, casas);
-        s.assign(buf, r.ptr);
+        b.append(buf, r.ptr);
     }
-    s = semSinalSeZero(std::move(s));
+    // No sign on a value that rounds to zero.
+    if (b.size() > inicio && b[inicio] == '-' && b.find_first_of("123456789", inicio) == std::string::npos)
+        b.erase(inicio, 1);
     if (opcoes.DecimalChar != '.')
-        for (auto& ch : s)
-            if (ch == '.')
-                ch = opcoes.DecimalChar;
-    return s;
+        for (std::size_t k = inicio; k < b.size(); ++k)
+            if (b[k] == '.')
+                b[k] = opcoes.DecimalChar;
 }
 
 int casasDecimais(T tipo) {
@@ -172,39 +206,59 @@ DateTime dataDe(const TGeradorValor& valor) {
     return DateTime();
 }
 
-std::string dois(int v) {
-    return text::padLeft(std::to_string(v), 2, '0');
-}
-std::string quatro(int v) {
-    return text::padLeft(std::to_string(v), 4, '0');
+// The number with zeros on the left up to `largura` characters.
+void acrescentarComZeros(std::string& b, int v, std::size_t largura) {
+    char t[16];
+    const auto fim = std::to_chars(t, t + sizeof t, v).ptr;
+    const auto n = static_cast<std::size_t>(fim - t);
+    if (n < largura)
+        b.append(largura - n, '0');
+    b.append(t, fim);
 }
 
-std::string padZeros(const std::string& s, int min) {
-    return min > 0 ? text::padLeft(s, static_cast<std::size_t>(min), '0') : s;
+// Zeros on the left of the buffer's text up to `min` characters.
+void preencherZeros(std::string& b, int min) {
+    if (min <= 0)
+        return;
+    const std::size_t n = text::length(b);
+    if (n < static_cast<std::size_t>(min))
+        b.insert(0, static_cast<std::size_t>(min) - n, '0');
 }
 
 } // namespace
 
 CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int& min, int& max,
-                             int ocorrencias, const TGeradorOpcoes& opcoes) {
+                             int ocorrencias, const TGeradorOpcoes& opcoes, std::string& buffer) {
     CampoFormatado f;
+    buffer.clear();
+    // Text values are used where they are; anything else is first written as text.
+    auto texto = [&]() -> std::string_view {
+        if (const auto s = valor.textoDireto())
+            return *s;
+        buffer = valor.texto();
+        return buffer;
+    };
     switch (tipo) {
     case T::tcStr:
-        f.conteudo = text::trim(valor.texto());
+        f.conteudo = text::trimmedView(texto());
         f.vazio = f.conteudo.empty();
         break;
     case T::tcStrOrig:
-        f.conteudo = valor.texto();
+        f.conteudo = texto();
         f.vazio = f.conteudo.empty();
         break;
     case T::tcNumStr:
-        f.conteudo = text::trim(valor.texto());
+        f.conteudo = text::trimmedView(texto());
         f.vazio = f.conteudo.empty();
-        if (!f.vazio)
-            f.conteudo = padZeros(f.conteudo, min);
+        if (!f.vazio && min > 0 && text::length(f.conteudo) < static_cast<std::size_t>(min)) {
+            std::string preenchido(f.conteudo);
+            preencherZeros(preenchido, min);
+            buffer = std::move(preenchido);
+            f.conteudo = buffer;
+        }
         break;
     case T::tcEsp:
-        f.conteudo = text::trim(valor.texto());
+        f.conteudo = text::trimmedView(texto());
         f.vazio = f.conteudo.empty();
         f.invalido = !TextoNumerico(f.conteudo);
         break;
@@ -214,7 +268,9 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
                                                   std::numeric_limits<std::int32_t>::max())
                                         : inteiro(valor, std::numeric_limits<std::int64_t>::min(),
                                                   std::numeric_limits<std::int64_t>::max());
-        f.conteudo = padZeros(std::to_string(i.value_or(0)), min);
+        acrescentarInteiro(buffer, i.value_or(0));
+        preencherZeros(buffer, min);
+        f.conteudo = buffer;
         f.vazio = i.value_or(0) == 0 && ocorrencias == 0;
         break;
     }
@@ -227,35 +283,45 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
     case T::tcHorCFe: {
         const DateTime d = dataDe(valor);
         const DateParts p = d.parts();
-        const std::string a = quatro(p.year), m = dois(p.month), di = dois(p.day);
-        const std::string h = dois(p.hour), mi = dois(p.minute), s = dois(p.second);
-        switch (tipo) {
-        case T::tcDat:
-            f.conteudo = a + "-" + m + "-" + di;
-            break;
-        case T::tcDatCFe:
-            f.conteudo = a + m + di;
-            break;
-        case T::tcDatVcto:
-            f.conteudo = di + "/" + m + "/" + a;
-            break;
-        case T::tcDatHor:
-            f.conteudo = a + "-" + m + "-" + di + "T" + h + ":" + mi + ":" + s;
-            break;
-        case T::tcDatHorCFe:
-            f.conteudo = a + m + di + h + mi + s;
-            break;
-        case T::tcHor:
-            f.conteudo = h + ":" + mi + ":" + s;
-            break;
-        default:
-            f.conteudo = h + mi + s;
-            break;
-        }
         const bool semHora = p.hour == 0 && p.minute == 0 && p.second == 0;
         f.vazio = (tipo == T::tcHor || tipo == T::tcHorCFe) ? semHora : d.datePart().isZero();
         if (f.vazio)
-            f.conteudo.clear();
+            break;
+        auto& b = buffer;
+        const auto ano = [&] { acrescentarComZeros(b, p.year, 4); };
+        const auto mes = [&] { acrescentarComZeros(b, p.month, 2); };
+        const auto dia = [&] { acrescentarComZeros(b, p.day, 2); };
+        const auto hora = [&](const char* sep) {
+            acrescentarComZeros(b, p.hour, 2);
+            b += sep;
+            acrescentarComZeros(b, p.minute, 2);
+            b += sep;
+            acrescentarComZeros(b, p.second, 2);
+        };
+        switch (tipo) {
+        case T::tcDat:
+            ano(), b += '-', mes(), b += '-', dia();
+            break;
+        case T::tcDatCFe:
+            ano(), mes(), dia();
+            break;
+        case T::tcDatVcto:
+            dia(), b += '/', mes(), b += '/', ano();
+            break;
+        case T::tcDatHor:
+            ano(), b += '-', mes(), b += '-', dia(), b += 'T', hora(":");
+            break;
+        case T::tcDatHorCFe:
+            ano(), mes(), dia(), hora("");
+            break;
+        case T::tcHor:
+            hora(":");
+            break;
+        default:
+            hora("");
+            break;
+        }
+        f.conteudo = buffer;
         break;
     }
     case T::tcBoolStr: {
@@ -265,8 +331,8 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
             b = *x;
         else if (const auto n = numero(valor))
             b = !n->zero();
-        else if (const auto* s = std::get_if<std::string>(&v))
-            b = text::iequals(text::trim(*s), "true");
+        else if (const auto s = valor.textoDireto())
+            b = text::iequals(text::trimmedView(*s), "true");
         f.conteudo = b ? "true" : "false";
         break;
     }
@@ -283,9 +349,13 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
             ++max;
         }
         const auto n = numero(valor);
-        f.conteudo = n ? decimal(*n, casasDecimais(tipo), opcoes) : std::string("0.00");
+        if (n)
+            decimal(buffer, *n, casasDecimais(tipo), opcoes);
+        else
+            buffer = "0.00";
         f.vazio = (!n || n->zero()) && ocorrencias == 0;
-        f.conteudo = padZeros(f.conteudo, min);
+        preencherZeros(buffer, min);
+        f.conteudo = buffer;
         break;
     }
     case T::tcDe7:

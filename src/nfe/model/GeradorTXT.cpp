@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 // The TXT rendering: each group opening copies its layout records into the
@@ -36,7 +37,15 @@ std::string semMarcadores(std::string linha) {
 } // namespace
 
 void TGerador::gtNivel(std::string_view ID) {
-    IDNivel = text::upper(ID);
+    // Layout IDs are ASCII: upper-cased in place, without a new string per group.
+    if (std::all_of(ID.begin(), ID.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        IDNivel.assign(ID);
+        for (char& c : IDNivel)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    } else {
+        IDNivel = text::upper(ID);
+    }
     if (ID.empty() || LayoutArquivoTXT.empty())
         return;
     const std::string marca = "<" + IDNivel + ">";

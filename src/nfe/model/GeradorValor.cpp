@@ -27,6 +27,7 @@ std::string TGeradorValor::texto() const {
     struct Visitante {
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(std::string_view s) const { return std::string(s); }
         std::string operator()(std::int32_t i) const { return std::to_string(i); }
         std::string operator()(std::int64_t i) const { return std::to_string(i); }
         std::string operator()(double d) const { return textoDouble(d); }

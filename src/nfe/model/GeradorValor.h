@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,11 +12,13 @@
 namespace qv::nfe {
 
 // The value of one field given to the generator: null, text, integer,
-// 64-bit integer, floating point, amount, date-time or Boolean.
+// 64-bit integer, floating point, amount, date-time or Boolean. A value made
+// by Vista refers to the caller's text instead of holding a copy: it serves
+// one generator call and must not outlive the text.
 class TGeradorValor {
 public:
     using Variante = std::variant<std::monostate, std::string, std::int32_t, std::int64_t, double, Currency,
-                                  DateTime, bool>;
+                                  DateTime, bool, std::string_view>;
 
     TGeradorValor() = default;
     TGeradorValor(std::string_view s) : v_(std::string(s)) {}
@@ -28,6 +31,11 @@ public:
     TGeradorValor(Currency c) : v_(c) {}
     TGeradorValor(DateTime d) : v_(d) {}
     TGeradorValor(bool b) : v_(b) {}
+    static TGeradorValor Vista(std::string_view s) {
+        TGeradorValor v;
+        v.v_ = s;
+        return v;
+    }
 
     const Variante& variante() const { return v_; }
     bool nulo() const { return std::holds_alternative<std::monostate>(v_); }
@@ -35,6 +43,14 @@ public:
     // The value as text, for text fields and for the " [value]" of alerts:
     // numbers with a point and no exponent, dates as dd/mm/yyyy[ hh:nn:ss].
     std::string texto() const;
+    // The characters of a text value, held or referred to; nothing otherwise.
+    std::optional<std::string_view> textoDireto() const {
+        if (const auto* s = std::get_if<std::string>(&v_))
+            return std::string_view(*s);
+        if (const auto* s = std::get_if<std::string_view>(&v_))
+            return *s;
+        return std::nullopt;
+    }
 
 private:
     Variante v_;

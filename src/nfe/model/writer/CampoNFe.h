@@ -3,6 +3,7 @@
 #include "nfe/model/Enumerados.h"
 
 #include <cstdint>
+#include <string_view>
 
 // One field of the NF-e layout as the writer passes it to the generator:
 // tag, layout ID, type, sizes, occurrence and the description shown in
@@ -17,14 +18,15 @@ enum class AjusteCampo : std::uint8_t {
     Unitario    // tcDe10 from 2.00, tcDe4 before
 };
 
+// Names are views of literals, so no call measures them again.
 struct Campo {
-    const char* tag;
-    const char* id;
+    std::string_view tag;
+    std::string_view id;
     TfisTipoCampo tipo;
     short min;
     short max;
     short ocorrencias; // 1 mandatory, 0 optional
-    const char* descricao;
+    std::string_view descricao;
     AjusteCampo ajuste = AjusteCampo::Nenhum;
 
     // The same field with another occurrence, layout ID or description.
@@ -34,12 +36,12 @@ struct Campo {
         return c;
     }
     constexpr Campo opcional() const { return obrigatorio(false); }
-    constexpr Campo comId(const char* outroId) const {
+    constexpr Campo comId(std::string_view outroId) const {
         Campo c = *this;
         c.id = outroId;
         return c;
     }
-    constexpr Campo comDescricao(const char* outra) const {
+    constexpr Campo comDescricao(std::string_view outra) const {
         Campo c = *this;
         c.descricao = outra;
         return c;

@@ -71,7 +71,7 @@ bool precisaPreparar(std::string_view valor) {
 
 void TNFeW::campo(const Campo& c, std::string_view valor, bool parse) {
     const Campo a = ajustar(c);
-    Gerador.wCampo(a.tipo, a.id, a.tag, a.min, a.max, a.ocorrencias, TGeradorValor(valor), a.descricao,
+    Gerador.wCampo(a.tipo, a.id, a.tag, a.min, a.max, a.ocorrencias, TGeradorValor::Vista(valor), a.descricao,
                    parse && precisaPreparar(valor));
 }
 void TNFeW::campo(const Campo& c, int valor) {
@@ -164,7 +164,9 @@ bool TNFeW::GerarXml() {
             if (!l.empty())
                 Gerador.LayoutArquivoTXT.push_back(std::move(l));
     }
+    // Room for a document like the last one, so the text is not regrown.
     Gerador.ArquivoFormatoXML.clear();
+    Gerador.ArquivoFormatoXML.reserve(tamanhoAnterior_ + tamanhoAnterior_ / 8);
     Gerador.ArquivoFormatoTXT.clear();
 
     const bool comProtocolo = !NFe.procNFe.nProt.empty();
@@ -183,6 +185,7 @@ bool TNFeW::GerarXml() {
     }
     Gerador.gtAjustarRegistros(NFe.infNFe.ID);
     Gerador.Opcoes.IdentarXML = identar;
+    tamanhoAnterior_ = Gerador.ArquivoFormatoXML.size();
     return Gerador.ListaDeAlertas.empty();
 }
 

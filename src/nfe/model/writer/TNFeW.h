@@ -183,6 +183,7 @@ private:
     double versaoNumero_ = 2.0;
     std::string versao_;
     std::string chaveNFe_;
+    std::size_t tamanhoAnterior_ = 0; // bytes of the last document written
 };
 
 } // namespace qv::nfe

@@ -22,7 +22,7 @@ bool TSignatureW::GerarXML() {
     // Self-closing elements never close, so they stay out of the alert path.
     Gerador.IgnorarTagNivel = "|CanonicalizationMethod|SignatureMethod|Transform Algorithm|DigestMethod|";
     const auto campo = [this](const Campo& c, const std::string& valor) {
-        Gerador.wCampo(c.tipo, c.id, c.tag, c.min, c.max, c.ocorrencias, TGeradorValor(valor), c.descricao,
+        Gerador.wCampo(c.tipo, c.id, c.tag, c.min, c.max, c.ocorrencias, TGeradorValor::Vista(valor), c.descricao,
                        false);
     };
     Gerador.wGrupo("Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"", "XS01");
