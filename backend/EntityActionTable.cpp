@@ -62,6 +62,25 @@ const EntityAction kActions[] = {
     {"Processo", "GET", processRead},
     {"MinhaEmpresaImagem", "POST", ownCompanyPicture},
     {"MinhaEmpresa", "POST", ownCompanyRecord},
+    // The integration service and the sales manager's order rows.
+    {"IntegracaoValidar", "GET", integrationAction},
+    {"IntegracaoLogin", "GET", integrationAction},
+    {"IntegracaoStatus", "GET", integrationAction},
+    {"ConsultaPedidosIntegracao", "GET", integrationAction},
+    {"BuscarFasesIntegracao", "GET", integrationAction},
+    {"IntegracaoOpcaoFases", "GET", integrationAction},
+    {"SetarPedidoFaseIntegracao", "GET", integrationAction},
+    {"ConfirmaPedidoIntegracao", "GET", integrationAction},
+    {"CancelarPedidoIntegracao", "GET", integrationAction},
+    {"IntegracaoOpcao", "GET", integrationAction},
+    {"IntegracaoBase", "GET", integrationAction},
+    {"IntegracaoDadosBase", "GET", integrationAction},
+    {"IntegracaoLog", "GET", integrationAction},
+    {"Vendas", "GET", integrationAction},
+    {"VendasLog", "GET", integrationAction},
+    {"SincronizacaoIntegracao", "GET", integrationAction},
+    {"ProdutoRefIntegracaoAjustar", "POST", integrationAction},
+    {"IntegracaoSincronizarProduto", "GET", integrationAction},
 };
 
 } // namespace

@@ -52,6 +52,8 @@ Reply completeBudget(BackendService& service, Call& call);
 Reply processRead(BackendService& service, Call& call);
 Reply recipeCost(BackendService& service, Call& call);
 Reply salesAlertOk(BackendService& service, Call& call);
+// The integration service: integration records, platform actions, order rows.
+Reply integrationAction(BackendService& service, Call& call);
 Reply chequeState(BackendService& service, Call& call);
 Reply cardClosing(BackendService& service, Call& call);
 Reply cardReceivables(BackendService& service, Call& call);

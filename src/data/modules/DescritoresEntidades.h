@@ -77,6 +77,9 @@ inline constexpr DescritorEntidade Usuario{"uDmUsuario", "Usuario/", Local, 27, 
 inline constexpr DescritorEntidade PermissaoUsuario{"uDmPermissaoUsuario", "PermissaoUsuario/", Fixo, 15, "PermissaoUsuarioCompleto", "PermissaoUsuario/"};
 inline constexpr DescritorEntidade PermissaoFormulario{"uDmPermissaoFormulario", "PermissaoFormulario/", Fixo, 40, "PermissaoFormulario", "PermissaoFormulario/"};
 inline constexpr DescritorEntidade Inicio{"uDmInicio", "dashboard/", Fixo, 85, "", ""};
+// The integration service.
+inline constexpr DescritorEntidade Integracao{"uDmIntegracao", "Integracao/excluido=false&", Fixo, 93, "Integracao", "Integracao/", "Int"};
+inline constexpr DescritorEntidade IntegracaoExterno{"uDmIntegracaoExterno", "IntegracaoLogin/", Fixo, 98, "", "", "Int"};
 inline constexpr DescritorEntidade GerarRelatorio{"uDmGerarRelatorio", "GerarRelatorio/excluido=false&", Fixo, 81, "", "", "Rel"};
 // clang-format on
 
