@@ -130,8 +130,10 @@ DemoStart ensureDemo(BackendService& service)
         return {false,
                 "Sem empresa de demonstração: esta pasta de dados já tem empresas; entre com o login de uma delas."};
     for (const auto& company : service.directory().companies())
-        if (company.cnpjCpf == kDemoCnpj)
+        if (company.cnpjCpf == kDemoCnpj) {
             seedDemoCustomerTypes(service, service.stores().open(company.refCliente));
+            seedDemoIntegrations(service, service.stores().open(company.refCliente));
+        }
     return {true, "Login de demonstração: " + login + "  senha: " + ini.readString("DEMO", "Senha")};
 }
 

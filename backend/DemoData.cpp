@@ -144,4 +144,46 @@ int seedDemoCustomerTypes(BackendService& service, CompanyStore& store)
     return added;
 }
 
+int seedDemoIntegrations(BackendService& service, CompanyStore& store)
+{
+    const EntityDescriptor* integracao = service.registry().byTable("Integracao");
+    const EntityDescriptor* dados = service.registry().byTable("IntegracaoDados");
+    if (!integracao || !dados || hasRows(store, *integracao))
+        return 0;
+    const DateTime now = service.now();
+    struct Plataforma {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> valores; // Variavel, Valor
+        std::vector<const char*> funcoes;
+    };
+    const Plataforma plataformas[] = {
+        {"IFOOD", {{"ClientId", "demo-ifood"}, {"ClientSecret", "demo"}, {"MerchantId", "1001"}, {"TempoPreparo", "20"}},
+         {"", "", "ListarLojas", "INTEIRO"}},
+        {"TRAY", {{"Usuario", "demo-tray"}, {"Senha", "demo"}, {"Categoria", "Lanches"}, {"PrazoEnvio", "3"}},
+         {"", "", "ListarCategorias", "INTEIRO"}},
+    };
+    int added = 0;
+    for (const Plataforma& p : plataformas) {
+        const std::int64_t ref =
+            store.insert(*integracao,
+                         documentFrom(*integracao, {{"nome", p.nome}, {"tipo", "MarketPlace"}, {"status", "Ativo"}})
+                             .dump(),
+                         0, {}, now)
+                .referencia;
+        ++added;
+        for (std::size_t i = 0; i < p.valores.size(); ++i) {
+            store.insert(*dados,
+                         documentFrom(*dados, {{"integracao_Ref", ref},
+                                               {"variavel", p.valores[i].first},
+                                               {"valor", p.valores[i].second},
+                                               {"funcao", p.funcoes[i]},
+                                               {"status", "Ativo"}})
+                             .dump(),
+                         0, {}, now);
+            ++added;
+        }
+    }
+    return added;
+}
+
 } // namespace qv::backend

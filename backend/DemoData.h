@@ -14,4 +14,8 @@ int seedDemoData(BackendService& service, CompanyStore& store);
 // (also for a demo folder made before they came with it).
 int seedDemoCustomerTypes(BackendService& service, CompanyStore& store);
 
+// The demo's two sales-platform integrations (IFOOD, TRAY) with settings the
+// platform stand-in accepts, while the company has no integration.
+int seedDemoIntegrations(BackendService& service, CompanyStore& store);
+
 } // namespace qv::backend

@@ -273,10 +273,11 @@ std::int64_t customerOf(BackendService& service, CompanyStore& store, const Json
     const auto& empresa = tableOf(service, "empresa");
     const std::string documento = textOf(order, "documento");
     const std::string nome = textOf(order, "cliente").empty() ? "CONSUMIDOR" : textOf(order, "cliente");
-    for (const auto& r : liveRows(store, empresa, {{"razao", false, 0, nome}}))
+    for (const auto& r : liveRows(store, empresa, {{"razaoSocial", false, 0, nome}}))
         return r.referencia;
-    Json e = {{"razao", text::left(nome, 100)}, {"fantasia", text::left(nome, 100)}, {"cnpj_Cpf", documento},
-              {"tipo", "Cliente"}, {"status", "Ativo"}, {"dataCadastro", isoDateTime(service.now())}};
+    Json e = {{"razaoSocial", text::left(nome, 100)}, {"nomeFantasia", text::left(nome, 100)},
+              {documento.size() > 11 ? "cnpj" : "cpf", documento}, {"tipo", "Cliente"}, {"status", "Ativo"},
+              {"dataCadastro", isoDateTime(service.now())}};
     const std::int64_t ref = store.insert(empresa, e.dump(), 0, {}, service.now()).referencia;
     Json a = {{"empresa_Ref", ref},
               {"tipo", "Entrega"},
@@ -670,7 +671,7 @@ Reply salesRows(BackendService& service, Call& call)
         const auto& [last, alert] = state[group];
         std::string razao;
         if (auto e = liveRow(store, empresa, memberInt(d, "empresa_Ref")))
-            razao = textOf(*e, "razao");
+            razao = textOf(*e, "razaoSocial");
         out.push_back({{"referencia", memberInt(d, "referencia")},
                        {"dataCadastro", textOf(d, "data")},
                        {"status", textOf(d, "status")},
