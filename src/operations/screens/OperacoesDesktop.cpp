@@ -8,6 +8,7 @@
 #include "operations/screens/TfrmExecutarDesmembramento.h"
 #include "operations/screens/TfrmExecutarReceita.h"
 #include "operations/screens/TfrmReceita.h"
+#include "operations/screens/TfrmRegistroVenda.h"
 #include "records/editors/ExecucaoEstoque.h"
 
 #include <memory>
@@ -45,6 +46,7 @@ void RegistrarOperacoes(TfrmPrincipal& principal, const std::string&) {
     registrarTela<TFrmFechamentoCartao>(principal, "TFrmFechamentoCartao");
     registrarLista<TfrmReceita>(principal, "TfrmReceita");
     registrarLista<TfrmDesmembramento>(principal, "TfrmDesmembramento");
+    registrarTela<TfrmRegistroVenda>(principal, "TfrmRegistroVenda");
     DefinirDialogoReceita(&executar<TfrmExecutarReceita>);
     DefinirDialogoDesmembramento(&executar<TfrmExecutarDesmembramento>);
 }
