@@ -158,9 +158,9 @@ int seedDemoIntegrations(BackendService& service, CompanyStore& store)
     };
     const Plataforma plataformas[] = {
         {"IFOOD", {{"ClientId", "demo-ifood"}, {"ClientSecret", "demo"}, {"MerchantId", "1001"}, {"TempoPreparo", "20"}},
-         {"", "", "ListarLojas", "INTEIRO"}},
+         {"", "", "Lojas", "INTEIRO"}},
         {"TRAY", {{"Usuario", "demo-tray"}, {"Senha", "demo"}, {"Categoria", "Lanches"}, {"PrazoEnvio", "3"}},
-         {"", "", "ListarCategorias", "INTEIRO"}},
+         {"", "", "Categorias", "INTEIRO"}},
     };
     int added = 0;
     for (const Plataforma& p : plataformas) {

@@ -585,9 +585,9 @@ struct TemplateSetting {
     const char* variavel;
     const char* funcao;
 };
-const TemplateSetting kIfood[] = {{"ClientId", ""}, {"ClientSecret", ""}, {"MerchantId", "ListarLojas"},
+const TemplateSetting kIfood[] = {{"ClientId", ""}, {"ClientSecret", ""}, {"MerchantId", "Lojas"},
                                   {"TempoPreparo", "INTEIRO"}};
-const TemplateSetting kTray[] = {{"Usuario", ""}, {"Senha", ""}, {"Categoria", "ListarCategorias"},
+const TemplateSetting kTray[] = {{"Usuario", ""}, {"Senha", ""}, {"Categoria", "Categorias"},
                                  {"PrazoEnvio", "INTEIRO"}};
 
 Reply templates(BackendService&, Call&)

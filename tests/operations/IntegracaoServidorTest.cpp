@@ -197,7 +197,7 @@ TEST_F(IntegracaoServidorTest, TemplatesListTheirSettingsWithIntegerAndOptionLis
     Dataset& d = dm.memTable(4);
     for (d.first(); !d.eof(); d.next())
         funcoes.push_back(d.fieldByName("Variavel").asString() + ":" + d.fieldByName("Funcao").asString());
-    EXPECT_EQ(funcoes, (std::vector<std::string>{"ClientId:", "ClientSecret:", "MerchantId:ListarLojas",
+    EXPECT_EQ(funcoes, (std::vector<std::string>{"ClientId:", "ClientSecret:", "MerchantId:Lojas",
                                                  "TempoPreparo:INTEIRO"}));
 }
 

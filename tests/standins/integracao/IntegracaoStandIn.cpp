@@ -337,10 +337,10 @@ struct IntegracaoStandIn::Impl {
                 return;
             Json out = Json::array();
             const std::string funcao = req.matches[2];
-            if (funcao == "ListarLojas") {
+            if (funcao == "Lojas") {
                 out.push_back({{"variavel", "LOJA"}, {"valor", "1001"}});
                 out.push_back({{"variavel", "LOJA"}, {"valor", "1002"}});
-            } else if (funcao == "ListarCategorias") {
+            } else if (funcao == "Categorias") {
                 out.push_back({{"variavel", "CATEGORIA"}, {"valor", "Lanches"}});
                 out.push_back({{"variavel", "CATEGORIA"}, {"valor", "Bebidas"}});
             }
