@@ -397,6 +397,11 @@ TEST_F(CadastroProdutoTest, MovimentoDoProduto) {
     EXPECT_EQ(f.totais[2]->text().toStdString(), "0");
     EXPECT_EQ(f.totais[3]->text().toStdString(), "1");
     EXPECT_EQ(f.listas[0]->model()->rowCount(), 2);
+    // Money in the rows shows with two decimals, as the totals do.
+    QStringList linha;
+    for (const QVariant& v : f.listas[0]->model()->index(0, 0).data(RoleTextos).toMap())
+        linha << v.toString();
+    EXPECT_TRUE(linha.contains(QStringLiteral("10,00"))) << linha.join(QStringLiteral(" | ")).toStdString();
     f.Selecionar(0);
     desenhar(&f, "movimento-produto");
 }

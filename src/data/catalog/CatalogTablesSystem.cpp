@@ -215,7 +215,7 @@ constexpr CatalogFieldRow kTabela53[] = {
     {"Empresa_Ref", "", Integer, 0, Hidden, Virtual},
     {"RazaoSocial", "Cliente", String, 100, Line1, Virtual},
     {"Quantidade", "", Double, 0, Line1, Virtual},
-    {"ValorUnitario", "", Double, 0, Line1, Virtual},
+    {"ValorUnitario", "", Currency, 0, Line1, Virtual}, // money: two decimals in the lists
     {"ValorTotal", "", Currency, 0, Line1, Virtual},
     {"Numero", "Numero NF", Integer, 0, Line1, Virtual},
 };
@@ -227,7 +227,7 @@ constexpr CatalogFieldRow kTabela54[] = {
     {"Empresa_Ref", "", Integer, 0, Hidden, Virtual},
     {"RazaoSocial", "Fornecedor", String, 100, Line1, Virtual},
     {"Quantidade", "", Double, 0, Line1, Virtual},
-    {"ValorUnitario", "", Double, 0, Line1, Virtual},
+    {"ValorUnitario", "", Currency, 0, Line1, Virtual}, // money: two decimals in the lists
     {"ValorTotal", "", Currency, 0, Line1, Virtual},
     {"Numero", "Numero NF", Integer, 0, Line1, Virtual},
 };
