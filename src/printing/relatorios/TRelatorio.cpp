@@ -295,9 +295,8 @@ void TRelatorio::Imprimir(const std::string& Rel, const std::string& Filtro) {
     report::printPdf(report::renderPdf(Preparar(), info), job);
 }
 
-void TRelatorio::Espelho(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
-                         const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF) {
-    atribuir("frxEspelhoNF");
+void TRelatorio::vincularNota(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag,
+                              const Dataset& DSTransp, const Dataset& DSVeic) {
     // The party: the company listing between the note's party and itself,
     // silent when it finds nothing.
     const long long empresa = std::atoll(texto(DSNf, "Empresa_Ref").c_str());
@@ -311,10 +310,23 @@ void TRelatorio::Espelho(const Dataset& DSNf, const Dataset& DSItem, const Datas
     vincular("frxDataSet_5", DSTransp, 5);
     vincular("frxDataSet_6", DSVeic, 6);
     carregarMinhaEmpresa();
+}
+
+void TRelatorio::Espelho(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
+                         const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF) {
+    atribuir("frxEspelhoNF");
+    vincularNota(DSNf, DSItem, DSPag, DSTransp, DSVeic);
     if (GerarPDF && !text::trim(ArquivoPDF).empty())
         exportar(ArquivoPDF);
     else
         mostrar();
+}
+
+void TRelatorio::PreviaDanfe(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag,
+                             const Dataset& DSTransp, const Dataset& DSVeic) {
+    atribuir("frxPreviaDanfe");
+    vincularNota(DSNf, DSItem, DSPag, DSTransp, DSVeic);
+    mostrar();
 }
 
 bool TRelatorio::carregarNotaGuardada(const Dataset& DSNf, TQvNFe& qv) {

@@ -55,6 +55,10 @@ public:
 
     void Espelho(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
                  const Dataset& DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
+    // The DANFE of a note not yet issued, from the record's own rows and
+    // totals, stamped "PRÉVIA - SEM VALOR FISCAL"; always previewed.
+    void PreviaDanfe(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
+                     const Dataset& DSVeic);
     // The DANFE and the NFC-e receipt come from the note's XML as stored on
     // the server (what was authorised), through the NF-e component's own
     // templates; the item, payment and carrier rows are already in it.
@@ -87,6 +91,10 @@ private:
     // declares for `nomeDataset` (a field the caller lacks stays blank).
     void vincular(const char* nomeDataset, const Dataset& origem, int copia);
     void carregarMinhaEmpresa();
+    // The note sheets over the record's rows: party, note, items,
+    // installments, carrier, vehicle and own company.
+    void vincularNota(const Dataset& DSNf, const Dataset& DSItem, const Dataset& DSPag, const Dataset& DSTransp,
+                      const Dataset& DSVeic);
     void mostrar();
     void exportar(const std::string& arquivo);
     // The note of `DSNf` read back from its stored XML into `qv`; false

@@ -46,7 +46,10 @@ struct Demo {
 Demo demo(const std::string& nome) {
     Demo d;
     d.relatorio = std::make_unique<report::Report>(report::ReportTemplate::fromFile(pastaModelos() / (nome + ".json")));
-    const std::string base = nome.rfind("frxEtiqueta_Produto", 0) == 0 ? "frxEtiqueta_Produto" : nome;
+    // The DANFE preview prints the mirror's rows with the note's own totals.
+    const std::string base = nome.rfind("frxEtiqueta_Produto", 0) == 0 ? "frxEtiqueta_Produto"
+                             : nome == "frxPreviaDanfe"                ? "frxEspelhoNF"
+                                                                       : nome;
     auto carregar = [&](const std::string& ds, const fs::path& arquivo) {
         if (!fs::exists(arquivo))
             return;
@@ -60,6 +63,8 @@ Demo demo(const std::string& nome) {
         carregar("frxDataSet_" + std::to_string(i), pastaDemo() / (base + "_" + std::to_string(i) + ".json"));
     if (base == "frxEspelhoNF")
         carregar("frxDataSet_1", pastaDemo() / "frxEspelhoNF_1.json");
+    if (nome == "frxPreviaDanfe")
+        carregar("frxDataSet_2", pastaDemo() / "frxPreviaDanfe_2.json");
     carregar("frxMEmpresa", pastaDemo() / "frxMEmpresa.json");
     if (base == "frxFluxoCaixaSintetico")
         SaldosFluxoCaixa(*d.tabelas["frxDataSet_1"], *d.tabelas["frxDataSet_2"], *d.tabelas["frxDataSet_3"]);
@@ -100,7 +105,7 @@ TEST(ModelosInternos, CadaModeloSaiEmPdfDeSeusDadosDeDemonstracao) {
         const std::string pdf = report::renderPdf(paginas, {});
         const std::string texto = textoPdf(pdf, dir.path());
         if (nome.rfind("frxEtiqueta", 0) != 0 && nome != "frxPedido" && nome != "frxCompra" && nome != "frxPedidoTermico" &&
-            nome != "frxEspelhoNF") {
+            nome != "frxEspelhoNF" && nome != "frxPreviaDanfe") {
             EXPECT_NE(texto.find(d.relatorio->reportTemplate().name), std::string::npos) << texto;
         }
         if (png && *png) {
@@ -133,6 +138,10 @@ TEST(ModelosInternos, TotaisDasFolhas) {
         {"frxFluxoCaixaSintetico", {"03/12/2026", "470,50", "1.470,50"}},
         {"frxFechamentoCaixa", {"Saldo Total", "75,00"}},
         {"frxEspelhoNF", {"Arroz Tipo 1 5 kg", "1,335", "4,01"}},
+        // The preview: no key, the stamp, and the note's totals rather than the items' sums.
+        {"frxPreviaDanfe", {"PRÉVIA - SEM VALOR FISCAL"}},
+        {"frxPreviaDanfe", {"Nº 000001234", "SÉRIE 1"}},
+        {"frxPreviaDanfe", {"25,40", "4,57", "0,00", "28,90"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modelo);

@@ -251,6 +251,25 @@ TEST_F(TRelatorioTest, EspelhoCortaEmTresCasasEArredondaParaCima) {
     EXPECT_TRUE(contem(t, "123.456.789-09")) << "a CPF when the CNPJ is short";
 }
 
+// A note not yet issued: the same rows as the mirror, the note's own totals,
+// stamped, and always on screen.
+TEST_F(TRelatorioTest, PreviaDanfeSemValorFiscalComOsTotaisDaNota) {
+    responder(R"([{"razao": "Maria da Silva", "cnpj": "12.345.678/0001-95"}])");
+    responder(lerArquivo(pastaDemo() / "frxMEmpresa.json"));
+    auto nf = tabela("nf", lerArquivo(pastaDemo() / "frxPreviaDanfe_2.json"));
+    auto itens = tabela("itens", lerArquivo(pastaDemo() / "frxEspelhoNF_3.json"));
+    auto vazio = tabela("vazio", "[]");
+    relatorio->PreviaDanfe(*nf, *itens, *vazio, *vazio, *vazio);
+    EXPECT_EQ(modelo(), "Prévia DANFE");
+    EXPECT_EQ(caminhos(), (std::vector<std::string>{
+                              "GET relatorio.teste Relatorio/ListagemEmpresa/idi=7&idf=7&databasecliente=7",
+                              "GET servidor.teste MinhaEmpresa/databasecliente=7"}));
+    ASSERT_EQ(visualizador.mostrados.size(), 1u);
+    const auto t = textos(visualizador.mostrados[0]);
+    for (const char* v : {"PRÉVIA - SEM VALOR FISCAL", "25,40", "4,57", "1,23", "28,90", "Maria da Silva"})
+        EXPECT_TRUE(contem(t, v)) << v;
+}
+
 TEST_F(TRelatorioTest, EspelhoEmPdfQuandoPedidoComNome) {
     TempDir dir;
     responder("[]");
