@@ -36,7 +36,7 @@
 
 namespace qv {
 
-extern const std::array<EntradaMenu, 24> kEntradasMenu;
+extern const std::array<EntradaMenu, 25> kEntradasMenu;
 
 namespace {
 constexpr const char* kUnidade = "uFrmPrincipal";
@@ -230,7 +230,7 @@ void TfrmPrincipal::CarregarImagensMenu() {
         {"MinhaEmpresa", 0},  {"Config", 4},            {"Usuarios", 12},   {"Relatorios", 19},
         {"Sair", 18},         {"Venda", 30},            {"Caixa", 26},      {"FechamentoCartao", 24},
         {"Suporte", 22},      {"Comanda", 29},          {"Orcamentos", 28}, {"Cheque", 25},
-        {"Departamentos", 8}, {"Cadastros", 9}, // entries this program adds
+        {"Departamentos", 8}, {"Cadastros", 9}, {"Etiquetas", 19}, // entries this program adds
     };
     for (const auto& e : kEntradasMenu) {
         QPushButton* b = botaoMenu(e.nome);

@@ -6,8 +6,8 @@ namespace qv {
 
 // The side menu in list order. Editions: "" all; "VX" only there; "!VX HV"
 // hidden in those. Later rules of AplicarPermissaoMenu may still override.
-extern const std::array<EntradaMenu, 24> kEntradasMenu;
-const std::array<EntradaMenu, 24> kEntradasMenu = {{
+extern const std::array<EntradaMenu, 25> kEntradasMenu;
+const std::array<EntradaMenu, 25> kEntradasMenu = {{
     {"Inicio", "Início", "", "", "TfrmInicio"},
     {"Comanda", "Incluir Produtos Comanda", "", "!VX HV", "TfrmCadastrarComanda"},
     {"Venda", "Gestor de Venda", "", "", "TfrmRegistroVenda"},
@@ -16,6 +16,8 @@ const std::array<EntradaMenu, 24> kEntradasMenu = {{
     {"Produtos", "Produtos", "Produto", "", "TfrmProduto"},
     // The product screen's "Importar Planilha", reachable on its own meanwhile.
     {"PlanilhaProdutos", "Planilha de Produtos", "Produto", "", "TfrmImpPlanilha"},
+    // The record list's "Imprimir Etiqueta" without a record: an empty list.
+    {"Etiquetas", "Etiquetas de Produto", "Produto", "", "TfrmRegistroEtiqueta"},
     {"Departamentos", "Departamentos", "Departamento", "", "TfrmDepartamento"},
     {"Empresas", "Empresas", "Empresa", "", "TfrmEmpresa"},
     {"NotaFiscal", "Nota Fiscal", "NotaFiscal", "!HV", "TfrmNotaFiscalCompleto"},

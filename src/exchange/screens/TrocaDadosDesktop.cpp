@@ -7,6 +7,8 @@
 #include "exchange/screens/TfrmGerarArquivoFiscal.h"
 #include "fiscal/screens/TfrmNotaFiscalCompleto.h"
 #include "exchange/screens/TfrmImpPlanilha.h"
+#include "exchange/screens/TfrmRegistroEtiqueta.h"
+#include "records/editors/AcoesRegistro.h"
 #include "registrations/TfrmEmpresa.h"
 #include "registrations/TfrmProduto.h"
 
@@ -39,6 +41,14 @@ void RegistrarTrocaDados(TfrmPrincipal& principal) {
             f.reset(CriarFormulario<TfrmGerarSpedPisCofins>(dono, ModoCriacao::Create));
         f->Open();
     };
+    // Labels: from the menu with an empty list, from the record list over the row's items.
+    const auto etiquetas = [](QWidget* dono, const std::string& registro) {
+        std::unique_ptr<TfrmRegistroEtiqueta> f(CriarFormulario<TfrmRegistroEtiqueta>(dono, ModoCriacao::Create));
+        f->setWindowModality(Qt::ApplicationModal);
+        f->Open(registro);
+    };
+    principal.RegistrarDialogo("TfrmRegistroEtiqueta", [etiquetas, &principal] { etiquetas(&principal, "0"); });
+    AcoesRegistro::AbrirEtiquetas = etiquetas;
     TfrmEmpresa::AbrirImportacaoPlanilha = [](QWidget* dono) {
         std::unique_ptr<TfrmEmpresaImpPlanilha> f(CriarFormulario<TfrmEmpresaImpPlanilha>(dono, ModoCriacao::Create));
         f->setWindowModality(Qt::ApplicationModal);

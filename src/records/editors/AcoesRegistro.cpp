@@ -922,10 +922,21 @@ void AcoesRegistro::btnImprimirClick() {
                          "R.Referencia = " + std::to_string(l.Referencia), QStringLiteral("Gerando Pedido..."));
 }
 
+std::function<void(QWidget*, const std::string&)> AcoesRegistro::AbrirEtiquetas;
+
 void AcoesRegistro::btnImprimirEtiquetaClick() {
     if (tela_.VerificarRegistrosSelecionados() || tela_.VerificarProcessoEmAndamento())
         return;
-    exibir("Alerta#A impressão de etiquetas ainda não está disponível nesta versão.");
+    if (!AbrirEtiquetas) {
+        exibir("Alerta#A impressão de etiquetas ainda não está disponível nesta versão.");
+        return;
+    }
+    try {
+        const Linha l = linhaAtual();
+        AbrirEtiquetas(&tela_, std::to_string(l.Referencia));
+    } catch (const std::exception&) {
+        // The label screen says what went wrong itself.
+    }
 }
 
 void AcoesRegistro::executarEstoque(const DialogoExecucaoEstoque& dialogo, const char* sucesso, const char* erro) {

@@ -83,6 +83,10 @@ public:
     void Label27Click(); // "Cancelar" of the delivery panel
     bool SalvarDataEntrega(DateTime data);
 
+    // Opens the label screen over a record's items (modal); set by the
+    // program that has the label screen.
+    static std::function<void(QWidget* dono, const std::string& registro)> AbrirEtiquetas;
+
     SelecaoRegistros& Selecao() { return selecao_; }
     const ValoresExecucao& Execucao() const { return exec_; }
     ImpressaoRelatorio& Impressao() { return *impressao_; }
