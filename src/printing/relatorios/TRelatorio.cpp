@@ -139,11 +139,13 @@ bool TRelatorio::buscar(const std::string& servico, const std::string& recurso, 
     const RespostaRest r = DmPrincipal().RClient(servico).Executar("GET", recurso);
     if (r.erroTransporte)
         throw std::runtime_error("Não foi possível ler o relatório do servidor: " + r.mensagemErro);
-    const bool vazia = RespostaRelatorioVazia(r.texto);
+    bool vazia = RespostaRelatorioVazia(r.texto);
     switch (julgarLeitura(r.status, r.texto)) {
     case Leitura::Dados:
         break;
     case Leitura::Vazio:
+        // "Sem registros!" and its kin: no rows, whatever the wording.
+        vazia = true;
         break;
     case Leitura::Falha:
         throw std::runtime_error("O servidor recusou o relatório: " + textoDoErro(r.texto));

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,7 +216,7 @@ TEST_F(TfrmRegistroEtiquetaTest, ImprimirGuardaOsAjustesEMostraAsEtiquetas) {
     EXPECT_EQ(config()->TipoEtiqueta, "D");
     EXPECT_EQ(config()->EtiquetaMargemSuperior, "12,5");
 
-    ASSERT_EQ(visualizador.mostrados.size(), 1u);
+    ASSERT_EQ(visualizador.mostrados.size(), 1u) << ::testing::PrintToString(ambiente->textos());
     const report::PreparedReport& r = visualizador.mostrados[0];
     ASSERT_FALSE(r.pages.empty());
     EXPECT_NEAR(r.pages[0].width, 105 * report::pointsPerMm, 0.5) << "layout D's stock";

@@ -162,7 +162,7 @@ TEST_F(TRelatorioTest, CadaNomeFazOGetDaTabela) {
 }
 
 TEST_F(TRelatorioTest, SemRegistrosAvisaENaoMostra) {
-    for (const char* corpo : {R"("Sem registro(s)!")", R"([{"mensagem": "Sem registro(s)!"}])", "[]"}) {
+    for (const char* corpo : {R"("Sem registro(s)!")", R"([{"mensagem": "Sem registro(s)!"}])", "[]", "Sem registros!"}) {
         SCOPED_TRACE(corpo);
         responder(corpo);
         relatorio->Gerar("ListagemBanco", "");
@@ -282,6 +282,15 @@ TEST_F(TRelatorioTest, EspelhoEmPdfQuandoPedidoComNome) {
     EXPECT_TRUE(visualizador.mostrados.empty());
     EXPECT_EQ(lerArquivo(pdf).rfind("%PDF", 0), 0u);
     EXPECT_TRUE(ambiente->textos().empty()) << "the party lookup is silent";
+}
+
+// A company without its own row still prints its labels.
+TEST_F(TRelatorioTest, EtiquetasSemAEmpresaPropria) {
+    auto rotulos = tabela("memItem", R"([{"referencia": 1, "produto_Ref": 10, "descricao": "Arroz"}])");
+    responder("Sem registros!");
+    relatorio->Etiqueta_Produto("D", *rotulos);
+    EXPECT_EQ(visualizador.mostrados.size(), 1u);
+    EXPECT_TRUE(ambiente->textos().empty());
 }
 
 TEST_F(TRelatorioTest, EtiquetasComMargensDaEmpresaEOLayoutEmQualquerCaixa) {

@@ -383,6 +383,13 @@ TEST_F(AcoesRegistroTest, ImpressaoRestricoesEDataDeEntrega) {
     ASSERT_EQ(abertos.size(), 1u);
     EXPECT_EQ(std::filesystem::path(abertos[0]).filename().string().substr(0, 3), "28_");
 
+    // Labels open over the chosen record.
+    std::vector<std::string> etiquetas;
+    AcoesRegistro::AbrirEtiquetas = [&](QWidget*, const std::string& r) { etiquetas.push_back(r); };
+    botao(*f, "btnImprimirEtiqueta")->click();
+    AcoesRegistro::AbrirEtiquetas = nullptr;
+    EXPECT_EQ(etiquetas, std::vector<std::string>{std::to_string(venda)});
+
     // A record without products cannot issue: the restrictions are listed in red.
     clicar(*f, receber);
     botao(*f, "btnEmitirNF")->click();

@@ -20,6 +20,9 @@ ContextPtr newContext() {
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
     pango_cairo_context_set_resolution(context.get(), 72.0);
+    // One unit is a point: whole-unit glyph positions squeeze or widen the
+    // gaps of small print ("COM AETIQUETA").
+    pango_context_set_round_glyph_positions(context.get(), FALSE);
     return context;
 }
 
