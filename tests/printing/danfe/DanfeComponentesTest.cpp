@@ -35,8 +35,11 @@ std::string textoPdf(const std::string& pdf) {
     return out;
 }
 
-// Set QUORVEL_IMPRESSOS to a folder to keep PNGs of what the tests print.
+// Set QUORVEL_IMPRESSOS to a folder to keep PNGs of what the tests print;
+// every print is also checked for texts that do not fit their boxes.
 void guardarPng(const std::optional<report::PreparedReport>& r, const std::string& nome) {
+    if (r)
+        EXPECT_EQ(rt::textsOutOfBox(*r), std::vector<std::string>{}) << nome;
     const char* pasta = std::getenv("QUORVEL_IMPRESSOS");
     if (!r || !pasta || !*pasta)
         return;

@@ -40,8 +40,10 @@ std::string textoPdf(const std::string& pdf) {
     return out;
 }
 
-// Set QUORVEL_IMPRESSOS to a folder to keep PNGs of what the tests print.
+// Set QUORVEL_IMPRESSOS to a folder to keep PNGs of what the tests print;
+// every print is also checked for texts that do not fit their boxes.
 void guardarPng(const report::PreparedReport& r, const std::string& nome) {
+    EXPECT_EQ(rt::textsOutOfBox(r), std::vector<std::string>{}) << nome;
     if (const char* pasta = std::getenv("QUORVEL_IMPRESSOS"); pasta && *pasta)
         for (std::size_t p = 0; p < r.pages.size(); ++p)
             rt::writeFile(std::filesystem::path(pasta) / (nome + "-" + std::to_string(p + 1) + ".png"),

@@ -115,6 +115,15 @@ TEST(ModelosInternos, CadaModeloSaiEmPdfDeSeusDadosDeDemonstracao) {
     }
 }
 
+// A text taller than its box prints no line at all: every fixed text and
+// every demo value fits its box.
+TEST(ModelosInternos, NenhumTextoSomeDaCaixa) {
+    for (const auto& nome : modelos()) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(report::test::textsOutOfBox(demo(nome).relatorio->prepare()), std::vector<std::string>{});
+    }
+}
+
 TEST(ModelosInternos, TotaisDasFolhas) {
     if (!haveTool("pdftotext"))
         GTEST_SKIP() << "pdftotext (poppler-utils) missing";

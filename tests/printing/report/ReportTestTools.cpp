@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "printing/report/ReportRenderer.h"
+#include "printing/report/TextMeasure.h"
 
 namespace qv::report::test {
 
@@ -67,6 +68,22 @@ std::vector<std::string> decodeSymbols(const PreparedReport& report, const std::
         if (!qr.output.empty()) found.push_back(qr.output);
     }
     return found;
+}
+
+std::vector<std::string> textsOutOfBox(const PreparedReport& report) {
+    std::vector<std::string> out;
+    for (std::size_t p = 0; p < report.pages.size(); ++p)
+        for (const auto& item : report.pages[p].items) {
+            const auto* t = std::get_if<TextItem>(&item);
+            if (!t || t->markup.empty() || t->skip > 0)
+                continue;
+            const TextMetrics m = measureText(t->markup, t->font, t->width, t->wrap, t->align);
+            const double first = m.lineBottoms.empty() ? m.height : m.lineBottoms.front();
+            if (first > t->height + 0.05 || m.height > t->height + 0.05)
+                out.push_back("page " + std::to_string(p + 1) + ": \"" + t->markup + "\" needs " +
+                              std::to_string(m.height) + " pt in a box of " + std::to_string(t->height) + " pt");
+        }
+    return out;
 }
 
 } // namespace qv::report::test

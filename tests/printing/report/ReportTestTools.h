@@ -27,6 +27,10 @@ std::filesystem::path templatePath(const std::string& name);
 ReportTemplate loadTemplate(const std::string& name);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
+// The texts that do not fit their boxes (the renderer draws whole lines
+// only, so a first line that does not fit prints nothing), each described.
+std::vector<std::string> textsOutOfBox(const PreparedReport& report);
+
 // Every symbol zbarimg finds in a 300-dpi raster of each page, as raw bytes.
 std::vector<std::string> decodeSymbols(const PreparedReport& report, const std::filesystem::path& folder);
 
