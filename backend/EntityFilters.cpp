@@ -18,6 +18,8 @@ enum class Meaning {
     BooleanOn,  // "true" means the Boolean member is set
     Ignored,    // steers the reply, not the rows
     Section,    // a condition on another member, "!*" and "!," read as "ç" and "á"
+    FromDay,    // the day of another member at or after the value's day
+    UntilDay,   // the day of another member at or before the value's day
 };
 
 struct EntityFilter {
@@ -51,6 +53,12 @@ const EntityFilter kFilters[] = {
     {"FreteBairro", "fretetiporef", Meaning::Member, "freteTipo_Ref"},
     {"RepositorioXML", "codnotafiscal", Meaning::Member, "notaFiscal_Ref"},
     {"LogNFe", "codnotafiscal", Meaning::Member, "notaFiscal_Ref"},
+    // The voidings of a period.
+    {"RepositorioXML", "datai", Meaning::FromDay, "dataCadastro"},
+    {"RepositorioXML", "dataf", Meaning::UntilDay, "dataCadastro"},
+    // The correction letters of one note, the items of one letter.
+    {"CartaCorrecao", "notafiscalref", Meaning::Member, "notaFiscal_Ref"},
+    {"CartaCorrecao_Item", "cartacorrecaoref", Meaning::Member, "cartaCorrecao_Ref"},
     {"NotaFiscalRefProdCli", "empresaref", Meaning::Member, "empresa_Ref"},
     {"NotaFiscalRefProdCli", "codprodutonf", Meaning::TagDecoded, "codProdutoNf"},
     // Open order pads: the items still open.
@@ -104,6 +112,10 @@ std::optional<FilterUse> entityFilterUse(std::string_view resource, std::string_
         }
         case Meaning::Ignored:
             return FilterUse{FilterUse::Ignore, {}, {}};
+        case Meaning::FromDay:
+        case Meaning::UntilDay:
+            return FilterUse{FilterUse::Condition, f.field, text::trim(value).substr(0, 10),
+                             f.meaning == Meaning::FromDay ? FilterUse::FromDay : FilterUse::UntilDay};
         case Meaning::Section:
             return FilterUse{FilterUse::Condition, f.field,
                              text::replaceAll(text::replaceAll(value, "!*", "ç"), "!,", "á")};

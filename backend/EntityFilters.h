@@ -12,6 +12,8 @@ struct FilterUse {
     enum Kind { Condition, Ignore } kind = Condition;
     std::string field; // the member the condition applies to
     std::string value; // the value to compare, decoded
+    // Dates: the day of the member from, or until, the value's day.
+    enum Range { Exact, FromDay, UntilDay } range = Exact;
 };
 
 // The meaning of `pair` on `resource`, or nothing when the pair is read as

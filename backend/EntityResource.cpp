@@ -297,11 +297,13 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
             continue;
         const FieldDescriptor* field = nullptr;
         std::string value = pair.value;
+        auto range = FilterUse::Exact;
         if (auto use = entityFilterUse(call.path.entity(), pair.name, pair.value)) {
             if (use->kind == FilterUse::Ignore)
                 continue;
             field = entity.field(use->field);
             value = std::move(use->value);
+            range = use->range;
         } else {
             std::optional<FieldCondition> searched;
             switch (searchCondition(entity, definitions, pair.name, pair.value, searched)) {
@@ -328,6 +330,11 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         auto c = conditionFor(*field, value);
         if (!c)
             return Reply::readRefusal(400, "Filtro inválido");
+        if (range != FilterUse::Exact) {
+            if (!isDay(value))
+                return Reply::readRefusal(400, "Data inválida: " + pair.name);
+            c->match = range == FilterUse::FromDay ? FieldCondition::Match::FromDay : FieldCondition::Match::UntilDay;
+        }
         q.conditions.push_back(std::move(*c));
     }
 

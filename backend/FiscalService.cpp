@@ -1,4 +1,5 @@
 #include "backend/FiscalService.h"
+#include "backend/FiscalCommon.h"
 
 #include "backend/Crypto.h"
 #include "backend/JsonValues.h"
@@ -42,7 +43,7 @@ SefazAccess SefazAccess::fromEnvironment()
     return a;
 }
 
-namespace {
+namespace fiscal {
 
 const EntityDescriptor& table(BackendService& service, const char* name)
 {
@@ -53,7 +54,7 @@ const EntityDescriptor& table(BackendService& service, const char* name)
 }
 
 std::vector<Json> live(BackendService& service, CompanyStore& store, const char* name,
-                       std::vector<FieldCondition> conditions, std::optional<std::int64_t> id = std::nullopt)
+                       std::vector<FieldCondition> conditions, std::optional<std::int64_t> id)
 {
     EntityQuery q;
     q.excludeDeleted = true;
@@ -76,12 +77,9 @@ std::string textOf(const Json& doc, const char* member)
     return v && v->is_string() ? text::trim(v->get<std::string>()) : std::string();
 }
 
-// A refusal the client shows as it comes; always holds "ERRO".
 Reply refused(const std::string& message) { return Reply::data(Json("ERRO: " + message).dump()); }
 Reply accepted(const std::string& message) { return Reply::doneWithMessage(message); }
 
-// One fiscal operation at a time per company: a retried request waits for
-// the first and then finds its outcome stored.
 std::mutex& companyLock(std::int64_t refCliente)
 {
     static std::mutex guard;
@@ -101,6 +99,26 @@ std::string fitLog(const std::string& texto)
         if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80 && ++chars > 200)
             return texto.substr(0, i);
     return texto;
+}
+
+void storeRepository(BackendService& service, CompanyStore& store, std::int64_t notaFiscalRef,
+                     const std::string& tipo, const std::string& xml)
+{
+    const auto& e = table(service, "repositorioxml");
+    Json doc = {{"NotaFiscal_Ref", notaFiscalRef},
+                {"Tipo", tipo.substr(0, 20)},
+                {"Xml", xml},
+                {"DataCadastro", isoDateTime(service.now())}};
+    store.insert(e, documentFrom(e, doc).dump(), 0, {}, service.now());
+}
+
+void storeLog(BackendService& service, CompanyStore& store, std::int64_t notaFiscalRef, const std::string& mensagem)
+{
+    const auto& e = table(service, "LogNFe");
+    Json doc = {{"NotaFiscal_Ref", notaFiscalRef},
+                {"DataHora", isoDateTime(service.now())},
+                {"Mensagem", fitLog(mensagem)}};
+    store.insert(e, documentFrom(e, doc).dump(), 0, {}, service.now());
 }
 
 // The engine's records, written straight into the company's store.
@@ -141,20 +159,11 @@ public:
     int NovoNumeroNFCe(int, int) override { throw std::runtime_error("NF-e não é emitida fora de linha"); }
     void GravarRepositorio(int notaFiscalRef, const std::string& tipo, const std::string& xml) override
     {
-        const auto& e = table(service_, "repositorioxml");
-        Json doc = {{"NotaFiscal_Ref", notaFiscalRef},
-                    {"Tipo", tipo.substr(0, 20)},
-                    {"Xml", xml},
-                    {"DataCadastro", isoDateTime(service_.now())}};
-        store_.insert(e, documentFrom(e, doc).dump(), 0, {}, service_.now());
+        storeRepository(service_, store_, notaFiscalRef, tipo, xml);
     }
     void GravarLog(int notaFiscalRef, const std::string& mensagem) override
     {
-        const auto& e = table(service_, "LogNFe");
-        Json doc = {{"NotaFiscal_Ref", notaFiscalRef},
-                    {"DataHora", isoDateTime(service_.now())},
-                    {"Mensagem", fitLog(mensagem)}};
-        store_.insert(e, documentFrom(e, doc).dump(), 0, {}, service_.now());
+        storeLog(service_, store_, notaFiscalRef, mensagem);
     }
     std::optional<nfce::TNotaFiscalRegistrada> BuscarNotaFiscal(const std::string&) override { return std::nullopt; }
 
@@ -213,27 +222,12 @@ std::unique_ptr<SavedRecord> loadRecord(BackendService& service, CompanyStore& s
     return p;
 }
 
-// A file that lives as long as the operation: the certificate, for this
-// process's user only.
-struct TemporaryFile {
-    std::filesystem::path path;
-    ~TemporaryFile()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove(path, ec);
-    }
-};
-
-// The component and engine for one operation of the company.
-struct Emitter {
-    nfce::TDadosMinhaEmpresa empresa;
-    nfce::TConfiguracaoNFCe configuracao;
-    TemporaryFile pfx;
-    TQvNFe qv;
-    std::unique_ptr<StoredRecords> records;
-    std::unique_ptr<nfce::TProcessamentoNFCe> engine;
-};
+TemporaryFile::~TemporaryFile()
+{
+    std::error_code ec;
+    if (!path.empty())
+        std::filesystem::remove(path, ec);
+}
 
 std::unique_ptr<Emitter> makeEmitter(BackendService& service, CompanyStore& store, const Call& call,
                                      std::int64_t group, const std::string& modelo, std::string& why)
@@ -350,7 +344,9 @@ std::optional<std::int64_t> recordRef(const Call& call, bool inFilters)
     return resources::parseId(call.path.arg(0));
 }
 
-} // namespace
+} // namespace fiscal
+
+using namespace fiscal;
 
 namespace resources {
 
@@ -529,6 +525,12 @@ Reply voidInvoiceRange(BackendService& service, Call& call)
         return refused("Inutilização não homologada: " + std::to_string(inu.cStat) + " - " + inu.xMotivo);
     const auto& nf = table(service, "notafiscal");
     const std::string xml = inu.XML_ProcInutNFe.empty() ? inu.RetornoWS() : inu.XML_ProcInutNFe;
+    // Numbers no header holds: the voiding is kept and logged apart from any note.
+    if (afetadas.empty()) {
+        storeRepository(service, store, 0, "Retorno_Inutilizacao", xml);
+        storeLog(service, store, 0,
+                 "Inutilização Homologada NFe: " + std::to_string(*idi) + " a " + std::to_string(*idf));
+    }
     for (const auto& h : afetadas) {
         const std::int64_t nfRef = memberInt(h, "referencia");
         StoredRecords rec(service, store, memberInt(h, "registro_Ref"));

@@ -166,6 +166,8 @@ Reply invoicesForReference(BackendService& service, Call& call)
     auto from = parseDateTime(call.path.filters.get("datai").value_or(""));
     auto to = parseDateTime(call.path.filters.get("dataf").value_or(""));
     const auto* notaFiscal = service.registry().byTable("notafiscal");
+    // One model only when asked ("55" or "65").
+    const std::string modelo = text::trim(call.path.filters.get("modelo").value_or(""));
     if (!from || !to || !notaFiscal)
         return Reply::readRefusal(400, "Período inválido");
     EntityQuery q;
@@ -174,6 +176,8 @@ Reply invoicesForReference(BackendService& service, Call& call)
     for (auto& row : service.stores().open(call.principal.session.refCliente).query(*notaFiscal, q)) {
         Json doc = Json::parse(row.document, nullptr, false);
         auto saida = doc.is_object() ? parseDateTime(textOf(doc, "dataSaida")) : std::nullopt;
+        if (!modelo.empty() && textOf(doc, "modelo") != modelo)
+            continue;
         if (saida && saida->datePart() >= from->datePart() && saida->datePart() <= to->datePart())
             found.emplace_back(row.referencia, std::move(row.document));
     }

@@ -65,6 +65,15 @@ Reply issueInvoice(BackendService& service, Call& call);
 Reply cancelInvoice(BackendService& service, Call& call);
 Reply voidInvoice(BackendService& service, Call& call);
 Reply voidInvoiceRange(BackendService& service, Call& call);
+// Its events: correction letter, received documents and the manifestation,
+// readiness checks, e-mail.
+Reply sendCorrectionLetter(BackendService& service, Call& call);
+Reply fetchReceivedInvoices(BackendService& service, Call& call);
+Reply sendManifestation(BackendService& service, Call& call);
+Reply checkCertificate(BackendService& service, Call& call);
+Reply checkSefazConnection(BackendService& service, Call& call);
+Reply checkSefazRegistration(BackendService& service, Call& call);
+Reply invoiceEmail(BackendService& service, Call& call);
 Reply deliveryDate(BackendService& service, Call& call);
 Reply changePaymentMethod(BackendService& service, Call& call);
 Reply invoicesForReference(BackendService& service, Call& call);

@@ -2,7 +2,10 @@
 
 #include "app/TListView.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 
 namespace qv {
@@ -37,8 +40,29 @@ void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
             }
             continue;
         }
-        if (o.Nome == "ImagemAuxiliar")
+        if (o.Nome == "ImagemAuxiliar") {
+            // A screen's picture of the row: an icon, or a coloured badge with its word.
+            const QVariant img = textos.value(QStringLiteral("ImagemAuxiliar"));
+            if (img.canConvert<QIcon>() && img.typeId() == QMetaType::QIcon) {
+                img.value<QIcon>().paint(p, r);
+            } else if (const QString t = img.toString(); !t.isEmpty()) {
+                QFont f = option.font;
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+                f.setBold(true);
+                p->setFont(f);
+                const int largura = std::min(r.width(), p->fontMetrics().horizontalAdvance(t) + 14);
+                const int altura = std::min(r.height(), p->fontMetrics().height() + 4);
+                const QRect badge(r.left(), r.top() + (r.height() - altura) / 2, largura, altura);
+                p->setRenderHint(QPainter::Antialiasing, true);
+                p->setPen(Qt::NoPen);
+                p->setBrush(QColor(textos.value(QStringLiteral("ImagemAuxiliar#cor"), QStringLiteral("#7F8C8D")).toString()));
+                p->drawRoundedRect(badge, altura / 2.0, altura / 2.0);
+                p->setPen(Qt::white);
+                p->drawText(badge, Qt::AlignCenter, t);
+                p->setBrush(Qt::NoBrush);
+            }
             continue;
+        }
         const QString nome = QString::fromStdString(o.Nome);
         QFont f = option.font;
         if (o.FonteTamanho > 0)

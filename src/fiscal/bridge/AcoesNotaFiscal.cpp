@@ -1,6 +1,10 @@
 #include "fiscal/bridge/AcoesNotaFiscal.h"
 
+#include "data/common/FuncoesAdicionais.h"
 #include "platform/Text.h"
+
+#include <algorithm>
+#include <cstdio>
 
 #include <cstdlib>
 
@@ -115,6 +119,112 @@ std::string RecusaMotivoCancelamento(const std::string& motivo) {
 std::string MotivoInutilizacao(const std::string& motivo) {
     const std::string m = text::trim(motivo);
     return caracteres(m) < 15 ? "Inutilização por motivo de erro ou falha no sistema emissor." : m;
+}
+
+ImagemStatusNF ImagemStatus(const std::string& status, bool temReferencia) {
+    const std::string s = text::trim(status);
+    if (s == "Emitida")
+        return {5, "Emitida", "#27AE60"};
+    if (s == "Rejeitada")
+        return {7, "Rejeitada", "#C0392B"};
+    if (s == "Cancelada")
+        return {8, "Cancelada", "#7F8C8D"};
+    if (s == "Inutilizada")
+        return {9, "Inutilizada", "#8E44AD"};
+    if (s == "Importada" || !temReferencia)
+        return {-1, "", ""};
+    if (s.empty())
+        return {};
+    return {6, "Pendente", "#D35400"};
+}
+
+DecisaoAcao DecidirCartaCorrecao(const std::string& status, const std::string& modelo) {
+    if (text::trim(status) == "Emitida" && text::trim(modelo) == "55")
+        return {T::Pedir, {}};
+    return msg("Alerta#Só é possível fazer carta de correção para Nota Fiscal emitida pela própria empresa modelo 55 e "
+               "Autorizada");
+}
+
+std::string TextoCorrecao(const std::vector<CorrecaoMarcada>& itens) {
+    TFuncoesAdicionais f;
+    std::string t;
+    for (const auto& i : itens) {
+        if (!i.marcada)
+            continue;
+        if (!t.empty())
+            t += "| ";
+        t += f.AjusteLinhaSemAcentos(i.especificacao) + " : " + f.AjusteLinhaSemAcentos(i.correcao);
+    }
+    return t;
+}
+
+std::string RecusaCorrecao(const std::vector<CorrecaoMarcada>& itens) {
+    // Only a checked kind with its text becomes an item of the letter.
+    const bool alguma = std::any_of(itens.begin(), itens.end(),
+                                    [](const CorrecaoMarcada& i) { return i.marcada && !text::trim(i.correcao).empty(); });
+    if (!alguma)
+        return "Alerta#Não existe nenhuma correção preenchida.\rFavor preencher os campos";
+    if (caracteres(TextoCorrecao(itens)) > 1000)
+        return "Alerta#O texto digitado excede o limite de 1000 caracteres.\rOperacao abortada";
+    return {};
+}
+
+int ProximaSequenciaEvento(const std::vector<int>& sequencias) {
+    int maior = 0;
+    for (int s : sequencias)
+        maior = std::max(maior, s);
+    return maior + 1;
+}
+
+std::string JustificativaManifestacao(const std::string& texto) {
+    const std::string t = text::trim(texto);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && ++n > 255)
+            return t.substr(0, i);
+    return t;
+}
+
+bool JustificativaCurta(const std::string& texto) { return caracteres(text::trim(texto)) < 15; }
+
+bool CertificadoVerificado(const std::string& resultado) {
+    return resultado.find("corretamente") != std::string::npos;
+}
+
+bool ConexaoSefazVerificada(const std::string& resultado) { return text::trim(resultado).starts_with("107"); }
+
+bool CadastroSefazVerificado(const std::string& resultado) {
+    const std::string r = text::trim(resultado);
+    return r.starts_with("111") || r.starts_with("112");
+}
+
+std::vector<std::string> LinhasDetalhe(const std::string& texto) {
+    std::vector<std::string> linhas;
+    std::string atual;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < texto.size();) {
+        std::size_t j = i + 1;
+        while (j < texto.size() && (static_cast<unsigned char>(texto[j]) & 0xC0) == 0x80)
+            ++j;
+        atual.append(texto, i, j - i);
+        i = j;
+        if (++n >= 65 && !text::trim(atual).empty()) {
+            linhas.push_back(text::trim(atual));
+            atual.clear();
+            n = 0;
+        }
+    }
+    if (!text::trim(atual).empty())
+        linhas.push_back(text::trim(atual));
+    return linhas;
+}
+
+std::string TempoDecorrido(std::int64_t milissegundos) {
+    const std::int64_t s = (milissegundos < 0 ? 0 : milissegundos / 1000) % 86400;
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d:%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
+                  static_cast<int>(s % 60));
+    return t;
 }
 
 } // namespace qv

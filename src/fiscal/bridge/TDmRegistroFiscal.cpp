@@ -42,10 +42,66 @@ std::string TDmRegistroFiscal::MotivoNoCaminho(const std::string& motivo) {
     return ValorNoCaminho(TFuncoesAdicionais().AjusteLinhaSemAcentos(motivo));
 }
 
-bool TDmRegistroFiscal::pedir(const std::string& caminho) {
+bool TDmRegistroFiscal::pedir(const std::string& caminho, bool refazer) {
     // The back end judges a repeated request by the state it left, so the
     // data layer's one retry after a lost answer issues nothing twice.
-    return Buscar02(caminho, "", true);
+    return Buscar02(caminho, "", refazer);
+}
+
+std::string TDmRegistroFiscal::resultado(const std::string& recurso) {
+    if (!Buscar01(1, 0, true, true, nullptr, nullptr, recurso))
+        return {};
+    Dataset& t = memTable(1);
+    if (t.isEmpty())
+        return {};
+    t.first();
+    return text::trim(campo(t, "Resultado"));
+}
+
+bool TDmRegistroFiscal::EnviarEmailNFeQV(std::int32_t AID) {
+    return pedir("EnviarEmailNFeQV/" + std::to_string(AID) + "/" + baseCliente());
+}
+
+bool TDmRegistroFiscal::EnviarCartaCorrecaoQV(std::int32_t AID) {
+    return pedir("EnviarCartaCorrecaoQV/" + std::to_string(AID) + "/" + baseCliente());
+}
+
+bool TDmRegistroFiscal::EnviarNFeManifestacao(const std::string& vChave, const std::string& vTipoManifestacao,
+                                              const std::string& vJustificativa) {
+    return pedir("EnviarNFeManifestacao/chave=" + ValorNoCaminho(vChave) + "&tipomanifestacao=" +
+                     ValorNoCaminho(vTipoManifestacao) + "&justificativa=" + ValorNoCaminho(vJustificativa) +
+                     "&databasecliente=" + baseCliente(),
+                 false);
+}
+
+bool TDmRegistroFiscal::BuscarNFeManifestacaoChave(const std::string& vChave) {
+    return pedir("BuscarNFeManifestacaoNsuChave/chave=" + ValorNoCaminho(vChave) + "&databasecliente=" + baseCliente(),
+                 false);
+}
+
+bool TDmRegistroFiscal::BuscarNFeManifestacaoNSU(const std::string& vNSU) {
+    return pedir("BuscarNFeManifestacaoNsuChave/ultnsu=" + ValorNoCaminho(vNSU) + "&databasecliente=" + baseCliente(),
+                 false);
+}
+
+std::string TDmRegistroFiscal::BuscarXMLManifestacaoDestinatario(const std::string& Filtro) {
+    if (!Buscar01(4, 0, true, true, nullptr, nullptr, "RepositorioXMLEntrada/" + Filtro))
+        return {};
+    Dataset& t = memTable(4);
+    if (t.isEmpty())
+        return {};
+    t.first();
+    return campo(t, "Xml");
+}
+
+std::string TDmRegistroFiscal::VerificarCertificado() { return resultado("VerificarCertificado/"); }
+
+std::string TDmRegistroFiscal::VerificarConexaoSEFAZ(const std::string& vModelo) {
+    return resultado("VerificarConexaoSEFAZ/modelo=" + ValorNoCaminho(vModelo));
+}
+
+std::string TDmRegistroFiscal::VerificarCadastroSEFAZ(const std::string& vModelo) {
+    return resultado("VerificarCadastroSEFAZ/modelo=" + ValorNoCaminho(vModelo));
 }
 
 std::string TDmRegistroFiscal::UltimaResposta() const {

@@ -28,6 +28,21 @@ public:
     bool InutilizarNotaFiscalQV(std::int32_t AID, const std::string& vMotivo);
     bool InutilizarNotaFiscalQVLista(std::int32_t vIdi, std::int32_t vIdf, const std::string& VSerie,
                                      const std::string& VModelo, const std::string& vMotivo);
+    bool EnviarEmailNFeQV(std::int32_t AID);
+    // Sends the stored correction letter (its reference) as an event of its note.
+    bool EnviarCartaCorrecaoQV(std::int32_t AID);
+    // The recipient's manifestation; the type is the screen's item text.
+    bool EnviarNFeManifestacao(const std::string& vChave, const std::string& vTipoManifestacao,
+                               const std::string& vJustificativa);
+    // The documents addressed to the company, fetched onto the back end.
+    bool BuscarNFeManifestacaoChave(const std::string& vChave);
+    bool BuscarNFeManifestacaoNSU(const std::string& vNSU);
+    // The stored XML of a received document ("chave=" + key), or empty.
+    std::string BuscarXMLManifestacaoDestinatario(const std::string& Filtro);
+    // The readiness checks' texts (empty when the read failed).
+    std::string VerificarCertificado();
+    std::string VerificarConexaoSEFAZ(const std::string& vModelo);
+    std::string VerificarCadastroSEFAZ(const std::string& vModelo);
     // The text of the back end's last answer (its "OK|Msg:" prefix and quotes removed).
     std::string UltimaResposta() const;
 
@@ -46,7 +61,8 @@ public:
                                                                   const std::string& ForcarDiretorio = {});
 
 private:
-    bool pedir(const std::string& caminho);
+    bool pedir(const std::string& caminho, bool refazer = true);
+    std::string resultado(const std::string& recurso);
     std::string repositorio(std::int32_t notaFiscalRef, const char* tipo);
     std::unique_ptr<TQvNFe> QvNFe1;
     bool cancelada_ = false;

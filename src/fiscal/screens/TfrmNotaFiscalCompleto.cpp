@@ -9,8 +9,16 @@
 #include "data/modules/TDmEntidade.h"
 #include "fiscal/bridge/AcoesNotaFiscal.h"
 #include "fiscal/bridge/TDmRegistroFiscal.h"
+#include "data/modules/DmRelatorios.h"
+#include "data/modules/DescritoresEntidades.h"
+#include "fiscal/screens/TFrmCartaCorrecao.h"
 #include "fiscal/screens/TfrmCancInutMotivoNF.h"
+#include "fiscal/screens/TfrmCheckListNfe.h"
+#include "fiscal/screens/TfrmExportarXML.h"
 #include "fiscal/screens/TfrmLogNFe.h"
+#include "fiscal/screens/TfrmManifestacaoDestinatario.h"
+#include "printing/relatorios/TRelatorio.h"
+#include "records/screens/TextoTela.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "records/data/TDmRegistroCompleto.h"
@@ -32,6 +40,15 @@ constexpr DescritorEntidade kBoleto{"uDmBoleto", "Boleto/excluido=false&", Ramo:
 class TDmBoletosRegistro final : public TDmEntidade {
 public:
     TDmBoletosRegistro() : TDmEntidade(kBoleto) {}
+    using TDmEntidade::Buscar;
+};
+
+// The carrier and vehicle rows of the NF mirror print.
+constexpr const DescritorEntidade& kTransportadora = entidades::Transportadora;
+constexpr const DescritorEntidade& kVeiculo = entidades::TransportadoraVeiculo;
+class TDmTransportadoraLeitura final : public TDmEntidade {
+public:
+    explicit TDmTransportadoraLeitura(const DescritorEntidade& d) : TDmEntidade(d) {}
     using TDmEntidade::Buscar;
 };
 
@@ -131,9 +148,13 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
     QObject::connect(btnSintegra, &QPushButton::clicked, this, [this] { btnSintegraClick(); });
     QObject::connect(lblbtnSpedFiscal, &QPushButton::clicked, this, [this] { lblbtnSpedFiscalClick(); });
     QObject::connect(lblbtnSpedPisCofins, &QPushButton::clicked, this, [this] { lblbtnSpedPisCofinsClick(); });
-    for (QPushButton* b : {btnCheckList, btnCartaCorrecao, btnReenviarEmail, btnEspelhoNF, btnExportarXML,
-                           lblbtnManifestacaoDestinatario})
-        guardado(b, [] { mostrar("Alerta#Função ainda não disponível nesta versão."); });
+    guardado(btnCartaCorrecao, [this] { btnCartaCorrecaoClick(); });
+    guardado(btnReenviarEmail, [this] { btnReenviarEmailClick(); });
+    guardado(btnEspelhoNF, [this] { btnEspelhoNFClick(); });
+    guardado(btnExportarXML, [this] { btnExportarXMLClick(); });
+    guardado(lblbtnManifestacaoDestinatario, [this] { lblbtnManifestacaoDestinatarioClick(); });
+    // The check list runs one verification at a time by itself.
+    QObject::connect(btnCheckList, &QPushButton::clicked, this, [this] { btnCheckListClick(); });
 }
 
 TfrmNotaFiscalCompleto::~TfrmNotaFiscalCompleto() { SoltarModulo(); }
@@ -204,8 +225,15 @@ void TfrmNotaFiscalCompleto::ItemListagemPreenchido(TListView*, TListViewItem* i
     const QString obj = RetornarCampoGrid(QStringLiteral("Status"), NomeLvw);
     if (obj.isEmpty())
         return;
-    // The status in its colour stands for the row's image.
     const QString s = item->Textos.value(obj).toString().trimmed();
+    // The row's picture (column "Status NF"): the status as a badge of its colour.
+    const ImagemStatusNF img = ImagemStatus(s.toStdString(), item->Tag > 0);
+    if (img.indice == -1) {
+        item->Textos.remove(QStringLiteral("ImagemAuxiliar"));
+    } else if (img.indice > 0) {
+        item->Textos.insert(QStringLiteral("ImagemAuxiliar"), QString::fromUtf8(img.legenda));
+        item->Textos.insert(QStringLiteral("ImagemAuxiliar#cor"), QString::fromLatin1(img.cor));
+    }
     const char* cor = s == QLatin1String("Emitida")       ? "#27AE60"
                       : s == QLatin1String("Rejeitada")   ? "#C0392B"
                       : s == QLatin1String("Cancelada")   ? "#7F8C8D"
@@ -248,7 +276,10 @@ void TfrmNotaFiscalCompleto::btnReenviarClick() {
     }
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
     if (DmRegistroFiscal->EnviarNotaFiscalQV(ref)) {
-        if (confirmado("Confirma#Nota Fiscal Autorizada. \rDeseja imprimir o DANFE?"))
+        const std::string email = DmRegistroFiscal->EnviarEmailNFeQV(ref)
+                                      ? "Email enviado com sucesso"
+                                      : "Email não enviado, consulte o Log para mais detalhes";
+        if (mostrar("Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {email}) == 6)
             ImprimirDANFE();
     } else {
         mostrar("Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
@@ -352,6 +383,77 @@ void TfrmNotaFiscalCompleto::btnInutilizarNfListaClick() {
 
 void TfrmNotaFiscalCompleto::btnLogNFeClick() {
     AbrirLogNFe(std::atoi(campo("Registro_Ref").c_str()));
+}
+
+void TfrmNotaFiscalCompleto::btnCartaCorrecaoClick() {
+    const DecisaoAcao d = DecidirCartaCorrecao(campo("Status"), campo("Modelo"));
+    if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
+        mostrar(d.mensagem);
+        return;
+    }
+    Dataset* t = TabelaPrincipal();
+    const DateTime emissao =
+        t && t->findField("DataCadastro") ? t->fieldByName("DataCadastro").asDateTime() : DateTime();
+    TFrmCartaCorrecao carta(this);
+    carta.Open(qs(campo("Numero")), qs(campo("Empresa_Desc")), std::atoi(campo("Referencia").c_str()),
+               qs(emissao.toBrazilianDate()));
+}
+
+void TfrmNotaFiscalCompleto::ReenviarEmailNFe() {
+    if (DmRegistroFiscal->EnviarEmailNFeQV(std::atoi(campo("Registro_Ref").c_str())))
+        mostrar("Alerta#E-mail enviado com sucesso");
+    else
+        mostrar("Alerta#E-mail não foi enviado, consulte o log para mais detalhes");
+}
+
+void TfrmNotaFiscalCompleto::btnReenviarEmailClick() {
+    const DecisaoAcao d = DecidirReenvioEmail(campo("Status"));
+    if (d.tipo == DecisaoAcao::Tipo::Mensagem)
+        mostrar(d.mensagem);
+    else if (d.tipo == DecisaoAcao::Tipo::Pedir)
+        ReenviarEmailNFe();
+}
+
+void TfrmNotaFiscalCompleto::btnEspelhoNFClick() {
+    if (std::atoi(campo("Empresa_Ref").c_str()) <= 0) {
+        mostrar("Alerta#Espelho de Nota Fiscal não pode ser impresso pois não possui empresa");
+        return;
+    }
+    ImprimirEspelhoNF({}, false);
+}
+
+void TfrmNotaFiscalCompleto::ImprimirEspelhoNF(const std::string& ArquivoPDF, bool GerarPDF) {
+    const std::string registro = campo("Registro_Ref");
+    TDmRegistroCompleto dm;
+    dm.BuscarItem("codregistro=" + registro);
+    dm.Buscar("parcela_ref=" + registro);
+    TDmTransportadoraLeitura transportadora(kTransportadora), veiculo(kVeiculo);
+    transportadora.Buscar("id=" + std::to_string(std::atoi(campo("Transportadora_Ref").c_str())));
+    veiculo.Buscar("id=" + std::to_string(std::atoi(campo("Veiculo_Ref").c_str())));
+    Dataset* nf = TabelaPrincipal();
+    if (!nf)
+        return;
+    TRelatorio relatorio(std::make_unique<TDmRelatorio>());
+    relatorio.Espelho(*nf, dm.memTable(TDmRegistroCompleto::SlotItem), dm.memTable(1), transportadora.memTable(1),
+                      veiculo.memTable(1), GerarPDF, ArquivoPDF);
+}
+
+void TfrmNotaFiscalCompleto::btnExportarXMLClick() {
+    TfrmExportarXML exportar(this);
+    exportar.SetNotaAtual({std::atoi(campo("Referencia").c_str()), std::atoi(campo("Registro_Ref").c_str()),
+                           campo("Status"), campo("Chave")});
+    servicosTela().ExecutarModal(&exportar);
+}
+
+void TfrmNotaFiscalCompleto::lblbtnManifestacaoDestinatarioClick() {
+    TfrmManifestacaoDestinatario manifestacao(this);
+    manifestacao.Open();
+    btnBuscarClick(nullptr);
+}
+
+void TfrmNotaFiscalCompleto::btnCheckListClick() {
+    TfrmCheckListNfe lista(this);
+    lista.Open();
 }
 
 } // namespace qv

@@ -38,7 +38,14 @@ public:
     void btnSintegraClick();
     void lblbtnSpedFiscalClick();
     void lblbtnSpedPisCofinsClick();
+    void btnCartaCorrecaoClick();
+    void btnReenviarEmailClick();
+    void btnEspelhoNFClick();
+    void btnExportarXMLClick();
+    void lblbtnManifestacaoDestinatarioClick();
+    void btnCheckListClick();
     void ImprimirDANFE();
+    void ReenviarEmailNFe();
 
     // The tax-file request forms (0 Sintegra, 1 SPED Fiscal, 2 SPED
     // Contribuições), set by the program that has them; each runs modally.
@@ -52,6 +59,7 @@ private:
     // Refuses while the main window reports background work.
     bool VerificarProcessoEmAndamento();
     void abrirArquivoFiscal(int tipo);
+    void ImprimirEspelhoNF(const std::string& ArquivoPDF, bool GerarPDF);
     // The selected row's field, after moving the table to it.
     std::string campo(const char* nome);
     std::unique_ptr<TDmEntidade> dmLista_;

@@ -2,13 +2,17 @@
 // sale saved and taxed as the NF page does it, issued, cancelled and voided
 // by the in-process stand-in back end against the SEFAZ stand-in.
 
+#include "fiscal/bridge/ExportacaoXml.h"
 #include "fiscal/bridge/LeituraMinhaEmpresa.h"
 #include "fiscal/bridge/TDmRegistroFiscal.h"
 #include "fiscal/bridge/TributacaoRegistro.h"
 
 #include "backend/DemoPontoVenda.h"
 #include "backend/FiscalService.h"
+#include "data/classes/entidades/TClassRepositorioXml.h"
 #include "data/modules/DmDocumentosFiscais.h"
+#include "data/modules/TDmConfiguracao.h"
+#include "platform/Base64.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "records/data/TDmRegistroCompleto.h"
@@ -18,9 +22,11 @@
 #include "tests/standins/sefaz/SefazStandIn.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "QuorvelCaminhos.h"
 
@@ -166,6 +172,62 @@ protected:
         return ambiente->textos().empty() ? std::string() : ambiente->textos().back();
     }
 
+    // A letter of note `nf` with sequence `seq` and its corrections (item, text).
+    int carta(int nf, int seq, const std::vector<std::pair<int, std::string>>& correcoes) {
+        TDmCartaCorrecao dm;
+        TClassCartaCorrecao c;
+        c.DataCorrecao = currentClock().now();
+        c.NotaFiscal_Ref = nf;
+        c.SequenciaEvento = seq;
+        c.ReferenciaLocal = dm.RetornarReferenciaLocal();
+        EXPECT_TRUE(dm.Incluir(c)) << ultimaMensagem();
+        for (const auto& [item, texto] : correcoes) {
+            TDmCartaCorrecao_Item di;
+            TClassCartaCorrecaoItem i;
+            i.Especificacao = item == 10 ? "Outros" : "Descrição dos Produtos";
+            i.Correcao = texto;
+            i.CartaCorrecao_Ref = dm.RefRetornoIncluir;
+            i.Item = item;
+            i.ReferenciaLocal = di.RetornarReferenciaLocal();
+            EXPECT_TRUE(di.Incluir(i)) << ultimaMensagem();
+        }
+        return dm.RefRetornoIncluir;
+    }
+    nlohmann::json pedir(const std::string& metodo, const std::string& caminho) {
+        const std::string auth = "Basic " + base64::encode(ana.login + ":" + ana.token);
+        backend::ServiceRequest req{backend::ServiceKind::Adm, metodo, service->settings().basePath + caminho, auth, {}};
+        const auto r = service->handle(req);
+        EXPECT_EQ(r.status, 200) << caminho << ": " << r.body;
+        return nlohmann::json::parse(r.body, nullptr, false);
+    }
+    int eventos(const char* tipo) const {
+        int n = 0;
+        for (const auto& r : sefaz->recebidas())
+            n += r.caminho.find("RecepcaoEvento") != std::string::npos &&
+                 r.mensagem.find(std::string("<tpEvento>") + tipo + "</tpEvento>") != std::string::npos;
+        return n;
+    }
+    std::string configuracao(const char* chave) {
+        TDmConfiguracao c;
+        c.Buscar();
+        return c.ObterConfiguracao(chave);
+    }
+    // A file as written, its mark and line ends checked, then the schema and the signature.
+    void conferir(const fs::path& arquivo, const char* esquema, const char* idAttr) {
+        SCOPED_TRACE(arquivo.string());
+        const std::string t = test::lerArquivo(arquivo);
+        ASSERT_GT(t.size(), 3u);
+        EXPECT_EQ(t.substr(0, 3), "\xEF\xBB\xBF");
+        for (std::size_t i = t.find('\n'); i != std::string::npos; i = t.find('\n', i + 1))
+            EXPECT_EQ(t[i - 1], '\r');
+        EXPECT_EQ(rodar("xmllint --noout --nonet --schema " + std::string(QUORVEL_SCHEMA_DIR) + "/" + esquema + " " +
+                        arquivo.string()),
+                  0);
+        EXPECT_EQ(rodar("xmlsec1 --verify --id-attr:Id " + std::string(idAttr) + " --trusted-pem " +
+                        caEmpresa.string() + " " + arquivo.string()),
+                  0);
+    }
+
     fs::path caEmpresa;
     std::unique_ptr<test::SefazStandIn> sefaz;
     std::optional<nfce::TDadosMinhaEmpresa> minha;
@@ -307,6 +369,184 @@ TEST_F(ServicoFiscalTest, ThePagePassGivesEachItemItsCfopAndTheTotalsOfThePointO
         EXPECT_EQ(tp.Valor_Total_ICMS, t->Valor_Total_ICMS);
         EXPECT_EQ(tp.Valor_Total_PIS, t->Valor_Total_PIS);
     }
+}
+
+// A correction letter is stored, sent as event 110110, authorised once, and
+// exported with its note; the exported files still verify.
+TEST_F(ServicoFiscalTest, ACorrectionLetterIsAuthorisedOnceAndExportedWithItsNote) {
+    const int ref = gravar();
+    TDmRegistroFiscal dm;
+    ASSERT_TRUE(dm.EnviarNotaFiscalQV(ref)) << ultimaMensagem();
+    const Cabecalho h = lido(ref);
+
+    const int curta = carta(h.referencia, 1, {{10, "curto"}});
+    EXPECT_FALSE(dm.EnviarCartaCorrecaoQV(curta));
+    EXPECT_EQ(ultimaMensagem(), "ERRO: A correção deve ter de 15 a 1000 caracteres");
+
+    const int letra = carta(h.referencia, 2, {{3, "Arroz branco tipo 1, pacote de 5 kg"}, {10, "Pedido nº 77 & 78"}});
+    ASSERT_TRUE(dm.EnviarCartaCorrecaoQV(letra)) << ultimaMensagem();
+    EXPECT_TRUE(dm.UltimaResposta().starts_with("Carta de correção autorizada. Protocolo: ")) << dm.UltimaResposta();
+    ASSERT_EQ(eventos("110110"), 1);
+    for (const auto& r : sefaz->recebidas())
+        if (r.mensagem.find("<tpEvento>110110</tpEvento>") != std::string::npos) {
+            EXPECT_TRUE(r.schemaValido) << r.erroSchema;
+            EXPECT_TRUE(r.assinaturaValida);
+            EXPECT_NE(r.mensagem.find("<nSeqEvento>2</nSeqEvento>"), std::string::npos);
+            EXPECT_NE(r.mensagem.find("<xCorrecao>Descricao dos Produtos : Arroz branco tipo 1, pacote de 5 kg| "
+                                      "Outros : Pedido n 77 e 78</xCorrecao>"),
+                      std::string::npos)
+                << r.mensagem;
+        }
+    TDmCartaCorrecao lidas;
+    ASSERT_TRUE(lidas.Buscar("notafiscalref=" + std::to_string(h.referencia)));
+    Dataset& t = lidas.memTable(1);
+    ASSERT_EQ(t.recordCount(), 2);
+    for (t.first(); !t.eof(); t.next()) {
+        const bool autorizada = t.fieldByName("Referencia").asInteger() == letra;
+        EXPECT_EQ(t.fieldByName("StatusCorrecao").asInteger(), autorizada ? 3 : 0);
+        EXPECT_EQ(t.fieldByName("Protocolo").asString().empty(), !autorizada);
+    }
+    // Sent again (a retry): answered from what is stored.
+    ASSERT_TRUE(dm.EnviarCartaCorrecaoQV(letra));
+    EXPECT_EQ(eventos("110110"), 1);
+    EXPECT_NE(repositorio(h.referencia, "RETORNO_CCe_2").find("<procEventoNFe"), std::string::npos)
+        << "tags are compared without regard to case";
+
+    // The current note: the chosen file and the letter beside it.
+    const fs::path pasta = dir.path() / "contador";
+    fs::create_directories(pasta);
+    ResultadoExportacao r;
+    ExportarNota(dm, {h.referencia, ref, "Emitida", h.chave}, pasta, true, r, pasta / "nota.xml");
+    EXPECT_EQ(r.arquivos, 2);
+    EXPECT_EQ(r.pdfsFalhos, 0);
+    conferir(pasta / "nota.xml", "procNFe_v4.00.xsd", "infNFe");
+    conferir(pasta / "nota_110110-procEventoNFe.xml", "procCCeNFe_v1.00.xsd", "infEvento");
+    EXPECT_TRUE(fs::exists(pasta / (h.chave + "-nfe.pdf")));
+}
+
+// The period: an issued note, a cancelled one (only its cancellation) and
+// a voided range; model 65 alone still brings the voidings.
+TEST_F(ServicoFiscalTest, APeriodExportWritesEachNoteOnceAndTheVoidingsOfThePeriod) {
+    TDmRegistroFiscal dm;
+    const int emitida = gravar();
+    const int cancelada = gravar();
+    ASSERT_TRUE(dm.EnviarNotaFiscalQV(emitida)) << ultimaMensagem();
+    ASSERT_TRUE(dm.EnviarNotaFiscalQV(cancelada)) << ultimaMensagem();
+    ASSERT_TRUE(dm.CancelarNotaFiscalQV(cancelada, "Cliente desistiu da compra no balcao")) << ultimaMensagem();
+    const Cabecalho e = lido(emitida), c = lido(cancelada);
+    ASSERT_TRUE(dm.InutilizarNotaFiscalQVLista(c.numero + 3, c.numero + 4, "1", "55", "Numeracao pulada por falha"))
+        << ultimaMensagem();
+    ASSERT_TRUE(carta(e.referencia, 1, {{10, "Pedido do cliente numero 1234"}}) > 0);
+    TDmCartaCorrecao cartas;
+    ASSERT_TRUE(cartas.Buscar("notafiscalref=" + std::to_string(e.referencia)));
+    ASSERT_TRUE(dm.EnviarCartaCorrecaoQV(cartas.memTable(1).fieldByName("Referencia").asInteger())) << ultimaMensagem();
+
+    const DateTime hoje = currentClock().now();
+    const fs::path todos = dir.path() / "todos";
+    fs::create_directories(todos);
+    std::vector<std::pair<int, int>> passos;
+    const ResultadoExportacao r =
+        ExportarPeriodo(dm, todos, false, hoje.addDays(-1), hoje, "", [&](int f, int n) { passos.emplace_back(f, n); });
+    EXPECT_EQ(passos, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    EXPECT_EQ(r.semXml, 0);
+    std::set<std::string> nomes;
+    for (const auto& f : fs::directory_iterator(todos))
+        nomes.insert(f.path().filename().string());
+    ASSERT_EQ(nomes.size(), 4u) << testing::PrintToString(nomes);
+    EXPECT_TRUE(nomes.count(e.chave + ".xml"));
+    EXPECT_TRUE(nomes.count(e.chave + "_110110-procEventoNFe.xml"));
+    EXPECT_TRUE(nomes.count(c.chave + "-Canc.xml"));
+    EXPECT_FALSE(nomes.count(c.chave + ".xml"));
+    std::string inutilizacao;
+    for (const auto& n : nomes)
+        if (n.ends_with("-Inut.xml"))
+            inutilizacao = n;
+    ASSERT_FALSE(inutilizacao.empty());
+    conferir(todos / (e.chave + ".xml"), "procNFe_v4.00.xsd", "infNFe");
+    conferir(todos / (c.chave + "-Canc.xml"), "procEventoCancNFe_v1.00.xsd", "infEvento");
+    conferir(todos / inutilizacao, "procInutNFe_v4.00.xsd", "infInut");
+
+    const fs::path nfce = dir.path() / "nfce";
+    fs::create_directories(nfce);
+    ExportarPeriodo(dm, nfce, false, hoje.addDays(-1), hoje, "65");
+    std::vector<std::string> soInutilizacao;
+    for (const auto& f : fs::directory_iterator(nfce))
+        soInutilizacao.push_back(f.path().filename().string());
+    EXPECT_EQ(soInutilizacao, std::vector<std::string>{inutilizacao});
+}
+
+// The documents other companies issued to this one: fetched by NSU (the
+// last NSU kept in the settings), by key, manifested once.
+TEST_F(ServicoFiscalTest, ReceivedDocumentsAreFetchedByNsuAndKeyAndManifested) {
+    // A note issued here stands for one a supplier issued: its procNFe and a summary.
+    TDmRegistroFiscal dm;
+    const int ref = gravar();
+    ASSERT_TRUE(dm.EnviarNotaFiscalQV(ref)) << ultimaMensagem();
+    const Cabecalho h = lido(ref);
+    const std::string proc = repositorio(h.referencia, "Retorno_NFE");
+    const std::string outra = "35261299887766000155550010000007771000077712";
+    const std::string resumo = "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + outra +
+                               "</chNFe><CNPJ>99887766000155</CNPJ><xNome>FORNECEDOR DE TESTE LTDA</xNome>"
+                               "<IE>111222333444</IE><dhEmi>2026-12-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF>"
+                               "<vNF>1520.35</vNF><digVal>vFL68WETQ+mvj1aJAMDx+oVi928=</digVal>"
+                               "<dhRecbto>2026-12-10T09:00:05-03:00</dhRecbto><nProt>135260000099999</nProt>"
+                               "<cSitNFe>1</cSitNFe></resNFe>";
+    sefaz->comEstado([&](test::EstadoSefaz& e) {
+        e.distribuicao.push_back({"000000000000101", "resNFe_v1.01.xsd", outra, resumo, {}});
+        e.distribuicao.push_back({"000000000000102", "procNFe_v4.00.xsd", h.chave, proc, {}});
+    });
+
+    ASSERT_TRUE(dm.BuscarNFeManifestacaoNSU("0")) << ultimaMensagem();
+    EXPECT_EQ(configuracao("RetornoNSU"), "138");
+    EXPECT_EQ(configuracao("UltimoNSU"), "000000000000102");
+    EXPECT_EQ(configuracao("MaximoNSU"), "000000000000102");
+    EXPECT_EQ(configuracao("MensagemNSU"), "DOCUMENTO LOCALIZADO (2 DOCUMENTO(S))");
+    const auto lista = pedir("GET", "ManifestacaoDestinatario/excluido=false&");
+    ASSERT_TRUE(lista.is_array()) << lista.dump();
+    ASSERT_EQ(lista.size(), 2u);
+    for (const auto& row : lista) {
+        EXPECT_EQ(row.value("sitConf", ""), "Sem Manifestação");
+        if (row.value("chave", "") == outra) {
+            EXPECT_EQ(row.value("emitente", ""), "FORNECEDOR DE TESTE LTDA");
+            EXPECT_EQ(row.value("valor", 0.0), 1520.35);
+        }
+    }
+    EXPECT_NE(dm.BuscarXMLManifestacaoDestinatario("chave=" + h.chave).find("<nfeProc"), std::string::npos);
+    EXPECT_EQ(dm.BuscarXMLManifestacaoDestinatario("chave=" + outra), "");
+
+    // Nothing after the last NSU.
+    ASSERT_TRUE(dm.BuscarNFeManifestacaoNSU(configuracao("UltimoNSU"))) << ultimaMensagem();
+    EXPECT_EQ(configuracao("RetornoNSU"), "137");
+    // By key.
+    ASSERT_TRUE(dm.BuscarNFeManifestacaoChave(h.chave)) << ultimaMensagem();
+    EXPECT_EQ(configuracao("RetornoNSU"), "138");
+
+    EXPECT_FALSE(dm.EnviarNFeManifestacao(outra, "Operação não Realizada", "curta"));
+    EXPECT_EQ(ultimaMensagem(), "ERRO: A justificativa deve ter de 15 a 255 caracteres");
+    ASSERT_TRUE(dm.EnviarNFeManifestacao(outra, "Ciência da Operação", "")) << ultimaMensagem();
+    ASSERT_TRUE(dm.EnviarNFeManifestacao(outra, "Ciência da Operação", "")) << "a retry is answered again";
+    EXPECT_EQ(eventos("210210"), 1);
+    for (const auto& r : sefaz->recebidas())
+        if (r.mensagem.find("<tpEvento>210210</tpEvento>") != std::string::npos) {
+            EXPECT_TRUE(r.schemaValido) << r.erroSchema;
+            EXPECT_NE(r.mensagem.find("<cOrgao>91</cOrgao>"), std::string::npos);
+        }
+    EXPECT_EQ(configuracao("RetornoNSU"), "135");
+    ASSERT_TRUE(dm.EnviarNFeManifestacao(outra, "Operação não Realizada", "Mercadoria devolvida na portaria / sem nota"))
+        << ultimaMensagem();
+    for (const auto& row : pedir("GET", "ManifestacaoDestinatario/excluido=false&chave=" + outra + "&"))
+        EXPECT_EQ(row.value("sitConf", ""), "Operação não Realizada");
+    // A key the distribution never gave is unknown at SEFAZ.
+    EXPECT_FALSE(dm.EnviarNFeManifestacao(std::string(44, '1'), "Confirmação da Operação", ""));
+}
+
+TEST_F(ServicoFiscalTest, TheReadinessChecksAnswerFromTheCertificateAndSefaz) {
+    TDmRegistroFiscal dm;
+    EXPECT_NE(dm.VerificarCertificado().find("corretamente"), std::string::npos) << dm.VerificarCertificado();
+    EXPECT_TRUE(dm.VerificarConexaoSEFAZ("55").starts_with("107")) << dm.VerificarConexaoSEFAZ("55");
+    EXPECT_TRUE(dm.VerificarCadastroSEFAZ("55").starts_with("111")) << dm.VerificarCadastroSEFAZ("55");
+    sefaz->falhar("NFeStatusServico4", test::FalhaSefaz::ForaServico108);
+    EXPECT_TRUE(dm.VerificarConexaoSEFAZ("55").starts_with("108")) << dm.VerificarConexaoSEFAZ("55");
 }
 
 } // namespace

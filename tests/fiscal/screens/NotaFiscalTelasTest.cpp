@@ -3,7 +3,11 @@
 // then cancelled from the NF-e list. Each screen is drawn (QUORVEL_PNG_DIR).
 
 #include "fiscal/screens/TelasFiscais.h"
+#include "fiscal/screens/TFrmCartaCorrecao.h"
 #include "fiscal/screens/TfrmCancInutMotivoNF.h"
+#include "fiscal/screens/TfrmCheckListNfe.h"
+#include "fiscal/screens/TfrmExportarXML.h"
+#include "fiscal/screens/TfrmManifestacaoDestinatario.h"
 #include "fiscal/screens/TfrmNotaFiscalCompleto.h"
 #include "fiscal/screens/TfrmRegistroNotaFiscal.h"
 
@@ -13,6 +17,8 @@
 #include "backend/FiscalService.h"
 #include "data/connection/TDmPrincipal.h"
 #include "platform/dataset/Dataset.h"
+#include "printing/report/ReportRenderer.h"
+#include "printing/report/ReportViewer.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/editors/AcoesRegistro.h"
 #include "records/editors/PainelEmpresaEditor.h"
@@ -21,7 +27,11 @@
 #include "tests/standins/sefaz/SefazStandIn.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +43,25 @@
 
 namespace qv::test {
 namespace {
+
+// The preview of what the screens print, kept to look at.
+class Impressos : public report::ReportViewer {
+public:
+    void show(const report::PreparedReport& r, const report::ViewerOptions&, const report::ViewerActions&) override {
+        mostrados.push_back(r);
+    }
+    bool choosePrinter(report::PrintJob&) override { return false; }
+    std::vector<report::PreparedReport> mostrados;
+};
+
+std::string textoImpresso(const report::PreparedReport& r) {
+    std::string out;
+    for (const auto& p : r.pages)
+        for (const auto& item : p.items)
+            if (const auto* t = std::get_if<report::TextItem>(&item))
+                out += t->markup + "\n";
+    return out;
+}
 
 class NotaFiscalTelasTest : public EditoresTeste {
 protected:
@@ -160,6 +189,119 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     EXPECT_EQ(t->fieldByName("Status").asString(), "Emitida");
     selecionar(*lista, 0);
     desenhar(lista.get(), "fiscal-lista-nfe");
+    // The row's picture in the "Status NF" column.
+    EXPECT_EQ(lista->lvwListagem->model()->index(0, 0).data(RoleTextos).toMap().value(QStringLiteral("ImagemAuxiliar")),
+              QStringLiteral("Emitida"));
+
+    // The correction letter: written, sent, authorised and printed.
+    Impressos impressos;
+    report::setDefaultReportViewer(&impressos);
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        auto* c = dynamic_cast<TFrmCartaCorrecao*>(w);
+        if (!c)
+            return;
+        c->show();
+        EXPECT_FALSE(c->Edit[9]->isEnabled());
+        c->CheckBox[9]->setChecked(true);
+        EXPECT_TRUE(c->Edit[9]->isEnabled());
+        c->Edit[9]->setText(QString::fromUtf8("Pedido do cliente número 4521, entrega na loja 2"));
+        desenhar(c, "fiscal-carta-correcao-nova");
+        EXPECT_EQ(c->SeqEvento(), 1);
+        c->xxbtnGravarClick();
+        EXPECT_EQ(c->lblStatus->text(), QStringLiteral("Autorizada"));
+        EXPECT_FALSE(c->rtgDados->isEnabled());
+        desenhar(c, "fiscal-carta-correcao-autorizada");
+        c->reject();
+    };
+    lista->btnCartaCorrecao->click();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a gravação da Carta de Correção?",
+                                                  "Carta de Correção Autorizada.\rDeseja imprimir a Carta de Correção?"}));
+    ASSERT_EQ(impressos.mostrados.size(), 1u);
+    EXPECT_NE(textoImpresso(impressos.mostrados[0]).find("Outros : Pedido do cliente numero 4521"), std::string::npos)
+        << textoImpresso(impressos.mostrados[0]);
+    if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d)
+        std::ofstream(std::filesystem::path(d) / "fiscal-carta-correcao-impressa.png", std::ios::binary)
+            << report::renderPng(impressos.mostrados[0], 0, 110);
+    report::setDefaultReportViewer(nullptr);
+
+    // The documents addressed to the company: a supplier's summary and a whole note.
+    Dataset* atual = lista->TabelaPrincipal();
+    const std::string chave = atual->fieldByName("Chave").asString();
+    const std::string outra = "35261299887766000155550010000007771000077712";
+    sefaz->comEstado([&](EstadoSefaz& e) {
+        e.distribuicao.push_back(
+            {"000000000000101", "resNFe_v1.01.xsd", outra,
+             "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + outra +
+                 "</chNFe><CNPJ>99887766000155</CNPJ><xNome>DISTRIBUIDORA BOA VISTA LTDA</xNome><IE>111222333444</IE>"
+                 "<dhEmi>2026-12-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1520.35</vNF>"
+                 "<digVal>vFL68WETQ+mvj1aJAMDx+oVi928=</digVal><dhRecbto>2026-12-10T09:00:05-03:00</dhRecbto>"
+                 "<nProt>135260000099999</nProt><cSitNFe>1</cSitNFe></resNFe>",
+             {}});
+    });
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        auto* m = dynamic_cast<TfrmManifestacaoDestinatario*>(w);
+        if (!m)
+            return;
+        m->show();
+        m->lblbtnConsultarNSU->click();
+        EXPECT_EQ(m->edtConsultarNSUUltNSU->text(), QString());
+        m->edtConsultarNSUUltNSU->setText(QStringLiteral("0"));
+        desenhar(m, "fiscal-manifestacao-nsu");
+        m->lblbtnConsultarNSUConsultarClick();
+        EXPECT_EQ(m->edtConsultarNSUUltNSU->text(), QStringLiteral("000000000000101"));
+        EXPECT_EQ(m->lblStatus->text(), QStringLiteral("Status: 138"));
+        ASSERT_EQ(m->Linhas(), 1);
+        m->cancelarPainel();
+        m->Selecionar(0);
+        m->lblbtnEnviarManifestacao->click();
+        m->cbxEnviarManifestacaoTipoManifestacao->setCurrentIndex(1);
+        m->lblbtnEnviarManifestacaoEnviarClick();
+        EXPECT_EQ(m->lblStatus->text(), QStringLiteral("Status: 135"));
+        EXPECT_EQ(m->lvwListagem->item(0, 6)->text(), QString::fromUtf8("Ciência da Operação"));
+        desenhar(m, "fiscal-manifestacao");
+        m->accept();
+    };
+    lista->lblbtnManifestacaoDestinatario->click();
+    esperar();
+    textos();
+
+    // The current note's XML, for the accountant.
+    const auto pasta = dir.path() / "xml";
+    std::filesystem::create_directories(pasta);
+    servicos->arquivos = {QString::fromStdString((pasta / (chave + ".xml")).string())};
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        auto* x = dynamic_cast<TfrmExportarXML*>(w);
+        if (!x)
+            return;
+        x->show();
+        EXPECT_FALSE(x->edtDataInicial->isEnabled());
+        desenhar(x, "fiscal-exportar-xml");
+        x->btnExportarClick();
+        x->cbxTipoExportacao->setCurrentIndex(1);
+        EXPECT_TRUE(x->edtDataInicial->isEnabled());
+        desenhar(x, "fiscal-exportar-xml-periodo");
+        x->reject();
+    };
+    lista->btnExportarXML->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Exportação concluída"});
+    EXPECT_TRUE(std::filesystem::exists(pasta / (chave + ".xml")));
+    EXPECT_TRUE(std::filesystem::exists(pasta / (chave + "_110110-procEventoNFe.xml")));
+
+    // The readiness check list against the stand-ins.
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        auto* c = dynamic_cast<TfrmCheckListNfe*>(w);
+        if (!c)
+            return;
+        c->ConexaoInternet = [] { return true; };
+        c->show();
+        c->CornerButton1Click();
+        EXPECT_EQ(c->Linhas(), 4);
+        EXPECT_EQ(c->Label7->text(), QString::fromUtf8("Verificação Concluída"));
+        EXPECT_TRUE(c->Label3->text().startsWith(QString::fromUtf8("Conexão com a SEFAZ - ")));
+        desenhar(c, "fiscal-check-list");
+        c->accept();
+    };
+    lista->btnCheckList->click();
 
     servicos->aoExecutarModal = [&](QWidget* w) {
         if (auto* d = dynamic_cast<TfrmCancInutMotivoNF*>(w)) {
@@ -169,16 +311,29 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
             d->btnOkClick();
         }
     };
+    textos();
     lista->btnCancelarNF->click();
     esperar();
-    // The stand-in's clock and the screen's differ here, so the 24-hour question may come first.
-    const auto ditos = textos();
-    ASSERT_FALSE(ditos.empty());
-    EXPECT_EQ(ditos.back(), "Nota Fiscal Cancelada");
+    // A note issued a moment ago is cancelled without a deadline question.
+    EXPECT_EQ(textos(), std::vector<std::string>{"Nota Fiscal Cancelada"});
     t = lista->TabelaPrincipal();
     t->first();
     EXPECT_EQ(t->fieldByName("Status").asString(), "Cancelada");
     desenhar(lista.get(), "fiscal-lista-nfe-cancelada");
+    EXPECT_EQ(lista->lvwListagem->model()->index(0, 0).data(RoleTextos).toMap().value(QStringLiteral("ImagemAuxiliar")),
+              QStringLiteral("Cancelada"));
+
+    // A cancelled note still prints, but is neither viewed, e-mailed, corrected nor issued again.
+    selecionar(*lista, 0);
+    lista->btnReenviar->click();
+    lista->btnReenviarEmail->click();
+    lista->btnCartaCorrecao->click();
+    EXPECT_EQ(lista->ValidarAlteracao(false, false), QString::fromUtf8("Não é possível visualizar NF Cancelada"));
+    EXPECT_EQ(textos(), (std::vector<std::string>{
+                            "Só é possível reenviar Nota Fiscal Pendente",
+                            "Nota Fiscal não pode enviar E-mail pois já está Cancelada",
+                            "Só é possível fazer carta de correção para Nota Fiscal emitida pela própria empresa "
+                            "modelo 55 e Autorizada"}));
 }
 
 } // namespace

@@ -87,6 +87,8 @@ public:
     bool distribuicaoEsgotada = false;
 
     std::map<std::string, DocumentoSefaz> documentos;
+    // Manifestations registered, as key + event type.
+    std::set<std::string> manifestacoes;
     std::map<std::string, ReciboSefaz> recibos;
     std::vector<InutilizacaoSefaz> inutilizacoes;
     // How many 105 answers a receipt gets before its 104.

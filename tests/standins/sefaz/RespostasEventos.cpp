@@ -37,6 +37,14 @@ std::string descricaoEvento(const std::string& tipo) {
         return "Cancelamento por substituicao registrado";
     if (tipo == "110110")
         return "Carta de Correção registrada";
+    if (tipo == "210200")
+        return "Confirmacao da Operacao registrada";
+    if (tipo == "210210")
+        return "Ciencia da Operacao registrada";
+    if (tipo == "210220")
+        return "Desconhecimento da Operacao registrado";
+    if (tipo == "210240")
+        return "Operacao nao Realizada registrada";
     return "Evento registrado";
 }
 
@@ -48,9 +56,20 @@ std::string processarEvento(ChamadaSefaz& c, const std::string& evento, const st
     const std::string tipo = valorTag(evento, "tpEvento");
     auto it = e.documentos.find(chave);
     cStat = 135;
+    // The recipient's manifestation, at the national environment, on a
+    // document it was given by the distribution (or one authorised here).
+    const bool manifestacao = tipo.rfind("2102", 0) == 0;
+    bool distribuida = false;
+    for (const auto& i : e.distribuicao)
+        distribuida = distribuida || i.chave == chave;
     if (c.assinado && !c.assinaturaValida)
         cStat = 297;
-    else if (it == e.documentos.end())
+    else if (manifestacao) {
+        if (it == e.documentos.end() && !distribuida)
+            cStat = 494;
+        else if (e.manifestacoes.count(chave + tipo))
+            cStat = 573;
+    } else if (it == e.documentos.end())
         // An EPEC comes before its document; the others need it.
         cStat = tipo == "110140" ? 136 : 494;
     else if (tipo == "110111" || tipo == "110112") {
@@ -80,7 +99,9 @@ std::string processarEvento(ChamadaSefaz& c, const std::string& evento, const st
     if (!nProt.empty())
         r += "<nProt>" + nProt + "</nProt>";
     r += "</infEvento></retEvento>";
-    if (cStat == 135) {
+    if (cStat == 135 && manifestacao)
+        e.manifestacoes.insert(chave + tipo);
+    if (cStat == 135 && it != e.documentos.end()) {
         DocumentoSefaz& d = it->second;
         d.eventos.push_back("<procEventoNFe versao=\"1.00\">" + evento + r + "</procEventoNFe>");
         d.tipos.push_back(tipo);
