@@ -76,6 +76,16 @@ std::optional<Reply> openEmitter(BackendService& service, Call& call, std::uniqu
     return std::nullopt;
 }
 
+// "99.999.999/9999-99" or "999.999.999-99"; other texts as they are.
+std::string maskedDocument(const std::string& d)
+{
+    if (d.size() == 14 && text::digitsOnly(d) == d)
+        return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12);
+    if (d.size() == 11 && text::digitsOnly(d) == d)
+        return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9);
+    return d;
+}
+
 Reply resultRow(const std::string& resultado)
 {
     return Reply::data(Json::array({Json{{"Resultado", resultado}}}).dump());
@@ -385,7 +395,7 @@ Reply checkCertificate(BackendService& service, Call& call)
         if (venc < service.now())
             return resultRow("Certificado vencido em " + venc.toBrazilianDate());
         return resultRow("Certificado instalado corretamente. Titular: " + ssl.CertRazaoSocial() + " CNPJ: " +
-                         ssl.CertCNPJ() + " Validade: " + venc.toBrazilianDate());
+                         maskedDocument(ssl.CertCNPJ()) + " Validade: " + venc.toBrazilianDate());
     } catch (const std::exception& ex) {
         return resultRow("Certificado não carregado: " + text::trim(ex.what()));
     }

@@ -173,7 +173,7 @@ private:
         const auto& nf = table(service_, "notafiscal");
         store_.transaction([&] {
             for (const auto& row : live(service_, store_, "notafiscal", {{"registro_Ref", true, group_, {}}}))
-                store_.update(nf, memberInt(row, "referencia"), change.dump(), service_.now());
+                store_.update(nf, memberInt(row, "referencia"), documentFrom(nf, change).dump(), service_.now());
         });
     }
 

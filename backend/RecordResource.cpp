@@ -465,6 +465,22 @@ std::vector<StoredRow> recordHeaders(const SaveContext& ctx, std::string_view re
     return out;
 }
 
+// The change's members under the names the catalog gives them (the
+// authorisation time is "dHRecbto" there), so reads find them; members the
+// catalog lacks stay as they are.
+Json catalogNames(const EntityDescriptor& nf, const Json& change)
+{
+    Json out = documentFrom(nf, change);
+    for (auto it = change.begin(); it != change.end(); ++it) {
+        bool known = false;
+        for (const auto& f : nf.fields)
+            known = known || text::iequals(f.name, it.key());
+        if (!known)
+            out[it.key()] = it.value();
+    }
+    return out;
+}
+
 Reply updateHeaders(const SaveContext& ctx, std::string_view refText, const Json& change)
 {
     auto headers = recordHeaders(ctx, refText);
@@ -472,7 +488,8 @@ Reply updateHeaders(const SaveContext& ctx, std::string_view refText, const Json
         return Reply::readRefusal(404, "Nota fiscal não encontrada");
     ctx.store.transaction([&] {
         for (const auto& row : headers)
-            ctx.store.update(*ctx.tables.notaFiscal, row.referencia, change.dump(), ctx.now);
+            ctx.store.update(*ctx.tables.notaFiscal, row.referencia, catalogNames(*ctx.tables.notaFiscal, change).dump(),
+                             ctx.now);
     });
     return Reply::done();
 }

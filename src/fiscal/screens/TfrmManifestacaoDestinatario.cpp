@@ -63,6 +63,13 @@ QString valorTela(Field& f, const char* campo) {
         return qs(f.asDateTime().toBrazilianDateTime());
     if (nome == "Valor")
         return dinheiro(f.asCurrency());
+    if (nome == "Cnpj") {
+        const QString d = qs(text::digitsOnly(f.asString()));
+        if (d.size() == 14)
+            return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12);
+        if (d.size() == 11)
+            return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9);
+    }
     return qs(f.asString());
 }
 
@@ -179,6 +186,7 @@ TfrmManifestacaoDestinatario::TfrmManifestacaoDestinatario(QWidget* dono)
     lvwListagem->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwListagem->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwListagem->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwListagem->setWordWrap(false);
     lvwListagem->verticalHeader()->setVisible(false);
     lvwListagem->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     l->addWidget(lvwListagem, 1);

@@ -311,8 +311,9 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
         return;
     bool seguir = true;
     Dataset* t = TabelaPrincipal();
-    const DateTime recebido =
-        t && t->findField("DataHoraProc") ? t->fieldByName("DataHoraProc").asDateTime() : DateTime();
+    // The authorisation time; a note without one has no deadline to ask about.
+    const auto campoRecebido = t ? t->findField("DHRecbto") : std::nullopt;
+    const DateTime recebido = campoRecebido ? campoRecebido->asDateTime() : currentClock().now();
     if (const std::string p = PerguntaPrazoCancelamento(campo("Modelo"), recebido, currentClock().now()); !p.empty())
         seguir = confirmado(p);
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());

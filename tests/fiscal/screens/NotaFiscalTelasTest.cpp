@@ -217,7 +217,7 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma a gravação da Carta de Correção?",
                                                   "Carta de Correção Autorizada.\rDeseja imprimir a Carta de Correção?"}));
     ASSERT_EQ(impressos.mostrados.size(), 1u);
-    EXPECT_NE(textoImpresso(impressos.mostrados[0]).find("Outros : Pedido do cliente numero 4521"), std::string::npos)
+    EXPECT_NE(textoImpresso(impressos.mostrados[0]).find("Outros: Pedido do cliente número 4521"), std::string::npos)
         << textoImpresso(impressos.mostrados[0]);
     if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d)
         std::ofstream(std::filesystem::path(d) / "fiscal-carta-correcao-impressa.png", std::ios::binary)
