@@ -56,6 +56,13 @@ EntityRegistry builtinEntities()
                                 {"funcaoOpcoes", FieldType::String, 50}, {"padraoFiltro", FieldType::String, 50},
                                 // set on the filters that only one report uses
                                 {"relatorio_Ref", FieldType::Integer, 0}}});
+    // The NF-e other companies issued to this one, whole, as the national
+    // distribution delivered them; read by key, written only by the fiscal service.
+    registry.add({0, "RepositorioXMLEntrada", {{"referencia", FieldType::Integer, 0},
+                                               {"dataCadastro", FieldType::DateTime, 0},
+                                               {"chave", FieldType::String, 50},
+                                               {"nsu", FieldType::String, 20},
+                                               {"xml", FieldType::Memo, 0}}});
     registry.add({0, "OpcaoFiltro", {{"referencia", FieldType::Integer, 0}, {"funcao", FieldType::String, 50},
                                      {"restricao", FieldType::String, 100}, {"opcao", FieldType::String, 50}}});
     return registry;

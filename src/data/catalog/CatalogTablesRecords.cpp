@@ -520,16 +520,6 @@ constexpr CatalogFieldRow kTabela120[] = {
     {"Importada", "", String, 3, Line2, Virtual},
 };
 
-// 122 RepositorioXMLEntrada: the NF-e other companies issued to this one,
-// as the national distribution delivered them.
-constexpr CatalogFieldRow kTabela122[] = {
-    {"Referencia", "", Integer, 0, Line1},
-    {"DataCadastro", "Data Cadastro", DateTime, 0, Hidden, Plain, {}, "now"},
-    {"Chave", "Chave NFe", String, 50, Line1},
-    {"Nsu", "", String, 20, Line1},
-    {"Xml", "", Memo, 0, Line1},
-};
-
 constexpr DefTabela kTabelas[] = {
     {true, 18, "registro", kTabela18},
     {true, 19, "registro_item", kTabela19},
@@ -548,7 +538,6 @@ constexpr DefTabela kTabelas[] = {
     {true, 71, "LogNFe", kTabela71},
     {true, 21, "repositorioxml", kTabela21},
     {true, 120, "ManifestacaoDestinatario", kTabela120},
-    {true, 122, "RepositorioXMLEntrada", kTabela122},
 };
 
 } // namespace
