@@ -71,7 +71,7 @@ int seedDemoData(BackendService& service, CompanyStore& store)
     for (const Parte& p : partes) {
         clientes.push_back(add(store, *empresa,
                                {{"razaoSocial", p.razao}, {"nomeFantasia", p.fantasia}, {"status", "Ativo"},
-                                {"limiteCredito", p.limite}},
+                                {"tipo", "Cliente"}, {"limiteCredito", p.limite}},
                                now));
         ++added;
     }

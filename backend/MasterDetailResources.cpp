@@ -133,6 +133,7 @@ Reply masterDetailWrite(BackendService& service, Call& call) {
             std::set<std::int64_t> kept;
             for (const auto& d : details) {
                 Json doc = documentFrom(detail, d);
+                completarMunicipio(detail, doc);
                 if (const auto* f = detail.field(md->detailRef))
                     doc[f->name] = masterRef;
                 std::int64_t ref = memberInt(d, "referencia");

@@ -58,6 +58,39 @@ const std::vector<MunicipioIbge>& municipios()
 
 } // namespace
 
+std::optional<std::int64_t> codigoMunicipioIbge(std::string_view cidade, std::string_view uf)
+{
+    const std::string chave = dobrar(cidade), estado = text::asciiUpper(text::trim(uf));
+    if (chave.empty() || estado.size() != 2)
+        return std::nullopt;
+    for (const auto& m : municipios())
+        if (m.chave == chave && m.uf == estado)
+            return m.codigo;
+    return std::nullopt;
+}
+
+void completarMunicipio(const EntityDescriptor& entity, Json& doc)
+{
+    const auto* cod = entity.field("Cod_Munic");
+    const auto* cidade = entity.field("Cidade");
+    const auto* estado = entity.field("Estado");
+    if (!cod || !cidade || !estado || !doc.is_object())
+        return;
+    const auto texto = [&](const FieldDescriptor* f) {
+        auto it = doc.find(f->name);
+        return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string atual = text::trim(texto(cod));
+    std::optional<std::int64_t> c = atual.empty() || atual == "0" ? codigoMunicipioIbge(texto(cidade), texto(estado))
+                                                                   : parseId(atual);
+    if (!c || *c < 1000000)
+        return;
+    doc[cod->name] = std::to_string(*c);
+    // The state's code is the first two digits of the city's.
+    if (const auto* uf = entity.field("Cod_Uf"); uf && text::trim(texto(uf)).empty())
+        doc[uf->name] = std::to_string(*c / 100000);
+}
+
 // Municipio/<filters>: the IBGE municipality list, read-only; "id" is the
 // IBGE code, "nomeMunicipio" finds the text anywhere in the name, "uf" keeps
 // one state; paged like any list.

@@ -33,6 +33,11 @@ std::optional<Reply> checkUserRef(const Call& call, std::string_view refUsuario)
 std::optional<std::int64_t> parseId(std::string_view text);
 // The customer type the sender's user is restricted to; empty for none.
 std::string customerTypeOfLogin(BackendService& service, const Call& call);
+// The IBGE code of a city in a state (case and accents ignored).
+std::optional<std::int64_t> codigoMunicipioIbge(std::string_view cidade, std::string_view uf);
+// An address written without its IBGE code gets the one of its city and
+// state, as the programs send the names only.
+void completarMunicipio(const EntityDescriptor& entity, Json& doc);
 // The session's own user row is an administrator or master one.
 bool loginIsAdministrator(BackendService& service, const Call& call);
 // The retry key's owner of the sender's inserts: its session and station.

@@ -149,6 +149,37 @@ TEST_F(EntityActionsTest, MasterAndDetailsStandOrFallTogether) {
     EXPECT_EQ(still["cidade"], "Urupema");
 }
 
+// The programs send a city by name: its IBGE code, which the NF-e needs,
+// comes from the municipality list; a code sent is kept.
+TEST_F(EntityActionsTest, AnAddressGetsTheIbgeCodeOfItsCity) {
+    auto ana = login("ana@loja.com.br");
+    const struct {
+        const char* cidade;
+        const char* estado;
+        const char* enviado;
+        const char* guardado;
+    } casos[] = {{"São Paulo", "SP", "", "3550308"},
+                 {"sao paulo", "sp", "0", "3550308"},
+                 {"Campinas", "SP", "3509502", "3509502"},
+                 {"Lages", "SP", "", ""}, // not in that state
+                 {"Cidade Nenhuma", "SC", "", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cidade);
+        nlohmann::ordered_json corpo{
+            {"baseDadosCliente", ana.refCliente},
+            {"listaClassEmpresa", lista({{{"referencia", 0}, {"razaoSocial", "Cliente"}}})},
+            {"listaClassEmpresaEndereco",
+             lista({{{"cidade", c.cidade}, {"estado", c.estado}, {"cod_Munic", c.enviado}}})}};
+        auto r = put(ana, "ClienteCompleto", corpo);
+        ASSERT_EQ(r.status, 200) << r.body;
+        const auto ref = r.json()["referencia"].get<std::int64_t>();
+        auto e = get(ana, "Endereco/empresa_Ref=" + std::to_string(ref) + "&databasecliente=1&").json()[0];
+        EXPECT_EQ(e.value("cod_Munic", ""), c.guardado) << e.dump();
+        if (*c.guardado)
+            EXPECT_EQ(e.value("cod_Uf", ""), std::string(c.guardado).substr(0, 2));
+    }
+}
+
 TEST_F(EntityActionsTest, ReportsLeaveSecretsOut) {
     auto ana = login("ana@loja.com.br");
     auto def = put(ana, "Relatorio", {{"baseDadosCliente", ana.refCliente}, {"descricao", "Usuários"}});

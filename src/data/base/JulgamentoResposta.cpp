@@ -86,6 +86,12 @@ std::string textoDoErro(std::string_view texto) {
     return semAspas(texto);
 }
 
-std::string semAspas(std::string_view texto) { return text::replaceAll(std::string(texto), "\"", ""); }
+std::string semAspas(std::string_view texto) {
+    // A reply that is one JSON string is read as one, so its escaped line
+    // breaks reach the message as line breaks, not as "\r\n".
+    const nlohmann::json j = analisar(text::trim(texto));
+    const std::string t = j.is_string() ? j.get<std::string>() : std::string(texto);
+    return text::replaceAll(t, "\"", "");
+}
 
 } // namespace qv

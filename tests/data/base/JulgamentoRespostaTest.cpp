@@ -46,6 +46,9 @@ TEST(JulgamentoRespostaTest, WritesAreJudgedByStructure) {
     EXPECT_EQ(msg.mensagemUsuario, "Estoque negativo");
     EXPECT_EQ(textoDoErro(R"({"error":"Registro em edição"})"), "Registro em edição");
     EXPECT_EQ(textoDoErro(R"("ERRO: em uso")"), "ERRO: em uso");
+    // One JSON string: its escapes are read, its inner quotes still go.
+    EXPECT_EQ(semAspas(R"("ERRO: linha 1\r\nlinha \"2\"")"), "ERRO: linha 1\r\nlinha 2");
+    EXPECT_EQ(semAspas(R"(ERRO: "a" \r\n)"), R"(ERRO: a \r\n)"); // plain text is left as it is
 }
 
 } // namespace
