@@ -2,6 +2,7 @@
 
 #include "app/ServicosTela.h"
 #include "data/classes/entidades/TClassRepositorioXml.h"
+#include "data/base/TDmBase.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/modules/DmDocumentosFiscais.h"
 #include "data/modules/DmRelatorios.h"
@@ -139,7 +140,15 @@ TFrmCartaCorrecao::TFrmCartaCorrecao(QWidget* dono)
     botoes->addWidget(xxbtnGravar);
     direita->addLayout(botoes);
     connect(xxbtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(xxbtnGravar, &QPushButton::clicked, this, [this] { xxbtnGravarClick(); });
+    connect(xxbtnGravar, &QPushButton::clicked, this, [this] {
+        // A send or print that fails midway ends with its message.
+        try {
+            xxbtnGravarClick();
+        } catch (const AcaoAbortada&) {
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(kUnidade, "Erro#<S1>", {e.what()});
+        }
+    });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
 }
 

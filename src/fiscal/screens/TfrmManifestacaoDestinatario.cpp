@@ -2,6 +2,7 @@
 
 #include "app/ServicosTela.h"
 #include "app/TLoading.h"
+#include "data/base/TDmBase.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/modules/TDmConfiguracao.h"
 #include "data/modules/TDmEntidade.h"
@@ -116,7 +117,15 @@ TfrmManifestacaoDestinatario::TfrmManifestacaoDestinatario(QWidget* dono)
         h->addWidget(cancelar);
         h->addWidget(ok);
         connect(cancelar, &QPushButton::clicked, this, [this] { cancelarPainel(); });
-        connect(ok, &QPushButton::clicked, this, clique);
+        connect(ok, &QPushButton::clicked, this, [clique] {
+            try {
+                clique();
+            } catch (const AcaoAbortada&) {
+            } catch (const std::exception& e) {
+                TLoading::Hide();
+                mostrar("Erro#<S1>", {e.what()});
+            }
+        });
     };
     {
         auto [f, h] = painel("rtgConsultarNSU", QStringLiteral("Consultar NF por NSU"));
@@ -194,8 +203,15 @@ TfrmManifestacaoDestinatario::TfrmManifestacaoDestinatario(QWidget* dono)
     const auto guardado = [this](QPushButton* b, auto f) {
         connect(b, &QPushButton::clicked, this, [b, f] {
             Ocupado o(b);
-            if (o.livre())
+            if (!o.livre())
+                return;
+            try {
                 f();
+            } catch (const AcaoAbortada&) {
+            } catch (const std::exception& e) {
+                TLoading::Hide();
+                mostrar("Erro#<S1>", {e.what()});
+            }
         });
     };
     guardado(lblbtnConsultarNSU, [this] { lblbtnConsultarNSUClick(); });

@@ -5,6 +5,7 @@
 #include "app/TcmdPadrao.h"
 #include "app/TfrmPrincipal.h"
 #include "app/TfrmVisualizarRelatorio.h"
+#include "data/base/TDmBase.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/modules/TDmEntidade.h"
 #include "fiscal/bridge/AcoesNotaFiscal.h"
@@ -134,8 +135,15 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
     const auto guardado = [](QPushButton* b, auto f) {
         QObject::connect(b, &QPushButton::clicked, b, [b, f] {
             Ocupado o(b);
-            if (o.livre())
+            if (!o.livre())
+                return;
+            // An action that fails midway ends with its message, never the program.
+            try {
                 f();
+            } catch (const AcaoAbortada&) {
+            } catch (const std::exception& e) {
+                mostrar("Erro#<S1>", {e.what()});
+            }
         });
     };
     guardado(btnImprimirDanfe, [this] { btnImprimirDanfeClick(); });
@@ -434,9 +442,14 @@ void TfrmNotaFiscalCompleto::ImprimirEspelhoNF(const std::string& ArquivoPDF, bo
     Dataset* nf = TabelaPrincipal();
     if (!nf)
         return;
-    TRelatorio relatorio(std::make_unique<TDmRelatorio>());
-    relatorio.Espelho(*nf, dm.memTable(TDmRegistroCompleto::SlotItem), dm.memTable(1), transportadora.memTable(1),
-                      veiculo.memTable(1), GerarPDF, ArquivoPDF);
+    // A refused report read is told, never the end of the program.
+    try {
+        TRelatorio relatorio(std::make_unique<TDmRelatorio>());
+        relatorio.Espelho(*nf, dm.memTable(TDmRegistroCompleto::SlotItem), dm.memTable(1), transportadora.memTable(1),
+                          veiculo.memTable(1), GerarPDF, ArquivoPDF);
+    } catch (const std::exception& e) {
+        mostrar("Erro#Espelho de Nota Fiscal não pôde ser impresso: <S1>", {e.what()});
+    }
 }
 
 void TfrmNotaFiscalCompleto::btnExportarXMLClick() {

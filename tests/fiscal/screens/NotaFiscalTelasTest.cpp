@@ -222,7 +222,24 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d)
         std::ofstream(std::filesystem::path(d) / "fiscal-carta-correcao-impressa.png", std::ios::binary)
             << report::renderPng(impressos.mostrados[0], 0, 110);
+
+    // The NF mirror from the list's row, and an e-mail this back end does not send.
+    // The stand-in's report service has no company listing yet: the mirror
+    // then says why it was not printed.
+    EXPECT_NO_THROW(lista->btnEspelhoNF->click());
+    const auto espelho = textos();
+    if (impressos.mostrados.size() == 2u) {
+        EXPECT_NE(textoImpresso(impressos.mostrados[1]).find("MERCADINHO DO BAIRRO LTDA"), std::string::npos);
+    } else {
+        ASSERT_EQ(espelho.size(), 1u);
+        EXPECT_TRUE(espelho[0].starts_with("Espelho de Nota Fiscal não pôde ser impresso: ")) << espelho[0];
+    }
     report::setDefaultReportViewer(nullptr);
+    textos();
+    lista->btnReenviarEmail->click();
+    const auto email = textos();
+    ASSERT_FALSE(email.empty());
+    EXPECT_EQ(email.back(), "E-mail não foi enviado, consulte o log para mais detalhes");
 
     // The documents addressed to the company: a supplier's summary and a whole note.
     Dataset* atual = lista->TabelaPrincipal();

@@ -57,6 +57,20 @@ int main(int argc, char** argv) {
     try {
         qv::standin::Encerramento fim;
         qv::test::SefazStandIn sefaz(caCliente);
+        // One supplier's note for whoever asks the distribution, so the
+        // recipient's screens have a document to show and manifest.
+        sefaz.comEstado([](qv::test::EstadoSefaz& e) {
+            const std::string chave43 = "3526129988776600015555001000000777100007771";
+            const std::string chave = chave43 + std::to_string(qv::test::digitoChave(chave43));
+            e.distribuicao.push_back(
+                {"000000000000001", "resNFe_v1.01.xsd", chave,
+                 "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + chave +
+                     "</chNFe><CNPJ>99887766000155</CNPJ><xNome>DISTRIBUIDORA BOA VISTA LTDA</xNome>"
+                     "<IE>111222333444</IE><dhEmi>2026-12-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1520.35</vNF>"
+                     "<digVal>vFL68WETQ+mvj1aJAMDx+oVi928=</digVal><dhRecbto>2026-12-10T09:00:05-03:00</dhRecbto>"
+                     "<nProt>135260000099999</nProt><cSitNFe>1</cSitNFe></resNFe>",
+                 {}});
+        });
         fs::create_directories(pasta);
         std::string servicos = sefaz.textoServicos();
         for (const auto& [secao, linhas] : enderecosConsulta())
