@@ -390,7 +390,9 @@ TEST_F(ContingenciaNFCeTest, ARefusedSubstitutionIsReportedAndTriedAgainUntilItS
 // document cancelled and stores the event SEFAZ keeps, once.
 TEST_F(ContingenciaNFCeTest, ASubstitutionThatStoodButWasNotStoredIsStoredAtTheNextCycle) {
     const auto& cfg = worker->ConfigContigencia();
-    const auto [p, q, substituta, substitutaQ] = pendentes();
+    // Named copies: older compilers refuse to capture structured bindings.
+    const Pendentes chaves = pendentes();
+    const std::string p = chaves.autorizada, q = chaves.naoEnviada, substituta = chaves.substituta;
     bool fora = true;
     std::vector<std::string> xmls;
     worker->OnAtualizaTransmissaoPendente = [&](char t, const std::string& k, const std::string& xml,
