@@ -1,5 +1,8 @@
 #include "exchange/screens/TfrmRegistroEtiqueta.h"
 
+#include "app/TfrmPrincipal.h"
+#include "exchange/screens/TrocaDadosDesktop.h"
+
 #include "app/ServicosTela.h"
 #include "app/TListView.h"
 #include "app/TfrmGridPadrao.h"
@@ -232,6 +235,27 @@ TEST_F(TfrmRegistroEtiquetaTest, ImprimirGuardaOsAjustesEMostraAsEtiquetas) {
     abrir();
     EXPECT_EQ(f->cbxTipo->currentText(), "D");
     EXPECT_EQ(f->edtMargemSuperior->text(), "12,5");
+}
+
+// The side menu's entry opens the screen with an empty list, modally.
+TEST_F(TfrmRegistroEtiquetaTest, OMenuAbreATela) {
+    TfrmPrincipal janela("QV");
+    RegistrarTrocaDados(janela);
+    QStringList abertas;
+    int linhas = -1;
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        abertas << QString::fromLatin1(w->metaObject()->className());
+        if (auto* e = qobject_cast<TfrmRegistroEtiqueta*>(w))
+            linhas = e->memItem().recordCount();
+    };
+    janela.AbrirMenu(QStringLiteral("Etiquetas"));
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("qv::TfrmRegistroEtiqueta")});
+    EXPECT_EQ(linhas, 0);
+    janela.duracaoAnimacaoMenu = std::chrono::milliseconds(0);
+    janela.resize(1200, 760);
+    janela.show();
+    janela.MostrarMenu();
+    foto(&janela, QStringLiteral("menu-etiquetas.png"));
 }
 
 // QUORVEL_SCREEN_PNG=<folder> keeps the screen with a list and each layout's labels.
