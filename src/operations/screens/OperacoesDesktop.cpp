@@ -9,6 +9,8 @@
 #include "operations/screens/TfrmExecutarReceita.h"
 #include "operations/screens/TfrmReceita.h"
 #include "operations/screens/TfrmRegistroVenda.h"
+#include "operations/screens/TfrmIntegracao.h"
+#include "registrations/TfrmConfiguracao.h"
 #include "records/editors/ExecucaoEstoque.h"
 
 #include <memory>
@@ -47,6 +49,10 @@ void RegistrarOperacoes(TfrmPrincipal& principal, const std::string&) {
     registrarLista<TfrmReceita>(principal, "TfrmReceita");
     registrarLista<TfrmDesmembramento>(principal, "TfrmDesmembramento");
     registrarTela<TfrmRegistroVenda>(principal, "TfrmRegistroVenda");
+    // The settings screen's "Configuração Integração".
+    TfrmConfiguracao::RegistrarApoio(QStringLiteral("TfrmIntegracao"), [](QWidget* dono) -> QWidget* {
+        return CriarFormulario<TfrmIntegracao>(dono, ModoCriacao::CreateSemLinkDireto);
+    });
     DefinirDialogoReceita(&executar<TfrmExecutarReceita>);
     DefinirDialogoDesmembramento(&executar<TfrmExecutarDesmembramento>);
 }
