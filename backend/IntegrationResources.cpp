@@ -760,7 +760,12 @@ Reply adjustLinks(BackendService& service, Call& call)
     const std::int64_t processo = memberInt(body, "processoRef");
     store.transaction([&] {
         for (const Json& item : listItems(body, "listaProdutoRefIntegracaoItem")) {
-            const std::int64_t ref = memberInt(item, "referencia");
+            std::int64_t ref = memberInt(item, "referencia");
+            // A list read before an earlier change knows no link yet: the product's link is one.
+            if (ref <= 0)
+                for (const auto& l : liveRows(store, link, {{"produto_ref", true, memberInt(item, "produto_ref"), {}},
+                                                            {"integracao_Ref", true, memberInt(item, "integracao_Ref"), {}}}))
+                    ref = l.referencia;
             Json doc = {{"produto_ref", memberInt(item, "produto_ref")},
                         {"integracao_Ref", memberInt(item, "integracao_Ref")},
                         {"status", textOf(item, "status")},

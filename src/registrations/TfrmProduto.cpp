@@ -755,7 +755,13 @@ void TfrmProduto::montarAcessorio() {
          integrado},
         {"lblbtnMovimentoProduto", "Movimento Produto", [this] { lblbtnMovimentoProdutoClick(); }, false},
         {"lblbtnListaCompra", "Lista Compra", [this] { lblbtnListaCompraClick(); }, integrado || hv},
-        {"lblbtnSincronizacaoIntegracao", "Sincronização Integração", indisponivel, integrado || vx},
+        {"lblbtnSincronizacaoIntegracao", "Sincronização Integração",
+         [this, indisponivel] {
+             if (!AbrirSincronizacaoIntegracao)
+                 return indisponivel();
+             AbrirSincronizacaoIntegracao(this);
+         },
+         integrado || vx},
         {"lblbtnExportarXMLPrecoSugerido", "XML Preço Sugerido", [this] { lblbtnExportarXMLPrecoSugeridoClick(); },
          !config()->ExibirPrecoSugerido || vx},
         {"lblbtnExportarBalanca", "Exportar Produto para Balança",

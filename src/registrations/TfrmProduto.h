@@ -34,6 +34,8 @@ public:
     // product spreadsheet and the scale export (each modal, then freed).
     static inline std::function<void(QWidget*)> AbrirImportacaoPlanilha;
     static inline std::function<void(QWidget*)> AbrirExportarBalanca;
+    // The marketplace synchronisation, set by the program that has it.
+    static inline std::function<void(QWidget*)> AbrirSincronizacaoIntegracao;
 
     Ui::TfrmProduto& Controles() const { return *ui; }
     TDmTributacao& ModuloTributacao() const { return *DmTributacao; }

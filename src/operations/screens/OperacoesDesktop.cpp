@@ -10,7 +10,10 @@
 #include "operations/screens/TfrmReceita.h"
 #include "operations/screens/TfrmRegistroVenda.h"
 #include "operations/screens/TfrmIntegracao.h"
+#include "operations/screens/TfrmSincronizacaoIntegracao.h"
 #include "registrations/TfrmConfiguracao.h"
+#include "registrations/TfrmProduto.h"
+#include "app/ServicosTela.h"
 #include "records/editors/ExecucaoEstoque.h"
 
 #include <memory>
@@ -53,6 +56,17 @@ void RegistrarOperacoes(TfrmPrincipal& principal, const std::string&) {
     TfrmConfiguracao::RegistrarApoio(QStringLiteral("TfrmIntegracao"), [](QWidget* dono) -> QWidget* {
         return CriarFormulario<TfrmIntegracao>(dono, ModoCriacao::CreateSemLinkDireto);
     });
+    // The product screen's "Sincronização Integração": made once per product screen.
+    TfrmProduto::AbrirSincronizacaoIntegracao = [](QWidget* dono) {
+        auto* f = dono->findChild<TfrmSincronizacaoIntegracao*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!f) {
+            f = CriarFormulario<TfrmSincronizacaoIntegracao>(dono, ModoCriacao::CreateSemLinkDireto);
+            f->setWindowFlags(Qt::Dialog);
+            f->resize(1000, 680);
+        }
+        f->btnBuscarNovoClick(nullptr);
+        servicosTela().ExecutarModal(f);
+    };
     DefinirDialogoReceita(&executar<TfrmExecutarReceita>);
     DefinirDialogoDesmembramento(&executar<TfrmExecutarDesmembramento>);
 }
