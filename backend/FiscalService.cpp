@@ -499,6 +499,13 @@ Reply voidInvoiceRange(BackendService& service, Call& call)
         return refused(why);
     auto& store = service.stores().open(call.principal.session.refCliente);
     std::lock_guard<std::mutex> one(companyLock(call.principal.session.refCliente));
+    // A refused range is logged apart from any note, for the log screen.
+    auto recusada = [&](const std::string& motivoRecusa) {
+        storeLog(service, store, 0,
+                 "Inutilização Rejeitada NFe: " + std::to_string(*idi) + " a " + std::to_string(*idf) + " - " +
+                     motivoRecusa);
+        return refused(motivoRecusa);
+    };
     // Numbers of authorised notes are never voided.
     std::vector<Json> afetadas;
     for (const auto& h : live(service, store, "notafiscal", {{"modelo", false, 0, modelo}})) {
@@ -507,22 +514,22 @@ Reply voidInvoiceRange(BackendService& service, Call& call)
             continue;
         const std::string st = textOf(h, "status");
         if (text::iequals(st, "Emitida") || text::iequals(st, "Cancelada"))
-            return refused("O número " + std::to_string(n) + " pertence a uma nota fiscal " + text::lower(st));
+            return recusada("O número " + std::to_string(n) + " pertence a uma nota fiscal " + text::lower(st));
         afetadas.push_back(h);
     }
     auto em = makeEmitter(service, store, call, 0, modelo, why);
     if (!em)
-        return refused(why);
+        return recusada(why);
     auto& inu = em->qv.WebServices().Inutilizacao();
     try {
         em->qv.Inutilizar(em->empresa.CnpjCpf, *motivo, service.now().parts().year, static_cast<int>(*serie),
                           static_cast<int>(*idi), static_cast<int>(*idf));
     } catch (const std::exception& ex) {
         if (inu.cStat != 102 && inu.cStat != 206 && inu.cStat != 256 && inu.cStat != 563)
-            return refused("Inutilização não homologada: " + std::to_string(inu.cStat) + " - " + ex.what());
+            return recusada("Inutilização não homologada: " + std::to_string(inu.cStat) + " - " + ex.what());
     }
     if (inu.cStat != 102 && inu.cStat != 206 && inu.cStat != 256 && inu.cStat != 563)
-        return refused("Inutilização não homologada: " + std::to_string(inu.cStat) + " - " + inu.xMotivo);
+        return recusada("Inutilização não homologada: " + std::to_string(inu.cStat) + " - " + inu.xMotivo);
     const auto& nf = table(service, "notafiscal");
     const std::string xml = inu.XML_ProcInutNFe.empty() ? inu.RetornoWS() : inu.XML_ProcInutNFe;
     // Numbers no header holds: the voiding is kept and logged apart from any note.

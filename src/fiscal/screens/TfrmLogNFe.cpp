@@ -16,7 +16,7 @@ namespace qv {
 
 TfrmLogNFe::TfrmLogNFe(std::int32_t registroRef, QWidget* dono) : QDialog(dono) {
     setObjectName(QStringLiteral("frmLogNFe"));
-    setWindowTitle(QStringLiteral("Log da NF-e"));
+    setWindowTitle(QStringLiteral("LogNFe"));
     resize(760, 380);
     auto* l = new QVBoxLayout(this);
     grdLog = new QTableWidget(0, 2, this);
@@ -32,15 +32,20 @@ TfrmLogNFe::TfrmLogNFe(std::int32_t registroRef, QWidget* dono) : QDialog(dono) 
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(botoes);
 
-    TDmRegistroCompleto registro;
-    if (!registro.BuscarNotaFiscal("registroref=" + std::to_string(registroRef)))
-        return;
-    Dataset& nf = registro.memTable(TDmRegistroCompleto::SlotNotaFiscal);
-    if (nf.isEmpty())
-        return;
-    nf.first();
+    // Record 0: the entries not tied to one note (a range voiding).
+    int notaFiscal = 0;
+    if (registroRef > 0) {
+        TDmRegistroCompleto registro;
+        if (!registro.BuscarNotaFiscal("registroref=" + std::to_string(registroRef)))
+            return;
+        Dataset& nf = registro.memTable(TDmRegistroCompleto::SlotNotaFiscal);
+        if (nf.isEmpty())
+            return;
+        nf.first();
+        notaFiscal = nf.fieldByName("referencia").asInteger();
+    }
     TDmLogNFe log;
-    if (!log.Buscar("codnotafiscal=" + std::to_string(nf.fieldByName("referencia").asInteger())))
+    if (!log.Buscar("codnotafiscal=" + std::to_string(notaFiscal)))
         return;
     Dataset& t = log.memTable(1);
     for (t.first(); !t.eof(); t.next()) {
@@ -54,6 +59,11 @@ TfrmLogNFe::TfrmLogNFe(std::int32_t registroRef, QWidget* dono) : QDialog(dono) 
 }
 
 int TfrmLogNFe::Linhas() const { return grdLog->rowCount(); }
+
+QString TfrmLogNFe::Mensagem(int linha) const {
+    const QTableWidgetItem* i = grdLog->item(linha, 1);
+    return i ? i->text() : QString();
+}
 
 void AbrirLogNFe(std::int32_t registroRef) {
     TfrmLogNFe janela(registroRef, servicosTela().JanelaPrincipal());

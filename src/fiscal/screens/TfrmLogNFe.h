@@ -14,12 +14,14 @@ class TfrmLogNFe final : public QDialog {
 public:
     TfrmLogNFe(std::int32_t registroRef, QWidget* dono = nullptr);
     int Linhas() const;
+    QString Mensagem(int linha) const;
 
 private:
     QTableWidget* grdLog;
 };
 
-// Shows the log of the record's note (a refused issue, cancellation or voiding).
+// Shows the log of the record's note (a refused issue, cancellation or
+// voiding); record 0 shows the entries of no note.
 void AbrirLogNFe(std::int32_t registroRef);
 
 } // namespace qv

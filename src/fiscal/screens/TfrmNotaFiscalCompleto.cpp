@@ -387,6 +387,7 @@ void TfrmNotaFiscalCompleto::btnInutilizarNfListaClick() {
         btnBuscarClick(nullptr);
     } else {
         mostrar("Alerta#Erro ao inutilizar a Nota Fiscal");
+        AbrirLogNFe(0);
     }
 }
 

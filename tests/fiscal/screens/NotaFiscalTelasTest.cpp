@@ -7,6 +7,7 @@
 #include "fiscal/screens/TfrmCancInutMotivoNF.h"
 #include "fiscal/screens/TfrmCheckListNfe.h"
 #include "fiscal/screens/TfrmExportarXML.h"
+#include "fiscal/screens/TfrmLogNFe.h"
 #include "fiscal/screens/TfrmManifestacaoDestinatario.h"
 #include "fiscal/screens/TfrmNotaFiscalCompleto.h"
 #include "fiscal/screens/TfrmRegistroNotaFiscal.h"
@@ -351,6 +352,32 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
                             "Nota Fiscal não pode enviar E-mail pois já está Cancelada",
                             "Só é possível fazer carta de correção para Nota Fiscal emitida pela própria empresa "
                             "modelo 55 e Autorizada"}));
+
+    // A range holding the cancelled note's number is refused, and the log says why.
+    const std::string numero = t->fieldByName("Numero").asString();
+    const std::string serie = t->fieldByName("Serie").asString();
+    int linhasLog = -1;
+    QString ultimaLinha;
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        if (auto* d = dynamic_cast<TfrmCancInutMotivoNF*>(w)) {
+            d->edtModelo->setText(QStringLiteral("55"));
+            d->edtSerie->setText(QString::fromStdString(serie));
+            d->edtNumeroIni->setText(QString::fromStdString(numero));
+            d->edtNumeroFin->setText(QString::fromStdString(numero));
+            d->memMotivo->setPlainText(QString::fromUtf8("Numeração pulada por falha do sistema"));
+            d->btnOkClick();
+        } else if (auto* l = dynamic_cast<TfrmLogNFe*>(w)) {
+            linhasLog = l->Linhas();
+            if (linhasLog > 0)
+                ultimaLinha = l->Mensagem(linhasLog - 1);
+        }
+    };
+    lista->btnInutilizarNfLista->click();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"ERRO: O número " + numero + " pertence a uma nota fiscal cancelada",
+                                                  "Erro ao inutilizar a Nota Fiscal"}));
+    EXPECT_EQ(linhasLog, 1);
+    EXPECT_EQ(ultimaLinha.toStdString(), "Inutilização Rejeitada NFe: " + numero + " a " + numero +
+                                             " - O número " + numero + " pertence a uma nota fiscal cancelada");
 }
 
 } // namespace
