@@ -68,6 +68,67 @@ std::size_t procurar(std::string_view texto, std::string_view padrao, std::size_
     return npos;
 }
 
+constexpr char maiuscula(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+#if defined(__SSE2__)
+// a-z of sixteen bytes made A-Z, other bytes unchanged.
+__m128i maiusculas(__m128i v) {
+    const __m128i minuscula =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), v));
+    return _mm_sub_epi8(v, _mm_and_si128(minuscula, _mm_set1_epi8(0x20)));
+}
+#endif
+
+// procurar with the text's a-z taken as A-Z: the pattern is given in upper
+// case. The group is searched as it is, never copied in upper case.
+std::size_t procurarMaiusculo(std::string_view texto, std::string_view padrao, std::size_t de = 0) {
+    const std::size_t n = padrao.size();
+    if (de > texto.size())
+        return npos;
+    if (n == 0)
+        return de;
+    const char* s = texto.data() + de;
+    const std::size_t tamanho = texto.size() - de;
+    if (tamanho < n)
+        return npos;
+    auto iguais = [&](std::size_t i) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (maiuscula(s[i + k]) != padrao[k])
+                return false;
+        return true;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (n >= 2) {
+        const std::size_t meio = n / 2;
+        const __m128i vPrimeiro = _mm_set1_epi8(padrao[0]);
+        const __m128i vMeio = _mm_set1_epi8(padrao[meio]);
+        const __m128i vUltimo = _mm_set1_epi8(padrao[n - 1]);
+        for (; i + n - 1 + 16 <= tamanho; i += 16) {
+            const __m128i a = maiusculas(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+            const __m128i m = maiusculas(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + meio)));
+            const __m128i b = maiusculas(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1)));
+            const __m128i candidatos =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, vPrimeiro), _mm_cmpeq_epi8(m, vMeio)),
+                              _mm_cmpeq_epi8(b, vUltimo));
+            auto mascara = static_cast<unsigned>(_mm_movemask_epi8(candidatos));
+            while (mascara != 0) {
+                const unsigned bit = static_cast<unsigned>(__builtin_ctz(mascara));
+                if (iguais(i + bit))
+                    return de + i + bit;
+                mascara &= mascara - 1;
+            }
+        }
+    }
+#endif
+    for (; i + n <= tamanho; ++i)
+        if (iguais(i))
+            return de + i;
+    return npos;
+}
+
 bool branco(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
@@ -211,9 +272,19 @@ template <typename I> I somenteDigitos(std::string_view c) {
     return algum ? v : 0;
 }
 
-// "1.234,56" and "1,234.56" → "1234.56"; "10,5" → "10.5".
-std::string normalizarSeparadores(std::string_view texto) {
-    std::string s(texto);
+// "1.234,56" and "1,234.56" → "1234.56"; "10,5" → "10.5". A text with no
+// comma and at most one point is its own result (no copy).
+std::string_view normalizarSeparadores(std::string_view texto, std::string& guarda) {
+    std::size_t pontos = 0;
+    bool virgula = false;
+    for (char c : texto) {
+        pontos += c == '.';
+        virgula = virgula || c == ',';
+    }
+    if (!virgula && pontos <= 1)
+        return texto;
+    guarda.assign(texto);
+    std::string& s = guarda;
     std::size_t separadores = 0;
     for (char& c : s) {
         if (c == ',')
@@ -225,7 +296,7 @@ std::string normalizarSeparadores(std::string_view texto) {
         s.erase(s.find('.'), 1);
         --separadores;
     }
-    return s;
+    return guarda;
 }
 
 bool apenasDigitos(std::string_view s) {
@@ -238,13 +309,25 @@ bool apenasDigitos(std::string_view s) {
 } // namespace
 
 void TLeitor::SetArquivo(std::string arquivo) {
+    // A Grupo that is the whole Arquivo keeps the old text.
+    if (fonteGrupo_ == 0) {
+        grupo_ = std::move(arquivo_);
+        fonteGrupo_ = -1;
+    }
     arquivo_ = std::move(arquivo);
     geracoes_[0] = proximaGeracao_++;
 }
 
 void TLeitor::SetGrupo(std::string grupo) {
     grupo_ = std::move(grupo);
-    maiusculoValido_ = false;
+    fonteGrupo_ = -1;
+    grupoMudou();
+}
+
+void TLeitor::SetGrupoArquivo() {
+    grupo_.clear();
+    fonteGrupo_ = 0;
+    grupoMudou();
 }
 
 bool TLeitor::CarregarArquivo(const std::string& caminho) {
@@ -267,23 +350,25 @@ std::string_view TLeitor::textoNivel(int nivel) const {
 }
 
 std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
-    return Extrair(nivel, tagInicio, tagFim, ocorrencia) ? grupo_ : std::string();
+    return Extrair(nivel, tagInicio, tagFim, ocorrencia) ? Grupo() : std::string();
 }
 
 bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
     if (nivel < 1 || nivel > NivelMaximo)
         return false;
-    const std::string inicio(aparar(tagInicio));
-    std::string fim(aparar(tagFim));
+    const std::string_view inicio = aparar(tagInicio);
+    std::string_view fim = aparar(tagFim);
     if (fim.empty())
         fim = inicio;
     if (ocorrencia < 1)
         ocorrencia = 1;
     SetGrupo({});
-    niveis_[0] = {}; // slot 0 is Arquivo itself (see textoNivel)
 
     const std::string_view texto = textoNivel(nivel);
-    const std::string fechamento = "</" + fim + ">";
+    std::string& fechamento = fechamento_;
+    fechamento.assign("</", 2);
+    fechamento += fim;
+    fechamento += '>';
 
     // Step past the earlier occurrences (resuming where the previous call for
     // the occurrence just before stopped).
@@ -300,18 +385,26 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
         const auto p = procurar(texto, fechamento, pos);
         pos = p == npos ? std::min(texto.size(), pos + fim.size() + 2) : p + fechamento.size();
     }
-    cur = Cursor{inicio, fim, ocorrencia, pos, geracao};
+    cur.tagInicio.assign(inicio);
+    cur.tagFim.assign(fim);
+    cur.ocorrencia = ocorrencia;
+    cur.deslocamento = pos;
+    cur.geracao = geracao;
 
     const std::string_view resto = texto.substr(pos);
     // Just past the first "</end>", else past the ">" after the first
     // "</end:"; one pass over the "</end" occurrences finds either.
     const std::string_view abertura = std::string_view(fechamento).substr(0, fechamento.size() - 1);
+    bool exato = false; // found as "</end>"
     auto corte = [&](std::string_view s) -> std::size_t {
         std::size_t prefixo = npos;
+        exato = false;
         for (std::size_t e = procurar(s, abertura); e != npos; e = procurar(s, abertura, e + 1)) {
             const std::size_t depois = e + abertura.size();
-            if (depois < s.size() && s[depois] == '>')
+            if (depois < s.size() && s[depois] == '>') {
+                exato = true;
                 return depois + 1;
+            }
             if (prefixo == npos && depois < s.size() && s[depois] == ':')
                 prefixo = e;
         }
@@ -324,65 +417,77 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     const std::size_t c1 = corte(resto);
     if (c1 == npos)
         return false; // no end tag at all: the group cannot be complete
+    const bool c1Exato = exato;
     const std::string_view regiao = resto.substr(0, std::min(resto.size(), c1 + 1));
 
-    std::size_t s = procurar(regiao, "<" + inicio + ">");
-    if (s == npos)
-        s = procurar(regiao, "<" + inicio + " ");
-    if (s == npos)
-        s = procurar(regiao, "<" + inicio + ":");
+    std::string& padrao = abertura_;
+    padrao.assign(1, '<');
+    padrao += inicio;
+    padrao += '>';
+    std::size_t s = procurar(regiao, padrao);
+    if (s == npos) {
+        padrao.back() = ' ';
+        s = procurar(regiao, padrao);
+    }
+    if (s == npos) {
+        padrao.back() = ':';
+        s = procurar(regiao, padrao);
+    }
     if (s == npos)
         return false;
     const std::string_view doInicio = resto.substr(s);
-    const std::size_t c2 = corte(doInicio);
+    // The start tag lies before that first "</end>" (it fits in the region),
+    // so the same one closes the group; the ":" form is searched again.
+    const std::size_t c2 = c1Exato && s + abertura.size() < c1 ? c1 - s : corte(doInicio);
     if (c2 == npos)
         return {}; // no closing tag: the group is absent
-    std::string grupo(apararDireita(doInicio.substr(0, c2)));
-    niveis_[nivel] = grupo;
+    niveis_[nivel].assign(apararDireita(doInicio.substr(0, c2)));
     geracoes_[nivel] = proximaGeracao_++;
-    SetGrupo(std::move(grupo));
+    fonteGrupo_ = nivel;
+    grupoMudou();
     return true;
 }
 
 namespace {
 
+// Letter case ignored, as field tags match whatever their case.
 std::size_t hashNome(std::string_view n) {
     std::size_t h = n.size();
-    h = h * 131 + static_cast<unsigned char>(n.front());
-    h = h * 131 + static_cast<unsigned char>(n[n.size() / 2]);
-    h = h * 131 + static_cast<unsigned char>(n.back());
+    h = h * 131 + static_cast<unsigned char>(maiuscula(n.front()));
+    h = h * 131 + static_cast<unsigned char>(maiuscula(n[n.size() / 2]));
+    h = h * 131 + static_cast<unsigned char>(maiuscula(n.back()));
     return (h ^ (h >> 12)) & 4095;
 }
 
 } // namespace
 
-const std::string& TLeitor::grupoMaiusculo() const {
-    if (!maiusculoValido_) {
-        grupoMaiusculo_ = maiusculo(grupo_);
+bool TLeitor::podeTerFechamento(std::string_view nome) const {
+    if (!filtroValido_) {
         fechamentos_.fill(0);
-        const std::string_view up = grupoMaiusculo_;
-        const std::size_t n = up.size();
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            if (up[i] != '<' || up[i + 1] != '/')
-                continue;
-            std::size_t fim = i + 2;
-            while (fim < n && up[fim] != '>')
-                ++fim;
-            if (fim >= n)
+        const std::string_view g = Grupo();
+        const std::size_t n = g.size();
+        for (std::size_t i = 0; i + 1 < n;) {
+            const void* lt = std::memchr(g.data() + i, '<', n - 1 - i);
+            if (!lt)
                 break;
+            i = static_cast<std::size_t>(static_cast<const char*>(lt) - g.data());
+            if (g[i + 1] != '/') {
+                ++i;
+                continue;
+            }
+            const void* gt = std::memchr(g.data() + i + 2, '>', n - i - 2);
+            if (!gt)
+                break;
+            const auto fim = static_cast<std::size_t>(static_cast<const char*>(gt) - g.data());
             if (fim > i + 2) {
-                const std::size_t h = hashNome(up.substr(i + 2, fim - i - 2));
+                const std::string_view nomeFechado = g.substr(i + 2, fim - i - 2);
+                const std::size_t h = hashNome(nomeFechado);
                 fechamentos_[h >> 6] |= std::uint64_t{1} << (h & 63);
             }
-            i = fim;
+            i = fim + 1;
         }
-        maiusculoValido_ = true;
+        filtroValido_ = true;
     }
-    return grupoMaiusculo_;
-}
-
-bool TLeitor::podeTerFechamento(std::string_view nome) const {
-    grupoMaiusculo();
     if (nome.empty())
         return true;
     const std::size_t h = hashNome(nome);
@@ -390,8 +495,11 @@ bool TLeitor::podeTerFechamento(std::string_view nome) const {
 }
 
 std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) const {
-    const std::string_view g = grupo_;
-    const std::string_view up = grupoMaiusculo();
+    return std::string(conteudo(tag, tagParada));
+}
+
+std::string_view TLeitor::conteudo(std::string_view tag, std::string_view tagParada) const {
+    const std::string_view g = Grupo();
     // "<TAG>" and "</TAG>" built without allocating (field tags are short).
     const std::string_view t = aparar(tag);
     std::string longa;
@@ -403,10 +511,8 @@ std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) 
     }
     b[0] = '<';
     b[1] = '/';
-    for (std::size_t k = 0; k < t.size(); ++k) {
-        const char c = t[k];
-        b[2 + k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (std::size_t k = 0; k < t.size(); ++k)
+        b[2 + k] = maiuscula(t[k]);
     b[2 + t.size()] = '>';
     const std::string_view fecha(b, t.size() + 3);
     char* a = b + t.size() + 3;
@@ -419,19 +525,20 @@ std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) 
         return {};
 
     // Positions from 1; 0 when not found, as the rules compare them.
-    auto encontrar = [&](std::string_view padrao) { return procurar(up, padrao); };
+    auto encontrar = [&](std::string_view padrao) { return procurarMaiusculo(g, padrao); };
     auto posicao = [&](std::string_view padrao) -> std::size_t {
         const auto p = encontrar(padrao);
         return p == npos ? 0 : p + 1;
     };
     const std::size_t inicio = posicao(abre);
     std::size_t fim;
+    const auto ate = encontrar(fecha);
     if (!parada.empty()) {
         fim = posicao("<" + maiusculo(parada) + ">");
         if (fim == 0)
             fim = inicio;
     } else {
-        fim = posicao(fecha);
+        fim = ate == npos ? 0 : ate + 1;
     }
     if (fim < inicio)
         return {};
@@ -441,13 +548,12 @@ std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) 
     } else {
         // A start tag with attributes: after the last ">" before fim.
         const std::size_t limite = fim == 0 ? 0 : fim - 1;
-        const auto gt = limite == 0 ? npos : up.substr(0, limite).rfind('>');
+        const auto gt = limite == 0 ? npos : g.substr(0, limite).rfind('>');
         de = gt == npos ? 0 : gt + 1;
     }
-    const auto ate = encontrar(fecha);
     if (ate == npos || ate < de)
         return {};
-    return std::string(aparar(g.substr(de, ate - de)));
+    return aparar(g.substr(de, ate - de));
 }
 
 TValorCampo TLeitor::Converter(TfisTipoCampo tipo, std::string_view tag, std::string_view conteudo) {
@@ -490,11 +596,11 @@ TValorCampo TLeitor::Converter(TfisTipoCampo tipo, std::string_view tag, std::st
 }
 
 TValorCampo TLeitor::rCampo(TfisTipoCampo tipo, std::string_view tag, std::string_view tagParada) const {
-    return Converter(tipo, tag, Conteudo(tag, tagParada));
+    return Converter(tipo, tag, conteudo(tag, tagParada));
 }
 
 std::string TLeitor::rCampoTexto(std::string_view tag, std::string_view tagParada) const {
-    return DesfazerEscapeXML(Conteudo(tag, tagParada));
+    return DesfazerEscapeXML(conteudo(tag, tagParada));
 }
 
 std::string TLeitor::rCampoEsp(std::string_view tag, std::string_view tagParada) const {
@@ -502,17 +608,17 @@ std::string TLeitor::rCampoEsp(std::string_view tag, std::string_view tagParada)
 }
 
 std::int32_t TLeitor::rCampoInteiro(std::string_view tag, std::string_view tagParada) const {
-    return somenteDigitos<std::int32_t>(Conteudo(tag, tagParada));
+    return somenteDigitos<std::int32_t>(conteudo(tag, tagParada));
 }
 
 double TLeitor::rCampoDecimal(std::string_view tag, std::string_view tagParada) const {
     double v = 0;
-    return LerNumero(Conteudo(tag, tagParada), v) ? v : 0.0;
+    return LerNumero(conteudo(tag, tagParada), v) ? v : 0.0;
 }
 
 Currency TLeitor::rCampoValor(std::string_view tag, std::string_view tagParada) const {
     Currency v;
-    return LerValor(Conteudo(tag, tagParada), v) ? v : Currency();
+    return LerValor(conteudo(tag, tagParada), v) ? v : Currency();
 }
 
 DateTime TLeitor::rCampoData(TfisTipoCampo tipo, std::string_view tag, std::string_view tagParada) const {
@@ -534,7 +640,7 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     if (nome.empty())
         return {};
     const std::string_view t = aparar(tag);
-    const std::string_view g = grupo_;
+    const std::string_view g = Grupo();
 
     auto achar = [&](std::size_t de, std::size_t& tamanho) -> std::size_t {
         if (nome.back() == '=') {
@@ -574,12 +680,12 @@ std::size_t TLeitor::PosLast(std::string_view subTexto, std::string_view texto) 
 }
 
 void TLeitor::GroupStore() {
-    pilha_.push_back(grupo_);
+    pilha_.push_back(Grupo());
 }
 
 void TLeitor::GroupRestore(bool removerUltimo) {
     if (pilha_.empty()) {
-        SetGrupo(arquivo_);
+        SetGrupoArquivo();
         return;
     }
     SetGrupo(pilha_.back());
@@ -588,8 +694,8 @@ void TLeitor::GroupRestore(bool removerUltimo) {
 }
 
 bool TLeitor::LerNumero(std::string_view texto, double& valor) {
-    std::string s = normalizarSeparadores(aparar(texto));
-    std::string_view v = s;
+    std::string guarda;
+    std::string_view v = normalizarSeparadores(aparar(texto), guarda);
     if (!v.empty() && v.front() == '+')
         v.remove_prefix(1);
     if (v.empty() || v.front() == '+')
@@ -603,8 +709,8 @@ bool TLeitor::LerNumero(std::string_view texto, double& valor) {
 }
 
 bool TLeitor::LerValor(std::string_view texto, Currency& valor) {
-    const std::string s = normalizarSeparadores(aparar(texto));
-    std::string_view v = s;
+    std::string guarda;
+    std::string_view v = normalizarSeparadores(aparar(texto), guarda);
     bool negativo = false;
     if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
         negativo = v.front() == '-';

@@ -36,8 +36,12 @@ public:
 
     const std::string& Arquivo() const { return arquivo_; }
     void SetArquivo(std::string arquivo);
-    const std::string& Grupo() const { return grupo_; }
+    const std::string& Grupo() const {
+        return fonteGrupo_ < 0 ? grupo_ : fonteGrupo_ == 0 ? arquivo_ : niveis_[fonteGrupo_];
+    }
     void SetGrupo(std::string grupo);
+    // Grupo becomes the whole Arquivo, without a copy.
+    void SetGrupoArquivo();
 
     // Whole file as text: a UTF-8 or UTF-16 byte-order mark is honoured, other
     // text is taken as UTF-8 when valid, else as Latin-1. False when unreadable.
@@ -91,20 +95,25 @@ public:
 
 private:
     std::string_view textoNivel(int nivel) const;
-    std::size_t posicaoNoGrupo(std::string_view padraoMaiusculo) const;
-    const std::string& grupoMaiusculo() const;
+    // The trimmed content of the field in Grupo, as a view into it.
+    std::string_view conteudo(std::string_view tag, std::string_view tagParada) const;
+    void grupoMudou() { filtroValido_ = false; }
 
     std::string arquivo_;
+    // Grupo's text is its own (grupo_, fonteGrupo_ -1), the whole Arquivo (0)
+    // or the group last cut at a level (1 to 10): cutting a group copies it once.
     std::string grupo_;
+    int fonteGrupo_ = -1;
     std::array<std::string, NivelMaximo + 1> niveis_{};
     std::vector<std::string> pilha_;
-    mutable std::string grupoMaiusculo_;
-    mutable bool maiusculoValido_ = false;
     // Which closing tags "</x>" the group may hold (a hash filter of their
-    // names): a field whose closing tag is surely absent reads empty without
-    // searching. Built with the upper-cased copy.
+    // names, letter case ignored): a field whose closing tag is surely absent
+    // reads empty without searching.
     mutable std::array<std::uint64_t, 64> fechamentos_{};
+    mutable bool filtroValido_ = false;
     bool podeTerFechamento(std::string_view nomeMaiusculo) const;
+    // Patterns being searched, kept for their capacity.
+    std::string fechamento_, abertura_;
 
     // Where the last extraction of a repeated group stopped, so that reading
     // occurrence n+1 right after n does not walk the n earlier ones again.

@@ -21,7 +21,7 @@ bool TNFeR::LerXml() {
     // Text that carries no field (comments, CDATA markup) must not be searched.
     const std::string& bruto = Leitor.Arquivo();
     Leitor.SetArquivo(NeutralizarMarcacao(TextoUtf8Valido(bruto) ? bruto : text::latin1ToUtf8(bruto)));
-    Leitor.SetGrupo(Leitor.Arquivo());
+    Leitor.SetGrupoArquivo();
 
     aspas_ = Leitor.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';
 
