@@ -443,6 +443,8 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
         return {}; // no closing tag: the group is absent
     niveis_[nivel].assign(apararDireita(doInicio.substr(0, c2)));
     geracoes_[nivel] = proximaGeracao_++;
+    const std::uint64_t atual = geracoes_[0] + 1;
+    origemNivel_[nivel] = nivel == 1 || origemNivel_[nivel - 1] == atual ? atual : 0;
     fonteGrupo_ = nivel;
     grupoMudou();
     return true;
@@ -462,29 +464,91 @@ std::size_t hashNome(std::string_view n) {
 } // namespace
 
 bool TLeitor::podeTerFechamento(std::string_view nome) const {
+    const std::uint64_t atual = geracoes_[0] + 1;
+    if (fonteGrupo_ == 0 || (fonteGrupo_ > 0 && origemNivel_[fonteGrupo_] == atual)) {
+        if (filtroArquivo_ != atual) {
+            // Every "</name>" of Arquivo, also one inside another's brackets:
+            // what any part of it may hold.
+            fechamentosArquivo_.fill(0);
+            const std::string_view a = arquivo_;
+            const char* const d = a.data();
+            const std::size_t n = a.size();
+            std::size_t aberto = std::string_view::npos; // the first "</" still without its ">"
+            for (std::size_t i = 0; i < n; ++i) {
+                const char c = d[i];
+                if (c == '<' && i + 1 < n && d[i + 1] == '/') {
+                    if (aberto == std::string_view::npos)
+                        aberto = i;
+                } else if (c == '>' && aberto != std::string_view::npos) {
+                    for (std::size_t p = aberto; p + 1 < i; ++p) {
+                        if (d[p] != '<' || d[p + 1] != '/' || i <= p + 2)
+                            continue;
+                        const std::size_t h = hashNome(a.substr(p + 2, i - p - 2));
+                        fechamentosArquivo_[h >> 6] |= std::uint64_t{1} << (h & 63);
+                    }
+                    aberto = std::string_view::npos;
+                }
+            }
+            filtroArquivo_ = atual;
+        }
+        if (nome.empty())
+            return true;
+        const std::size_t h = hashNome(nome);
+        return (fechamentosArquivo_[h >> 6] >> (h & 63)) & 1;
+    }
     if (!filtroValido_) {
         fechamentos_.fill(0);
         const std::string_view g = Grupo();
+        const char* const d = g.data();
         const std::size_t n = g.size();
-        for (std::size_t i = 0; i + 1 < n;) {
-            const void* lt = std::memchr(g.data() + i, '<', n - 1 - i);
-            if (!lt)
-                break;
-            i = static_cast<std::size_t>(static_cast<const char*>(lt) - g.data());
-            if (g[i + 1] != '/') {
-                ++i;
-                continue;
+        std::size_t proximo = 0; // where the next "</" may start (after the last closing tag's ">")
+        bool fim = false;
+        // The closing tag at p ("</" there): its name hashed; false when no ">" follows.
+        auto registrar = [&](std::size_t p) {
+            std::size_t q = p + 2;
+            while (q < n && q < p + 64 && d[q] != '>')
+                ++q;
+            if (q < n && d[q] != '>') {
+                const void* gt = std::memchr(d + q, '>', n - q);
+                q = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - d) : n;
             }
-            const void* gt = std::memchr(g.data() + i + 2, '>', n - i - 2);
-            if (!gt)
-                break;
-            const auto fim = static_cast<std::size_t>(static_cast<const char*>(gt) - g.data());
-            if (fim > i + 2) {
-                const std::string_view nomeFechado = g.substr(i + 2, fim - i - 2);
-                const std::size_t h = hashNome(nomeFechado);
+            if (q >= n)
+                return false;
+            if (q > p + 2) {
+                const std::size_t h = hashNome(g.substr(p + 2, q - p - 2));
                 fechamentos_[h >> 6] |= std::uint64_t{1} << (h & 63);
             }
-            i = fim + 1;
+            proximo = q + 1;
+            return true;
+        };
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen positions at a time: those holding "<" followed by "/".
+        const __m128i menor = _mm_set1_epi8('<');
+        const __m128i barra = _mm_set1_epi8('/');
+        for (; !fim && i + 17 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+            auto mascara = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, menor), _mm_cmpeq_epi8(b, barra))));
+            while (mascara != 0) {
+                const std::size_t p = i + static_cast<unsigned>(__builtin_ctz(mascara));
+                mascara &= mascara - 1;
+                if (p < proximo)
+                    continue;
+                if (!registrar(p)) {
+                    fim = true;
+                    break;
+                }
+            }
+        }
+#endif
+        for (i = std::max(i, proximo); !fim && i + 1 < n; ++i) {
+            if (i < proximo || d[i] != '<' || d[i + 1] != '/')
+                continue;
+            if (!registrar(i))
+                break;
+            i = proximo - 1;
         }
         filtroValido_ = true;
     }

@@ -112,6 +112,13 @@ private:
     mutable std::array<std::uint64_t, 64> fechamentos_{};
     mutable bool filtroValido_ = false;
     bool podeTerFechamento(std::string_view nomeMaiusculo) const;
+    // The same filter over the whole Arquivo, which holds every closing tag
+    // of any group cut from it: built once per Arquivo, it serves them all.
+    mutable std::array<std::uint64_t, 64> fechamentosArquivo_{};
+    mutable std::uint64_t filtroArquivo_ = 0; // geracoes_[0] + 1 when built
+    // Whether each level's group was cut (through the levels above) from the
+    // current Arquivo: its origin is then geracoes_[0] + 1.
+    std::array<std::uint64_t, NivelMaximo + 1> origemNivel_{};
     // Patterns being searched, kept for their capacity.
     std::string fechamento_, abertura_;
 
