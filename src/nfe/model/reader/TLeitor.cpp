@@ -4,6 +4,7 @@
 #include "nfe/model/reader/TextoEntrada.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #if defined(__SSE2__)
@@ -70,6 +71,15 @@ std::size_t procurar(std::string_view texto, std::string_view padrao, std::size_
 
 constexpr char maiuscula(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool iguaisSemCaixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (maiuscula(a[i]) != maiuscula(b[i]))
+            return false;
+    return true;
 }
 
 #if defined(__SSE2__)
@@ -445,6 +455,7 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     geracoes_[nivel] = proximaGeracao_++;
     const std::uint64_t atual = geracoes_[0] + 1;
     origemNivel_[nivel] = nivel == 1 || origemNivel_[nivel - 1] == atual ? atual : 0;
+    deslocamentoNivel_[nivel] = (nivel == 1 ? 0 : deslocamentoNivel_[nivel - 1]) + pos + s;
     fonteGrupo_ = nivel;
     grupoMudou();
     return true;
@@ -474,12 +485,11 @@ bool TLeitor::podeTerFechamento(std::string_view nome) const {
             const char* const d = a.data();
             const std::size_t n = a.size();
             std::size_t aberto = std::string_view::npos; // the first "</" still without its ">"
-            for (std::size_t i = 0; i < n; ++i) {
-                const char c = d[i];
-                if (c == '<' && i + 1 < n && d[i + 1] == '/') {
+            auto marca = [&](std::size_t i) {
+                if (d[i] == '<') {
                     if (aberto == std::string_view::npos)
                         aberto = i;
-                } else if (c == '>' && aberto != std::string_view::npos) {
+                } else if (aberto != std::string_view::npos) { // a ">"
                     for (std::size_t p = aberto; p + 1 < i; ++p) {
                         if (d[p] != '<' || d[p + 1] != '/' || i <= p + 2)
                             continue;
@@ -488,7 +498,26 @@ bool TLeitor::podeTerFechamento(std::string_view nome) const {
                     }
                     aberto = std::string_view::npos;
                 }
+            };
+            std::size_t i = 0;
+#if defined(__SSE2__)
+            // Sixteen bytes at a time: each "<" followed by "/", and each ">".
+            const __m128i menor = _mm_set1_epi8('<'), barra = _mm_set1_epi8('/'), maior = _mm_set1_epi8('>');
+            for (; i + 17 <= n; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+                auto m = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, menor), _mm_cmpeq_epi8(w, barra)),
+                                 _mm_cmpeq_epi8(v, maior))));
+                while (m != 0) {
+                    marca(i + static_cast<unsigned>(__builtin_ctz(m)));
+                    m &= m - 1;
+                }
             }
+#endif
+            for (; i < n; ++i)
+                if ((d[i] == '<' && i + 1 < n && d[i + 1] == '/') || d[i] == '>')
+                    marca(i);
             filtroArquivo_ = atual;
         }
         if (nome.empty())
@@ -558,12 +587,195 @@ bool TLeitor::podeTerFechamento(std::string_view nome) const {
     return (fechamentos_[h >> 6] >> (h & 63)) & 1;
 }
 
+bool TLeitor::grupoIndexavel(std::size_t& inicio) const {
+    if (arquivo_.size() > TamanhoIndexado)
+        return false;
+    if (fonteGrupo_ == 0) {
+        inicio = 0;
+        return true;
+    }
+    if (fonteGrupo_ > 0 && origemNivel_[fonteGrupo_] == geracoes_[0] + 1) {
+        inicio = deslocamentoNivel_[fonteGrupo_];
+        return true;
+    }
+    return false;
+}
+
+namespace {
+std::uint32_t hashCompleto(std::string_view nome) {
+    std::uint32_t h = 2166136261u;
+    for (char c : nome)
+        h = (h ^ static_cast<unsigned char>(maiuscula(c))) * 16777619u;
+    return h;
+}
+} // namespace
+
+void TLeitor::indexarArquivo() const {
+    if (geracaoIndice_ == geracoes_[0] + 1)
+        return;
+    const std::string_view a = arquivo_;
+    const char* const base = a.data();
+    const std::size_t n = a.size();
+    ocorrencias_.clear();
+    // At most one name per "<": the table never fills past half.
+    const auto menores = static_cast<std::size_t>(std::count(a.begin(), a.end(), '<'));
+    std::size_t capacidade = 16;
+    while (capacidade < menores * 2)
+        capacidade *= 2;
+    nomes_.assign(capacidade, Nome{});
+    const std::size_t mascara = capacidade - 1;
+    // Each "<" with the first ">" after it is a name, of an opening or (after
+    // "</") of a closing tag. Every "<" counts, also one inside another's
+    // brackets, as a search of the text would find it.
+    auto registrar = [&](std::size_t p, std::size_t q) {
+        const bool fecha = base[p + 1] == '/';
+        const std::size_t inicio = p + (fecha ? 2 : 1);
+        if (q <= inicio)
+            return;
+        const std::string_view nome = a.substr(inicio, q - inicio);
+        const std::uint32_t h = hashCompleto(nome);
+        for (std::size_t k = h & mascara;; k = (k + 1) & mascara) {
+            Nome& x = nomes_[k];
+            if (x.tamanho == 0) {
+                x.nome = static_cast<std::uint32_t>(inicio);
+                x.tamanho = static_cast<std::uint32_t>(nome.size());
+                x.hash = h;
+            } else if (x.hash != h || x.tamanho != nome.size() ||
+                       !iguaisSemCaixa(a.substr(x.nome, x.tamanho), nome)) {
+                continue;
+            }
+            ++(fecha ? x.fechamentos : x.aberturas);
+            ocorrencias_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(p), fecha});
+            return;
+        }
+    };
+    std::size_t pendente = 0;
+    bool haPendente = false;
+    auto marca = [&](std::size_t i) {
+        if (base[i] == '<') {
+            if (!haPendente) {
+                pendente = i;
+                haPendente = true;
+            }
+        } else if (haPendente) { // a ">"
+            // Every "<" since the first one still open ends here.
+            for (std::size_t p = pendente; p < i; ++p)
+                if (base[p] == '<')
+                    registrar(p, i);
+            haPendente = false;
+        }
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The "<" and ">" of sixteen bytes at a time.
+    const __m128i menor = _mm_set1_epi8('<'), maior = _mm_set1_epi8('>');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        auto m = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, menor), _mm_cmpeq_epi8(v, maior))));
+        while (m != 0) {
+            marca(i + static_cast<unsigned>(__builtin_ctz(m)));
+            m &= m - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (base[i] == '<' || base[i] == '>')
+            marca(i);
+    // Counts become starts; occurrences are in text order, so each name's
+    // positions come out ascending.
+    std::uint32_t total = 0;
+    for (Nome& x : nomes_) {
+        const std::uint32_t ab = x.aberturas, fe = x.fechamentos;
+        x.aberturas = total;
+        total += ab;
+        x.fechamentos = total;
+        total += fe;
+    }
+    posicoes_.resize(total);
+    proximas_.resize(nomes_.size() * 2);
+    for (std::size_t k = 0; k < nomes_.size(); ++k) {
+        proximas_[2 * k] = nomes_[k].aberturas;
+        proximas_[2 * k + 1] = nomes_[k].fechamentos;
+    }
+    for (const Ocorrencia& o : ocorrencias_)
+        posicoes_[proximas_[2 * o.nome + (o.fecha ? 1 : 0)]++] = o.posicao;
+    geracaoIndice_ = geracoes_[0] + 1;
+}
+
+const TLeitor::Nome* TLeitor::procurarNome(std::string_view nome) const {
+    const std::string_view a = arquivo_;
+    const std::size_t mascara = nomes_.size() - 1;
+    const std::uint32_t h = hashCompleto(nome);
+    for (std::size_t k = h & mascara;; k = (k + 1) & mascara) {
+        const Nome& x = nomes_[k];
+        if (x.tamanho == 0)
+            return nullptr;
+        if (x.hash == h && x.tamanho == nome.size() && iguaisSemCaixa(a.substr(x.nome, x.tamanho), nome))
+            return &x;
+    }
+}
+
+std::size_t TLeitor::primeira(const Nome& x, bool fecha, std::size_t de, std::size_t ate) const {
+    const std::size_t k = static_cast<std::size_t>(&x - nomes_.data());
+    const std::uint32_t inicio = fecha ? x.fechamentos : x.aberturas;
+    const std::uint32_t fim = !fecha ? x.fechamentos
+                              : k + 1 < nomes_.size() ? nomes_[k + 1].aberturas
+                                                      : static_cast<std::uint32_t>(posicoes_.size());
+    const auto b = posicoes_.begin() + inicio, e = posicoes_.begin() + fim;
+    const auto p = std::lower_bound(b, e, static_cast<std::uint32_t>(de));
+    // The whole tag must lie in the range: "<" name ">" (with "/" when closing).
+    if (p == e || *p + x.tamanho + (fecha ? 3 : 2) > ate)
+        return npos;
+    return *p;
+}
+
 std::string TLeitor::Conteudo(std::string_view tag, std::string_view tagParada) const {
     return std::string(conteudo(tag, tagParada));
 }
 
+namespace {
+
+// The content between the start tag (1-based inicio, 0 when it has
+// attributes) and the end tag at ate, unless the stop position fim comes first.
+std::string_view recortarConteudo(std::string_view g, std::size_t inicio, std::size_t fim, std::size_t ate,
+                                  std::size_t tamanhoAbre) {
+    if (fim < inicio)
+        return {};
+    std::size_t de;
+    if (inicio != 0) {
+        de = inicio - 1 + tamanhoAbre;
+    } else {
+        // A start tag with attributes: after the last ">" before fim.
+        const std::size_t limite = fim == 0 ? 0 : fim - 1;
+        const auto gt = limite == 0 ? npos : g.substr(0, limite).rfind('>');
+        de = gt == npos ? 0 : gt + 1;
+    }
+    if (ate == npos || ate < de)
+        return {};
+    return aparar(g.substr(de, ate - de));
+}
+
+} // namespace
+
 std::string_view TLeitor::conteudo(std::string_view tag, std::string_view tagParada) const {
     const std::string_view g = Grupo();
+    if (std::size_t base = 0; grupoIndexavel(base)) {
+        const std::string_view t = aparar(tag);
+        const std::string_view parada = aparar(tagParada);
+        auto semMarcas = [](std::string_view nome) {
+            if (nome.empty() || nome.front() == '/')
+                return false;
+            for (char c : nome)
+                if (c == '<' || c == '>')
+                    return false;
+            return true;
+        };
+        if (semMarcas(t) && (parada.empty() || semMarcas(parada))) {
+            indexarArquivo();
+            return conteudoIndexado(g, base, t, parada);
+        }
+    }
     // "<TAG>" and "</TAG>" built without allocating (field tags are short).
     const std::string_view t = aparar(tag);
     std::string longa;
@@ -604,20 +816,26 @@ std::string_view TLeitor::conteudo(std::string_view tag, std::string_view tagPar
     } else {
         fim = ate == npos ? 0 : ate + 1;
     }
-    if (fim < inicio)
-        return {};
-    std::size_t de;
-    if (inicio != 0) {
-        de = inicio - 1 + abre.size();
-    } else {
-        // A start tag with attributes: after the last ">" before fim.
-        const std::size_t limite = fim == 0 ? 0 : fim - 1;
-        const auto gt = limite == 0 ? npos : g.substr(0, limite).rfind('>');
-        de = gt == npos ? 0 : gt + 1;
+    return recortarConteudo(g, inicio, fim, ate, abre.size());
+}
+
+std::string_view TLeitor::conteudoIndexado(std::string_view g, std::size_t base, std::string_view t,
+                                           std::string_view parada) const {
+    const std::size_t limite = base + g.size();
+    const Nome* x = procurarNome(t);
+    const std::size_t f = x ? primeira(*x, true, base, limite) : npos;
+    if (f == npos)
+        return {}; // without "</TAG>" the content is empty whatever else the group holds
+    const std::size_t ate = f - base;
+    const std::size_t ab = primeira(*x, false, base, limite);
+    const std::size_t inicio = ab == npos ? 0 : ab - base + 1;
+    std::size_t fim = ate + 1;
+    if (!parada.empty()) {
+        const Nome* y = procurarNome(parada);
+        const std::size_t pa = y ? primeira(*y, false, base, limite) : npos;
+        fim = pa == npos ? inicio : pa - base + 1;
     }
-    if (ate == npos || ate < de)
-        return {};
-    return aparar(g.substr(de, ate - de));
+    return recortarConteudo(g, inicio, fim, ate, t.size() + 2);
 }
 
 TValorCampo TLeitor::Converter(TfisTipoCampo tipo, std::string_view tag, std::string_view conteudo) {

@@ -119,6 +119,35 @@ private:
     // Whether each level's group was cut (through the levels above) from the
     // current Arquivo: its origin is then geracoes_[0] + 1.
     std::array<std::uint64_t, NivelMaximo + 1> origemNivel_{};
+    std::array<std::size_t, NivelMaximo + 1> deslocamentoNivel_{}; // where it starts in Arquivo
+
+    // A small Arquivo (an item's text, say) is indexed on the first field read
+    // from it: for each tag name, letter case ignored, where "<name>" and
+    // "</name>" occur, ascending. A group cut from it is a range of it, so a
+    // field is then looked up instead of searched for.
+    static constexpr std::size_t TamanhoIndexado = 16 * 1024;
+    struct Nome {
+        std::uint32_t nome = 0, tamanho = 0; // an occurrence of the name; tamanho 0: free slot
+        std::uint32_t aberturas = 0, fechamentos = 0; // counts, then starts in posicoes_
+        std::uint32_t hash = 0;
+    };
+    struct Ocorrencia {
+        std::uint32_t nome; // slot in nomes_
+        std::uint32_t posicao;
+        bool fecha;
+    };
+    mutable std::vector<Nome> nomes_;
+    mutable std::vector<Ocorrencia> ocorrencias_;
+    mutable std::vector<std::uint32_t> posicoes_, proximas_;
+    mutable std::uint64_t geracaoIndice_ = 0; // geracoes_[0] + 1 when built
+    // Grupo as a range of a small Arquivo, when it is one.
+    bool grupoIndexavel(std::size_t& inicio) const;
+    void indexarArquivo() const;
+    const Nome* procurarNome(std::string_view nome) const;
+    // The first position in [de, ate) of "<name>" (or "</name>"), npos when none.
+    std::size_t primeira(const Nome& n, bool fecha, std::size_t de, std::size_t ate) const;
+    std::string_view conteudoIndexado(std::string_view grupo, std::size_t inicio, std::string_view tag,
+                                      std::string_view tagParada) const;
     // Patterns being searched, kept for their capacity.
     std::string fechamento_, abertura_;
 
