@@ -1,5 +1,12 @@
 // Loading a 10 000-row product reply into a table against parsing the same
-// text with simdjson alone (the goal: within 3x) and with nlohmann::json.
+// text with simdjson alone (the goal: within 3x of BM_SimdjsonParseOnly) and
+// with nlohmann::json.
+//
+// The reference does the same work the loader does for every reply: a fresh
+// parser and a padded copy of the text, then a parse of all of it. The loader
+// keeps no parser between replies, so a reference that reuses one (and pads
+// the text once) measures less work; BM_SimdjsonParseReused is shown for
+// information only and is not the goal's reference.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -83,8 +90,8 @@ void BM_NlohmannParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// The reference: simdjson's document parse of the same text, as one call
-// would do it (padding copy and parser included).
+// The reference: simdjson's document parse of the same text, as one reply
+// is handled (padding copy and parser made afresh each time).
 void BM_SimdjsonParseOnly(benchmark::State& state) {
     const std::string& text = productReply();
     for (auto _ : state) {
@@ -98,7 +105,8 @@ void BM_SimdjsonParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// The same with the parser kept and the text padded once: simdjson at its best.
+// The same with the parser kept and the text padded once: simdjson at its
+// best, less work than a reply costs the loader (for information only).
 void BM_SimdjsonParseReused(benchmark::State& state) {
     const std::string& text = productReply();
     const simdjson::padded_string padded(text);
