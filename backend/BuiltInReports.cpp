@@ -32,6 +32,7 @@ constexpr Definicao kDefinicoes[] = {
     {54, "Orçamento", 'O', Documento::Orcamento},
     {28, "Pedido", 'R', Documento::Registro},
     {29, "Pedido", 'R', Documento::Registro},
+    {44, "Pedido", 'R', Documento::Registro}, // a sales platform's order
     {30, "Compra", 'R', Documento::Registro},
     {40, "Transferência", 'R', Documento::Registro},
     {41, "Fechamento de Caixa", 'F', Documento::PeriodoCaixa},

@@ -1,5 +1,6 @@
 #include "operations/screens/TfrmRegistroVenda.h"
 
+#include "app/ImpressaoRelatorio.h"
 #include "app/ServicosTela.h"
 #include "app/TLoading.h"
 #include "data/common/ExibirMensagem.h"
@@ -207,6 +208,9 @@ TfrmRegistroVenda::TfrmRegistroVenda(QWidget* owner, ModoCriacao modo) : TfrmPad
     det->addLayout(pagCupons, 1);
     auto* botoesDet = new QHBoxLayout;
     botoesDet->addStretch(1);
+    btnComandoDetalheVendaImprimir =
+        BotaoAcao(tbiDetalheVenda, "lblComandoDetalheVendaImprimir", QStringLiteral("Imprimir Venda"), "#2980B9");
+    botoesDet->addWidget(btnComandoDetalheVendaImprimir);
     auto* retornar = BotaoAcao(tbiDetalheVenda, "lblDetalheVendaRetornar", QStringLiteral("Retornar"), "#7F8C8D");
     botoesDet->addWidget(retornar);
     det->addLayout(botoesDet);
@@ -280,6 +284,9 @@ TfrmRegistroVenda::TfrmRegistroVenda(QWidget* owner, ModoCriacao modo) : TfrmPad
     connect(btnComandoLogVenda, &QPushButton::clicked, this, [this] { lblbtnComandoLogVendaClick(); });
     connect(btnComandoDetalheVendaSombra, &QPushButton::clicked, this, [this] { lblComandoDetalheVendaSombraClick(); });
     connect(retornar, &QPushButton::clicked, this, [this] { ExibirAba(false); });
+    // One print at a time: the printout disables its button while it runs.
+    Impressao = new ImpressaoRelatorio(this, btnComandoDetalheVendaImprimir, [this](bool h) { HabilitarTela(h); });
+    connect(btnComandoDetalheVendaImprimir, &QPushButton::clicked, this, [this] { lblComandoDetalheVendaImprimirClick(); });
     auto fechar = [this](QFrame* p) {
         p->hide();
         HabilitarTela(true);
@@ -923,6 +930,14 @@ void TfrmRegistroVenda::PreencherDetalheVenda() {
     lblFrete->setText(q(d.TextoFrete()));
     lblDespesa->setText(q(d.TextoDespesa()));
     lblTotalPedido->setText(q(d.TotalPedido()));
+}
+
+void TfrmRegistroVenda::lblComandoDetalheVendaImprimirClick() {
+    const vendas::LinhaVenda* l = LinhaSelecionada();
+    if (l && l->Parcela_Ref > 0 && !Impressao->Imprimindo())
+        Impressao->Imprimir({44, "Pedido Ifood"}, "Registro", "R.Referencia = " + std::to_string(l->Parcela_Ref),
+                            QStringLiteral("Gerando Pedido..."));
+    ExibirAba(false);
 }
 
 // ---- log ----

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace qv {
 
+class ImpressaoRelatorio;
 class TDmEmpresaEndereco;
 class TDmIntegracao;
 class TDmIntegracaoExterno;
@@ -48,6 +49,7 @@ public:
     void lblbtnComandoFaseFinalizarClick();
     void lblbtnFinalizarOKClick();
     void lblComandoDetalheVendaSombraClick();
+    void lblComandoDetalheVendaImprimirClick();
     void lblbtnComandoLogVendaClick();
     void lblbtnComandoCancelamentoClick();
     void lblbtnCancelamentoOKClick();
@@ -89,6 +91,8 @@ public:
     QListWidget* lvwComandoDetalheVendaItens = nullptr;
     QListWidget* lvwFormaPagamento = nullptr;
     QListWidget* lvwCupons = nullptr;
+    QPushButton* btnComandoDetalheVendaImprimir = nullptr;
+    ImpressaoRelatorio* Impressao = nullptr;
     // Overlay panels.
     QFrame* rtgLog = nullptr;
     QListWidget* lvwLog = nullptr;

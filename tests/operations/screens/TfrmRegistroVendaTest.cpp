@@ -4,6 +4,9 @@
 
 #include "operations/screens/TfrmRegistroVenda.h"
 
+#include "app/ImpressaoRelatorio.h"
+#include "app/TEsperaProcesso.h"
+
 #include "platform/Clock.h"
 #include "tests/app/TelaServidorTeste.h"
 #include "tests/standins/integracao/IntegracaoStandIn.h"
@@ -219,6 +222,16 @@ TEST_F(TfrmRegistroVendaTest, AnOrderOfThreePaymentsIsOneItemItsDetailListsThemA
     EXPECT_EQ(f.lblEndereco->text(), "Rua das Flores, 120 Comp:");
     f.show();
     desenhar(&f, "gestor-vendas-detalhe");
+
+    // "Imprimir Venda": the order's printout, made by the back end, is opened.
+    std::string aberto;
+    f.Impressao->AbrirArquivo = [&](const std::string& arquivo) { aberto = arquivo; };
+    f.Impressao->Espera().opcoes.primeiroIntervalo = std::chrono::milliseconds(10);
+    f.Impressao->Espera().opcoes.intervalo = std::chrono::milliseconds(10);
+    f.btnComandoDetalheVendaImprimir->click();
+    EXPECT_EQ(f.tbcIntegracao->currentWidget(), f.tbiIntegracao);
+    ASSERT_TRUE(ate([&] { return !f.Impressao->Imprimindo(); }));
+    EXPECT_FALSE(aberto.empty()) << ::testing::PrintToString(textos());
 }
 
 TEST_F(TfrmRegistroVendaTest, CancellationReasonsAreListedAndTheChosenOneTravelsToThePlatform) {
