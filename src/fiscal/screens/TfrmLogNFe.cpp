@@ -55,6 +55,10 @@ TfrmLogNFe::TfrmLogNFe(std::int32_t registroRef, QWidget* dono) : QDialog(dono) 
         grdLog->setItem(linha, 1, new QTableWidgetItem(qs(t.fieldByName("Mensagem").asString())));
     }
     grdLog->resizeColumnToContents(0);
+}
+
+void TfrmLogNFe::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
     grdLog->resizeRowsToContents();
 }
 

@@ -16,6 +16,10 @@ public:
     int Linhas() const;
     QString Mensagem(int linha) const;
 
+protected:
+    // The rows take their height once the message column has its width.
+    void showEvent(QShowEvent* e) override;
+
 private:
     QTableWidget* grdLog;
 };

@@ -370,6 +370,8 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
             linhasLog = l->Linhas();
             if (linhasLog > 0)
                 ultimaLinha = l->Mensagem(linhasLog - 1);
+            l->show();
+            desenhar(l, "fiscal-log-nfe-faixa");
         }
     };
     lista->btnInutilizarNfLista->click();
