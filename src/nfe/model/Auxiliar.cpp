@@ -259,12 +259,18 @@ std::string DesfazerEscapeXML(std::string_view texto) {
     };
     static constexpr Entidade entidades[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    // Blanks at the ends go in any case, and are never part of an entity.
+    texto = text::trimmedView(texto);
     std::string r;
     r.reserve(texto.size());
     std::size_t i = 0;
     while (i < texto.size()) {
         if (texto[i] != '&') {
-            r += texto[i++];
+            // The run up to the next entity, copied at once.
+            const auto e = texto.find('&', i);
+            const std::size_t fim = e == std::string_view::npos ? texto.size() : e;
+            r.append(texto.substr(i, fim - i));
+            i = fim;
             continue;
         }
         const auto resto = texto.substr(i);
@@ -292,7 +298,10 @@ std::string DesfazerEscapeXML(std::string_view texto) {
         if (!feito)
             r += texto[i++];
     }
-    return text::trim(r);
+    // An entity may still have decoded to a blank at either end.
+    if (!r.empty() && (static_cast<unsigned char>(r.front()) <= ' ' || static_cast<unsigned char>(r.back()) <= ' '))
+        return text::trim(r);
+    return r;
 }
 
 std::size_t PosicaoAPartirDe(std::string_view padrao, std::string_view texto, std::size_t inicio) {

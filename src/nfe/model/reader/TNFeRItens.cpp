@@ -2,7 +2,9 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/reader/TNFeR.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 
 namespace qv::nfe {
@@ -28,6 +30,16 @@ int numeroItem(std::string_view item, char aspas) {
     if (digitos.empty() || r.ec != std::errc() || r.ptr != digitos.data() + digitos.size())
         throw EConversaoLeitor("'" + std::string(texto) + "' não é um número inteiro válido");
     return n;
+}
+
+// string::find tests every "<" of the text; these searches skip by the
+// pattern's length.
+std::size_t procurarTexto(std::string_view texto, std::string_view padrao, std::size_t de) {
+    if (de > texto.size())
+        return npos;
+    const auto r = std::search(texto.begin() + static_cast<std::ptrdiff_t>(de), texto.end(),
+                               std::boyer_moore_horspool_searcher(padrao.begin(), padrao.end()));
+    return r == texto.end() ? npos : static_cast<std::size_t>(r - texto.begin());
 }
 
 std::string removerQuebras(std::string_view s) {
@@ -65,10 +77,10 @@ void TNFeR::LerDet() {
     // Each item is cut off the front of what is left, so a cursor does it.
     std::size_t cursor = 0;
     while (true) {
-        const auto inicio = itens.find("<det nItem=", cursor);
+        const auto inicio = procurarTexto(itens, "<det nItem=", cursor);
         if (inicio == npos)
             break;
-        const auto fim = itens.find("</det>", inicio);
+        const auto fim = procurarTexto(itens, "</det>", inicio);
         const std::size_t depois = fim == npos ? itens.size() : fim + 6;
         Leitor.SetArquivo(itens.substr(inicio, depois - inicio));
         cursor = depois;

@@ -128,12 +128,16 @@ std::string DecodificarTexto(std::string_view b) {
 std::string NeutralizarMarcacao(std::string_view x) {
     std::string saida;
     saida.reserve(x.size());
-    std::size_t i = 0;
-    while (i < x.size()) {
-        const auto p = x.find('<', i);
-        if (p == npos) {
-            saida.append(x.substr(i));
+    std::size_t i = 0; // start of the text not yet copied
+    std::size_t j = 0; // where the next "<" is searched from
+    while (true) {
+        const auto p = x.find('<', j);
+        if (p == npos)
             break;
+        // Plain tags stay in the run that is copied at once.
+        if (p + 1 >= x.size() || (x[p + 1] != '!' && x[p + 1] != '?')) {
+            j = p + 1;
+            continue;
         }
         saida.append(x.substr(i, p - i));
         const std::string_view resto = x.substr(p);
@@ -147,13 +151,13 @@ std::string NeutralizarMarcacao(std::string_view x) {
         } else if (resto.starts_with("<?")) {
             const auto e = x.find("?>", p + 2);
             i = e == npos ? x.size() : e + 2;
-        } else if (resto.starts_with("<!")) {
-            i = fimDeclaracao(x, p + 2);
         } else {
-            saida += '<';
-            i = p + 1;
+            i = fimDeclaracao(x, p + 2);
         }
+        j = i;
     }
+    if (i < x.size())
+        saida.append(x.substr(i));
     return saida;
 }
 
