@@ -402,6 +402,47 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     cur.geracao = geracao;
 
     const std::string_view resto = texto.substr(pos);
+    // In a small indexed text the end and start tags are looked up. With no
+    // closing tag of the "</x:...>" form in it, the cut is just past the first
+    // "</end>" in what is left, or the group is absent.
+    std::size_t c1Indice = npos, sIndice = npos;
+    bool indexado = false;
+    auto semMarcas = [](std::string_view nome) {
+        if (nome.empty() || nome.front() == '/')
+            return false;
+        for (char c : nome)
+            if (c == '<' || c == '>')
+                return false;
+        return true;
+    };
+    if (arquivo_.size() <= TamanhoIndexado && (nivel == 1 || origemNivel_[nivel - 1] == geracoes_[0] + 1) &&
+        semMarcas(fim)) {
+        indexarArquivo();
+        if (!fechamentoComPrefixo_) {
+            indexado = true;
+            const std::size_t base = (nivel == 1 ? 0 : deslocamentoNivel_[nivel - 1]) + pos;
+            const std::size_t limite = (nivel == 1 ? 0 : deslocamentoNivel_[nivel - 1]) + texto.size();
+            const Nome* x = procurarNome(fim);
+            const std::size_t e = x ? primeira(*x, true, base, limite) : npos;
+            if (e == npos)
+                return false; // no end tag at all: the group cannot be complete
+            // The index ignores letter case and group tags do not: a first
+            // occurrence in another case leaves the search to the text.
+            if (arquivo_.compare(e + 2, fim.size(), fim) != 0) {
+                indexado = false;
+            } else {
+                c1Indice = e - base + fim.size() + 3;
+                if (semMarcas(inicio)) {
+                    // "<start>" wholly inside the region up to one byte past the cut.
+                    const Nome* y = procurarNome(inicio);
+                    const std::size_t ate = base + std::min(resto.size(), c1Indice + 1);
+                    const std::size_t b = y ? primeira(*y, false, base, ate) : npos;
+                    if (b != npos && arquivo_.compare(b + 1, inicio.size(), inicio) == 0)
+                        sIndice = b - base;
+                }
+            }
+        }
+    }
     // Just past the first "</end>", else past the ">" after the first
     // "</end:"; one pass over the "</end" occurrences finds either.
     const std::string_view abertura = std::string_view(fechamento).substr(0, fechamento.size() - 1);
@@ -424,17 +465,17 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
         }
         return npos;
     };
-    const std::size_t c1 = corte(resto);
+    const std::size_t c1 = indexado ? c1Indice : corte(resto);
     if (c1 == npos)
         return false; // no end tag at all: the group cannot be complete
-    const bool c1Exato = exato;
+    const bool c1Exato = indexado || exato;
     const std::string_view regiao = resto.substr(0, std::min(resto.size(), c1 + 1));
 
     std::string& padrao = abertura_;
     padrao.assign(1, '<');
     padrao += inicio;
     padrao += '>';
-    std::size_t s = procurar(regiao, padrao);
+    std::size_t s = sIndice != npos ? sIndice : procurar(regiao, padrao);
     if (s == npos) {
         padrao.back() = ' ';
         s = procurar(regiao, padrao);
@@ -617,6 +658,7 @@ void TLeitor::indexarArquivo() const {
     const char* const base = a.data();
     const std::size_t n = a.size();
     ocorrencias_.clear();
+    fechamentoComPrefixo_ = false;
     // At most one name per "<": the table never fills past half.
     const auto menores = static_cast<std::size_t>(std::count(a.begin(), a.end(), '<'));
     std::size_t capacidade = 16;
@@ -633,6 +675,8 @@ void TLeitor::indexarArquivo() const {
         if (q <= inicio)
             return;
         const std::string_view nome = a.substr(inicio, q - inicio);
+        if (fecha && nome.find(':') != std::string_view::npos)
+            fechamentoComPrefixo_ = true;
         const std::uint32_t h = hashCompleto(nome);
         for (std::size_t k = h & mascara;; k = (k + 1) & mascara) {
             Nome& x = nomes_[k];

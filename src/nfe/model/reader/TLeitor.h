@@ -140,6 +140,7 @@ private:
     mutable std::vector<Ocorrencia> ocorrencias_;
     mutable std::vector<std::uint32_t> posicoes_, proximas_;
     mutable std::uint64_t geracaoIndice_ = 0; // geracoes_[0] + 1 when built
+    mutable bool fechamentoComPrefixo_ = false; // some closing tag is "</x:...>"
     // Grupo as a range of a small Arquivo, when it is one.
     bool grupoIndexavel(std::size_t& inicio) const;
     void indexarArquivo() const;
