@@ -1,6 +1,7 @@
 #include "platform/dataset/JsonRows.h"
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -63,7 +64,12 @@ bool jsonNumber(std::string_view s, bool& integer) {
 }
 
 // strtod as the "C" locale reads it (too small: zero, as strtod gives).
+// The token is a JSON number already: from_chars reads it to the same
+// nearest double, far faster; out of range it is left to strtod.
 double cDouble(const std::string& s) {
+    double v = 0;
+    const auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc() && fim == s.data() + s.size()) return v;
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtod_l(s.c_str(), nullptr, c);
 }
