@@ -76,6 +76,8 @@ constexpr char maiuscula(char c) {
 bool iguaisSemCaixa(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0)
+        return true; // the usual case: written alike
     for (std::size_t i = 0; i < a.size(); ++i)
         if (maiuscula(a[i]) != maiuscula(b[i]))
             return false;
@@ -660,7 +662,18 @@ void TLeitor::indexarArquivo() const {
     ocorrencias_.clear();
     fechamentoComPrefixo_ = false;
     // At most one name per "<": the table never fills past half.
-    const auto menores = static_cast<std::size_t>(std::count(a.begin(), a.end(), '<'));
+    std::size_t menores = 0;
+    {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        const __m128i vMenor = _mm_set1_epi8('<');
+        for (; k + 16 <= n; k += 16)
+            menores += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), vMenor)))));
+#endif
+        for (; k < n; ++k)
+            menores += base[k] == '<';
+    }
     std::size_t capacidade = 16;
     while (capacidade < menores * 2)
         capacidade *= 2;
