@@ -1,5 +1,7 @@
 #include "nfce/MontagemNFCe.h"
 
+#include "nfe/transmission/util/DataHoraFuso.h"
+
 #include "nfce/ConfiguracaoQV.h"
 #include "nfce/ImpostosVenda.h"
 
@@ -71,15 +73,16 @@ void preencherIde(TNFe& n, TClassRNotaFiscal& nf, const TClassRegistroCompleto& 
     ide.cNF = nf.cNF;
     const std::string uf = maiusculas(emp.Uf);
     const DateTime relogio = naLista(";AC;RR;AM;RO;MT;MS;", uf) ? p.Agora : nf.DataSaida;
-    ide.dEmi = nf.DataCadastro.datePart().addMilliseconds(relogio.timeOfDayMs() / 1000 * 1000);
-    ide.dSaiEnt = nf.DataSaida;
+    const auto& ws = qv.Configuracoes().WebServices();
+    ide.dEmi = ParaFusoConfigurado(nf.DataCadastro.datePart().addMilliseconds(relogio.timeOfDayMs() / 1000 * 1000), ws);
+    ide.dSaiEnt = ParaFusoConfigurado(nf.DataSaida, ws);
     ide.tpNF = maiusculas(nf.TipoRegistro) == "D" ? TfisTipoNFe::tnEntrada : TfisTipoNFe::tnSaida;
     ide.tpEmis = TfisTipoEmissao::teNormal;
     // The consumer receipt's offline form is set at emission; an NF-e whose
     // state service is down goes to the state's SVC.
     if (ide.modelo != 65 && ContigenciaAtiva(qv)) {
         ide.tpEmis = AutorizadorContingencia(uf) == "SVC-AN" ? TfisTipoEmissao::teSVCAN : TfisTipoEmissao::teSVCRS;
-        ide.dhCont = p.Agora;
+        ide.dhCont = ParaFusoConfigurado(p.Agora, ws);
         ide.xJust = "Entrada em contingencia por fata de acesso ao servidor da sefaz";
     }
     ide.tpAmb = ambiente;

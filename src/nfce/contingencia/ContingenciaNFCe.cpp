@@ -1,4 +1,5 @@
 #include "nfce/contingencia/ContingenciaNFCe.h"
+#include "nfe/transmission/util/DataHoraFuso.h"
 
 #include "nfce/contingencia/SubstitutaPendente.h"
 #include "nfe/model/ChaveAcesso.h"
@@ -647,7 +648,7 @@ void TContingenciaNFCe::cancelarPorSubstituicao(const std::string& protocolo, TN
     auto& ev = eventos.New().InfEvento;
     ev.chNFe = p.Chave;
     ev.CNPJ = p.Chave.substr(6, 14);
-    ev.dhEvento = clock_.now();
+    ev.dhEvento = ParaFusoConfigurado(clock_.now(), nfe_->Configuracoes().WebServices());
     ev.tpEvento = nfe::TfisTpEvento::teCancSubst;
     ev.versaoEvento = "1.1";
     ev.detEvento.xJust = Justificativa;

@@ -1,4 +1,5 @@
 #include "nfe/transmission/component/QvNFe.h"
+#include "nfe/transmission/util/DataHoraFuso.h"
 
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/validation/Estados.h"
@@ -274,7 +275,7 @@ bool TQvNFe::Cancelamento(const std::string& AJustificativa, int ALote) {
         e.CNPJ = n.NFe().Emit.CNPJCPF;
         const std::string uf = chave.substr(0, 2);
         e.setcOrgao(text::digitsOnly(uf) == uf ? std::atoi(uf.c_str()) : 0);
-        e.dhEvento = currentClock().now();
+        e.dhEvento = ParaFusoConfigurado(currentClock().now(), Configuracoes().WebServices());
         e.tpEvento = nfe::TfisTpEvento::teCancelamento;
         e.chNFe = chave;
         e.detEvento.nProt = consulta.Protocolo;

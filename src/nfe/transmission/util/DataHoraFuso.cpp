@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 
 #include <ctime>
+#include <optional>
 
 namespace qv {
 
@@ -37,18 +38,50 @@ bool lerOffset(const std::string& s, int& minutos)
 
 } // namespace
 
-DateTime DataHoraFusoConfigurado(const TWebServicesConf& ws)
+// The configured zone's offset in minutes; nothing for the system's zone.
+std::optional<int> offsetConfigurado(const TWebServicesConf& ws)
 {
     int minutos = 0;
     switch (ws.TimeZoneConf.ModoDeteccao) {
-    case TTimeZoneModoDeteccao::tzSistema: return currentClock().now();
-    case TTimeZoneModoDeteccao::tzFIS: minutos = nfe::OffsetUTCEstado(ws.UF()); break;
+    case TTimeZoneModoDeteccao::tzSistema: return std::nullopt;
+    case TTimeZoneModoDeteccao::tzFIS: return nfe::OffsetUTCEstado(ws.UF());
     case TTimeZoneModoDeteccao::tzManual:
         if (!lerOffset(ws.TimeZoneConf.TimeZoneStr, minutos))
-            return currentClock().now();
-        break;
+            return std::nullopt;
+        return minutos;
     }
-    return agoraUTC().addMilliseconds(static_cast<std::int64_t>(minutos) * 60'000);
+    return std::nullopt;
+}
+
+DateTime DataHoraFusoConfigurado(const TWebServicesConf& ws)
+{
+    const auto minutos = offsetConfigurado(ws);
+    if (!minutos)
+        return currentClock().now();
+    return agoraUTC().addMilliseconds(static_cast<std::int64_t>(*minutos) * 60'000);
+}
+
+DateTime ParaFusoConfigurado(DateTime local, const TWebServicesConf& ws)
+{
+    const auto minutos = offsetConfigurado(ws);
+    if (!minutos || local.isZero())
+        return local;
+    // This computer's offset at that moment (its zone may keep summer time).
+    const DateParts d = local.parts();
+    std::tm t{};
+    t.tm_year = d.year - 1900;
+    t.tm_mon = d.month - 1;
+    t.tm_mday = d.day;
+    t.tm_hour = d.hour;
+    t.tm_min = d.minute;
+    t.tm_sec = d.second;
+    t.tm_isdst = -1;
+    const std::time_t instante = std::mktime(&t);
+    if (instante == static_cast<std::time_t>(-1))
+        return local;
+    std::tm lt{};
+    localtime_r(&instante, &lt);
+    return local.addMilliseconds((static_cast<std::int64_t>(*minutos) * 60 - lt.tm_gmtoff) * 1000);
 }
 
 } // namespace qv

@@ -12,4 +12,9 @@ class TWebServicesConf;
 // "±hh:mm" (the system's when that text is not valid).
 DateTime DataHoraFusoConfigurado(const TWebServicesConf& ws);
 
+// A wall-clock time of this computer as the wall clock of the configured
+// zone: the same instant, so a machine kept in UTC does not stamp documents
+// hours ahead of the authority's clock. Unchanged for the system's zone.
+DateTime ParaFusoConfigurado(DateTime local, const TWebServicesConf& ws);
+
 } // namespace qv
