@@ -18,7 +18,7 @@
 namespace qv::backend {
 namespace {
 
-enum class Documento { Registro, Orcamento, Periodo, PeriodoCaixa, Movimento };
+enum class Documento { Registro, Orcamento, Periodo, PeriodoCaixa, Movimento, Comanda };
 
 struct Definicao {
     std::int64_t referencia;
@@ -40,6 +40,7 @@ constexpr Definicao kDefinicoes[] = {
     {45, "Abertura de Caixa", 'F', Documento::Periodo},
     {42, "Sangria", 'R', Documento::Movimento},
     {43, "Suprimento", 'R', Documento::Movimento},
+    {56, "Comanda", 'C', Documento::Comanda},
 };
 
 const Definicao* definicao(std::int64_t ref) {
@@ -280,6 +281,50 @@ std::string periodoPdf(const EntityRegistry& registry, CompanyStore& store, cons
     return doc.pdf();
 }
 
+
+// An order pad's open lines, for the kitchen or the customer: what was asked
+// and what it comes to so far. Lines taken into a sale no longer count.
+std::optional<std::string> comandaPdf(const EntityRegistry& registry, CompanyStore& store, std::int64_t numero) {
+    const EntityDescriptor* e = registry.byTable("Comanda");
+    if (!e || numero <= 0)
+        return std::nullopt;
+    std::vector<Json> abertas;
+    for (Json& l : linhas(store, e, "numero_Comanda", numero)) {
+        const Json* ativa = findMember(l, "status_Item");
+        if (ativa && ativa->is_boolean() && ativa->get<bool>() && dinheiro(l, "quantidade") > Currency())
+            abertas.push_back(std::move(l));
+    }
+    if (abertas.empty())
+        return std::nullopt;
+    std::sort(abertas.begin(), abertas.end(),
+              [](const Json& a, const Json& b) { return memberInt(a, "referencia") < memberInt(b, "referencia"); });
+    DocumentoPdf doc;
+    doc.linha("Comanda Nº " + std::to_string(numero), true, false, 16);
+    if (const std::string empresa = empresaPropria(registry, store); !empresa.empty())
+        doc.linha(empresa);
+    doc.espaco();
+    doc.linha(coluna("Produto", 36, false) + coluna("Qtde", 10, true) + coluna("Vl. Unit.", 12, true) +
+                  coluna("Total", 12, true),
+              false, true, 9);
+    doc.regua();
+    Currency total;
+    for (const Json& l : abertas) {
+        const Currency qtde = dinheiro(l, "quantidade");
+        const Currency unit = dinheiro(l, "venda");
+        const Currency valor = Currency::multiplyHalfAwayFromZero(qtde, unit).roundHalfAwayFromZero(2);
+        total += valor;
+        std::string produto = texto(l, "descricao_Item");
+        if (produto.empty())
+            produto = "Produto " + std::to_string(memberInt(l, "produto_Ref"));
+        doc.linha(coluna(produto, 36, false) + coluna(qtde.toCommaString(3), 10, true) +
+                      coluna(unit.toDisplayString(2), 12, true) + coluna(valor.toDisplayString(2), 12, true),
+                  false, true, 9);
+    }
+    doc.regua();
+    doc.linha(coluna("Total", 56, true) + coluna(total.toDisplayString(2), 14, true), true, false, 10);
+    return doc.pdf();
+}
+
 } // namespace
 
 bool isBuiltInReport(std::int64_t d) { return definicao(d) != nullptr; }
@@ -296,13 +341,15 @@ std::optional<BuiltInTarget> builtInReportTarget(std::int64_t d, const Json& req
     if (!filtro || !filtro->is_string())
         return std::nullopt;
     static const std::regex forma(R"(^\s*([A-Za-z])\.Referencia\s*=\s*([0-9]{1,12})\s*$)");
+    static const std::regex porComanda(R"(^\s*([A-Za-z])\.Numero_Comanda\s*=\s*([0-9]{1,12})\s*$)");
     // The cash number is a text literal: single quotes, inner quotes doubled.
     static const std::regex comCaixa(
         R"(^\s*([A-Za-z])\.Referencia\s*=\s*([0-9]{1,12})\s+[Aa][Nn][Dd]\s+R\.Caixa_NFCe\s*=\s*'((?:[^']|'')*)'\s*$)");
     std::smatch m;
     const std::string f = filtro->get<std::string>();
     const bool caixa = def->documento == Documento::PeriodoCaixa;
-    if (!std::regex_match(f, m, caixa ? comCaixa : forma) ||
+    const std::regex& esperada = caixa ? comCaixa : def->documento == Documento::Comanda ? porComanda : forma;
+    if (!std::regex_match(f, m, esperada) ||
         std::toupper(static_cast<unsigned char>(m[1].str()[0])) != def->alias)
         return std::nullopt;
     BuiltInTarget alvo{std::stoll(m[2].str()), {}};
@@ -316,6 +363,8 @@ std::optional<std::string> builtInReportPdf(const EntityRegistry& registry, Comp
     const Definicao* def = definicao(d);
     if (!def)
         return std::nullopt;
+    if (def->documento == Documento::Comanda)
+        return comandaPdf(registry, store, alvo.referencia);
     if (def->documento == Documento::Movimento)
         return movimentoPdf(registry, store, def->titulo, alvo.referencia);
     if (def->documento == Documento::Periodo || def->documento == Documento::PeriodoCaixa) {

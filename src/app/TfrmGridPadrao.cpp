@@ -542,7 +542,7 @@ void TfrmGridPadrao::btnGravarClick(QObject*) {
         r = std::to_string(dm_->RefRetornoIncluir);
     if (!r.empty() && t && (t->state() == DatasetState::Edit || t->state() == DatasetState::Insert))
         t->post();
-    if (!r.empty())
+    if (!r.empty() && RelerAposGravar())
         releitura(r);
     if (cmdPadrao()->GetLinkDireto()) {
         if (inserindo && !r.empty())

@@ -41,6 +41,9 @@ public:
     virtual bool GravarAlteracao();
     virtual bool ExcluirRegistro();
     virtual void AoMudarModo(bool) {}
+    // Whether the saved record is read back through the search resource; a
+    // record the save took out of that resource's reach is not.
+    virtual bool RelerAposGravar() const { return true; }
     virtual void AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool Visualizar) = 0;
     virtual QString ValidarAlteracao(bool isAlteracao, bool isExclusao);
     virtual QString ValidarGravacao() { return {}; }

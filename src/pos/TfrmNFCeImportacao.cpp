@@ -68,6 +68,7 @@ void TfrmNFCe::lblComandaImprimirClick() {
         venda_->Teclas.isMensagemAtiva = true;
         return;
     }
+    GerarRelatorioCaixa("Comanda:" + std::to_string(numero));
     u.rtgComanda->hide();
     u.edtVendaEdit->setFocus();
 }

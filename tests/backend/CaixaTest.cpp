@@ -222,5 +222,38 @@ TEST_F(CaixaTest, CashDocumentsTakeOnlyTheirOwnConditionForm)
         EXPECT_NE(fechamento.find(t), std::string::npos) << t;
 }
 
+// The checkout's order-pad print: the pad's open lines and their sum; lines
+// a sale took and other pads' lines stay out.
+TEST_F(CaixaTest, AnOrderPadPrintsOnlyItsOpenLines)
+{
+    auto ana = login("ana@loja.com.br");
+    auto linha = [&](int pad, const char* descricao, double quantidade, double venda, bool ativa) {
+        auto r = put(ana, "Comanda",
+                     {{"baseDadosCliente", ana.refCliente}, {"numero_Comanda", pad}, {"produto_Ref", 10},
+                      {"descricao_Item", descricao}, {"quantidade", quantidade}, {"venda", venda},
+                      {"status_Item", ativa}});
+        ASSERT_EQ(r.status, 200) << r.body;
+    };
+    linha(7, "Pao frances", 2.5, 4.9, true);
+    linha(7, "Cafe coado", 1, 3.5, true);
+    linha(7, "Suco vendido", 1, 8, false);
+    linha(8, "Bolo de fuba", 1, 6, true);
+
+    const std::string pdf = documento(ana, 56, "Comanda", "C.Numero_Comanda = 7");
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u) << pdf.substr(0, 80);
+    for (const char* t : {"Comanda N", "Pao frances", "2,500", "4,90", "12,25", "Cafe coado", "3,50", "15,75"})
+        EXPECT_NE(pdf.find(t), std::string::npos) << t;
+    for (const char* t : {"Suco vendido", "Bolo de fuba"})
+        EXPECT_EQ(pdf.find(t), std::string::npos) << t;
+
+    // A pad without open lines ends the process in error; other forms are refused.
+    EXPECT_EQ(documento(ana, 56, "Comanda", "C.Numero_Comanda = 9").rfind("ERRO", 0), 0u);
+    for (const char* filtro : {"C.Numero_Comanda = 7 Or 1=1", "C.Referencia = 7", "R.Numero_Comanda = 7"}) {
+        int status = 0;
+        documento(ana, 56, "Comanda", filtro, &status);
+        EXPECT_EQ(status, 400) << filtro;
+    }
+}
+
 } // namespace
 } // namespace qv::backend::test

@@ -6,13 +6,18 @@
 #include "app/ImpressaoRelatorio.h"
 #include "app/TEsperaProcesso.h"
 #include "operations/TDmFechamentoCaixa.h"
+#include "records/panels/FontesBackEnd.h"
+#include "tests/support/CupsPrivado.h"
 #include "tests/data/connection/ServidorTeste.h"
 #include "tests/pos/CheckoutTeste.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -267,6 +272,71 @@ TEST_F(CaixaCheckoutTest, AFailedOrEndlessDocumentEndsTheWaitWithItsAlert) {
     EXPECT_EQ(textos(), std::vector<std::string>{
                             "O relatório não ficou pronto a tempo. Tente imprimir novamente em alguns minutos."});
     EXPECT_TRUE(impressos.empty());
+}
+
+// F11 on the order-pad panel: the pad's document comes from the back end and
+// goes, as it is, to the station's default CUPS queue, even where cash
+// documents open as PDF.
+TEST_F(CaixaCheckoutTest, AnOrderPadIsPrintedOnTheDefaultQueue) {
+    test::CupsPrivado cups;
+    if (const std::string porque = cups.iniciar(); !porque.empty())
+        GTEST_SKIP() << porque;
+    const auto saida = cups.pasta() / "comanda.pdf";
+    ASSERT_EQ(cups.adicionarFila("Balcao", "arquivo:" + saida.string()), "");
+    // The station's CUPS and its default printer, as the desktop configures them.
+    struct ImpressoraPadrao {
+        explicit ImpressoraPadrao(const std::string& servidor) {
+            ::setenv("CUPS_SERVER", servidor.c_str(), 1);
+            ::setenv("PRINTER", "Balcao", 1);
+        }
+        ~ImpressoraPadrao() {
+            ::unsetenv("CUPS_SERVER");
+            ::unsetenv("PRINTER");
+        }
+    } ambienteCups(cups.servidor());
+    auto& loja = service->stores().open(ana.refCliente);
+    const auto* comanda = service->registry().byTable("Comanda");
+    for (const auto& [desc, q, v] : {std::tuple{"Pao de queijo", 3.0, 2.5}, std::tuple{"Cafe expresso", 1.0, 6.0}})
+        loja.insert(*comanda,
+                    nlohmann::json{{"numero_Comanda", 12}, {"produto_Ref", 789}, {"descricao_Item", desc},
+                                   {"quantidade", q}, {"venda", v}, {"status_Item", true}}
+                        .dump(),
+                    0, {}, service->now());
+    ASSERT_TRUE(TDmFechamentoCaixa().AbrirCaixa(ana.usuarioRef, "1"));
+    estacao.GerarPdfCaixa = true;
+    encaminhar.tela = nullptr;
+    auto d = dependencias();
+    d.itens = std::make_shared<FonteItensBackEnd>();
+    d.imprimirNaoFiscal = nullptr;
+    tela.reset(CriarFormulario<TfrmNFCe>(nullptr, ModoCriacao::Create, std::move(d)));
+    tela->resize(1366, 700);
+    tela->show();
+    QApplication::processEvents();
+    encaminhar.tela = tela.get();
+    tela->ImpressaoCaixa().Espera().opcoes.primeiroIntervalo = 5ms;
+    tela->ImpressaoCaixa().Espera().opcoes.intervalo = 5ms;
+    auto& u = tela->ui();
+    apertar(u.lblCaixaBotao, Qt::Key_Return);
+    ASSERT_TRUE(tela->AbaVenda());
+    transporte->limpar();
+    apertar(u.edtVendaEdit, Qt::Key_F6);
+    ASSERT_TRUE(visivel(u.rtgComanda));
+    QTest::keyClicks(u.edtComanda, "12");
+    apertar(u.edtComanda, Qt::Key_F11);
+    EXPECT_FALSE(visivel(u.rtgComanda));
+    ASSERT_TRUE(aguardarDocumento());
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    EXPECT_EQ(pedidos(), std::vector<std::string>{"56|Comanda|C.Numero_Comanda = 12"});
+    EXPECT_TRUE(abertos.empty());
+    std::string impresso;
+    for (int i = 0; i < 200 && impresso.find("%%EOF") == std::string::npos; ++i) {
+        impresso = ler(saida.string());
+        if (impresso.find("%%EOF") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(impresso.rfind("%PDF-", 0), 0u) << cups.logErros();
+    for (const char* t : {"Comanda N", "Pao de queijo", "7,50", "Cafe expresso", "13,50"})
+        EXPECT_NE(impresso.find(t), std::string::npos) << t;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "operations/screens/TFrmFechamentoCartao.h"
 #include "operations/screens/TfrmCadastrarComanda.h"
 #include "operations/screens/TfrmCheque.h"
+#include "operations/screens/TfrmComanda.h"
 #include "operations/screens/TfrmDesmembramento.h"
 #include "operations/screens/TfrmExecutarDesmembramento.h"
 #include "operations/screens/TfrmExecutarReceita.h"
@@ -15,6 +16,7 @@
 #include "registrations/TfrmProduto.h"
 #include "app/ServicosTela.h"
 #include "records/editors/ExecucaoEstoque.h"
+#include "registrations/TfrmConfiguracao.h"
 
 #include <memory>
 
@@ -67,6 +69,10 @@ void RegistrarOperacoes(TfrmPrincipal& principal, const std::string&) {
         f->btnBuscarNovoClick(nullptr);
         servicosTela().ExecutarModal(f);
     };
+    // The order pads' lines are kept from the settings page, its server calls synchronous.
+    TfrmConfiguracao::RegistrarApoio(QStringLiteral("TfrmComanda"), [](QWidget* dono) -> QWidget* {
+        return CriarFormulario<TfrmComanda>(dono, ModoCriacao::CreateSemLinkDireto);
+    });
     DefinirDialogoReceita(&executar<TfrmExecutarReceita>);
     DefinirDialogoDesmembramento(&executar<TfrmExecutarDesmembramento>);
 }

@@ -3,6 +3,7 @@
 #include "operations/screens/TFrmFechamentoCartao.h"
 #include "operations/screens/TfrmCadastrarComanda.h"
 #include "operations/screens/TfrmCheque.h"
+#include "operations/screens/TfrmComanda.h"
 #include "operations/screens/TfrmDesmembramento.h"
 #include "operations/screens/TfrmExecutarDesmembramento.h"
 #include "operations/screens/TfrmExecutarReceita.h"
@@ -12,6 +13,7 @@
 #include "records/screens/TfrmRegistroProdutoConsulta.h"
 #include "tests/operations/screens/BalcaoTeste.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +356,70 @@ TEST_F(OperacoesTelasTest, AnOrderPadIsTypedAtTheKeyboard) {
     EXPECT_DOUBLE_EQ(linhas[0]["quantidade"].get<double>(), 2.5);
     EXPECT_DOUBLE_EQ(linhas[1]["quantidade"].get<double>(), 1.235);
     EXPECT_DOUBLE_EQ(linhas[1]["venda"].get<double>(), 4.5);
+}
+
+// The pads' lines one by one: a line altered takes the new product's name
+// and price, keeps its quantity and can leave the pad; a code not found
+// empties the product and the save is refused; a line is deleted.
+TEST_F(OperacoesTelasTest, AnOrderPadLineIsAlteredOrDeletedInTheAdministration) {
+    const auto cafe = produto("Café", 1, 4.5), bolo = produto("Bolo de fubá", 3, 7.25);
+    auto linhaPad = [&](int pad, std::int64_t p, const char* desc, double q, double v) {
+        return semear("Comanda", {{"numero_Comanda", pad}, {"produto_Ref", p}, {"descricao_Item", desc},
+                                  {"quantidade", q}, {"venda", v}, {"status_Item", true}});
+    };
+    const auto a = linhaPad(7, cafe, "Café", 2.5, 4.5);
+    linhaPad(7, cafe, "Café", 1, 4.5);
+    auto f = abrir<TfrmComanda>();
+    f->show();
+    f->btnBuscarNovoClick(nullptr);
+    ASSERT_EQ(f->lvwListagem->model()->rowCount(), 2);
+    f->lvwListagem->setItemIndex(0);
+    f->PosicionaTabelaPrincipal();
+    ASSERT_EQ(f->ReferenciaAtual(), std::to_string(a));
+    f->btnAlterarClick(f->btnAlterar);
+    ASSERT_TRUE(f->rtgEdicao->isVisible());
+    EXPECT_EQ(f->edtNumero_Comanda->text().toStdString(), "7");
+    EXPECT_TRUE(f->chkStatus_Item->isChecked());
+
+    // A code that is no product: the product goes, the required field stops the save.
+    digitar(*f, f->edtProduto_Ref, "99999");
+    EXPECT_EQ(f->edtDescricao_Item->text().toStdString(), "");
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Produto não Localizado. Verifique o valor digitado.",
+                                                  "Campo \"Ref. Produto\" é obrigatório e deve ser preenchido."}));
+
+    digitar(*f, f->edtProduto_Ref, std::to_string(bolo).c_str());
+    EXPECT_EQ(f->edtDescricao_Item->text().toStdString(), "Bolo de fubá");
+    EXPECT_EQ(f->edtVenda->text().toStdString(), "7,25");
+    EXPECT_EQ(f->edtQuantidade->text().toStdString(), "2,5");
+    f->chkStatus_Item->click();
+    EXPECT_FALSE(f->chkStatus_Item->isChecked());
+    desenhar(f.get(), "counter-administracao-comanda");
+    responder(DialogResult::Yes);
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente gravar este registro ?"});
+    EXPECT_FALSE(f->rtgEdicao->isVisible());
+    // Off the pad: the list and the open lines are the other one only.
+    EXPECT_EQ(f->lvwListagem->model()->rowCount(), 1);
+    const Json abertas = pedir("GET", "Comanda/status=true&status=1&numero_comanda=7");
+    ASSERT_EQ(abertas.size(), 1u);
+    EXPECT_NE(abertas[0]["referencia"], a);
+    const Json todas = pedir("GET", "Comanda/id=" + std::to_string(a));
+    ASSERT_EQ(todas.size(), 1u);
+    EXPECT_EQ(todas[0]["produto_Ref"], bolo);
+    EXPECT_DOUBLE_EQ(todas[0]["venda"].get<double>(), 7.25);
+    EXPECT_DOUBLE_EQ(todas[0]["quantidade"].get<double>(), 2.5);
+    EXPECT_EQ(todas[0]["status_Item"], false);
+
+    f->btnBuscarNovoClick(nullptr);
+    desenhar(f.get(), "counter-administracao-comanda-lista");
+    f->lvwListagem->setItemIndex(0);
+    f->PosicionaTabelaPrincipal();
+    const std::string apagada = f->ReferenciaAtual();
+    responder(DialogResult::Yes);
+    f->btnExcluirClick(f->btnExcluir);
+    EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente excluir este registro ?"});
+    EXPECT_EQ(pedir("GET", "Comanda/excluido=false&id=" + apagada).size(), 0u);
 }
 
 } // namespace
