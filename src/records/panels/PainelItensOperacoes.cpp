@@ -176,6 +176,14 @@ void PainelItens::ImportarItensExecucao(const std::vector<LinhaItem>& itens) {
         if (o.Quantidade.isZero() || !consulta_->LocalizaProduto(std::to_string(o.Produto_Ref), true))
             continue;
         const ProdutoLocal p = *consulta_->ProdutoAtual();
+        // A run's lines carry no value, and moving on to a new line waits for
+        // a line with a total: each line is appended here, or the next one
+        // would take its place.
+        if (LinhaAtual().Produto_Ref > 0) {
+            linhas_.emplace_back();
+            atual_ = linhas_.size() - 1;
+            codigo_.clear();
+        }
         AjusteTotalProdutos("-");
         LinhaItem& l = atual();
         l.Produto_Ref = p.referencia;
@@ -189,7 +197,6 @@ void PainelItens::ImportarItensExecucao(const std::vector<LinhaItem>& itens) {
         l.ValorTotal = totalLinha(l);
         AjusteTotalProdutos("+");
         chamarHost(true, false, true);
-        AdicionarLinhaProduto();
     }
     AdicionarLinhaProduto();
 }

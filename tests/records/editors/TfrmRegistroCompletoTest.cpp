@@ -473,9 +473,7 @@ TEST_F(RegrasRegistroTelaTest, OrcamentoImportadoViraVendaEFicaExecutado) {
 // A recipe run from the list becomes an outgoing transfer to the own
 // company: the product made enters stock, the ingredients leave it, and the
 // costs are written only after the record is stored.
-// Disabled: after merging main the saved transfer keeps only the ingredient
-// line (the product made, with a negative quantity, is not stored); open.
-TEST_F(RegistroCompletoTest, DISABLED_UmaReceitaExecutadaViraTransferenciaDeSaida) {
+TEST_F(RegistroCompletoTest, UmaReceitaExecutadaViraTransferenciaDeSaida) {
     auto f = abrir();
     f->EmpresaPadrao = static_cast<std::int32_t>(clienteMaria);
     int custos = 0;

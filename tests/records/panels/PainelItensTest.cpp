@@ -371,6 +371,32 @@ TEST(PainelItens, OrderPadsAndBudgetImports) {
     EXPECT_TRUE(p.painel->TotaisConferem());
 }
 
+// A recipe or dismembering run: lines without value, one of them negative,
+// each kept as its own line in the record (none takes another's place);
+// a zero quantity or an unknown product is left out.
+TEST(PainelItens, ARunsLinesWithoutValueAreEachKept) {
+    AmbientePainel amb;
+    Painel p;
+    p.painel->TipoRegistro = "C";
+    auto linha = [](std::int32_t produto, const char* quantidade, const char* serie = "") {
+        LinhaItem l;
+        l.Produto_Ref = produto;
+        l.Quantidade = m(quantidade);
+        l.Serie = serie;
+        return l;
+    };
+    p.painel->ImportarItensExecucao({linha(789, "-16", "L1"), linha(123, "1.5"), linha(45, "0"), linha(99999, "2"),
+                                     linha(45, "0.25")});
+    EXPECT_EQ(p.linhas(), (std::vector<std::string>{"789 -16.000 x 0.00 = 0.00", "123 1.500 x 0.00 = 0.00",
+                                                    "45 0.250 x 0.00 = 0.00"}));
+    TClassRegistroCompleto r;
+    p.painel->PreencherRegistroProduto(r);
+    ASSERT_EQ(r.ListaRegistroItem.count(), 3u);
+    EXPECT_EQ(r.ListaRegistroItem[0].Serie, "L1");
+    EXPECT_EQ(r.ListaRegistroItem[0].Quantidade, m("-16"));
+    EXPECT_EQ(r.ListaRegistroItem[2].Quantidade, m("0.25"));
+}
+
 TEST(PainelItens, TheRecordObjectGetsNoEmptyOrRefusedLine) {
     AmbientePainel amb;
     Painel p;
