@@ -127,7 +127,12 @@ TfrmPrincipal::TfrmPrincipal(std::string edicao, QWidget* parent) : QWidget(pare
             menu->addWidget(new QLabel("ADMIN", itens));
         auto* b = new QPushButton(QString::fromUtf8(e.titulo), itens);
         b->setObjectName(QString("btnMenu") + e.nome);
-        b->setToolTip(QString::fromUtf8(e.titulo));
+        const QString nomeEntrada = QString::fromLatin1(e.nome);
+        // Three buttons carry a hint of their own; the others repeat their caption.
+        b->setToolTip(nomeEntrada == QLatin1String("Venda")      ? QStringLiteral("Registrar Venda")
+                      : nomeEntrada == QLatin1String("Cheque")   ? QStringLiteral("Controle Cheques")
+                      : nomeEntrada == QLatin1String("Suporte") ? QStringLiteral("Atendimento Supote")
+                                                                 : QString::fromUtf8(e.titulo));
         b->setStyleSheet(kEstiloBotao);
         if (QString(e.nome) == "Suporte")
             b->setStyleSheet(QString(kEstiloBotao).replace("#BDC3C7", "#FE8559"));

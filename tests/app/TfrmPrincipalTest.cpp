@@ -341,6 +341,13 @@ TEST_F(TfrmPrincipalTest, MenuFechadoMostraAsImagensDoTemaEAbertoAsLegendas) {
         EXPECT_FALSE(b->icon().name().isEmpty()) << nome << " has a theme icon";
         EXPECT_FALSE(b->toolTip().isEmpty()) << nome;
     }
+    // The hints that are not their caption.
+    for (const auto& [nome, dica] : {std::pair{"Venda", "Registrar Venda"}, std::pair{"Cheque", "Controle Cheques"},
+                                     std::pair{"Suporte", "Atendimento Supote"}, std::pair{"Banco", "Bancos"}}) {
+        QPushButton* b = janela->botaoMenu(nome);
+        ASSERT_NE(b, nullptr) << nome;
+        EXPECT_EQ(b->toolTip().toStdString(), dica) << nome;
+    }
     janela->duracaoAnimacaoMenu = std::chrono::milliseconds(0);
     janela->MostrarMenu();
     EXPECT_TRUE(janela->MenuVisivel);
