@@ -1,4 +1,8 @@
 #include "app/TBindSource.h"
+#include "app/TfrmPrincipal.h"
+#include "operations/screens/OperacoesDesktop.h"
+#include "registrations/CadastrosDesktop.h"
+#include "registrations/TfrmConfiguracao.h"
 #include "app/TListView.h"
 #include "operations/screens/TFrmFechamentoCartao.h"
 #include "operations/screens/TfrmCadastrarComanda.h"
@@ -420,6 +424,31 @@ TEST_F(OperacoesTelasTest, AnOrderPadLineIsAlteredOrDeletedInTheAdministration) 
     f->btnExcluirClick(f->btnExcluir);
     EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente excluir este registro ?"});
     EXPECT_EQ(pedir("GET", "Comanda/excluido=false&id=" + apagada).size(), 0u);
+}
+
+// Configurações → "Administração Comanda" in DesktopQuorvel: the pads' lines
+// open modally over the settings page, once, listed at once.
+TEST_F(OperacoesTelasTest, TheOrderPadAdministrationOpensFromTheSettingsPage) {
+    semear("Comanda", {{"numero_Comanda", 3}, {"produto_Ref", 1}, {"descricao_Item", "Café"}, {"quantidade", 1},
+                       {"venda", 4.5}, {"status_Item", true}});
+    TfrmPrincipal janela("QV");
+    RegistrarCadastros(janela, "QV");
+    RegistrarOperacoes(janela, "QV");
+    janela.resize(1280, 800);
+    janela.AbrirMenu("Config");
+    auto* config = qobject_cast<TfrmConfiguracao*>(janela.fActiveForm);
+    ASSERT_NE(config, nullptr);
+    QPushButton* botao = config->botoes[QString::fromUtf8("Administração Comanda")];
+    ASSERT_NE(botao, nullptr);
+    EXPECT_FALSE(botao->isHidden());
+    botao->click();
+    botao->click();
+    ASSERT_EQ(servicos->modais.size(), 2);
+    EXPECT_EQ(servicos->modais[0], servicos->modais[1]);
+    auto* comanda = qobject_cast<TfrmComanda*>(servicos->modais[0]);
+    ASSERT_NE(comanda, nullptr);
+    EXPECT_EQ(comanda->lvwListagem->model()->rowCount(), 1);
+    EXPECT_EQ(textos(), std::vector<std::string>{});
 }
 
 } // namespace
