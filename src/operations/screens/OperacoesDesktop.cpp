@@ -16,7 +16,6 @@
 #include "registrations/TfrmProduto.h"
 #include "app/ServicosTela.h"
 #include "records/editors/ExecucaoEstoque.h"
-#include "registrations/TfrmConfiguracao.h"
 
 #include <memory>
 
