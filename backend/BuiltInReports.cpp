@@ -321,7 +321,8 @@ std::optional<std::string> comandaPdf(const EntityRegistry& registry, CompanySto
                   false, true, 9);
     }
     doc.regua();
-    doc.linha(coluna("Total", 56, true) + coluna(total.toDisplayString(2), 14, true), true, false, 10);
+    // In the columns' own font, so the sum stands under the lines' totals.
+    doc.linha(coluna("Total", 58, true) + coluna(total.toDisplayString(2), 12, true), false, true, 9);
     return doc.pdf();
 }
 
