@@ -5,10 +5,7 @@
 
 namespace qv::nfe {
 
-namespace {
-
-// The offset the computer's own zone gives for that local wall-clock time.
-std::string offsetDoSistema(DateTime quando) {
+long OffsetSistemaSegundos(DateTime quando) {
     const DateParts p = quando.parts();
     std::tm local{};
     local.tm_year = p.year - 1900;
@@ -21,7 +18,14 @@ std::string offsetDoSistema(DateTime quando) {
     const std::time_t t = std::mktime(&local);
     std::tm convertido{};
     localtime_r(&t, &convertido);
-    long segundos = convertido.tm_gmtoff;
+    return convertido.tm_gmtoff;
+}
+
+namespace {
+
+// The system's offset as "±hh:mm".
+std::string offsetDoSistema(DateTime quando) {
+    long segundos = OffsetSistemaSegundos(quando);
     const char sinal = segundos < 0 ? '-' : '+';
     if (segundos < 0)
         segundos = -segundos;

@@ -10,6 +10,8 @@
 // different threads never share one.
 namespace qv::nfe {
 
+// The seconds the computer's own zone is ahead of UTC at that local time.
+long OffsetSistemaSegundos(DateTime quando);
 // The offset under the setting for a local time in the given state.
 std::string OffsetUTC(DateTime quando, std::string_view uf, const TTimeZoneConf& conf);
 // YYYY-MM-DDThh:mm:ss followed by the offset.

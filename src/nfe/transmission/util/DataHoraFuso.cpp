@@ -1,6 +1,7 @@
 #include "nfe/transmission/util/DataHoraFuso.h"
 
 #include "nfe/model/validation/FusoHorario.h"
+#include "nfe/model/writer/TimeZoneConf.h"
 #include "nfe/transmission/config/WebServicesConf.h"
 #include "platform/Clock.h"
 
@@ -67,21 +68,8 @@ DateTime ParaFusoConfigurado(DateTime local, const TWebServicesConf& ws)
     if (!minutos || local.isZero())
         return local;
     // This computer's offset at that moment (its zone may keep summer time).
-    const DateParts d = local.parts();
-    std::tm t{};
-    t.tm_year = d.year - 1900;
-    t.tm_mon = d.month - 1;
-    t.tm_mday = d.day;
-    t.tm_hour = d.hour;
-    t.tm_min = d.minute;
-    t.tm_sec = d.second;
-    t.tm_isdst = -1;
-    const std::time_t instante = std::mktime(&t);
-    if (instante == static_cast<std::time_t>(-1))
-        return local;
-    std::tm lt{};
-    localtime_r(&instante, &lt);
-    return local.addMilliseconds((static_cast<std::int64_t>(*minutos) * 60 - lt.tm_gmtoff) * 1000);
+    const long proprio = nfe::OffsetSistemaSegundos(local);
+    return local.addMilliseconds((static_cast<std::int64_t>(*minutos) * 60 - proprio) * 1000);
 }
 
 } // namespace qv
