@@ -74,6 +74,8 @@ void ajustarObjetos(report::Report& r, const nfe::TNFe& nfe, DanfeDatasets& d, c
             r.setVisible("ImgLogo", logo);
     }
     if (nfe.Ide.modelo != 65) {
+        // Without an invoice the line would read "Valor original: 0,00".
+        r.setVisible("MemoFatura", !d.dataset("Fatura").isEmpty());
         dadosAdicionaisNaPrimeiraFolha(r, d);
         return;
     }

@@ -170,6 +170,18 @@ TEST(DanfeRetrato, ChaveEmCode128CEMensagensDeSituacao) {
     EXPECT_NE(std::find(simbolos.begin(), simbolos.end(), chave), simbolos.end());
     rt::writeFile(tmp.path() / "danfe-retrato.png", report::renderPng(*paginas, 0, 110));
 
+    // The invoice line only for a document with an invoice.
+    for (const bool comFatura : {false, true}) {
+        SCOPED_TRACE(comFatura);
+        nfe::TNFe doc = nota;
+        doc.Cobr.Fat.nFat = comFatura ? "001" : "";
+        doc.Cobr.Fat.vOrig = doc.Cobr.Fat.vLiq = comFatura ? *Currency::parsePoint("51.80") : Currency();
+        danfe.ImprimirDANFEPDF(&doc);
+        const std::string t = achatado(textoDoPdf(danfe.ArquivoPDF));
+        EXPECT_EQ(t.find("Valor original: 51,80") != std::string::npos, comFatura) << t;
+        EXPECT_EQ(t.find("Valor original") != std::string::npos, comFatura);
+    }
+
     // Cancelled and denied documents never print as valid.
     const struct {
         const char* amostra;
