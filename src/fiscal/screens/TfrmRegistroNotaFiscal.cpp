@@ -111,7 +111,7 @@ void TfrmRegistroNotaFiscal::montarTela() {
     cbxTipoOperacao = combo("cbxTipoOperacao", {}, Rectangle3);
     cbxCfopDescricao = combo("cbxCfopDescricao", {}, Rectangle3);
     // The operation's and the presence's names must read whole at 1366 px.
-    cbxCfopDescricao->setMinimumWidth(300);
+    cbxCfopDescricao->setMinimumWidth(240);
     cbxTipoOperacao->setMinimumWidth(140);
     par(0, rotulo(QStringLiteral("Tipo NF"), Rectangle3), cbxTipoNotaFiscal);
     par(2, rotulo(QString::fromUtf8("Operação"), Rectangle3), cbxTipoOperacao);
@@ -149,6 +149,7 @@ void TfrmRegistroNotaFiscal::montarTela() {
          QString::fromUtf8("5 - Operação presencial, fora do estabelecimento"),
          QString::fromUtf8("9 - Operação não presencial, outros")},
         Rectangle3);
+    cbxTipoConsumidor->setMinimumWidth(165);
     par(0, rotulo(QStringLiteral("Cidade"), Rectangle3), edtCidade);
     par(2, rotulo(QStringLiteral("UF"), Rectangle3), edtEstado);
     par(4, rotulo(QStringLiteral("Consumidor"), Rectangle3), cbxTipoConsumidor);
