@@ -407,4 +407,15 @@ std::string nomeDoBanco(const std::string& banco) {
     return {};
 }
 
+std::string numeroComDigito(const std::string& banco) {
+    const std::string b = numeroBanco(banco);
+    // The banks' published compensation numbers.
+    const std::pair<const char*, const char*> digitos[] = {
+        {"001", "9"}, {"033", "7"}, {"104", "0"}, {"237", "2"}, {"341", "7"}};
+    for (const auto& [numero, digito] : digitos)
+        if (b == numero)
+            return b + "-" + digito;
+    return b;
+}
+
 } // namespace qv::boleto

@@ -40,4 +40,8 @@ Result<std::string> agenciaCodigoBeneficiario(const DadosCobranca& dados);
 // empty for a bank without rules here.
 std::string nomeDoBanco(const std::string& banco);
 
+// The bank's number with its check digit as the slip's header shows it
+// ("001-9"); the bare three digits for a bank without rules here.
+std::string numeroComDigito(const std::string& banco);
+
 } // namespace qv::boleto

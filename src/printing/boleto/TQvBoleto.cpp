@@ -2,6 +2,7 @@
 
 #include "data/common/FuncoesAdicionais.h"
 #include "platform/Text.h"
+#include "printing/boleto/Bancos.h"
 #include "printing/boleto/CodigoBarras.h"
 #include "printing/boleto/FichaBoleto.h"
 
@@ -27,19 +28,6 @@ std::string juntar(std::initializer_list<std::string> partes, const char* sep) {
             s += (s.empty() ? "" : sep) + t;
     }
     return s;
-}
-
-std::string nomeBanco(TQvTipoCobranca t) {
-    switch (t) {
-    case TQvTipoCobranca::cobBancoDoBrasil: return "Banco do Brasil";
-    case TQvTipoCobranca::cobSantander: return "Santander";
-    case TQvTipoCobranca::cobCaixaEconomica: return "Caixa";
-    case TQvTipoCobranca::cobBradesco: return "Bradesco";
-    case TQvTipoCobranca::cobItau: return "Itaú";
-    case TQvTipoCobranca::cobBancoob: return "Sicoob";
-    case TQvTipoCobranca::cobNenhum: break;
-    }
-    return {};
 }
 
 std::string data(DateTime d) {
@@ -69,12 +57,24 @@ TQvTipoCobranca TQvBoleto::GetTipoCobranca(const std::string& numero, const std:
     return TQvTipoCobranca::cobNenhum;
 }
 
-Result<std::string> TQvBoleto::CampoLivre(const TQvTitulo& /*titulo*/) const {
-    // The free field is each bank's own layout; a slip whose bar code the
-    // bank would not read is worse than none, so no bank is guessed.
-    return Error{0, "O campo livre do código de barras do banco " + Banco.Numero +
-                        " não vem com esta versão do programa; o boleto não pode ser impresso aqui. Emita-o pelo "
-                        "banco."};
+boleto::DadosCobranca TQvBoleto::DadosCobranca(const TQvTitulo& titulo) const {
+    boleto::DadosCobranca d;
+    d.banco = Banco.Numero;
+    d.agencia = Cedente.Agencia;
+    d.agenciaDigito = Cedente.AgenciaDigito;
+    d.conta = Cedente.Conta;
+    d.contaDigito = Cedente.ContaDigito;
+    d.convenio = Cedente.Convenio;
+    d.codigoCedente = Cedente.CodigoCedente;
+    d.carteira = text::trim(titulo.Carteira).empty() ? Cedente.Modalidade : titulo.Carteira;
+    d.nossoNumero = titulo.NossoNumero;
+    return d;
+}
+
+Result<std::string> TQvBoleto::CampoLivre(const TQvTitulo& titulo) const {
+    // A bank without rules here is refused: a slip whose bar code the bank
+    // would not read is worse than none.
+    return boleto::campoLivre(DadosCobranca(titulo));
 }
 
 Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
@@ -92,11 +92,19 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     if (!codigo)
         return codigo.error();
 
+    const boleto::DadosCobranca dados = b.DadosCobranca(titulo);
+    auto nosso = boleto::nossoNumero(dados);
+    if (!nosso)
+        return nosso.error();
+    auto agenciaCodigo = boleto::agenciaCodigoBeneficiario(dados);
+    if (!agenciaCodigo)
+        return agenciaCodigo.error();
+
     const TQvCedente& c = b.Cedente;
     const TQvSacado& s = titulo.Sacado;
     boleto::FichaBoleto f;
-    f.BancoNome = nomeBanco(b.Banco.TipoCobranca);
-    f.BancoNumero = TFuncoesAdicionais().PreZeros(b.Banco.Numero, 3);
+    f.BancoNome = boleto::nomeDoBanco(b.Banco.Numero);
+    f.BancoNumero = boleto::numeroComDigito(b.Banco.Numero);
     f.CodigoBarras = *codigo;
     f.LocalPagamento = titulo.LocalPagamento;
     f.Vencimento = data(titulo.Vencimento);
@@ -105,18 +113,14 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     f.CedenteCompleto = juntar({c.Nome, "CNPJ/CPF " + f.CedenteDocumento,
                                 juntar({c.Logradouro, c.NumeroRes, c.Bairro, c.Cidade, c.UF, c.CEP}, ", ")},
                                " - ");
-    f.AgenciaCodigo = juntar({juntar({c.Agencia, c.AgenciaDigito}, "-"),
-                              juntar({c.CodigoCedente.empty() ? c.Conta : c.CodigoCedente,
-                                      c.CodigoCedente.empty() ? c.ContaDigito : std::string()},
-                                     "-")},
-                             " / ");
+    f.AgenciaCodigo = *agenciaCodigo;
     f.DataDocumento = data(titulo.DataDocumento);
     f.NumeroDocumento = titulo.NumeroDocumento;
     f.EspecieDoc = titulo.EspecieDoc;
     f.Aceite = titulo.Aceite ? "S" : "N";
     f.DataProcessamento = data(titulo.DataProcessamento);
-    f.NossoNumero = titulo.NossoNumero;
-    f.Carteira = titulo.Carteira;
+    f.NossoNumero = nosso->impresso;
+    f.Carteira = text::trim(dados.carteira);
     f.ValorDocumento = titulo.ValorDocumento.toDisplayString(2);
     if (titulo.ValorDesconto > Currency())
         f.Desconto = titulo.ValorDesconto.toDisplayString(2);

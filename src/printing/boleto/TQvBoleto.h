@@ -7,6 +7,7 @@
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
 #include "platform/Result.h"
+#include "printing/boleto/Bancos.h"
 
 namespace qv {
 
@@ -124,6 +125,10 @@ public:
 
     TQvTitulo& CriarTituloNaLista();
     static TQvTipoCobranca GetTipoCobranca(const std::string& numero, const std::string& carteira);
+
+    // What the bank's rules take from the beneficiary and one title; the
+    // title's wallet, or the account's when the title has none.
+    boleto::DadosCobranca DadosCobranca(const TQvTitulo& titulo) const;
 
     // The bank's 25-digit free field of a title: wallet, "nosso número" and
     // account as the bank lays them out.

@@ -7,6 +7,7 @@
 
 #include "tests/printing/report/ReportTestTools.h"
 #include "tests/support/TempDir.h"
+#include "printing/boleto/Bancos.h"
 #include "printing/boleto/CodigoBarras.h"
 #include "printing/boleto/FichaBoleto.h"
 #include "printing/boleto/TQvBoleto.h"
@@ -82,20 +83,103 @@ TEST_F(FichaBoletoPdf, CodigoInvalidoNaoGeraArquivo) {
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+// One slip per bank, as the data module configures the component: the bar
+// code read back by zbarimg is the bank's 44 digits, the typeable line
+// printed beside it agrees, and the slip's boxes read as the bank writes them.
+TEST_F(FichaBoletoPdf, UmBoletoPorBanco) {
+    struct Caso {
+        const char* banco;
+        const char* carteira;
+        const char* agencia;
+        const char* conta;
+        const char* convenio;
+        const char* codigo;
+        const char* nosso;
+        const char* nossoImpresso;
+        const char* agenciaCodigo;
+    };
+    const Caso casos[] = {
+        {"001", "17", "1606", "6809350", "1234567", "", "101", "12345670000000101", "1606-3 / 6809350-1"},
+        {"033", "101", "1234", "6789", "", "345", "101", "000000000101-5", "1234-3 / 345"},
+        {"104", "RG", "1234", "", "", "5507", "19", "14000000000000019-7", "1234-3 / 005507-7"},
+        {"237", "09", "1234", "12345", "", "", "2", "09/00000000002-P", "1234-3 / 12345-1"},
+        {"341", "110", "0057", "12345", "", "", "12345678", "110/12345678-8", "0057 / 12345-7"},
+    };
+    for (const auto& c : casos) {
+        TQvBoleto b;
+        TQvBoletoFCFR r;
+        r.QvBoleto = &b;
+        b.QvBoletoFC = &r;
+        b.Banco.Numero = c.banco;
+        b.Cedente.Nome = "Mercadinho Exemplo Ltda";
+        b.Cedente.CNPJCPF = "11444777000161";
+        b.Cedente.Agencia = c.agencia;
+        b.Cedente.AgenciaDigito = "3";
+        b.Cedente.Conta = c.conta;
+        b.Cedente.ContaDigito = "1";
+        b.Cedente.Convenio = c.convenio;
+        b.Cedente.CodigoCedente = c.codigo;
+        TQvTitulo& t = b.CriarTituloNaLista();
+        t.Carteira = c.carteira;
+        t.NossoNumero = c.nosso;
+        t.NumeroDocumento = "NF-77";
+        t.EspecieDoc = "DM";
+        t.LocalPagamento = "Pagável em qualquer banco até o vencimento";
+        t.Vencimento = *DateTime::fromDate(2026, 12, 28);
+        t.DataDocumento = *DateTime::fromDate(2026, 12, 1);
+        t.DataProcessamento = *DateTime::fromDate(2026, 12, 2);
+        t.ValorDocumento = Currency::fromRaw(1500000);
+        t.ValorMoraJuros = Currency::fromRaw(1000);
+        t.DataMoraJuros = *DateTime::fromDate(2026, 12, 29);
+        t.Sacado.NomeSacado = "Maria Cliente";
+        t.Sacado.CNPJCPF = "12345678909";
+        const auto pdf = dir_.path() / (std::string("boleto-") + c.banco + ".pdf");
+        r.NomeArquivo = pdf;
+        auto gerado = r.GerarPDF(t);
+        ASSERT_TRUE(gerado.ok()) << c.banco << ": " << gerado.error().message;
+
+        auto livre = b.CampoLivre(t);
+        ASSERT_TRUE(livre.ok());
+        const std::string codigo = *codigoBarras({c.banco, t.Vencimento, t.ValorDocumento, *livre});
+        const auto png = dir_.path() / (std::string("boleto-") + c.banco);
+        ASSERT_EQ(runCommand("pdftoppm -r 300 -png -singlefile " + quote(pdf) + " " + quote(png)).status, 0);
+        const auto lido =
+            runCommand("zbarimg --quiet -Sdisable -Si25.enable " + quote(png.string() + ".png") + " 2>/dev/null");
+        EXPECT_EQ(lido.output, "I2/5:" + codigo + "\n") << c.banco;
+        EXPECT_EQ(codigo.substr(19), *livre);
+        const auto texto = runCommand("pdftotext -layout " + quote(pdf) + " -").output;
+        const std::string linha = *linhaDigitavel(codigo);
+        EXPECT_EQ(*codigoDaLinhaDigitavel(linha), codigo);
+        for (const std::string esperado :
+             {linha, std::string(c.nossoImpresso), std::string(c.agenciaCodigo), std::string("150,00"),
+              std::string("28/12/2026"), nomeDoBanco(c.banco), numeroComDigito(c.banco)})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << c.banco << ": " << esperado << "\n" << texto;
+        if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d)
+            std::filesystem::copy_file(png.string() + ".png",
+                                       std::filesystem::path(d) / (std::string("boleto-") + c.banco + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 // Banks whose free field we could not confirm, and layouts not built, are
 // refused with the reason instead of printing a slip the bank cannot read.
 TEST(TQvBoletoFCFR, RecusaOQueNaoSabeImprimir) {
     TQvBoleto b;
     TQvBoletoFCFR r;
     r.QvBoleto = &b;
-    b.Banco.Numero = "341";
+    b.Banco.Numero = "756";
     TQvTitulo t;
     t.Vencimento = *DateTime::fromDate(2026, 12, 17);
     t.ValorDocumento = Currency::fromRaw(1500000);
     auto a = r.GerarPDF(t);
     ASSERT_FALSE(a.ok());
-    EXPECT_EQ(a.error().message, "O campo livre do código de barras do banco 341 não vem com esta versão do "
-                                 "programa; o boleto não pode ser impresso aqui. Emita-o pelo banco.");
+    EXPECT_EQ(a.error().message, "O boleto do banco 756 não vem com esta versão do programa; o boleto não pode "
+                                 "ser impresso aqui. Emita-o pelo banco.");
+    b.Banco.Numero = "341";
+    t.Carteira = "110";
+    auto n = r.GerarPDF(t);
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error().message, "Boleto do banco 341: título sem nosso número.");
     r.LayOut = TQvBoletoLayOut::lCarne;
     auto c = r.GerarPDF(t);
     ASSERT_FALSE(c.ok());

@@ -11,6 +11,7 @@
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "platform/Base64.h"
+#include "platform/UserFolder.h"
 #include "tests/data/connection/ServidorTeste.h"
 
 #include <nlohmann/json.hpp>
@@ -136,10 +137,13 @@ TEST_F(TDmBoletoTest, EmissaoRepetidaSegundaViaETitulo) {
     ASSERT_EQ(t.Mensagem.size(), 1u);
     EXPECT_EQ(t.Mensagem[0], "Não receber após 30 dias");
 
-    // No bank's free field comes with the program: the PDF is refused with the reason.
-    EXPECT_FALSE(dm.GerarPDFBoletoQVNovo(id, false));
-    EXPECT_EQ(dm.UltimoErro(), "O campo livre do código de barras do banco 033 não vem com esta versão do "
-                               "programa; o boleto não pode ser impresso aqui. Emita-o pelo banco.");
+    // The slip of bank 033 is written under the user's folder, named by its
+    // "nosso número" and the bank number without leading zeros.
+    ASSERT_TRUE(dm.GerarPDFBoletoQVNovo(id, false)) << dm.UltimoErro();
+    EXPECT_EQ(dm.UltimoErro(), "");
+    EXPECT_EQ(dm.ArquivoPDF(), userFolder() / "Boleto" / "Boleto_101_33.pdf");
+    EXPECT_TRUE(std::filesystem::exists(dm.ArquivoPDF()));
+
     EXPECT_EQ(ambiente->textos().size(), mensagens_);
 }
 

@@ -103,9 +103,9 @@ TEST_F(TfrmBoletoTest, EmissaoSegundaViaECancelamento) {
     f->btnEmitirClick();
     const auto t = textos();
     ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0], "O boleto foi emitido, mas o PDF não pôde ser gerado: O campo livre do código de barras "
-                    "do banco 033 não vem com esta versão do programa; o boleto não pode ser impresso aqui. "
-                    "Emita-o pelo banco.");
+    // The account has no wallet, so the bank's layout gives no slip.
+    EXPECT_EQ(t[0], "O boleto foi emitido, mas o PDF não pôde ser gerado: Boleto do banco 033: carteira \"\" "
+                    "não prevista no leiaute do banco (101, 102 ou 201).");
     EXPECT_EQ(t[1], "Este servidor não envia boletos por e-mail.");
     EXPECT_EQ(f->btnEmitir->text(), QStringLiteral("Emitir 2ª via Boleto"));
     EXPECT_TRUE(f->lblSegundaVia->isVisible());
