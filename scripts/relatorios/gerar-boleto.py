@@ -39,7 +39,7 @@ y+=8
 memo("RecAutenticacao",110,y+1,80,4,"Autenticação Mecânica",size=6,align="right")
 # cut line
 objs.append({"type":"Line","left":0,"top":y+22,"width":W,"height":0,"lineWidth":0.2})
-memo("Corte",0,y+18,W,3.5,"Corte na linha pontilhada",size=5.5,align="right")
+memo("Corte",0,y+18,W,3.5,"Corte nesta linha",size=5.5,align="right")
 # Ficha de compensação
 t=y+26
 head("Ficha",t,'[Boleto."LinhaDigitavel"]')
