@@ -331,6 +331,65 @@ Result<std::string> campoLivreItau(const DadosCobranca& dados) {
            std::to_string(digitoCampo(c->agencia + c->conta)) + "000";
 }
 
+// ---- 756 Sicoob -------------------------------------------------------------
+
+// The account's wallet field carries the wallet (1 digit) and the modality
+// (2 digits) together, "1/01" or "101": the bar code has room for both.
+struct CarteiraSicoob {
+    std::string carteira, modalidade;
+};
+
+Result<CarteiraSicoob> carteiraSicoob(const DadosCobranca& dados) {
+    const std::string t = text::trim(dados.carteira);
+    const std::string d = text::digitsOnly(t);
+    bool separadores = true;
+    for (char c : t)
+        separadores = separadores && ((c >= '0' && c <= '9') || c == '/' || c == '-' || c == ' ');
+    if (d.size() != 3 || !separadores)
+        return erro(dados, "carteira \"" + t +
+                               "\" deve trazer a carteira (1 dígito) e a modalidade (2 dígitos), por exemplo "
+                               "1/01.");
+    return CarteiraSicoob{d.substr(0, 1), d.substr(1)};
+}
+
+Result<NossoNumero> nossoNumeroSicoob(const DadosCobranca& dados) {
+    if (auto c = carteiraSicoob(dados); !c)
+        return c.error();
+    auto s = sequencia(dados, 7);
+    if (!s)
+        return s.error();
+    auto cooperativa = numero(dados, "a cooperativa (agência)", dados.agencia, 4);
+    if (!cooperativa)
+        return cooperativa.error();
+    auto cliente = numero(dados, "o código do cliente", dados.codigoCedente, 10);
+    if (!cliente)
+        return cliente.error();
+    // Cooperative, client and number weighted 3, 1, 9, 7 from the left.
+    const std::string base = *cooperativa + *cliente + *s;
+    int soma = 0;
+    for (std::size_t i = 0; i < base.size(); ++i)
+        soma += (base[i] - '0') * ("3197"[i % 4] - '0');
+    const int resto = soma % 11;
+    NossoNumero n;
+    n.numero = *s;
+    n.digito = std::to_string(resto <= 1 ? 0 : 11 - resto);
+    n.impresso = comDigito(n.numero, n.digito);
+    return n;
+}
+
+Result<std::string> campoLivreSicoob(const DadosCobranca& dados) {
+    auto n = nossoNumeroSicoob(dados);
+    if (!n)
+        return n.error();
+    auto cliente = numero(dados, "o código do cliente", dados.codigoCedente, 7);
+    if (!cliente)
+        return cliente.error();
+    const CarteiraSicoob c = *carteiraSicoob(dados);
+    // One boleto per installment: always the first (and only) parcel.
+    return c.carteira + *numero(dados, "a cooperativa (agência)", dados.agencia, 4) + c.modalidade + *cliente +
+           n->numero + n->digito + "001";
+}
+
 Error bancoSemRegras(const DadosCobranca& dados) {
     return Error{0, "O boleto do banco " + numeroBanco(dados.banco) +
                         " não vem com esta versão do programa; o boleto não pode ser impresso aqui. Emita-o pelo "
@@ -351,6 +410,8 @@ Result<NossoNumero> nossoNumero(const DadosCobranca& dados) {
         return nossoNumeroBradesco(dados);
     if (b == "341")
         return nossoNumeroItau(dados);
+    if (b == "756")
+        return nossoNumeroSicoob(dados);
     return bancoSemRegras(dados);
 }
 
@@ -366,6 +427,8 @@ Result<std::string> campoLivre(const DadosCobranca& dados) {
         return campoLivreBradesco(dados);
     if (b == "341")
         return campoLivreItau(dados);
+    if (b == "756")
+        return campoLivreSicoob(dados);
     return bancoSemRegras(dados);
 }
 
@@ -373,7 +436,7 @@ Result<std::string> agenciaCodigoBeneficiario(const DadosCobranca& dados) {
     const std::string b = numeroBanco(dados.banco);
     const std::string ag = text::trim(dados.agencia), dvAg = text::trim(dados.agenciaDigito);
     const std::string agencia = comDigito(ag, dvAg);
-    if (b == "033")
+    if (b == "033" || b == "756")
         return agencia + " / " + text::trim(dados.codigoCedente);
     if (b == "104") {
         auto codigo = codigoBeneficiarioCaixa(dados);
@@ -404,6 +467,8 @@ std::string nomeDoBanco(const std::string& banco) {
         return "Bradesco";
     if (b == "341")
         return "Itaú";
+    if (b == "756")
+        return "Sicoob";
     return {};
 }
 
@@ -411,7 +476,7 @@ std::string numeroComDigito(const std::string& banco) {
     const std::string b = numeroBanco(banco);
     // The banks' published compensation numbers.
     const std::pair<const char*, const char*> digitos[] = {
-        {"001", "9"}, {"033", "7"}, {"104", "0"}, {"237", "2"}, {"341", "7"}};
+        {"001", "9"}, {"033", "7"}, {"104", "0"}, {"237", "2"}, {"341", "7"}, {"756", "0"}};
     for (const auto& [numero, digito] : digitos)
         if (b == numero)
             return b + "-" + digito;

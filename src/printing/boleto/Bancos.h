@@ -13,8 +13,8 @@ struct DadosCobranca {
     std::string agencia, agenciaDigito;
     std::string conta, contaDigito;
     std::string convenio;      // 001: the collection agreement
-    std::string codigoCedente; // 033 and 104: the beneficiary's code at the bank
-    std::string carteira;
+    std::string codigoCedente; // 033, 104: the beneficiary's code; 756: the client code with its digit
+    std::string carteira;      // 756: wallet and modality together, "1/01"
     std::string nossoNumero; // the sequence the back end handed out
 };
 
@@ -25,8 +25,8 @@ struct NossoNumero {
     std::string impresso; // as the slip's "Nosso Número" box shows it
 };
 
-// The "nosso número" and its check digit for banks 001, 033, 104, 237 and
-// 341; any other bank, a wallet the bank's layout does not name, or a number
+// The "nosso número" and its check digit for banks 001, 033, 104, 237, 341
+// and 756; any other bank, a wallet the bank's layout does not name, or a number
 // that does not fit the layout is refused with the reason.
 Result<NossoNumero> nossoNumero(const DadosCobranca& dados);
 

@@ -40,6 +40,8 @@ void conferir(const CasoNossoNumero& c) {
 //   number 00000000002 gives 8.
 // - Itaú, "Cobrança Bancária – Intercâmbio Eletrônico de Arquivos" (CNAB 400),
 //   DAC example: agency 0057, account 12345-7, wallet 110, number 12345678-8.
+// - Sicoob, the layout for beneficiaries who print their own slips, "Nosso
+//   Número": cooperative 0001, client 1-9, number 21 gives 21-8.
 // The other rows follow the same rules by hand: the remainders that give the
 // banks' special digits (Santander 0 and 1, Bradesco "P" and 0, BB "X" and 0).
 TEST(NossoNumeroBanco, DigitosDosManuais) {
@@ -57,6 +59,11 @@ TEST(NossoNumeroBanco, DigitosDosManuais) {
     bb6.convenio = "123456";
     DadosCobranca bb7 = dados("001", "17", "101");
     bb7.convenio = "1234567";
+    DadosCobranca sicoob = dados("756", "1/01", "21");
+    sicoob.agencia = "0001";
+    sicoob.codigoCedente = "1-9";
+    DadosCobranca sicoob0 = sicoob;
+    sicoob0.nossoNumero = "5";
     const CasoNossoNumero casos[] = {
         {dados("033", "101", "566612457800"), "566612457800", "2", "566612457800-2"},
         {dados("033", "101", "6"), "000000000006", "0", "000000000006-0"}, // remainder 1
@@ -74,6 +81,8 @@ TEST(NossoNumeroBanco, DigitosDosManuais) {
         {bb0, "12340000007", "0", "12340000007-0"},
         {bb6, "12345600101", "3", "12345600101-3"},
         {bb7, "12345670000000101", "", "12345670000000101"}, // a 7-digit agreement has no digit
+        {sicoob, "0000021", "8", "0000021-8"},
+        {sicoob0, "0000005", "0", "0000005-0"}, // remainder 1
     };
     for (const auto& c : casos)
         conferir(c);
@@ -102,6 +111,8 @@ Currency reais(std::int64_t centavos) {
 //   free-field digit 0 (the Caixa manual admits 0 there).
 // - 237: agency 1234, wallet 09, 00000000002, account 0012345, "0".
 // - 341: wallet 110, 12345678, DAC 8, agency 0057, account 12345, DAC 7, "000".
+// - 756: wallet 1, cooperative 0001, modality 01, client 0000019, number
+//   0000021 + digit 8, parcel 001.
 // - 001 with 7- and 6-digit agreements: "000000" + 17-digit number + wallet;
 //   agreement + 5-digit number + agency + account + wallet.
 TEST(CampoLivreBanco, CodigoDeBarrasELinhaDigitavel) {
@@ -126,6 +137,9 @@ TEST(CampoLivreBanco, CodigoDeBarrasELinhaDigitavel) {
     bb6.agencia = "1606";
     bb6.agenciaDigito = "X";
     bb6.conta = "6.809.350";
+    DadosCobranca sicoob = dados("756", "101", "21");
+    sicoob.agencia = "1";
+    sicoob.codigoCedente = "19";
     const DateTime dezembro = *DateTime::fromDate(2026, 12, 28);
     const CasoCodigo casos[] = {
         {bb, *DateTime::fromDate(2007, 12, 31), reais(100), "0500940144816060680935031",
@@ -142,6 +156,8 @@ TEST(CampoLivreBanco, CodigoDeBarrasELinhaDigitavel) {
          "00190.00009 01234.567004 00000.101170 5 16740000015000"},
         {bb6, dezembro, reais(15000), "1234560010116060680935018",
          "00191.23454 60010.116063 06809.350181 1 16740000015000"},
+        {sicoob, dezembro, reais(15000), "1000101000001900000218001",
+         "75691.00014 01000.001907 00002.180016 8 16740000015000"},
     };
     for (const auto& c : casos) {
         auto livre = campoLivre(c.dados);
@@ -192,7 +208,10 @@ TEST(AgenciaCodigoBeneficiario, ComoCadaBancoEscreve) {
     }
     EXPECT_EQ(nomeDoBanco("1"), "Banco do Brasil");
     EXPECT_EQ(nomeDoBanco("341"), "Itaú");
-    EXPECT_EQ(nomeDoBanco("756"), "");
+    EXPECT_EQ(nomeDoBanco("756"), "Sicoob");
+    EXPECT_EQ(nomeDoBanco("748"), "");
+    EXPECT_EQ(numeroComDigito("1"), "001-9");
+    EXPECT_EQ(numeroComDigito("748"), "748");
 }
 
 // What the layouts do not allow is refused with the reason, never cut or guessed.
@@ -204,8 +223,10 @@ TEST(NossoNumeroBanco, RecusasComMotivo) {
     DadosCobranca bbCarteira = dados("001", "99", "1");
     bbCarteira.convenio = "1234";
     const std::pair<DadosCobranca, const char*> casos[] = {
-        {dados("756", "1", "1"), "O boleto do banco 756 não vem com esta versão do programa; o boleto não pode ser "
+        {dados("748", "1", "1"), "O boleto do banco 748 não vem com esta versão do programa; o boleto não pode ser "
                                  "impresso aqui. Emita-o pelo banco."},
+        {dados("756", "1", "1"), "Boleto do banco 756: carteira \"1\" deve trazer a carteira (1 dígito) e a "
+                                 "modalidade (2 dígitos), por exemplo 1/01."},
         {dados("999", "1", "1"), "O boleto do banco 999 não vem com esta versão do programa; o boleto não pode ser "
                                  "impresso aqui. Emita-o pelo banco."},
         {dados("033", "104", "1"),

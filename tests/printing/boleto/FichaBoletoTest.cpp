@@ -104,6 +104,7 @@ TEST_F(FichaBoletoPdf, UmBoletoPorBanco) {
         {"104", "RG", "1234", "", "", "5507", "19", "14000000000000019-7", "1234-3 / 005507-7"},
         {"237", "09", "1234", "12345", "", "", "2", "09/00000000002-P", "1234-3 / 12345-1"},
         {"341", "110", "0057", "12345", "", "", "12345678", "110/12345678-8", "0057 / 12345-7"},
+        {"756", "1/01", "0001", "", "", "1-9", "21", "0000021-8", "0001-3 / 1-9"},
     };
     for (const auto& c : casos) {
         TQvBoleto b;
@@ -167,13 +168,13 @@ TEST(TQvBoletoFCFR, RecusaOQueNaoSabeImprimir) {
     TQvBoleto b;
     TQvBoletoFCFR r;
     r.QvBoleto = &b;
-    b.Banco.Numero = "756";
+    b.Banco.Numero = "748";
     TQvTitulo t;
     t.Vencimento = *DateTime::fromDate(2026, 12, 17);
     t.ValorDocumento = Currency::fromRaw(1500000);
     auto a = r.GerarPDF(t);
     ASSERT_FALSE(a.ok());
-    EXPECT_EQ(a.error().message, "O boleto do banco 756 não vem com esta versão do programa; o boleto não pode "
+    EXPECT_EQ(a.error().message, "O boleto do banco 748 não vem com esta versão do programa; o boleto não pode "
                                  "ser impresso aqui. Emita-o pelo banco.");
     b.Banco.Numero = "341";
     t.Carteira = "110";
