@@ -35,6 +35,9 @@ protected:
                                    {"conta", "6789"},
                                    {"codigoNoBanco", "345"},
                                    {"nossoNumero", 100},
+                                   {"layoutBoleto", "1"},
+                                   {"carteira", "101"},
+                                   {"codigoTransmissao", "123400001234567"},
                                    {"modeloImpBoleto", "0"},
                                    {"status", "Ativo"}});
         parcela_ = inserir("Registro", {{"tipoRegistro", "C"},
@@ -175,7 +178,7 @@ TEST_F(TfrmBoletoTest, AbertoDaListaDeRegistros) {
     EXPECT_TRUE(achada);
 }
 
-TEST_F(TfrmBoletoTest, RemessaListaMarcaECoresEArquivoRecusado) {
+TEST_F(TfrmBoletoTest, RemessaListaMarcaCoresEArquivoGerado) {
     auto f = abrir();
     emitir(*f, "C", "CR", "Não", "Boleto");
     f->chkEnviarEmail->setChecked(false);
@@ -198,12 +201,41 @@ TEST_F(TfrmBoletoTest, RemessaListaMarcaECoresEArquivoRecusado) {
     EXPECT_TRUE(f->btnRemessaGerar->isEnabled());
     desenhar(f.get(), "boleto-remessa");
 
-    servicos->arquivos = {QString::fromStdString((dir.path() / "20261217.rem").string())};
+    // The payer has no address yet: the server says so and nothing is saved.
+    const auto destino = dir.path() / "20261217.rem";
+    servicos->arquivos = {QString::fromStdString(destino.string())};
     f->btnRemessaGerarClick();
+    const std::string boleto = std::to_string(itens->Item(0)->Tag);
     EXPECT_EQ(textos(), (std::vector<std::string>{
-                            "Erro! Este servidor não gera arquivos remessa de boletos (CNAB 240/400).",
+                            "Erro! O pagador do boleto " + boleto + " não tem endereço cadastrado.",
                             "Erro ao atualizar Número Remessa do boleto\rEntre em contato com o suporte do "
                             "sistema"}));
+    EXPECT_FALSE(std::filesystem::exists(destino));
+
+    inserir("MinhaEmpresa", {{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}});
+    inserir("Endereco", {{"empresa_Ref", clienteMaria}, {"logradouro", "Rua das Flores"}, {"numero", "10"},
+                         {"bairro", "Centro"}, {"cidade", "Lages"}, {"estado", "SC"}, {"cep", "88501-000"}});
+    pedir("POST", "BoletoNossoNumero",
+          nlohmann::json{{"referencia", itens->Item(0)->Tag}, {"nossoNumero", "101"}, {"digitoNossoNumero", "7"},
+                         {"baseDadosCliente", ana.refCliente}, {"referenciaLogin", ana.referenciaLogin}}
+              .dump());
+    servicos->arquivos = {QString::fromStdString(destino.string())};
+    f->btnRemessaGerarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Arquivo Remessa gerado com sucesso"});
+    ASSERT_TRUE(std::filesystem::exists(destino));
+    EXPECT_EQ(std::filesystem::file_size(destino), 6u * 242) << "a CNAB 240 file with one title";
+    EXPECT_EQ(itens->Count(), 0) << "the sent boleto leaves the list";
+    EXPECT_FALSE(f->btnRemessaGerar->isEnabled());
+    desenhar(f.get(), "boleto-remessa-gerada");
+
+    // A cancellation asked for comes back, in orange, for the next file.
+    f->DmBoleto->CancelarBoleto(std::to_string(parcela_));
+    f->btnremessaCarregarClick();
+    ASSERT_EQ(itens->Count(), 1);
+    bool laranja = false;
+    for (auto it = itens->Item(0)->Textos.begin(); it != itens->Item(0)->Textos.end(); ++it)
+        laranja = laranja || it.value().toString() == QLatin1String("#FF8C00");
+    EXPECT_TRUE(laranja);
     itens->Item(0)->CheckTag = QStringLiteral("N");
     f->btnRemessaGerarClick();
     EXPECT_EQ(textos(), std::vector<std::string>{"Nenhum boleto foi selecionado."});
