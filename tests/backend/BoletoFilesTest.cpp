@@ -83,8 +83,8 @@ TEST_F(BoletoFilesTest, RecusasDizemOMotivoENaoMostramSegredos)
          "\"Erro! Boleto 999 não encontrado.\""},
         {"remessa sem boletos", [&] { return get(ana, "GerarRemessaBoletoQV/%3B%3B/" + ana.db()); }, 400,
          "\"Erro! Nenhum boleto foi informado para a remessa.\""},
-        {"retorno que não é CNAB", [&] { return retorno("isto não é um retorno\r\n"); }, 400,
-         "{\"error\":\"O arquivo não é um retorno CNAB: a linha 1 tem 22 caracteres, e o layout pede 240 ou "
+        {"retorno que não é CNAB", [&] { return retorno("isto nao e um retorno\r\n"); }, 400,
+         "{\"error\":\"O arquivo não é um retorno CNAB: a linha 1 tem 21 caracteres, e o layout pede 240 ou "
          "400.\"}"},
         {"retorno vazio", [&] { return retorno(""); }, 400,
          "{\"error\":\"O arquivo retorno não foi recebido (arquivo vazio ou não encontrado).\"}"},
@@ -95,11 +95,11 @@ TEST_F(BoletoFilesTest, RecusasDizemOMotivoENaoMostramSegredos)
         EXPECT_EQ(r.body, c.corpo) << c.nome;
     }
     std::ifstream in(service->settings().logFolder() / "requisicoes.log");
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_NE(log.str().find("GerarRemessaBoletoQV"), std::string::npos) << "the requests were logged";
+    std::stringstream lido;
+    lido << in.rdbuf();
+    EXPECT_NE(lido.str().find("GerarRemessaBoletoQV"), std::string::npos) << "the requests were logged";
     for (const char* segredo : {"segredo-do-banco-XYZ", "chave-do-usuario-XYZ"})
-        EXPECT_EQ(log.str().find(segredo), std::string::npos) << segredo;
+        EXPECT_EQ(lido.str().find(segredo), std::string::npos) << segredo;
     // Nothing was marked by the refused remittances.
     auto rows = get(ana, "Boleto/id=" + std::to_string(boleto) + "&databasecliente=" + ana.db() + "&");
     EXPECT_EQ(rows.json().at(0)["numeroRemessa_Cobranca"], 0);

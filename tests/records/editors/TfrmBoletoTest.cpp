@@ -201,17 +201,21 @@ TEST_F(TfrmBoletoTest, RemessaListaMarcaCoresEArquivoGerado) {
     EXPECT_TRUE(f->btnRemessaGerar->isEnabled());
     desenhar(f.get(), "boleto-remessa");
 
-    // The payer has no address yet: the server says so and nothing is saved.
+    // The own company is not registered yet: the server says so and nothing is saved.
     const auto destino = dir.path() / "20261217.rem";
     servicos->arquivos = {QString::fromStdString(destino.string())};
     f->btnRemessaGerarClick();
-    const std::string boleto = std::to_string(itens->Item(0)->Tag);
     EXPECT_EQ(textos(), (std::vector<std::string>{
-                            "Erro! O pagador do boleto " + boleto + " não tem endereço cadastrado.",
+                            "Erro! Cadastre a própria empresa (CNPJ e razão social) antes de gerar a remessa.",
                             "Erro ao atualizar Número Remessa do boleto\rEntre em contato com o suporte do "
                             "sistema"}));
     EXPECT_FALSE(std::filesystem::exists(destino));
 
+    pedir("POST", "Cliente",
+          nlohmann::json{{"referencia", clienteMaria}, {"razaoSocial", "Maria Aparecida Souza"}, {"nomeFantasia", "Maria"},
+                         {"status", "Ativo"}, {"tipoPessoa", "F"}, {"cpf", "123.456.789-09"},
+                         {"baseDadosCliente", ana.refCliente}, {"referenciaLogin", ana.referenciaLogin}}
+              .dump());
     inserir("MinhaEmpresa", {{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}});
     inserir("Endereco", {{"empresa_Ref", clienteMaria}, {"logradouro", "Rua das Flores"}, {"numero", "10"},
                          {"bairro", "Centro"}, {"cidade", "Lages"}, {"estado", "SC"}, {"cep", "88501-000"}});
