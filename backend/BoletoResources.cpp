@@ -5,6 +5,7 @@
 #include "platform/Currency.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
+#include "printing/boleto/Bancos.h"
 #include "printing/boleto/cnab/Cnab.h"
 
 #include <nlohmann/json.hpp>
@@ -262,11 +263,23 @@ cnab::Pagador pagadorDe(BackendService& service, CompanyStore& store, const Json
     return p;
 }
 
-// The "nosso número" as the bank lays it out and its check digit, as the
-// boleto row keeps them.
-std::pair<std::string, std::string> nossoNumeroDe(const Json& boleto)
+// The "nosso número" as the bank lays it out and its check digit, by the
+// bank's rules, from the account and the sequence the boleto was given.
+Result<boleto::NossoNumero> nossoNumeroDe(const Json& conta, const Json& b)
 {
-    return {textOf(boleto, "nossoNumero"), textOf(boleto, "digitoNossoNumero")};
+    boleto::DadosCobranca d;
+    d.banco = textOf(conta, "numero");
+    d.agencia = textOf(conta, "agencia");
+    d.agenciaDigito = textOf(conta, "digitoAgencia");
+    if (d.agenciaDigito.empty())
+        d.agenciaDigito = textOf(conta, "digitoAG");
+    d.conta = textOf(conta, "conta");
+    d.contaDigito = textOf(conta, "digitoConta");
+    d.convenio = textOf(conta, "convenio");
+    d.codigoCedente = textOf(conta, "codigoNoBanco");
+    d.carteira = textOf(conta, "carteira");
+    d.nossoNumero = textOf(b, "nossoNumero");
+    return boleto::nossoNumero(d);
 }
 
 // Digits without the zeros before them, as the return reader gives them.
@@ -283,7 +296,12 @@ cnab::Titulo tituloDe(BackendService& service, CompanyStore& store, const Json& 
     const Json b = documentOf(row);
     cnab::Titulo t;
     t.movimento = movimento;
-    std::tie(t.nossoNumero, t.digito) = nossoNumeroDe(b);
+    const auto nosso = nossoNumeroDe(conta, b);
+    if (!nosso)
+        throw Refusal(409, "O boleto " + std::to_string(row.referencia) + " não entra na remessa. " +
+                               nosso.error().message);
+    t.nossoNumero = nosso->numero;
+    t.digito = nosso->digito;
     const std::int64_t registroRef = memberInt(b, "registro_Ref");
     const auto registro = liveRow(store, tableOf(service, "registro"), registroRef);
     const std::string documento = registro ? textOf(*registro, "documento") : std::string();
@@ -442,7 +460,8 @@ Reply returnRows(BackendService& service, Call& call)
                 continue;
             std::optional<StoredRow> achado;
             for (const auto& b : boletos) {
-                if (semZeros(nossoNumeroDe(documentOf(b)).first) == o.nossoNumero)
+                const auto nosso = nossoNumeroDe(conta, documentOf(b));
+                if (nosso && semZeros(nosso->numero) == o.nossoNumero)
                     achado = b; // the newest with that number
             }
             std::string status = "Boleto não existe no sistema";

@@ -236,17 +236,12 @@ protected:
         ASSERT_EQ(r.status, 200) << recurso << ": " << r.body;
     }
 
-    // The installment's boleto, issued at the Bradesco account, with its check digit.
-    int boletoEmitido(int registro, const char* digito) {
+    // The installment's boleto; its "nosso número" digit follows the bank's rule.
+    int boletoEmitido(int registro) {
         TDmBoleto dm;
         EXPECT_TRUE(dm.GerarBoletoQV(std::to_string(registro), false));
         EXPECT_TRUE(dm.Buscar("registroref=" + std::to_string(registro)));
-        TClassBoleto b;
-        b.Referencia = dm.memTable(1).fieldByName("Referencia").asInteger();
-        b.NossoNumero = dm.memTable(1).fieldByName("NossoNumero").asString();
-        b.DigitoNossoNumero = digito;
-        EXPECT_TRUE(dm.AlterarNossoNumero(b));
-        return b.Referencia;
+        return dm.memTable(1).fieldByName("Referencia").asInteger();
     }
 
     std::vector<std::string> mensagens() const {
@@ -287,7 +282,7 @@ std::string retorno237(const std::string& nossoPago, const std::string& nossoDes
 
 TEST_F(TDmBoletoArquivosTest, ContaSemLayoutRecusaARemessa) {
     // The Santander account has CNAB 400 chosen, which it has not here.
-    const int boleto = boletoEmitido(parcela("NF-77"), "7");
+    const int boleto = boletoEmitido(parcela("NF-77"));
     const auto destino = dir.path() / "20261217.rem";
     auto escolhe = [&](const std::string&, const std::string&, const std::string&) { return destino.string(); };
     TDmBoleto dm;
@@ -323,7 +318,7 @@ TEST_F(TDmBoletoArquivosTest, RemessaRetornoEExecucaoUmaVezSo) {
     ASSERT_TRUE(dmr.Incluir(rc));
     ASSERT_TRUE(dmr.Buscar("parcela_ref=" + std::to_string(rc.Referencia)));
     const int registro = dmr.memTable(1).fieldByName("referencia").asInteger();
-    const int boleto = boletoEmitido(registro, "P");
+    const int boleto = boletoEmitido(registro);
 
     const auto destino = dir.path() / "20261217.rem";
     auto escolhe = [&](const std::string&, const std::string&, const std::string&) { return destino.string(); };
@@ -334,7 +329,7 @@ TEST_F(TDmBoletoArquivosTest, RemessaRetornoEExecucaoUmaVezSo) {
     const std::string arquivo = lerArquivo(destino);
     ASSERT_EQ(arquivo.size(), 3u * 402) << "header, the title and the trailer, 400 positions and CR LF each";
     const std::string titulo = arquivo.substr(402, 400);
-    EXPECT_EQ(titulo.substr(70, 12), "00000000101P");
+    EXPECT_EQ(titulo.substr(70, 12), "000000001018") << "wallet 09, sequence 101: check digit 8";
     EXPECT_EQ(titulo.substr(108, 12), "01NF-77     ");
     EXPECT_EQ(titulo.substr(160, 13), "0000000000010") << "2 % a month on 150,00 is 0,10 a day";
     EXPECT_EQ(titulo.substr(234, 21), "MARIA CLIENTE        ");
@@ -350,7 +345,7 @@ TEST_F(TDmBoletoArquivosTest, RemessaRetornoEExecucaoUmaVezSo) {
 
     // The bank's return: the boleto paid with interest, and one it does not know.
     const auto ret = dir.path() / "CB291201.RET";
-    std::ofstream(ret, std::ios::binary) << retorno237("00000000101P", "000000099994");
+    std::ofstream(ret, std::ios::binary) << retorno237("000000001018", "000000099994");
     ASSERT_TRUE(dm.CarregarRetornoBoletoQV(ret.string(), bradesco_));
     Dataset& linhas = dm.memTable(TDmBoleto::SlotRetorno);
     ASSERT_EQ(linhas.recordCount(), 2);
@@ -380,14 +375,14 @@ TEST_F(TDmBoletoArquivosTest, RemessaRetornoEExecucaoUmaVezSo) {
     EXPECT_EQ(linhas.fieldByName("Status").asString(), "Boleto já executado");
 
     // A truncated file: the reason, no rows.
-    std::string cortado = retorno237("00000000101P", "000000099994");
+    std::string cortado = retorno237("000000001018", "000000099994");
     cortado.resize(3 * 402 + 100);
     std::ofstream(ret, std::ios::binary | std::ios::trunc) << cortado;
     EXPECT_FALSE(dm.CarregarRetornoBoletoQV(ret.string(), bradesco_));
     EXPECT_EQ(mensagens().back(),
               "O arquivo retorno está incompleto ou corrompido: a linha 4 tem 100 caracteres, e o layout pede 400.");
     // The file of another account's bank.
-    std::ofstream(ret, std::ios::binary | std::ios::trunc) << retorno237("00000000101P", "000000099994");
+    std::ofstream(ret, std::ios::binary | std::ios::trunc) << retorno237("000000001018", "000000099994");
     EXPECT_FALSE(dm.CarregarRetornoBoletoQV(ret.string(), banco_));
     EXPECT_EQ(mensagens().back(), "O arquivo retorno é do banco 237, e a conta escolhida é do banco 033.");
     for (const auto& m : mensagens())

@@ -35,9 +35,6 @@ protected:
                                    {"conta", "6789"},
                                    {"codigoNoBanco", "345"},
                                    {"nossoNumero", 100},
-                                   {"layoutBoleto", "1"},
-                                   {"carteira", "101"},
-                                   {"codigoTransmissao", "123400001234567"},
                                    {"modeloImpBoleto", "0"},
                                    {"status", "Ativo"}});
         parcela_ = inserir("Registro", {{"tipoRegistro", "C"},
@@ -201,8 +198,27 @@ TEST_F(TfrmBoletoTest, RemessaListaMarcaCoresEArquivoGerado) {
     EXPECT_TRUE(f->btnRemessaGerar->isEnabled());
     desenhar(f.get(), "boleto-remessa");
 
-    // The own company is not registered yet: the server says so and nothing is saved.
+    // The account has no bank-file layout yet: the server says which there are and nothing is saved.
     const auto destino = dir.path() / "20261217.rem";
+    servicos->arquivos = {QString::fromStdString(destino.string())};
+    f->btnRemessaGerarClick();
+    EXPECT_EQ(textos(), (std::vector<std::string>{
+                            "Erro! O banco 033 não tem arquivo remessa CNAB 400 neste sistema; há para: 237 (CNAB "
+                            "400), 033 (CNAB 240).",
+                            "Erro ao atualizar Número Remessa do boleto\rEntre em contato com o suporte do "
+                            "sistema"}));
+    EXPECT_FALSE(std::filesystem::exists(destino));
+
+    // The account's bank-file data: CNAB 240 layout, wallet and transmission code.
+    auto conta = pedir("GET", "Banco/id=" + std::to_string(banco_) + "&");
+    if (conta.is_array())
+        conta = conta.at(0);
+    ASSERT_EQ(conta.value("numero", ""), "033");
+    conta["layoutBoleto"] = "1";
+    conta["carteira"] = "101";
+    conta["codigoTransmissao"] = "123400001234567";
+    pedir("POST", "Banco", conta.dump());
+    // The own company is not registered yet: the server says so and nothing is saved.
     servicos->arquivos = {QString::fromStdString(destino.string())};
     f->btnRemessaGerarClick();
     EXPECT_EQ(textos(), (std::vector<std::string>{
@@ -219,10 +235,6 @@ TEST_F(TfrmBoletoTest, RemessaListaMarcaCoresEArquivoGerado) {
     inserir("MinhaEmpresa", {{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"}});
     inserir("Endereco", {{"empresa_Ref", clienteMaria}, {"logradouro", "Rua das Flores"}, {"numero", "10"},
                          {"bairro", "Centro"}, {"cidade", "Lages"}, {"estado", "SC"}, {"cep", "88501-000"}});
-    pedir("POST", "BoletoNossoNumero",
-          nlohmann::json{{"referencia", itens->Item(0)->Tag}, {"nossoNumero", "101"}, {"digitoNossoNumero", "7"},
-                         {"baseDadosCliente", ana.refCliente}, {"referenciaLogin", ana.referenciaLogin}}
-              .dump());
     servicos->arquivos = {QString::fromStdString(destino.string())};
     f->btnRemessaGerarClick();
     EXPECT_EQ(textos(), std::vector<std::string>{"Arquivo Remessa gerado com sucesso"});
