@@ -33,6 +33,16 @@
 // never does.
 namespace qv::backend {
 
+namespace {
+EtapaFiscal& etapaFiscal()
+{
+    static EtapaFiscal e;
+    return e;
+}
+} // namespace
+
+void DefinirEtapaFiscal(EtapaFiscal etapa) { etapaFiscal() = std::move(etapa); }
+
 SefazAccess SefazAccess::fromEnvironment()
 {
     SefazAccess a;
@@ -299,6 +309,7 @@ std::unique_ptr<Emitter> makeEmitter(BackendService& service, CompanyStore& stor
     };
     em->records = std::make_unique<StoredRecords>(service, store, group);
     em->engine = std::make_unique<nfce::TProcessamentoNFCe>(em->qv, *em->records, e, std::move(p));
+    em->engine->Etapa = etapaFiscal();
     // An NF-e has no offline form here: nothing sent stays pending for a new try.
     em->engine->OffLinePermitido = false;
     return em;

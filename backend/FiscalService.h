@@ -2,6 +2,7 @@
 #include "backend/BackendService.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qv::backend {
@@ -16,6 +17,11 @@ struct SefazAccess {
     std::string caFile;
     static SefazAccess fromEnvironment();
 };
+
+// Called at each step of an NF-e the fiscal service issues (the emission
+// engine's steps, with the document's key), for crash tests; unset in service.
+using EtapaFiscal = std::function<void(const char* etapa, const std::string& chave)>;
+void DefinirEtapaFiscal(EtapaFiscal etapa);
 
 // The demo company's NF-e series and its CFOP rows for model 55 (in the
 // state and to other states), added once beside the point of sale's.

@@ -17,15 +17,19 @@
 #include "platform/Text.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
+#include "backend/SqliteDirectory.h"
 #include "tests/data/connection/ServidorTeste.h"
+#include "tests/nfce/ProcessoFilho.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "QuorvelCaminhos.h"
@@ -547,6 +551,124 @@ TEST_F(ServicoFiscalTest, TheReadinessChecksAnswerFromTheCertificateAndSefaz) {
     EXPECT_TRUE(dm.VerificarCadastroSEFAZ("55").starts_with("111")) << dm.VerificarCadastroSEFAZ("55");
     sefaz->falhar("NFeStatusServico4", test::FalhaSefaz::ForaServico108);
     EXPECT_TRUE(dm.VerificarConexaoSEFAZ("55").starts_with("108")) << dm.VerificarConexaoSEFAZ("55");
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// The fiscal service as a process of its own: the back end on the data folder
+// QV_KILL_DIR issues the NF-e of each record of QV_KILL_REGISTROS ("a,b") as
+// "Reenviar NF-e" asks it, writing each answer to resposta-<record>.txt, and
+// dies by SIGKILL at the first step QV_KILL_ETAPA of an emission.
+TEST(EmissaoNFeKillFilho, Filho) {
+    const char* d = std::getenv("QV_KILL_DIR");
+    if (!d)
+        GTEST_SKIP() << "run by the crash test";
+    backend::ServerSettings settings;
+    settings.dataFolder = d;
+    settings.ports = {0, 0, 0, 0};
+    settings.threads = 2;
+    settings.testMode = true;
+    settings.passwordIterations = 1000;
+    settings.jobStepMs = 1;
+    auto directory = std::make_shared<backend::SqliteDirectory>(settings.directoryFile());
+    backend::BackendService service(settings, backend::builtinEntities(), directory);
+    const std::string morrerEm = std::getenv("QV_KILL_ETAPA") ? std::getenv("QV_KILL_ETAPA") : "";
+    backend::DefinirEtapaFiscal([morrerEm](const char* etapa, const std::string&) {
+        if (morrerEm == etapa)
+            ::raise(SIGKILL);
+    });
+    const auto pedir = [&](const std::string& auth, const std::string& caminho) {
+        backend::ServiceRequest req{backend::ServiceKind::Adm, "GET", settings.basePath + caminho, auth, {}};
+        return service.handle(req);
+    };
+    const std::string login = std::getenv("QV_KILL_LOGIN");
+    const auto entrada = pedir("Basic " + base64::encode(login + ":" + std::getenv("QV_KILL_SENHA")),
+                               "Token/usuario=" + login + "&tokenequipamento=&databasecliente=0&");
+    ASSERT_EQ(entrada.status, 200) << entrada.body;
+    const auto sessao = nlohmann::json::parse(entrada.body, nullptr, false);
+    ASSERT_TRUE(sessao.is_array() && !sessao.empty()) << entrada.body;
+    const std::string auth = "Basic " + base64::encode(login + ":" + sessao[0].value("token", std::string()));
+    const std::string cliente = std::to_string(sessao[0].value("refCliente", 0));
+    for (const std::string& registro : text::split(std::getenv("QV_KILL_REGISTROS"), ",")) {
+        if (registro.empty())
+            continue;
+        const auto r = pedir(auth, "EnviarNotaFiscalQV/" + registro + "/" + cliente);
+        std::ofstream(fs::path(d) / ("resposta-" + registro + ".txt"), std::ios::binary)
+            << r.status << " " << r.body;
+    }
+    service.stop();
+}
+
+// The fiscal service killed while it issues, at each step of the emission,
+// then started again on the same data and asked again: no number is
+// authorised twice or under two keys, and every note SEFAZ authorised is
+// recorded on its header with its key, protocol and nfeProc.
+TEST_F(ServicoFiscalTest, KilledWhileIssuingTheServiceNeverLosesNorRepeatsANote) {
+    const char* etapas[] = {"apos_montar", "antes_envio", "apos_resposta", "apos_gravar"};
+    std::vector<int> registros;
+    for (std::size_t i = 0; i < std::size(etapas); ++i)
+        registros.push_back(gravar());
+    ASSERT_FALSE(HasFailure());
+    std::string todos;
+    for (int r : registros)
+        todos += std::to_string(r) + ",";
+
+    // The data folder is the children's alone while they run.
+    server->stop();
+    service->stop();
+    server.reset();
+    service.reset();
+    const auto filho = [&](const std::string& etapa, const std::string& lista, const std::string& saida) {
+        std::vector<std::string> env = {"QV_KILL_DIR=" + dir.path().string(), "QV_KILL_REGISTROS=" + lista,
+                                        "QV_KILL_LOGIN=ana@loja.com.br", "QV_KILL_SENHA=segredo1"};
+        if (!etapa.empty())
+            env.push_back("QV_KILL_ETAPA=" + etapa);
+        return nfce::teste::LancarFilho("EmissaoNFeKillFilho.Filho", env, dir.path() / saida);
+    };
+    for (std::size_t i = 0; i < std::size(etapas); ++i) {
+        SCOPED_TRACE(etapas[i]);
+        const pid_t pid = filho(etapas[i], std::to_string(registros[i]), std::string("filho-") + etapas[i] + ".txt");
+        EXPECT_TRUE(nfce::teste::MorreuPorKill(pid)) << test::lerArquivo(dir.path() / (std::string("filho-") +
+                                                                                         etapas[i] + ".txt"));
+    }
+    const pid_t pid = filho("", todos, "filho-reinicio.txt");
+    ASSERT_TRUE(nfce::teste::TerminouBem(pid)) << test::lerArquivo(dir.path() / "filho-reinicio.txt");
+
+    ligarServidor();
+    conectar();
+    setDmPrincipal(principal);
+    ana = entrar("ana@loja.com.br", "segredo1");
+    std::map<std::string, std::string> porNumero; // number at SEFAZ -> its key
+    std::set<std::string> chaves;
+    sefaz->comEstado([&](test::EstadoSefaz& e) {
+        for (const auto& [chave, doc] : e.documentos) {
+            if (doc.cStat != 100)
+                continue;
+            EXPECT_TRUE(porNumero.emplace(doc.numero, chave).second) << "número autorizado duas vezes: " << doc.numero;
+            chaves.insert(chave);
+        }
+    });
+    EXPECT_EQ(chaves.size(), registros.size());
+    std::set<int> numeros;
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        SCOPED_TRACE(etapas[i]);
+        const std::string resposta =
+            test::lerArquivo(dir.path() / ("resposta-" + std::to_string(registros[i]) + ".txt"));
+        EXPECT_TRUE(resposta.starts_with("200 ")) << resposta;
+        EXPECT_NE(resposta.find("autorizada"), std::string::npos) << resposta;
+        const Cabecalho h = lido(registros[i]);
+        EXPECT_EQ(h.status, "Emitida");
+        EXPECT_TRUE(chaves.count(h.chave)) << h.chave;
+        EXPECT_FALSE(h.protocolo.empty());
+        EXPECT_TRUE(numeros.insert(h.numero).second) << h.numero;
+        const std::string proc = repositorio(h.referencia, "Retorno_NFE");
+        EXPECT_NE(proc.find("<nfeProc"), std::string::npos);
+        EXPECT_NE(proc.find("<nProt>" + h.protocolo + "</nProt>"), std::string::npos);
+    }
 }
 
 } // namespace
