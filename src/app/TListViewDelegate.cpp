@@ -82,7 +82,8 @@ void TListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         const Qt::Alignment a =
             (o.Alinhamento == AlinhamentoObjeto::Fim ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QString t = textos.value(nome).toString();
-        p->drawText(r, static_cast<int>(a), p->fontMetrics().elidedText(t, Qt::ElideNone, r.width()));
+        // A text longer than its column ends in "…" short of the next one, never over it.
+        p->drawText(r, static_cast<int>(a), p->fontMetrics().elidedText(t, Qt::ElideRight, std::max(0, r.width() - 4)));
     }
     p->restore();
 }

@@ -62,6 +62,15 @@ DecisaoAcao DecidirReenvioEmail(const std::string& status) {
     return {};
 }
 
+DecisaoAcao DecidirVisualizacao(const std::string& status) {
+    const std::string s = text::upper(text::trim(status));
+    if (s == "CANCELADA")
+        return msg("Não é possível visualizar NF Cancelada");
+    if (s == "INUTILIZADA")
+        return msg("Não é possível visualizar NF Inutilizada");
+    return {T::Pedir, {}};
+}
+
 DecisaoAcao DecidirCancelamento(const std::string& status, bool podeExcluir) {
     const std::string s = text::trim(status);
     if (!podeExcluir)

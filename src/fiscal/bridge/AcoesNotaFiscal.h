@@ -19,6 +19,9 @@ struct DecisaoAcao {
 DecisaoAcao DecidirImpressaoDanfe(const std::string& status);
 DecisaoAcao DecidirReenvio(const std::string& status);
 DecisaoAcao DecidirReenvioEmail(const std::string& status);
+// Viewing the note's record: refused for a cancelled or voided note (the
+// status compared trimmed, in any case) with the alert's text, no "#" kind.
+DecisaoAcao DecidirVisualizacao(const std::string& status);
 // `podeExcluir`: the user's delete right on the screen. "Importada" asks to
 // delete the header (Confirmar).
 DecisaoAcao DecidirCancelamento(const std::string& status, bool podeExcluir);

@@ -60,4 +60,24 @@ Result<TotaisNotaFiscal> TributarRegistroNF(TClassRegistroCompleto& registro, co
     }
 }
 
+std::string LinhaFormaPagamento(const std::string& obs, const std::string& tipoRegistro,
+                                const std::string& modeloRegistro, const std::string& modeloNF, bool naoPreencher,
+                                const std::string& resumoParcelas) {
+    constexpr const char* kTitulo = "Forma de Pagamento: ";
+    if (naoPreencher || modeloNF == "65" || obs.find(kTitulo) != std::string::npos)
+        return {};
+    if (text::upper(text::trim(tipoRegistro)) != "C" || text::upper(text::trim(modeloRegistro)) != "IT")
+        return {};
+    return kTitulo + text::trim(resumoParcelas);
+}
+
+std::string RecusaNFReferenciada(bool existe, std::int32_t registroRef, const std::string& executado) {
+    if (!existe || registroRef <= 0)
+        return "Alerta#NF vinculada não existe na base de dados ou não possui a mesma empresa.";
+    if (text::upper(text::trim(executado)) == "SIM")
+        return "Alerta#Registro da NF vinculada se encontra executado. Para emitir Nota Fiscal de Devolução ele não "
+               "pode estar executado.";
+    return {};
+}
+
 } // namespace qv

@@ -6,6 +6,7 @@
 #include "nfce/TabelasFiscaisVenda.h"
 #include "platform/Result.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,17 @@ Result<TotaisNotaFiscal> TributarRegistroNF(TClassRegistroCompleto& registro, co
                                             const nfce::ContextoTributacao& contexto, DateTime hoje,
                                             std::vector<std::string>& avisos,
                                             const nfce::LeitorTabelasFiscais& leitor = nfce::LerTabelasFiscaisVenda);
+
+// The observation line naming how the record is paid, added when the page
+// is reached: for an outgoing sale ("C"/"IT") of a model other than "65",
+// unless the company turned it off or the observation names it already.
+// Empty when none is added.
+std::string LinhaFormaPagamento(const std::string& obs, const std::string& tipoRegistro,
+                                const std::string& modeloRegistro, const std::string& modeloNF,
+                                bool naoPreencher, const std::string& resumoParcelas);
+
+// Why a return cannot refer to an NF: not found (or without a record), or
+// its record already executed ("SIM" in any case); empty when it can.
+std::string RecusaNFReferenciada(bool existe, std::int32_t registroRef, const std::string& executado);
 
 } // namespace qv

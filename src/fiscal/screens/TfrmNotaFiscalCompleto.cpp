@@ -24,9 +24,29 @@
 #include "platform/Text.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/editors/Ocupado.h"
+#include "records/editors/PainelEmpresaEditor.h"
+#include "data/common/Config.h"
+#include "data/local/BaseLocal.h"
+#include "fiscal/screens/TfrmRegistroNotaFiscal.h"
+#include "records/editors/FontesEditor.h"
+#include "records/panels/ConsultaProduto.h"
+#include "records/panels/FontesBackEnd.h"
+#include "records/panels/PainelComplemento.h"
+#include "records/panels/PainelItens.h"
+#include "records/panels/PainelParcelas.h"
+#include "records/panels/ProdutosCacheLocal.h"
+#include "records/rules/TotaisEditor.h"
+#include "records/screens/TfrmRegistroComplemento.h"
+#include "records/screens/TfrmRegistroParcela.h"
+#include "records/screens/TfrmRegistroProduto.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -201,22 +221,259 @@ void TfrmNotaFiscalCompleto::lblbtnSpedPisCofinsClick() { abrirArquivoFiscal(2);
 
 void TfrmNotaFiscalCompleto::FormCreate() {
     PermissaoAcesso(QStringLiteral("NotaFiscal"), tbcDados, kTabelaNotaFiscal, 1,
-                    QStringLiteral("RegistroNotaFiscal/excluido=false&"), false, false, false, true);
+                    QStringLiteral("RegistroNotaFiscal/excluido=false&"), true, false, false, true);
     cmdPadrao()->SetIsAcessorio(true);
     TfrmGridPadrao::FormCreate();
     ExibirTitulo(QStringLiteral("Nota Fiscal"));
     AtivarPaginacao(50);
     SetDmEntidade(dmLista_.get());
     CarregarCbxFiltros(QStringLiteral("NotaFiscal"), false);
+    montarVisualizacao();
+}
+
+// ---- the read-only view ----
+
+void TfrmNotaFiscalCompleto::montarVisualizacao() {
+    // The side panel: the page walk, the record's reference, date and seller, its totals.
+    auto* lateral = new QFrame(rtgEdicao);
+    lateral->setObjectName(QStringLiteral("pnlLateral"));
+    lateral->setFixedWidth(210);
+    auto* ll = new QVBoxLayout(lateral);
+    rtgLateralAvancar = new QFrame(lateral);
+    rtgLateralAvancar->setObjectName(QStringLiteral("rtgLateralAvancar"));
+    rtgLateralAvancar->setMinimumHeight(46);
+    rtgLateralAvancar->setCursor(Qt::PointingHandCursor);
+    rtgLateralAvancar->setStyleSheet(QStringLiteral("#rtgLateralAvancar { background: #B8860B; border-radius: 6px; }"));
+    auto* la = new QHBoxLayout(rtgLateralAvancar);
+    lblLateralAvancar = new QLabel(QString::fromUtf8("Avançar"), rtgLateralAvancar);
+    lblLateralAvancar->setObjectName(QStringLiteral("lblLateralAvancar"));
+    lblLateralAvancar->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
+    lblLateralAvancar->setAlignment(Qt::AlignCenter);
+    la->addWidget(lblLateralAvancar);
+    ll->addWidget(rtgLateralAvancar);
+    rtgLateralAvancar->installEventFilter(this);
+    lblLateralAvancar->installEventFilter(this);
+    auto* f2 = new QLabel(QStringLiteral("F2"), lateral);
+    f2->setStyleSheet(QStringLiteral("color: #555555; border: 1px solid #BBBBBB; border-radius: 4px; padding: 2px;"));
+    f2->setAlignment(Qt::AlignCenter);
+    ll->addWidget(f2);
+    lblLateralReferencia = new QLabel(lateral);
+    lblLateralData = new QLabel(lateral);
+    lblLateralVendedor = new QLabel(lateral);
+    for (QLabel* l : {lblLateralReferencia, lblLateralData, lblLateralVendedor}) {
+        l->setWordWrap(true);
+        ll->addWidget(l);
+    }
+    ll->addStretch(1);
+    auto* caixa = new QFrame(lateral);
+    caixa->setObjectName(QStringLiteral("Rectangle2"));
+    caixa->setStyleSheet(QStringLiteral("#Rectangle2 { background: #8B0000; border-radius: 6px; } QLabel { color: white; }"));
+    auto* g = new QGridLayout(caixa);
+    int linha = 0;
+    const auto total = [&](const char* nome, const QString& titulo) {
+        auto* v = new QLabel(QStringLiteral("0,00"), caixa);
+        v->setObjectName(QLatin1String(nome));
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(new QLabel(titulo, caixa), linha, 0);
+        g->addWidget(v, linha++, 1);
+        return v;
+    };
+    lblTotalSubTotal = total("Label6", QStringLiteral("Sub Total"));
+    lblTotalDesconto = total("Label7", QStringLiteral("Desconto"));
+    lblTotalJuros = total("Label11", QStringLiteral("Juros"));
+    lblTotalFreteDespesa = total("Label9", QStringLiteral("Frete/Desp"));
+    lblTotal = total("Label8", QStringLiteral("Total"));
+    lblTotal->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    ll->addWidget(caixa);
+    if (auto* l = qobject_cast<QBoxLayout*>(rtgEdicao->layout())) {
+        // The side panel beside the pages, as in the record editor.
+        auto* corpo = new QHBoxLayout;
+        l->removeWidget(tbcDados);
+        corpo->addWidget(lateral);
+        corpo->addWidget(tbcDados, 1);
+        l->insertLayout(0, corpo, 1);
+    }
+
+    const auto aba = [this](const char* nome, const QString& titulo) {
+        auto* w = new QWidget(tbcDados);
+        w->setObjectName(QLatin1String(nome));
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        tbcDados->addTab(w, titulo);
+        return w;
+    };
+    tbiEmpresa = aba("tbiEmpresa", QStringLiteral("Empresa"));
+    tbiProduto = aba("tbiProduto", QStringLiteral("Produtos"));
+    tbiParcela = aba("tbiParcela", QStringLiteral("Parcelas"));
+    tbiComplemento = aba("tbiComplemento", QStringLiteral("Complemento"));
+    tbiNotaFiscal = aba("tbiNotaFiscal", QStringLiteral("Nota Fiscal"));
+
+    fEmpresa = CriarPainelEmpresa(this);
+    tbiEmpresa->layout()->addWidget(fEmpresa->Layout());
+    fEmpresa->Lista()->installEventFilter(this);
+    const auto c = config();
+    auto consulta = std::make_shared<ConsultaProduto>(
+        std::make_shared<ProdutosCacheLocal>(BaseLocal::Arquivo(c->RefCliente)),
+        std::make_shared<AtualizadorProdutosBackEnd>());
+    painelItens_ = std::make_shared<PainelItens>(PoliticaItens::Registro, consulta, std::make_shared<FonteItensBackEnd>(),
+                                                 ConfiguracaoItensEmpresa());
+    painelParcelas_ =
+        std::make_shared<PainelParcelas>(PoliticaParcelas::Registro, std::make_shared<FonteParcelasBackEnd>());
+    painelComplemento_ = std::make_shared<PainelComplemento>(std::make_shared<FonteComplementoBackEnd>());
+    painelItens_->RepasseFrmPadrao(this);
+    painelParcelas_->RepasseFrmPadrao(this);
+    painelComplemento_->RepasseFrmPadrao(this);
+    painelComplemento_->RepasseFrmRegistroParcela(painelParcelas_.get());
+    painelParcelas_->RepasseFrmRegistroComplemento(painelComplemento_.get());
+    totais_ = std::make_unique<TotaisEditor>(*painelItens_, *painelParcelas_, *painelComplemento_);
+    fRegistroProduto = new TfrmRegistroProduto(painelItens_, tbiProduto);
+    tbiProduto->layout()->addWidget(fRegistroProduto);
+    fRegistroParcela = new TfrmRegistroParcela(painelParcelas_, tbiParcela);
+    tbiParcela->layout()->addWidget(fRegistroParcela);
+    fRegistroComplemento = new TfrmRegistroComplemento(painelComplemento_, tbiComplemento);
+    tbiComplemento->layout()->addWidget(fRegistroComplemento);
+    fRegistroNotaFiscal = new TfrmRegistroNotaFiscal(tbiNotaFiscal);
+    tbiNotaFiscal->layout()->addWidget(fRegistroNotaFiscal);
+    painelParcelas_->FuncaoSucessoDmTipoDocumento(LerTiposDocumento(false));
+    CarregarListasComplemento(*painelComplemento_);
+}
+
+void TfrmNotaFiscalCompleto::AntesInserirAlterarVisualizar(bool, bool, bool Visualizar) {
+    fEmpresa->Zerar();
+    painelItens_->Zerar();
+    painelParcelas_->Zerar();
+    painelComplemento_->Zerar();
+    fRegistroNotaFiscal->Zerar();
+    fEmpresa->SetVisualizar(Visualizar);
+    painelItens_->SetVisualizar(Visualizar);
+    painelParcelas_->SetVisualizar(Visualizar);
+    painelComplemento_->SetVisualizar(Visualizar);
+    // The NF page's tab is shown: it is made read-only by loading the stored note.
+    fRegistroNotaFiscal->SetVisualizar(false);
+    totais_->Esquecer();
+    CalculoValorTotal(false, false, true);
+    if (!Visualizar)
+        return;
+    Dataset* t = TabelaPrincipal();
+    const auto inteiro = [t](const char* nome) {
+        if (!t || !t->isActive() || t->isEmpty())
+            return 0;
+        auto f = t->findField(nome);
+        return f ? f->asInteger() : 0;
+    };
+    mudarPagina(tbiComplemento, QStringLiteral("Retornar"));
+    const std::int32_t registro = inteiro("Registro_Ref");
+    std::int32_t empresa = 0;
+    if (registro > 0) {
+        painelItens_->Carregar(registro, true);
+        paginaItens_ = painelItens_->AchouProduto();
+        tbcDados->setTabVisible(tbcDados->indexOf(tbiProduto), paginaItens_);
+        empresa = painelParcelas_->Carregar(registro);
+        painelItens_->TipoRegistro = painelParcelas_->TipoRegistro;
+        painelItens_->ModeloRegistro = painelParcelas_->ModeloRegistro;
+    }
+    fRegistroNotaFiscal->CarregarDadosNFGravada(inteiro("Referencia"), registro);
+    if (empresa != 0 && fEmpresa->Carregar(empresa))
+        fEmpresa->Lista()->show();
+    else
+        fEmpresa->Lista()->hide();
+    totais_->Esquecer();
+    CalculoValorTotal(false, false, false);
+    fRegistroProduto->atualizarTela();
+    fRegistroParcela->atualizarTela();
+    fRegistroComplemento->atualizarTela();
+}
+
+void TfrmNotaFiscalCompleto::btnVisualizaClick(QObject* Sender) {
+    TfrmGridPadrao::btnVisualizaClick(Sender);
+    if (rtgEdicao->isVisible())
+        MudarParaNotaFiscal();
+}
+
+Currency TfrmNotaFiscalCompleto::CalculoValorTotal(bool SomenteValores, bool IsReorganizar,
+                                                   bool IsReorganizarAlterarValor) {
+    if (!totais_)
+        return {};
+    lblLateralReferencia->setText(QStringLiteral("Ref.Pedido : ") + QString::number(painelParcelas_->RetornoParcelaRef()));
+    lblLateralData->setText(QString::fromUtf8("Data Emissão : ") + dataTexto(painelComplemento_->RetornoDataEmissao()));
+    lblLateralVendedor->setText(QStringLiteral("   Vendedor : ") + qs(painelComplemento_->Vendedores().Texto()));
+    totais_->paginaItens = paginaItens_;
+    totais_->totalNotaFiscal = fRegistroNotaFiscal->TotalNotaFiscal();
+    const ResultadoTotais r = totais_->Calcular(SomenteValores, IsReorganizar, IsReorganizarAlterarValor);
+    const ComposicaoTotal& c = r.composicao;
+    lblTotalSubTotal->setText(dinheiro(c.valorProdutos));
+    lblTotalDesconto->setText(dinheiro(c.desconto));
+    lblTotalJuros->setText(dinheiro(c.juros));
+    lblTotalFreteDespesa->setText(dinheiro(c.frete + c.despesa));
+    if (r.mudou)
+        lblTotal->setText(dinheiro(totais_->TotalExibido()));
+    if (fRegistroParcela)
+        fRegistroParcela->atualizarTela();
+    return totais_->TotalExibido();
+}
+
+PaginaRegistro TfrmNotaFiscalCompleto::PaginaAtual() const {
+    QWidget* w = tbcDados->currentWidget();
+    return w == tbiProduto       ? PaginaRegistro::Produto
+           : w == tbiParcela     ? PaginaRegistro::Parcela
+           : w == tbiComplemento ? PaginaRegistro::Complemento
+           : w == tbiNotaFiscal  ? PaginaRegistro::NotaFiscal
+                                 : PaginaRegistro::Empresa;
+}
+
+void TfrmNotaFiscalCompleto::mudarPagina(QWidget* pagina, const QString& caption) {
+    tbcDados->setCurrentWidget(pagina);
+    lblLateralAvancar->setText(caption);
+}
+
+void TfrmNotaFiscalCompleto::lblLateralAvancarClick() {
+    if (!rtgEdicao->isVisible())
+        return;
+    switch (ProximaPagina(PaginaAtual(), paginaItens_, true)) {
+    case PaginaRegistro::Empresa: return MudarParaEmpresa();
+    case PaginaRegistro::Produto: return MudarParaProduto();
+    case PaginaRegistro::Parcela: return MudarParaParcela();
+    case PaginaRegistro::Complemento: return MudarParaComplemento();
+    case PaginaRegistro::NotaFiscal: return MudarParaNotaFiscal();
+    }
+}
+
+void TfrmNotaFiscalCompleto::MudarParaEmpresa() {
+    mudarPagina(tbiEmpresa, QString::fromUtf8("Avançar"));
+    fEmpresa->Lista()->setFocus();
+}
+void TfrmNotaFiscalCompleto::MudarParaProduto() {
+    if (!paginaItens_)
+        return MudarParaParcela();
+    mudarPagina(tbiProduto, QString::fromUtf8("Avançar"));
+}
+void TfrmNotaFiscalCompleto::MudarParaParcela() { mudarPagina(tbiParcela, QString::fromUtf8("Avançar")); }
+void TfrmNotaFiscalCompleto::MudarParaComplemento() { mudarPagina(tbiComplemento, QStringLiteral("Retornar")); }
+void TfrmNotaFiscalCompleto::MudarParaNotaFiscal() { mudarPagina(tbiNotaFiscal, QStringLiteral("Retornar")); }
+
+void TfrmNotaFiscalCompleto::keyReleaseEvent(QKeyEvent* e) {
+    TfrmGridPadrao::keyReleaseEvent(e);
+    if (e->key() == Qt::Key_F2 && rtgEdicao->isVisible())
+        lblLateralAvancarClick();
+}
+
+bool TfrmNotaFiscalCompleto::eventFilter(QObject* alvo, QEvent* e) {
+    if ((alvo == rtgLateralAvancar || alvo == lblLateralAvancar) && e->type() == QEvent::MouseButtonRelease) {
+        lblLateralAvancarClick();
+        return true;
+    }
+    if (fEmpresa && alvo == fEmpresa->Lista() && e->type() == QEvent::KeyRelease) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_F2) {
+            lblLateralAvancarClick();
+            return true;
+        }
+    }
+    return TfrmGridPadrao::eventFilter(alvo, e);
 }
 
 QString TfrmNotaFiscalCompleto::ValidarAlteracao(bool, bool) {
-    const std::string s = text::upper(text::trim(campo("Status")));
-    if (s == "CANCELADA")
-        return QString::fromUtf8("Não é possível visualizar NF Cancelada");
-    if (s == "INUTILIZADA")
-        return QString::fromUtf8("Não é possível visualizar NF Inutilizada");
-    return {};
+    return qs(DecidirVisualizacao(campo("Status")).mensagem);
 }
 
 QString TfrmNotaFiscalCompleto::CampoConsultaServidor(const QString& filtroServidor, const QString& tipo) {

@@ -1,21 +1,35 @@
 #pragma once
 
 #include "app/TfrmGridPadrao.h"
+#include "records/panels/CallbacksPainel.h"
+#include "records/rules/RegrasRegistroCompleto.h"
 
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 namespace qv {
 
+class PainelComplemento;
+class PainelEmpresaEditor;
+class PainelItens;
+class PainelParcelas;
 class TDmEntidade;
 class TDmRegistroFiscal;
+class TfrmRegistroComplemento;
+class TfrmRegistroNotaFiscal;
+class TfrmRegistroParcela;
+class TfrmRegistroProduto;
+class TotaisEditor;
 
 // The NF-e list ("Nota Fiscal" of the menu): the NF headers of every record,
 // newest first, with their status, and the fiscal actions on the selected
-// note through the back end's fiscal service.
-class TfrmNotaFiscalCompleto : public TfrmGridPadrao {
+// note through the back end's fiscal service. "Visualizar" shows the note's
+// record read-only in the record editor's panels (party, items,
+// installments, complement, NF page); nothing there is saved.
+class TfrmNotaFiscalCompleto : public TfrmGridPadrao, public HostTotais {
     Q_OBJECT
 public:
     TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo);
@@ -24,7 +38,29 @@ public:
     void FormCreate() override;
     void VincularTabelas() override {}
     void ConfigurarModoEdicao(bool) override {}
-    void AntesInserirAlterarVisualizar(bool, bool, bool) override {}
+    void AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool Visualizar) override;
+    void btnVisualizaClick(QObject* Sender) override;
+    Currency CalculoValorTotal(bool SomenteValores, bool IsReorganizar, bool IsReorganizarAlterarValor) override;
+
+    // The view's pages, walked with "Avançar" (F2) in the record editor's order.
+    void lblLateralAvancarClick();
+    void MudarParaEmpresa();
+    void MudarParaProduto();
+    void MudarParaParcela();
+    void MudarParaComplemento();
+    void MudarParaNotaFiscal();
+    PaginaRegistro PaginaAtual() const;
+    bool PaginaItensVisivel() const { return paginaItens_; }
+
+    // The view's panels (tests).
+    PainelEmpresaEditor& Empresa() { return *fEmpresa; }
+    PainelItens& RegistroProduto() { return *painelItens_; }
+    PainelParcelas& RegistroParcela() { return *painelParcelas_; }
+    PainelComplemento& RegistroComplemento() { return *painelComplemento_; }
+    TfrmRegistroNotaFiscal& RegistroNotaFiscal() { return *fRegistroNotaFiscal; }
+    QLabel* lblLateralAvancar = nullptr;
+    QLabel *lblTotalSubTotal = nullptr, *lblTotalDesconto = nullptr, *lblTotalJuros = nullptr,
+           *lblTotalFreteDespesa = nullptr, *lblTotal = nullptr;
     QString ValidarAlteracao(bool isAlteracao, bool isExclusao) override;
     QString CampoConsultaServidor(const QString& filtroServidor, const QString& tipo) override;
     void ItemListagemPreenchido(TListView* lvw, TListViewItem* item, const QString& NomeLvw) override;
@@ -55,7 +91,13 @@ public:
         *btnCartaCorrecao, *btnReenviarEmail, *btnEspelhoNF, *btnExportarXML, *btnLogNFe,
         *lblbtnManifestacaoDestinatario, *btnCheckList, *btnSintegra, *lblbtnSpedFiscal, *lblbtnSpedPisCofins;
 
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+
 private:
+    void montarVisualizacao();
+    void mudarPagina(QWidget* pagina, const QString& caption);
     // Refuses while the main window reports background work.
     bool VerificarProcessoEmAndamento();
     void abrirArquivoFiscal(int tipo);
@@ -64,6 +106,21 @@ private:
     std::string campo(const char* nome);
     std::unique_ptr<TDmEntidade> dmLista_;
     std::unique_ptr<TDmRegistroFiscal> DmRegistroFiscal;
+
+    std::unique_ptr<PainelEmpresaEditor> fEmpresa;
+    std::shared_ptr<PainelItens> painelItens_;
+    std::shared_ptr<PainelParcelas> painelParcelas_;
+    std::shared_ptr<PainelComplemento> painelComplemento_;
+    std::unique_ptr<TotaisEditor> totais_;
+    TfrmRegistroProduto* fRegistroProduto = nullptr;
+    TfrmRegistroParcela* fRegistroParcela = nullptr;
+    TfrmRegistroComplemento* fRegistroComplemento = nullptr;
+    TfrmRegistroNotaFiscal* fRegistroNotaFiscal = nullptr;
+    QWidget *tbiEmpresa = nullptr, *tbiProduto = nullptr, *tbiParcela = nullptr, *tbiComplemento = nullptr,
+            *tbiNotaFiscal = nullptr;
+    QWidget* rtgLateralAvancar = nullptr;
+    QLabel *lblLateralReferencia = nullptr, *lblLateralData = nullptr, *lblLateralVendedor = nullptr;
+    bool paginaItens_ = true;
 };
 
 } // namespace qv

@@ -1,6 +1,12 @@
 #include "fiscal/screens/TfrmRegistroNotaFiscal.h"
 
 #include "app/TLoading.h"
+#include "data/common/Config.h"
+#include "data/common/ExibirMensagem.h"
+#include "fiscal/screens/TfrmNotaFiscalCompleto.h"
+#include "records/panels/PainelComplemento.h"
+#include "records/panels/PainelParcelas.h"
+#include "registrations/TfrmIntermediador.h"
 #include "app/TfrmVisualizarRelatorio.h"
 #include "data/common/BrazilianNumber.h"
 #include "data/modules/DmFiscais.h"
@@ -27,10 +33,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -63,8 +71,16 @@ QLineEdit* leitura(const char* nome, QWidget* dono) {
 QComboBox* combo(const char* nome, const QStringList& itens, QWidget* dono) {
     auto* c = new QComboBox(dono);
     c->setObjectName(QString::fromLatin1(nome));
+    // The grid gives each combo its column; its longest item never pushes the page wider.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
     c->addItems(itens);
     return c;
+}
+
+// The open list shows each item whole, however narrow its combo.
+void listaInteira(QComboBox* c) {
+    c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
 }
 
 void selecionarPrimeiroCaractere(QComboBox* c, QChar ch) {
@@ -126,8 +142,29 @@ void TfrmRegistroNotaFiscal::montarTela() {
     par(4, lblDataSaida, edtDataSaida);
     edtDevolucao_Ref = leitura("edtDevolucao_Ref", Rectangle3);
     edtDevolucao_Ref->setPlaceholderText(QString::fromUtf8("Número Nota Fiscal"));
+    edtDevolucao_Ref->setMaxLength(9);
     lblDevolucao = rotulo(QStringLiteral("Nota Fiscal Referenciada"), Rectangle3);
-    par(6, lblDevolucao, edtDevolucao_Ref);
+    btnEditNotaFiscal_Ref = new QPushButton(QStringLiteral("..."), Rectangle3);
+    btnEditNotaFiscal_Ref->setObjectName(QStringLiteral("btnEditNotaFiscal_Ref"));
+    btnEditNotaFiscal_Ref->setToolTip(QStringLiteral("Buscar Nota Fiscal"));
+    btnEditNotaFiscal_Ref->setFixedWidth(30);
+    auto* devolucao = new QHBoxLayout;
+    devolucao->setContentsMargins(0, 0, 0, 0);
+    devolucao->addWidget(edtDevolucao_Ref, 1);
+    devolucao->addWidget(btnEditNotaFiscal_Ref);
+    g->addWidget(lblDevolucao, linha, 6);
+    g->addLayout(devolucao, linha, 7);
+    ++linha;
+    // The identity SEFAZ gave a stored note; shown only when one is viewed.
+    edtChave = leitura("edtChave", Rectangle3);
+    edtStatus = leitura("edtStatus", Rectangle3);
+    lblChave = rotulo(QStringLiteral("Chave de Acesso"), Rectangle3);
+    lblStatus = rotulo(QString::fromUtf8("Situação"), Rectangle3);
+    par(0, lblChave, edtChave, 5);
+    par(6, lblStatus, edtStatus);
+    for (QWidget* w : {static_cast<QWidget*>(lblChave), static_cast<QWidget*>(edtChave),
+                       static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(edtStatus)})
+        w->hide();
     ++linha;
     edtEmpresa_Desc = leitura("edtEmpresa_Desc", Rectangle3);
     edtCnpjCpf = leitura("edtCnpjCpf", Rectangle3);
@@ -150,16 +187,16 @@ void TfrmRegistroNotaFiscal::montarTela() {
          QString::fromUtf8("9 - Operação não presencial, outros")},
         Rectangle3);
     cbxTipoConsumidor->setMinimumWidth(165);
-    par(0, rotulo(QStringLiteral("Cidade"), Rectangle3), edtCidade);
-    par(2, rotulo(QStringLiteral("UF"), Rectangle3), edtEstado);
-    par(4, rotulo(QStringLiteral("Consumidor"), Rectangle3), cbxTipoConsumidor);
-    par(6, rotulo(QString::fromUtf8("Presença"), Rectangle3), cbxPresencaConsumidor);
-    ++linha;
     cbxFretePorConta = combo("cbxFretePorConta",
                              {QStringLiteral("0.Emitente"), QString::fromUtf8("1.Destinatário"),
                               QStringLiteral("2.Terceiros"), QString::fromUtf8("3.Transp. Próprio Emitente"),
                               QString::fromUtf8("4.Transp. Próprio Destinatário"), QStringLiteral("9.Sem Frete")},
                              Rectangle3);
+    par(0, rotulo(QStringLiteral("Cidade"), Rectangle3), edtCidade);
+    par(2, rotulo(QStringLiteral("UF"), Rectangle3), edtEstado);
+    par(4, rotulo(QStringLiteral("Consumidor"), Rectangle3), cbxTipoConsumidor);
+    par(6, rotulo(QStringLiteral("Frete por conta"), Rectangle3), cbxFretePorConta);
+    ++linha;
     auto editavel = [this](const char* nome) {
         auto* e = new QLineEdit(Rectangle3);
         e->setObjectName(QString::fromLatin1(nome));
@@ -168,17 +205,42 @@ void TfrmRegistroNotaFiscal::montarTela() {
     edtVol_Quantidade = editavel("edtVol_Quantidade");
     edtVol_Especie = editavel("edtVol_Especie");
     edtVol_Marca = editavel("edtVol_Marca");
-    par(0, rotulo(QStringLiteral("Frete por conta"), Rectangle3), cbxFretePorConta);
-    par(2, rotulo(QStringLiteral("Volumes"), Rectangle3), edtVol_Quantidade);
-    par(4, rotulo(QString::fromUtf8("Espécie"), Rectangle3), edtVol_Especie);
-    par(6, rotulo(QStringLiteral("Marca"), Rectangle3), edtVol_Marca);
+    // The presence names are long: the indicator takes three columns.
+    par(0, rotulo(QString::fromUtf8("Presença"), Rectangle3), cbxPresencaConsumidor, 3);
+    par(4, rotulo(QStringLiteral("Volumes"), Rectangle3), edtVol_Quantidade);
+    par(6, rotulo(QString::fromUtf8("Espécie"), Rectangle3), edtVol_Especie);
     ++linha;
     edtVol_Numeracao = editavel("edtVol_Numeracao");
     edtVol_PesoBruto = editavel("edtVol_PesoBruto");
     edtVol_PesoLiquido = editavel("edtVol_PesoLiquido");
+    par(0, rotulo(QStringLiteral("Marca"), Rectangle3), edtVol_Marca);
     par(2, rotulo(QString::fromUtf8("Numeração"), Rectangle3), edtVol_Numeracao);
     par(4, rotulo(QStringLiteral("Peso Bruto"), Rectangle3), edtVol_PesoBruto);
     par(6, rotulo(QString::fromUtf8("Peso Líquido"), Rectangle3), edtVol_PesoLiquido);
+    ++linha;
+    // The marketplace the sale came through.
+    edtIntermediador_Ref = editavel("edtIntermediador_Ref");
+    edtIntermediador_Ref->setPlaceholderText(QStringLiteral("Intermediador"));
+    edtIntermediador_Ref->setMaxLength(9);
+    edtIntermediador_Ref->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edtIntermediador_Ref));
+    btnEditEmpresa_Ref = new QPushButton(QStringLiteral("..."), Rectangle3);
+    btnEditEmpresa_Ref->setObjectName(QStringLiteral("btnEditEmpresa_Ref"));
+    btnEditEmpresa_Ref->setToolTip(QStringLiteral("Buscar Intermediador"));
+    btnEditEmpresa_Ref->setFixedWidth(30);
+    edtIntermediador_Desc = leitura("edtIntermediador_Desc", Rectangle3);
+    edtIntermediador_Desc->setPlaceholderText(QString::fromUtf8("Razão Social"));
+    auto* intermediador = new QHBoxLayout;
+    intermediador->setContentsMargins(0, 0, 0, 0);
+    intermediador->addWidget(edtIntermediador_Ref);
+    intermediador->addWidget(btnEditEmpresa_Ref);
+    intermediador->addWidget(edtIntermediador_Desc, 1);
+    g->addWidget(rotulo(QStringLiteral("Intermediador"), Rectangle3), linha, 0);
+    g->addLayout(intermediador, linha, 1, 1, 3);
+    for (int coluna : {1, 3, 5, 7})
+        g->setColumnStretch(coluna, 1);
+    for (QComboBox* c : {cbxTipoConsumidor, cbxPresencaConsumidor, cbxFretePorConta})
+        listaInteira(c);
     raiz->addWidget(Rectangle3);
 
     grdItens = new QTableWidget(0, 10, this);
@@ -259,6 +321,15 @@ void TfrmRegistroNotaFiscal::montarTela() {
     rtgRestricaoNF->hide();
     connect(lblbtnRestricaoNFFechar, &QPushButton::clicked, this, [this] { lblbtnRestricaoNFFecharClick(); });
 
+    connect(edtIntermediador_Ref, &QLineEdit::editingFinished, this, [this] { edtIntermediador_RefExit(); });
+    connect(btnEditEmpresa_Ref, &QPushButton::clicked, this, [this] {
+        if (!gravada_ && !visualizar_)
+            CarregarIntermediador(true);
+    });
+    connect(btnEditNotaFiscal_Ref, &QPushButton::clicked, this, [this] {
+        if (!gravada_ && !visualizar_)
+            CarregarRegDevolTransf(true);
+    });
     connect(cbxFretePorConta, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { nf_.FretePorConta = ss(t); });
     connect(cbxTipoConsumidor, &QComboBox::currentTextChanged, this,
@@ -283,7 +354,7 @@ void TfrmRegistroNotaFiscal::Zerar() {
     grdItens->setRowCount(0);
     lblAvisos->clear();
     for (QLineEdit* e : {edtSerie, edtNumero, edtDataSaida, edtEmpresa_Desc, edtCnpjCpf, edtInscEstadual, edtEstado,
-                         edtCidade, edtDevolucao_Ref, edtVol_Quantidade, edtVol_Especie, edtVol_Marca,
+                         edtCidade, edtDevolucao_Ref, edtIntermediador_Ref, edtIntermediador_Desc, edtVol_Quantidade, edtVol_Especie, edtVol_Marca,
                          edtVol_Numeracao, edtVol_PesoBruto, edtVol_PesoLiquido})
         e->clear();
     mostrarTotais();
@@ -314,6 +385,276 @@ void TfrmRegistroNotaFiscal::Zerar() {
 void TfrmRegistroNotaFiscal::SetVisualizar(bool visualizar) {
     visualizar_ = visualizar;
     Rectangle3->setEnabled(!visualizar);
+    // A page only looked at never issues.
+    lblEmitirNF->setVisible(!visualizar && !gravada_);
+}
+
+void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(std::int32_t notaFiscalRef, std::int32_t registroRef) {
+    gravada_ = true;
+    lblEmitirNF->hide();
+    rtgRestricaoNF->hide();
+    TDmRegistroCompleto dm;
+    if (!dm.BuscarNotaFiscal("id=" + std::to_string(notaFiscalRef)))
+        return;
+    Dataset& h = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal);
+    if (!h.isActive() || h.isEmpty())
+        return;
+    h.first();
+    const auto inteiro = [&h](const char* nome) {
+        auto f = h.findField(nome);
+        return f ? f->asInteger() : 0;
+    };
+    const auto valor = [&h](const char* nome) {
+        auto f = h.findField(nome);
+        return f ? f->asCurrency() : Currency();
+    };
+    nf_.Referencia = inteiro("Referencia");
+    nf_.Registro_Ref = inteiro("Registro_Ref");
+    nf_.Modelo = campo(h, "Modelo");
+    nf_.Serie = campo(h, "Serie");
+    nf_.Numero = inteiro("Numero");
+    nf_.Chave = campo(h, "Chave");
+    nf_.Status = campo(h, "Status");
+    nf_.TipoRegistro = campo(h, "TipoRegistro");
+    nf_.ModeloRegistro = campo(h, "ModeloRegistro");
+    nf_.Cfop_Ref = inteiro("Cfop_Ref");
+    nf_.Cfop_Desc = campo(h, "Cfop_Desc");
+    nf_.Empresa_Ref = inteiro("Empresa_Ref");
+    nf_.Empresa_Desc = campo(h, "Empresa_Desc");
+    nf_.Cnpj = campo(h, "Cnpj");
+    nf_.Cpf = campo(h, "Cpf");
+    nf_.InscEstadual = campo(h, "InscEstadual");
+    nf_.Cidade = campo(h, "Cidade");
+    nf_.Estado = campo(h, "Estado");
+    nf_.TipoConsumidor = campo(h, "TipoConsumidor");
+    nf_.PresencaConsumidor = campo(h, "PresencaConsumidor");
+    nf_.FretePorConta = campo(h, "FretePorConta");
+    nf_.Devolucao_Ref = inteiro("Devolucao_Ref");
+    nf_.Intermediador_Ref = inteiro("Intermediador_Ref");
+    nf_.Intermediador_Desc = campo(h, "Intermediador_Desc");
+    if (auto f = h.findField("DataSaida"))
+        nf_.DataSaida = f->asDateTime();
+    TipoRegistro = nf_.TipoRegistro;
+    ModeloRegistro = nf_.ModeloRegistro;
+    ModeloNF = nf_.Modelo;
+
+    // The NF type by the record's kind, among the four of a page never configured.
+    cbxTipoNotaFiscal->clear();
+    cbxTipoNotaFiscal->addItems({QStringLiteral("Venda"), QStringLiteral("Compra"), QString::fromUtf8("Devolução"),
+                                 QString::fromUtf8("Transferência")});
+    const std::string tr = text::upper(nf_.TipoRegistro), mr = text::upper(nf_.ModeloRegistro);
+    cbxTipoNotaFiscal->setCurrentIndex(mr == "DV"                 ? 2
+                                       : mr == "TR"               ? 3
+                                       : mr == "IT" && tr == "C"  ? 0
+                                       : mr == "IT" && tr == "D"  ? 1
+                                                                  : -1);
+    lblDataSaida->setText(tr == "C" ? QString::fromUtf8("Data Saída") : QStringLiteral("Data Entrada"));
+    PreencherCbxTipoOperacao();
+
+    // The header CFOP from the rows read for this page (never a stale read).
+    cbxCfopDescricao->clear();
+    for (const CfopCadastrado& c : cfops_)
+        if (c.Referencia == nf_.Cfop_Ref && nf_.Cfop_Ref > 0)
+            cbxCfopDescricao->addItem(qs(c.Codigo + " - " + c.Descricao));
+    if (cbxCfopDescricao->count() == 0 && !nf_.Cfop_Desc.empty())
+        cbxCfopDescricao->addItem(qs(nf_.Cfop_Desc));
+    cbxCfopDescricao->setCurrentIndex(cbxCfopDescricao->count() > 0 ? 0 : -1);
+
+    const auto escolher = [](QComboBox* c, const std::string& texto) {
+        if (texto.empty())
+            return;
+        const int i = c->findText(qs(texto));
+        if (i >= 0)
+            c->setCurrentIndex(i);
+        else
+            selecionarPrimeiroCaractere(c, QChar::fromLatin1(texto[0]));
+    };
+    escolher(cbxTipoConsumidor, nf_.TipoConsumidor);
+    escolher(cbxPresencaConsumidor, nf_.PresencaConsumidor);
+    escolher(cbxFretePorConta, nf_.FretePorConta);
+
+    edtSerie->setText(qs(nf_.Serie));
+    edtNumero->setText(nf_.Numero > 0 ? QString::number(nf_.Numero) : QString());
+    edtDataSaida->setText(dataTexto(nf_.DataSaida));
+    edtEmpresa_Desc->setText(nf_.Empresa_Ref < 1 && nf_.Empresa_Desc.empty()
+                                 ? QStringLiteral("Consumidor não identificado")
+                                 : qs(nf_.Empresa_Desc));
+    edtCnpjCpf->setText(qs(nf_.Cnpj.empty() ? nf_.Cpf : nf_.Cnpj));
+    edtInscEstadual->setText(qs(nf_.InscEstadual));
+    edtCidade->setText(qs(nf_.Cidade));
+    edtEstado->setText(qs(nf_.Estado));
+    const bool devolucao = mr == "DV";
+    edtDevolucao_Ref->setVisible(devolucao);
+    lblDevolucao->setVisible(devolucao);
+    btnEditNotaFiscal_Ref->setVisible(devolucao);
+    edtDevolucao_Ref->clear();
+    if (nf_.Devolucao_Ref > 0 && dm.BuscarNotaFiscalDevolucao("id=" + std::to_string(nf_.Devolucao_Ref))) {
+        Dataset& r = dm.memTable(TDmRegistroCompleto::SlotNotaFiscalDevolucao);
+        if (r.isActive() && !r.isEmpty()) {
+            r.first();
+            edtDevolucao_Ref->setText(qs(campo(r, "Numero")));
+        }
+    }
+    edtIntermediador_Ref->setText(nf_.Intermediador_Ref > 0 ? QString::number(nf_.Intermediador_Ref) : QString());
+    edtIntermediador_Desc->setText(qs(nf_.Intermediador_Desc));
+    // The key in groups of four, as the DANFE prints it.
+    QString chave;
+    for (std::size_t i = 0; i < nf_.Chave.size(); i += 4)
+        chave += (i ? QStringLiteral(" ") : QString()) + qs(nf_.Chave.substr(i, 4));
+    edtChave->setText(chave);
+    edtStatus->setText(qs(nf_.Status));
+    for (QWidget* w : {static_cast<QWidget*>(lblChave), static_cast<QWidget*>(edtChave),
+                       static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(edtStatus)})
+        w->show();
+    const auto volume = [](Currency v, int casas) { return v.isZero() ? QString() : qs(v.toCommaString(casas)); };
+    edtVol_Quantidade->setText(volume(valor("Vol_Quantidade"), 0));
+    edtVol_Especie->setText(qs(campo(h, "Vol_Especie")));
+    edtVol_Marca->setText(qs(campo(h, "Vol_Marca")));
+    edtVol_Numeracao->setText(qs(campo(h, "Vol_Numeracao")));
+    edtVol_PesoBruto->setText(volume(valor("Vol_PesoBruto"), 3));
+    edtVol_PesoLiquido->setText(volume(valor("Vol_PesoLiquido"), 3));
+
+    // The items as stored, and the totals summed from their stored results.
+    TotaisNotaFiscal t;
+    grdItens->setRowCount(0);
+    if (registroRef > 0 && dm.BuscarItem("codregistro=" + std::to_string(registroRef))) {
+        Dataset& d = dm.memTable(TDmRegistroCompleto::SlotItem);
+        const auto item = [&d](const char* nome) {
+            auto f = d.findField(nome);
+            return f ? f->asCurrency() : Currency();
+        };
+        for (d.first(); d.isActive() && !d.eof(); d.next()) {
+            if (d.findField("Produto_Ref") && d.fieldByName("Produto_Ref").asInteger() <= 0)
+                continue;
+            const int l = grdItens->rowCount();
+            grdItens->insertRow(l);
+            const QStringList valores = {qs(campo(d, "Produto_Desc")), quantidade(item("Quantidade")),
+                                         dinheiro(item("ValorTotal")),  qs(campo(d, "Operacao")),
+                                         qs(campo(d, "Cst_Icms")),      dinheiro(item("Icms")),
+                                         dinheiro(item("BaseCalculo_Icms")), dinheiro(item("Valor_Icms")),
+                                         dinheiro(item("Valor_Icms_St")),    dinheiro(item("Valor_Ipi"))};
+            for (int c = 0; c < valores.size(); ++c) {
+                auto* cel = new QTableWidgetItem(valores[c]);
+                if (c > 0)
+                    cel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grdItens->setItem(l, c, cel);
+            }
+            t.Valor_Total_Produtos += item("ValorTotal");
+            t.Valor_Total_Base_ICMS += item("BaseCalculo_Icms");
+            t.Valor_Total_ICMS += item("Valor_Icms");
+            t.Valor_Total_Base_ICMS_ST += item("BaseCalculo_Icms_St");
+            t.Valor_Total_ICMS_ST += item("Valor_Icms_St");
+            t.Valor_Total_IPI += item("Valor_Ipi");
+        }
+        grdItens->resizeColumnsToContents();
+        grdItens->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    t.Valor_Total_PIS = valor("Valor_Total_PIS");
+    t.Valor_Total_COFINS = valor("Valor_Total_COFINS");
+    t.ValorTotal = valor("ValorTotal");
+    nf_.Frete = valor("Frete").toDouble();
+    nf_.Desconto = valor("Desconto").toDouble();
+    totais_ = t;
+    mostrarTotais();
+    lblAvisos->clear();
+
+    // Nothing of a stored note is changed here.
+    for (QLineEdit* e : Rectangle3->findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    for (QComboBox* c : Rectangle3->findChildren<QComboBox*>())
+        c->setEnabled(false);
+    for (QPushButton* b : Rectangle3->findChildren<QPushButton*>())
+        b->setEnabled(false);
+}
+
+void TfrmRegistroNotaFiscal::edtIntermediador_RefExit() {
+    if (gravada_ || visualizar_)
+        return;
+    if (edtIntermediador_Ref->text().trimmed().isEmpty()) {
+        nf_.Intermediador_Ref = 0;
+        nf_.Intermediador_Desc.clear();
+        nf_.Intermediador_Cnpj.clear();
+        nf_.Intermediador_Identificador.clear();
+        edtIntermediador_Desc->clear();
+        return;
+    }
+    CarregarIntermediador(false);
+}
+
+void TfrmRegistroNotaFiscal::CarregarIntermediador(bool mostrar) {
+    std::unique_ptr<TfrmIntermediador> f(CriarFormulario<TfrmIntermediador>(this, ModoCriacao::CreateSemLinkDireto));
+    const bool achou = f->CarregarGridPadrao(!mostrar, mostrar, QStringLiteral("referencia"), QStringLiteral("referencia"),
+                                             edtIntermediador_Ref->text().trimmed(), QStringLiteral("Intermediador"),
+                                             true);
+    Dataset* t = f->TabelaPrincipal();
+    if (achou && t && t->isActive() && !t->isEmpty() && !t->eof()) {
+        const std::string descricao = campo(*t, "Descricao");
+        if (!descricao.empty()) {
+            nf_.Intermediador_Ref = t->fieldByName("Referencia").asInteger();
+            nf_.Intermediador_Desc = descricao;
+            // The NF-e names the intermediary by its CNPJ and the buyer's id there.
+            nf_.Intermediador_Cnpj = campo(*t, "CNPJ");
+            nf_.Intermediador_Identificador = campo(*t, "Identificador");
+        }
+    }
+    // What the edits show is what the header holds: a number not found is not kept.
+    edtIntermediador_Ref->setText(nf_.Intermediador_Ref > 0 ? QString::number(nf_.Intermediador_Ref) : QString());
+    edtIntermediador_Desc->setText(qs(nf_.Intermediador_Desc));
+}
+
+void TfrmRegistroNotaFiscal::CarregarRegDevolTransf(bool mostrar) {
+    if (!consultaNF_)
+        consultaNF_ = CriarFormulario<TfrmNotaFiscalCompleto>(this, ModoCriacao::CreateSemLinkDiretoConsulta);
+    const bool achou = consultaNF_->CarregarGridPadrao(!mostrar, mostrar, QStringLiteral("numero"),
+                                                       QStringLiteral("numero"), edtDevolucao_Ref->text().trimmed(),
+                                                       QStringLiteral("Nota Fiscal"), true);
+    Dataset* t = consultaNF_->TabelaPrincipal();
+    if (achou && t && t->isActive() && !t->isEmpty() && !t->eof()) {
+        nf_.Devolucao_Ref = std::atoi(campo(*t, "Referencia").c_str());
+        edtDevolucao_Ref->setText(qs(campo(*t, "Numero")));
+        VerificarNFReferenciada();
+    } else if (!mostrar) {
+        nf_.Devolucao_Ref = 0;
+        edtDevolucao_Ref->clear();
+    }
+}
+
+void TfrmRegistroNotaFiscal::VerificarNFReferenciada() {
+    TDmRegistroCompleto dm;
+    dm.BuscarNotaFiscalDevolucao("id=" + std::to_string(nf_.Devolucao_Ref));
+    Dataset& r = dm.memTable(TDmRegistroCompleto::SlotNotaFiscalDevolucao);
+    const bool existe = r.isActive() && !r.isEmpty();
+    std::int32_t registro = 0;
+    std::string executado;
+    if (existe) {
+        r.first();
+        if (auto f = r.findField("Registro_Ref"))
+            registro = f->asInteger();
+        if (registro > 0 && dm.ExecutarPagamentoBuscar("id=" + std::to_string(registro))) {
+            Dataset& e = dm.memTable(TDmRegistroCompleto::SlotExecucaoPagamento);
+            if (e.isActive() && !e.isEmpty()) {
+                e.first();
+                executado = campo(e, "Executado");
+            }
+        }
+    }
+    if (const std::string recusa = RecusaNFReferenciada(existe, registro, executado); !recusa.empty()) {
+        TExibirMensagem::Exibir("uFrmRegistroNotaFiscal", recusa);
+        nf_.Devolucao_Ref = 0;
+        edtDevolucao_Ref->clear();
+    }
+}
+
+void TfrmRegistroNotaFiscal::AdicionarFormaPagamentoObs() {
+    if (!fRegistroParcela || !FfrmComplemento)
+        return;
+    const std::string obs = FfrmComplemento->RetornoObs();
+    // The summary is worked out only when the line is added.
+    if (LinhaFormaPagamento(obs, TipoRegistro, ModeloRegistro, ModeloNF, config()->NaoPreencherFormaPagamentoOBS, "x")
+            .empty())
+        return;
+    FfrmComplemento->SetObs(LinhaFormaPagamento(obs, TipoRegistro, ModeloRegistro, ModeloNF, false,
+                                                fRegistroParcela->CalcularResumo()));
 }
 
 bool TfrmRegistroNotaFiscal::lerMinhaEmpresa() {
@@ -348,6 +689,7 @@ void TfrmRegistroNotaFiscal::ConfigurarNotaFiscal(const std::string& tipoRegistr
     const bool devolucao = mr == "DV";
     edtDevolucao_Ref->setVisible(devolucao);
     lblDevolucao->setVisible(devolucao);
+    btnEditNotaFiscal_Ref->setVisible(devolucao);
     PreencherCbxTipoOperacao();
     if (cbxFretePorConta->currentIndex() < 0)
         cbxFretePorConta->setCurrentIndex(1);
@@ -373,6 +715,7 @@ void TfrmRegistroNotaFiscal::PreencherCbxTipoOperacao() {
         (tipo == QString::fromUtf8("Transferência") && text::upper(TipoRegistro) == "C"))
         cbxTipoOperacao->addItem(QString::fromUtf8("001 - Outra saída de mercadoria ou serviço não especificado"));
     cbxTipoOperacao->setCurrentIndex(0);
+    listaInteira(cbxTipoOperacao);
     TipoOperacao = "000";
     cbxTipoOperacao->blockSignals(false);
     disconnect(cbxTipoOperacao, nullptr, this, nullptr);
@@ -472,6 +815,7 @@ void TfrmRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t empresaRef, std::int
     edtInscEstadual->setText(qs(nf_.InscEstadual));
     edtCidade->setText(qs(nf_.Cidade));
     edtEstado->setText(qs(vUFEmpresaEmissor));
+    AdicionarFormaPagamentoObs();
     PreencherCbxCfop();
 }
 
@@ -483,6 +827,7 @@ void TfrmRegistroNotaFiscal::PreencherCbxCfop() {
                                                vUFEmpresaEmitente, vUFEmpresaEmissor, primeiro(cbxPresencaConsumidor)});
     for (const auto& e : listaCfop_.entradas)
         cbxCfopDescricao->addItem(qs(e));
+    listaInteira(cbxCfopDescricao);
     if (cbxCfopDescricao->count() > 0)
         cbxCfopDescricao->setCurrentIndex(0);
 }

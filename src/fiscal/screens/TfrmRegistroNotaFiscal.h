@@ -49,6 +49,21 @@ public:
     bool Disponivel() const override { return true; }
     void AposGravar(std::int32_t registroRef) override;
 
+    // A stored note shown read-only (the NF-e list's view): the header as the
+    // back end keeps it, the items with their stored results and the totals
+    // summed from them; nothing is recalculated, and the page stays
+    // read-only from then on.
+    void CarregarDadosNFGravada(std::int32_t notaFiscalRef, std::int32_t registroRef);
+
+    // The marketplace intermediary: the typed reference looked up silently,
+    // or picked in the intermediary list (`mostrar`).
+    void CarregarIntermediador(bool mostrar);
+    void edtIntermediador_RefExit();
+    // The NF a return refers to: found by the typed number, or picked in the
+    // NF-e list (`mostrar`), then checked.
+    void CarregarRegDevolTransf(bool mostrar);
+    void VerificarNFReferenciada();
+
     // The objections of the retained-ST check, one red line each.
     void AdicionarRestricaoNF(const std::string& texto);
     void HabilitarEmitirNF(bool habilitado);
@@ -70,6 +85,7 @@ private:
     void mostrarItens(const TClassRegistroCompleto& registro);
     void mostrarTotais();
     bool lerMinhaEmpresa();
+    void AdicionarFormaPagamentoObs();
 
     TClassRNotaFiscal nf_;
     std::string ModeloNF, SerieNF, TipoRegistro, ModeloRegistro, TipoOperacao = "000";
@@ -77,20 +93,23 @@ private:
     std::int32_t vidEmpresa = 0;
     bool IsEmissaoNF = false;
     bool visualizar_ = false;
+    bool gravada_ = false; // a stored note is shown: read-only for good
     std::optional<nfce::TDadosMinhaEmpresa> empresa_;
     std::vector<CfopCadastrado> cfops_;
     ListaCfop listaCfop_;
     std::optional<TotaisNotaFiscal> totais_;
     std::vector<std::string> avisos_;
 
+    class TfrmNotaFiscalCompleto* consultaNF_ = nullptr; // the NF-e list as the return's lookup, made once
     QFrame* Rectangle3 = nullptr;
     QComboBox *cbxTipoNotaFiscal, *cbxTipoOperacao, *cbxCfopDescricao, *cbxFretePorConta, *cbxPresencaConsumidor,
         *cbxTipoConsumidor;
     QLineEdit *edtSerie, *edtNumero, *edtDataSaida, *edtEmpresa_Desc, *edtCnpjCpf, *edtInscEstadual, *edtEstado,
-        *edtCidade, *edtDevolucao_Ref;
+        *edtCidade, *edtDevolucao_Ref, *edtChave, *edtStatus, *edtIntermediador_Ref, *edtIntermediador_Desc;
+    QPushButton *btnEditEmpresa_Ref, *btnEditNotaFiscal_Ref;
     QLineEdit *edtVol_Quantidade, *edtVol_Especie, *edtVol_Marca, *edtVol_Numeracao, *edtVol_PesoBruto,
         *edtVol_PesoLiquido;
-    QLabel *lblDataSaida, *lblDevolucao, *lblAvisos;
+    QLabel *lblDataSaida, *lblDevolucao, *lblAvisos, *lblChave, *lblStatus;
     QTableWidget* grdItens;
     QLabel *lblTValorProdutos, *lblTBaseICMS, *lblTValorICMS, *lblTBaseST, *lblTValorST, *lblTValorIPI,
         *lblTValorPIS, *lblTValorCOFINS, *lblTFrete, *lblTDesconto, *lblTValorTotal;

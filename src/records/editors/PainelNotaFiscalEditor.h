@@ -11,6 +11,8 @@ class QWidget;
 
 namespace qv {
 
+class PainelComplemento;
+class PainelParcelas;
 class TClassRegistroCompleto;
 
 // The NF page of the record editor, as the editor drives it: configured from
@@ -40,11 +42,19 @@ public:
     // After the editor saved the record of reference `registroRef`: a page
     // whose isNFEmitir holds has the back end issue its document.
     virtual void AposGravar(std::int32_t registroRef) { (void)registroRef; }
+    // The host's installment and complement panels: reaching the page names
+    // the payment in the record's observation.
+    void RepasseFrmParcela(PainelParcelas* parcelas) { fRegistroParcela = parcelas; }
+    void RepasseFrmComplemento(PainelComplemento* complemento) { FfrmComplemento = complemento; }
     // The page's own "Emitir NF" button runs the editor's save.
     std::function<void()> EmitirNF;
     // The record as the editor's panels hold it now, without an NF header;
     // the page taxes this copy to show the items and totals.
     std::function<std::unique_ptr<TClassRegistroCompleto>()> MontarRegistro;
+
+protected:
+    PainelParcelas* fRegistroParcela = nullptr;
+    PainelComplemento* FfrmComplemento = nullptr;
 };
 
 // What makes the NF page; the fiscal screens install theirs. Without one the

@@ -258,6 +258,8 @@ void TfrmRegistroCompleto::FormCreate() {
     fRegistroNotaFiscal = CriarPainelNotaFiscal(ui->tbiNotaFiscal);
     ui->lyt_tbiNotaFiscal->addWidget(fRegistroNotaFiscal->Layout());
     fRegistroNotaFiscal->EmitirNF = [this] { btnGravarClick(btnGravar); };
+    fRegistroNotaFiscal->RepasseFrmParcela(painelParcelas_.get());
+    fRegistroNotaFiscal->RepasseFrmComplemento(painelComplemento_.get());
     fRegistroNotaFiscal->MontarRegistro = [this] {
         const auto empresa = fEmpresa->Atual();
         return qv::MontarRegistroCompleto(*painelItens_, *painelParcelas_, empresa ? empresa->referencia : 0);

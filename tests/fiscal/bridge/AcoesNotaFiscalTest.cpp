@@ -3,6 +3,7 @@
 
 #include "fiscal/bridge/AcoesNotaFiscal.h"
 #include "fiscal/bridge/ExportacaoXml.h"
+#include "fiscal/bridge/TributacaoRegistro.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,12 @@ TEST(AcoesNotaFiscal, EachStatusAndActionGivesItsMessageOrItsRequest) {
         {"Importada", inutilizar, T::Mensagem,
          "Alerta#Nota Fiscal não pode ser inutilizada pois foi emitida por outra empresa"},
         {"Outra", inutilizar, T::Nada, ""},
+        {"Emitida", DecidirVisualizacao, T::Pedir, ""},
+        {"Pendente", DecidirVisualizacao, T::Pedir, ""},
+        {"Importada", DecidirVisualizacao, T::Pedir, ""},
+        {"Cancelada", DecidirVisualizacao, T::Mensagem, "Não é possível visualizar NF Cancelada"},
+        {" CANCELADA ", DecidirVisualizacao, T::Mensagem, "Não é possível visualizar NF Cancelada"},
+        {"Inutilizada", DecidirVisualizacao, T::Mensagem, "Não é possível visualizar NF Inutilizada"},
     };
     for (const Caso& c : casos) {
         const DecisaoAcao d = c.acao(c.status);
@@ -172,6 +179,40 @@ TEST(AcoesNotaFiscal, TheReadinessChecksJudgeTheTextsAndWrapTheirDetail) {
 
     EXPECT_EQ(TempoDecorrido(2000), "00:00:02");
     EXPECT_EQ(TempoDecorrido(3'723'000), "01:02:03");
+}
+
+TEST(PaginaNotaFiscal, ASaleGetsItsPaymentLineInTheObservationOnce) {
+    struct Caso {
+        const char *obs, *tipo, *modelo, *modeloNF;
+        bool naoPreencher;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {"", "C", "IT", "55", false, "Forma de Pagamento: DINHEIRO 47,80"},
+        {"Entregar pela manhã\r\n", "C", "IT", "SS", false, "Forma de Pagamento: DINHEIRO 47,80"},
+        {"Forma de Pagamento: BOLETO 10,00\r\n", "C", "IT", "55", false, ""}, // already named
+        {"", "C", "IT", "65", false, ""},                                       // the receipt never
+        {"", "C", "IT", "55", true, ""},                                        // turned off
+        {"", "D", "IT", "55", false, ""},                                       // a purchase
+        {"", "C", "DV", "55", false, ""},                                       // a return
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + "/" + c.modelo + " " + c.modeloNF + " '" + c.obs + "'");
+        EXPECT_EQ(LinhaFormaPagamento(c.obs, c.tipo, c.modelo, c.modeloNF, c.naoPreencher, " DINHEIRO 47,80 "),
+                  c.linha);
+    }
+}
+
+TEST(PaginaNotaFiscal, AReturnRefersOnlyToAnExistingNoteWhoseRecordIsNotExecuted) {
+    const std::string inexistente = "Alerta#NF vinculada não existe na base de dados ou não possui a mesma empresa.";
+    const std::string executado = "Alerta#Registro da NF vinculada se encontra executado. Para emitir Nota Fiscal de "
+                                  "Devolução ele não pode estar executado.";
+    EXPECT_EQ(RecusaNFReferenciada(false, 0, ""), inexistente);
+    EXPECT_EQ(RecusaNFReferenciada(true, 0, "Não"), inexistente);
+    EXPECT_EQ(RecusaNFReferenciada(true, 12, "SIM"), executado);
+    EXPECT_EQ(RecusaNFReferenciada(true, 12, " sim "), executado);
+    EXPECT_EQ(RecusaNFReferenciada(true, 12, "Não"), "");
+    EXPECT_EQ(RecusaNFReferenciada(true, 12, ""), "");
 }
 
 TEST(ExportacaoXml, FilesAreUtf8WithAByteOrderMarkAndCrLf) {

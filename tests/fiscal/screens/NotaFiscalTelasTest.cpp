@@ -17,6 +17,7 @@
 #include "backend/DemoPontoVenda.h"
 #include "backend/FiscalService.h"
 #include "data/connection/TDmPrincipal.h"
+#include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "printing/report/ReportRenderer.h"
 #include "printing/report/ReportViewer.h"
@@ -24,6 +25,9 @@
 #include "records/editors/AcoesRegistro.h"
 #include "records/editors/PainelEmpresaEditor.h"
 #include "records/editors/TfrmRegistroCompleto.h"
+#include "records/panels/PainelComplemento.h"
+#include "records/panels/PainelItens.h"
+#include "records/panels/PainelParcelas.h"
 #include "tests/records/editors/EditoresTeste.h"
 #include "tests/standins/sefaz/SefazStandIn.h"
 
@@ -41,6 +45,8 @@
 #include <QTest>
 
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 namespace qv::test {
 namespace {
@@ -159,6 +165,63 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     ASSERT_NE(cfop, nullptr);
     EXPECT_TRUE(cfop->currentText().startsWith(QStringLiteral("5.102")));
     desenhar(f.get(), "fiscal-pagina-nf");
+    // Reaching the page named the payment in the record's observation.
+    const std::string obs = f->RegistroComplemento().RetornoObs();
+    EXPECT_NE(obs.find("Forma de Pagamento: " + f->RegistroParcela().Resumo()), std::string::npos) << obs;
+    EXPECT_FALSE(f->RegistroParcela().Resumo().empty());
+
+    // The marketplace intermediary: looked up by its reference, a number not
+    // registered is not kept, an emptied field clears it.
+    const auto intermediario = pedir("PUT", "Intermediador",
+                                     nlohmann::json{{"referencia", 0},
+                                                    {"baseDadosCliente", ana.refCliente},
+                                                    {"referenciaLocal", 0},
+                                                    {"referenciaLogin", ana.referenciaLogin},
+                                                    {"descricao", "MARKETPLACE BOA COMPRA LTDA"},
+                                                    {"cnpj", "12345678000195"},
+                                                    {"identificador", "LOJA-77"},
+                                                    {"status", "Ativo"}}
+                                         .dump())
+                                   .value("referencia", std::int64_t{0});
+    ASSERT_GT(intermediario, 0);
+    auto* edtIntermediador = nf.findChild<QLineEdit*>(QStringLiteral("edtIntermediador_Ref"));
+    auto* edtIntermediadorDesc = nf.findChild<QLineEdit*>(QStringLiteral("edtIntermediador_Desc"));
+    ASSERT_NE(edtIntermediador, nullptr);
+    ASSERT_NE(edtIntermediadorDesc, nullptr);
+    EXPECT_TRUE(edtIntermediadorDesc->isReadOnly());
+    edtIntermediador->setText(QString::number(intermediario));
+    nf.edtIntermediador_RefExit();
+    EXPECT_EQ(edtIntermediadorDesc->text(), QStringLiteral("MARKETPLACE BOA COMPRA LTDA"));
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Ref, intermediario);
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Cnpj, "12345678000195");
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Identificador, "LOJA-77");
+    desenhar(f.get(), "fisc-pagina-nf-intermediador");
+    EXPECT_TRUE(textos().empty());
+    edtIntermediador->setText(QStringLiteral("987654"));
+    nf.edtIntermediador_RefExit();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Intermediador não Localizado. Verifique o valor digitado."});
+    EXPECT_EQ(edtIntermediador->text(), QString::number(intermediario));
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Ref, intermediario);
+    // Picked in the list with the search button.
+    edtIntermediador->clear();
+    nf.edtIntermediador_RefExit();
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Ref, 0);
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Desc, "");
+    EXPECT_EQ(edtIntermediadorDesc->text(), QString());
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        if (auto* g = dynamic_cast<TfrmGridPadrao*>(w)) {
+            selecionar(*g, 0);
+            g->btnOkClick(g->btnOk);
+        }
+    };
+    nf.findChild<QPushButton*>(QStringLiteral("btnEditEmpresa_Ref"))->click();
+    EXPECT_EQ(nf.Cabecalho().Intermediador_Ref, intermediario);
+    EXPECT_EQ(edtIntermediadorDesc->text(), QStringLiteral("MARKETPLACE BOA COMPRA LTDA"));
+    // This sale was not made through it: the note goes without.
+    edtIntermediador->clear();
+    nf.edtIntermediador_RefExit();
+    servicos->aoExecutarModal = nullptr;
+    EXPECT_TRUE(textos().empty());
 
     // "Emitir NF": saved, issued, authorised; the DANFE opens in the preview.
     QWidget* danfe = nullptr;
@@ -193,6 +256,100 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     // The row's picture in the "Status NF" column.
     EXPECT_EQ(lista->lvwListagem->model()->index(0, 0).data(RoleTextos).toMap().value(QStringLiteral("ImagemAuxiliar")),
               QStringLiteral("Emitida"));
+
+    // "Visualizar": the note's record in the record editor's panels, read-only, on its NF page.
+    const std::string chaveEmitida = t->fieldByName("Chave").asString();
+    transporte->limpar();
+    lista->btnVisualizar->click();
+    esperar();
+    ASSERT_TRUE(lista->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+    EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiNotaFiscal"));
+    EXPECT_EQ(lista->btnGravar->maximumWidth(), 0); // no "Gravar" while viewing
+    TfrmRegistroNotaFiscal& vista = lista->RegistroNotaFiscal();
+    const auto texto = [&](const char* nome) {
+        auto* e = vista.findChild<QLineEdit*>(QLatin1String(nome));
+        return e ? e->text().toStdString() : std::string("(sem ") + nome + ")";
+    };
+    EXPECT_EQ(texto("edtNumero"), "1");
+    EXPECT_EQ(texto("edtSerie"), "1");
+    ASSERT_EQ(chaveEmitida.size(), 44u);
+    EXPECT_EQ(text::replaceAll(texto("edtChave"), " ", ""), chaveEmitida);
+    EXPECT_EQ(texto("edtChave").substr(0, 10), chaveEmitida.substr(0, 4) + " " + chaveEmitida.substr(4, 4) + " ");
+    EXPECT_EQ(texto("edtStatus"), "Emitida");
+    EXPECT_EQ(texto("edtEmpresa_Desc"), "MERCADINHO DO BAIRRO LTDA");
+    EXPECT_TRUE(vista.findChild<QComboBox*>(QStringLiteral("cbxCfopDescricao"))->currentText().startsWith(
+        QStringLiteral("5.102-1 - Venda")));
+    EXPECT_EQ(vista.findChild<QComboBox*>(QStringLiteral("cbxTipoNotaFiscal"))->currentText(), QStringLiteral("Venda"));
+    EXPECT_EQ(vista.findChild<QLabel*>(QStringLiteral("lblTValorProdutos"))->text(), QStringLiteral("47,80"));
+    EXPECT_EQ(vista.findChild<QLabel*>(QStringLiteral("lblTValorTotal"))->text(), QStringLiteral("47,80"));
+    auto* itensNF = vista.findChild<QTableWidget*>(QStringLiteral("grdItens"));
+    ASSERT_EQ(itensNF->rowCount(), 1);
+    EXPECT_EQ(itensNF->item(0, 0)->text(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+    EXPECT_EQ(itensNF->item(0, 1)->text(), QStringLiteral("2,000"));
+    EXPECT_TRUE(itensNF->item(0, 3)->text().startsWith(QStringLiteral("5.102")));
+    // Nothing on the page takes typing, and it cannot issue.
+    for (QLineEdit* e : vista.findChildren<QLineEdit*>())
+        EXPECT_TRUE(e->isReadOnly() || !e->isEnabled()) << e->objectName().toStdString();
+    for (QComboBox* c : vista.findChildren<QComboBox*>())
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(vista.findChild<QPushButton*>(QStringLiteral("lblEmitirNF"))->isVisible());
+    desenhar(lista.get(), "fisc-visualizar-nf");
+    // The other pages with "Avançar", in the record editor's order.
+    lista->lblLateralAvancarClick();
+    EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiEmpresa"));
+    ASSERT_TRUE(lista->Empresa().Atual());
+    EXPECT_EQ(lista->Empresa().Atual()->referencia, mercadinho);
+    desenhar(lista.get(), "fisc-visualizar-empresa");
+    lista->lblLateralAvancarClick();
+    EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiProduto"));
+    ASSERT_FALSE(lista->RegistroProduto().Linhas().empty());
+    EXPECT_EQ(lista->RegistroProduto().Linhas().front().Produto_Desc, "ARROZ BRANCO TIPO 1 5KG");
+    EXPECT_TRUE(lista->RegistroProduto().Visualizar());
+    desenhar(lista.get(), "fisc-visualizar-itens");
+    lista->lblLateralAvancarClick();
+    EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiParcela"));
+    EXPECT_TRUE(lista->RegistroParcela().Visualizar());
+    desenhar(lista.get(), "fisc-visualizar-parcelas");
+    lista->lblLateralAvancarClick();
+    EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiComplemento"));
+    EXPECT_TRUE(lista->RegistroComplemento().Visualizar());
+    EXPECT_EQ(lista->lblTotal->text(), QStringLiteral("47,80"));
+    lista->btnCancelarClick(nullptr);
+    EXPECT_FALSE(lista->rtgEdicao->isVisible());
+    // Viewing only read: no request stored or changed anything.
+    for (const std::string& c : transporte->caminhos()) {
+        EXPECT_TRUE(c.starts_with("GET ")) << c;
+        for (const char* acao : {"NotaFiscalQV", "AtualizarStatusNF", "AtualizarChaveProtoc", "CartaCorrecaoQV"})
+            EXPECT_EQ(c.find(acao), std::string::npos) << c;
+    }
+    EXPECT_TRUE(textos().empty());
+
+    // A return refers to the issued note: picked in the NF-e list, its record checked.
+    {
+        TfrmRegistroNotaFiscal devolucao(nullptr);
+        devolucao.ConfigurarNotaFiscal("C", "DV", "55", "");
+        auto* edt = devolucao.findChild<QLineEdit*>(QStringLiteral("edtDevolucao_Ref"));
+        ASSERT_NE(edt, nullptr);
+        EXPECT_FALSE(edt->isHidden());
+        EXPECT_TRUE(edt->isReadOnly());
+        servicos->aoExecutarModal = [&](QWidget* w) {
+            if (auto* g = dynamic_cast<TfrmNotaFiscalCompleto*>(w)) {
+                selecionar(*g, 0);
+                g->btnOkClick(g->btnOk);
+            }
+        };
+        devolucao.findChild<QPushButton*>(QStringLiteral("btnEditNotaFiscal_Ref"))->click();
+        servicos->aoExecutarModal = nullptr;
+        EXPECT_EQ(devolucao.DevolucaoRef(), t->fieldByName("Referencia").asInteger());
+        EXPECT_EQ(edt->text(), QStringLiteral("1"));
+        EXPECT_EQ(textos(), std::vector<std::string>{});
+        // By a number no note has: nothing is referred to.
+        edt->setText(QStringLiteral("999"));
+        devolucao.CarregarRegDevolTransf(false);
+        EXPECT_EQ(devolucao.DevolucaoRef(), 0);
+        EXPECT_EQ(edt->text(), QString());
+        EXPECT_EQ(textos(), std::vector<std::string>{"Nota Fiscal não Localizado. Verifique o valor digitado."});
+    }
 
     // The correction letter: written, sent, authorised and printed.
     Impressos impressos;
@@ -346,12 +503,14 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     lista->btnReenviar->click();
     lista->btnReenviarEmail->click();
     lista->btnCartaCorrecao->click();
-    EXPECT_EQ(lista->ValidarAlteracao(false, false), QString::fromUtf8("Não é possível visualizar NF Cancelada"));
+    lista->btnVisualizar->click();
+    EXPECT_FALSE(lista->rtgEdicao->isVisible());
     EXPECT_EQ(textos(), (std::vector<std::string>{
                             "Só é possível reenviar Nota Fiscal Pendente",
                             "Nota Fiscal não pode enviar E-mail pois já está Cancelada",
                             "Só é possível fazer carta de correção para Nota Fiscal emitida pela própria empresa "
-                            "modelo 55 e Autorizada"}));
+                            "modelo 55 e Autorizada",
+                            "Não é possível visualizar NF Cancelada"}));
 
     // A range holding the cancelled note's number is refused, and the log says why.
     const std::string numero = t->fieldByName("Numero").asString();
