@@ -127,6 +127,47 @@ protected:
     std::int64_t mercadinho = 0;
 };
 
+TEST_F(NotaFiscalTelasTest, ARejectedIssueShowsTheErroTextAndOpensTheLog) {
+    std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+    if (auto p = dmPrincipalPtr())
+        p->AtualizacaoArquivosCompleta = true;
+    f->resize(1280, 800);
+    f->show();
+    f->btnBuscarNovoClick(nullptr);
+    esperar();
+    f->btnInserirClick(f->btnInserir);
+    f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
+    ASSERT_TRUE(f->Empresa().Carregar(static_cast<std::int32_t>(mercadinho)));
+    f->lblLateralAvancarClick();
+    esperar(300);
+    adicionar(*f, arroz, "1");
+    f->lblLateralAvancarClick();
+    f->lblLateralAvancarClick();
+    responder(DialogResult::Yes);
+    f->btnGravarClick(f->btnGravar);
+    ASSERT_FALSE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+    selecionar(*f, 0);
+    f->Acoes().btnEmitirNF->click();
+    esperar();
+    for (int i = 0; i < 6 && pagina(*f) != "tbiNotaFiscal"; ++i)
+        f->lblLateralAvancarClick();
+    ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
+    textos();
+    sefaz->programar("NFeAutorizacao4", {AcaoSefaz::Rejeitar, 0, 225});
+    int linhasLog = -1;
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        if (auto* l = dynamic_cast<TfrmLogNFe*>(w))
+            linhasLog = l->Linhas();
+    };
+    responder(DialogResult::Yes);
+    f->RegistroNotaFiscal().Layout()->findChild<QPushButton*>(QStringLiteral("lblEmitirNF"))->click();
+    esperar();
+    const auto msgs = textos();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.back(), "ERRO: Rejeição 225 - Rejeição: Falha no Schema XML do lote de NFe");
+    EXPECT_GE(linhasLog, 1);
+}
+
 TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledFromTheList) {
     std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
     // The support files are in place: no action waits for them.
