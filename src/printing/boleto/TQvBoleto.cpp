@@ -30,6 +30,12 @@ std::string juntar(std::initializer_list<std::string> partes, const char* sep) {
     return s;
 }
 
+// "CNPJ/CPF 123..." only when there is a number: a bare label reads as a
+// field the shop forgot to fill on the slip.
+std::string rotulado(const std::string& rotulo, const std::string& valor) {
+    return text::trim(valor).empty() ? std::string() : rotulo + valor;
+}
+
 std::string data(DateTime d) {
     return d.datePart() == DateTime().datePart() ? std::string() : d.toBrazilianDate();
 }
@@ -110,7 +116,7 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     f.Vencimento = data(titulo.Vencimento);
     f.Cedente = c.Nome;
     f.CedenteDocumento = documento(text::digitsOnly(c.CNPJCPF));
-    f.CedenteCompleto = juntar({c.Nome, "CNPJ/CPF " + f.CedenteDocumento,
+    f.CedenteCompleto = juntar({c.Nome, rotulado("CNPJ/CPF ", f.CedenteDocumento),
                                 juntar({c.Logradouro, c.NumeroRes, c.Bairro, c.Cidade, c.UF, c.CEP}, ", ")},
                                " - ");
     f.AgenciaCodigo = *agenciaCodigo;
@@ -141,7 +147,7 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     f.Instrucoes = instrucoes;
     f.Sacado = s.NomeSacado;
     f.SacadoCompleto =
-        juntar({s.NomeSacado, "CNPJ/CPF " + documento(s.CNPJCPF)}, " - ") + "\n" +
+        juntar({s.NomeSacado, rotulado("CNPJ/CPF ", documento(s.CNPJCPF))}, " - ") + "\n" +
         juntar({s.Logradouro, s.Numero, s.Bairro, s.Cidade, s.UF, s.CEP}, ", ");
     return boleto::gerarPdfBoleto(f, FastReportFile, NomeArquivo);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "tests/printing/report/ReportTestTools.h"
 #include "tests/support/TempDir.h"
@@ -133,7 +134,8 @@ TEST_F(FichaBoletoPdf, UmBoletoPorBanco) {
         t.ValorMoraJuros = Currency::fromRaw(1000);
         t.DataMoraJuros = *DateTime::fromDate(2026, 12, 29);
         t.Sacado.NomeSacado = "Maria Cliente";
-        t.Sacado.CNPJCPF = "12345678909";
+        // A payer without CPF/CNPJ on file gets no bare "CNPJ/CPF" label.
+        t.Sacado.CNPJCPF = std::string(c.banco) == "756" ? "" : "12345678909";
         const auto pdf = dir_.path() / (std::string("boleto-") + c.banco + ".pdf");
         r.NomeArquivo = pdf;
         auto gerado = r.GerarPDF(t);
@@ -151,10 +153,11 @@ TEST_F(FichaBoletoPdf, UmBoletoPorBanco) {
         const auto texto = runCommand("pdftotext -layout " + quote(pdf) + " -").output;
         const std::string linha = *linhaDigitavel(codigo);
         EXPECT_EQ(*codigoDaLinhaDigitavel(linha), codigo);
-        for (const std::string esperado :
+        for (const std::string& esperado :
              {linha, std::string(c.nossoImpresso), std::string(c.agenciaCodigo), std::string("150,00"),
               std::string("28/12/2026"), nomeDoBanco(c.banco), numeroComDigito(c.banco)})
             EXPECT_NE(texto.find(esperado), std::string::npos) << c.banco << ": " << esperado << "\n" << texto;
+        EXPECT_FALSE(std::regex_search(texto, std::regex("CNPJ/CPF *\n"))) << c.banco << "\n" << texto;
         if (const char* d = std::getenv("QUORVEL_PNG_DIR"); d && *d)
             std::filesystem::copy_file(png.string() + ".png",
                                        std::filesystem::path(d) / (std::string("boleto-") + c.banco + ".png"),
