@@ -1,6 +1,8 @@
 // The boleto manager against the stand-in back end, with scripted dialogs.
 #include "records/editors/TfrmBoleto.h"
 
+#include <fstream>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -63,6 +65,17 @@ protected:
         f.EmitirBoleto(static_cast<int>(parcela_), static_cast<int>(clienteMaria), static_cast<int>(banco_), tipo,
                        modelo, "Maria Aparecida Souza", "Mensalidade dezembro", "", executado, m("150"), m("0.5"),
                        m("0.5"), m("0"), m("0"), documento);
+    }
+    // The account's bank-file data: CNAB 240 layout, wallet and transmission code.
+    void contaComArquivos() {
+        auto conta = pedir("GET", "Banco/id=" + std::to_string(banco_) + "&");
+        if (conta.is_array())
+            conta = conta.at(0);
+        ASSERT_EQ(conta.value("numero", ""), "033");
+        conta["layoutBoleto"] = "1";
+        conta["carteira"] = "101";
+        conta["codigoTransmissao"] = "123400001234567";
+        pedir("POST", "Banco", conta.dump());
     }
     void escolherBanco(QComboBox* c) {
         c->setCurrentIndex(c->findData(static_cast<int>(banco_)));
@@ -209,15 +222,7 @@ TEST_F(TfrmBoletoTest, RemessaListaMarcaCoresEArquivoGerado) {
                             "sistema"}));
     EXPECT_FALSE(std::filesystem::exists(destino));
 
-    // The account's bank-file data: CNAB 240 layout, wallet and transmission code.
-    auto conta = pedir("GET", "Banco/id=" + std::to_string(banco_) + "&");
-    if (conta.is_array())
-        conta = conta.at(0);
-    ASSERT_EQ(conta.value("numero", ""), "033");
-    conta["layoutBoleto"] = "1";
-    conta["carteira"] = "101";
-    conta["codigoTransmissao"] = "123400001234567";
-    pedir("POST", "Banco", conta.dump());
+    contaComArquivos();
     // The own company is not registered yet: the server says so and nothing is saved.
     servicos->arquivos = {QString::fromStdString(destino.string())};
     f->btnRemessaGerarClick();
@@ -312,6 +317,92 @@ TEST_F(TfrmBoletoTest, RetornoTotalCoresEExecucaoUmaVez) {
     ASSERT_TRUE(dm.Buscar("id=" + std::to_string(parcela_)));
     EXPECT_EQ(dm.memTable(1).fieldByName("executado").asString(), "Sim");
     EXPECT_EQ(dm.memTable(1).fieldByName("valorTotal").asCurrency(), m("150.1"));
+}
+
+// A record of the return file: the text written at its 1-based positions, the
+// rest in blanks.
+std::string registro240(std::initializer_list<std::pair<int, std::string>> campos) {
+    std::string l(240, ' ');
+    for (const auto& [pos, texto] : campos)
+        l.replace(static_cast<std::size_t>(pos - 1), texto.size(), texto);
+    return l + "\r\n";
+}
+
+// Santander's CNAB 240 return: the boleto 101 (digit 5) paid with 0,10 of
+// interest, and a boleto the system does not know.
+std::string retornoSantander() {
+    return registro240({{1, "03300000"}, {143, "2"}}) + registro240({{1, "03300011T"}}) +
+           registro240({{1, "0330001300001T 061234501234567890"}, {41, "0000000001015"}, {78, "000000000015000"}}) +
+           registro240({{1, "0330001300002U 06000000000000010"}, {78, "000000000015010"}, {138, "2912202630122026"}}) +
+           registro240({{1, "0330001300003T 061234501234567890"}, {41, "0000000099990"}, {78, "000000000001250"}}) +
+           registro240({{1, "0330001300004U 06000000000000000"}, {78, "000000000001250"}, {138, "2912202630122026"}}) +
+           registro240({{1, "03300015"}, {18, "000006"}}) + registro240({{1, "03399999"}, {18, "000001000008"}});
+}
+
+TEST_F(TfrmBoletoTest, RetornoDoBancoCarregadoEExecutadoUmaVez) {
+    contaComArquivos();
+    auto f = abrir();
+    emitir(*f, "C", "CR", "Não", "Boleto");
+    f->chkEnviarEmail->setChecked(false);
+    f->btnEmitirClick();
+    textos();
+    f->tbcDados->setCurrentWidget(f->tbiRetorno);
+    escolherBanco(f->cbxRetornoBanco);
+    const auto arquivo = dir.path() / "CB291226.RET";
+
+    // A file cut short is refused and the list stays empty.
+    std::ofstream(arquivo, std::ios::binary) << retornoSantander().substr(0, 3 * 242 + 100);
+    servicos->arquivos = {QString::fromStdString(arquivo.string())};
+    f->btnRetornoCarregarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"O arquivo retorno está incompleto ou corrompido: a linha 4 tem 100 "
+                                                 "caracteres, e o layout pede 240."});
+    EXPECT_EQ(f->lvwListagemRetorno->Items()->Count(), 0);
+    EXPECT_FALSE(f->btnRetornoExecutar->isEnabled());
+
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << retornoSantander();
+    servicos->arquivos = {QString::fromStdString(arquivo.string())};
+    f->btnRetornoCarregarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    Dataset& r = f->DmBoleto->memTable(TDmBoleto::SlotRetorno);
+    struct Linha {
+        const char *nosso, *status;
+        const char *valor, *juros;
+    };
+    const Linha linhas[] = {
+        {"101", "Boleto a executar", "150", "0.1"},
+        {"9999", "Boleto não existe no sistema", "12.5", "0"},
+    };
+    ASSERT_EQ(r.recordCount(), 2);
+    r.first();
+    for (const auto& l : linhas) {
+        EXPECT_EQ(r.fieldByName("NossoNumero").asString(), l.nosso);
+        EXPECT_EQ(r.fieldByName("Status").asString(), l.status) << l.nosso;
+        EXPECT_EQ(r.fieldByName("Valor").asCurrency(), m(l.valor)) << l.nosso;
+        EXPECT_EQ(r.fieldByName("Juros").asCurrency(), m(l.juros)) << l.nosso;
+        r.next();
+    }
+    EXPECT_EQ(f->lblTotalExecutar->text(), QStringLiteral("Total a executar: 150,10"));
+    EXPECT_TRUE(f->btnRetornoExecutar->isEnabled());
+    desenhar(f.get(), "boleto-retorno-arquivo");
+
+    f->btnRetornoExecutarClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Boletos executados com sucesso"});
+    TDmRegistroCompleto dm;
+    ASSERT_TRUE(dm.Buscar("id=" + std::to_string(parcela_)));
+    EXPECT_EQ(dm.memTable(1).fieldByName("executado").asString(), "Sim");
+    EXPECT_EQ(dm.memTable(1).fieldByName("valorTotal").asCurrency(), m("150.1"));
+
+    // The same file again: the installment is already settled, nothing is left to execute.
+    servicos->arquivos = {QString::fromStdString(arquivo.string())};
+    f->btnRetornoCarregarClick();
+    textos();
+    r.first();
+    EXPECT_EQ(r.fieldByName("Status").asString(), "Boleto já executado");
+    EXPECT_EQ(f->lblTotalExecutar->text(), QStringLiteral("Total a executar: 0,00"));
+    EXPECT_FALSE(f->btnRetornoExecutar->isEnabled());
+    ASSERT_TRUE(dm.Buscar("id=" + std::to_string(parcela_)));
+    EXPECT_EQ(dm.memTable(1).fieldByName("valorTotal").asCurrency(), m("150.1"));
+    desenhar(f.get(), "boleto-retorno-executado");
 }
 
 } // namespace
