@@ -24,7 +24,7 @@ std::string s(const QString& q) {
     return q.toStdString();
 }
 
-std::string campo(Dataset& t, const char* nome) {
+std::string campo(Dataset& t, const std::string& nome) {
     auto f = t.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -41,7 +41,7 @@ RotinasEndereco::RotinasEndereco(QWidget* tela, ControlesEndereco c)
 
 RotinasEndereco::~RotinasEndereco() = default;
 
-void RotinasEndereco::escrever(const char* nome, const std::string& valor) {
+void RotinasEndereco::escrever(const char* nomeCampo, const std::string& valor) {
     Dataset* t = c_.tabela ? c_.tabela() : nullptr;
     if (t == nullptr || !t->isActive())
         return;
@@ -49,7 +49,9 @@ void RotinasEndereco::escrever(const char* nome, const std::string& valor) {
         t->append();
     else if (t->state() != DatasetState::Edit && t->state() != DatasetState::Insert)
         t->edit();
-    if (auto f = t->findField(nome))
+    // The state field is named whole; the others take the prefix.
+    const std::string n = std::string(nomeCampo) == c_.campoEstado ? std::string(nomeCampo) : nome(nomeCampo);
+    if (auto f = t->findField(n))
         f->setString(valor);
 }
 
@@ -92,12 +94,14 @@ void RotinasEndereco::ValidarCep(const QString& cep, bool Preencher) {
     std::string cidade = texto(c_.cidade), logradouro = texto(c_.logradouro), bairro = texto(c_.bairro);
     std::string estado = c_.estado ? s(c_.estado->currentText()) : std::string();
     if (t != nullptr && t->isActive() && !t->isEmpty()) {
-        cidade = campo(*t, "Cidade");
-        logradouro = campo(*t, "Logradouro");
-        bairro = campo(*t, "Bairro");
+        cidade = campo(*t, nome("Cidade"));
+        logradouro = campo(*t, nome("Logradouro"));
+        bairro = campo(*t, nome("Bairro"));
         estado = campo(*t, c_.campoEstado);
     }
-    const cadastro::CamposEndereco h = cadastro::HabilitarCamposCep(comCep, cidade, logradouro, bairro, estado);
+    cadastro::CamposEndereco h = cadastro::HabilitarCamposCep(comCep, cidade, logradouro, bairro, estado);
+    if (!comCep && !c_.logradouroSemCep)
+        h.logradouro = false;
     if (c_.cidade)
         c_.cidade->setEnabled(h.cidade);
     if (c_.logradouro) {
@@ -153,7 +157,7 @@ bool RotinasEndereco::ConsultarCNPJ(const QString& cnpj,
 }
 
 QString RotinasEndereco::ValidarCidadeDaLinha(Dataset& linha) {
-    const std::string cidade = text::trim(campo(linha, "Cidade"));
+    const std::string cidade = text::trim(campo(linha, nome("Cidade")));
     const std::string estado = text::trim(campo(linha, c_.campoEstado));
     std::vector<cadastro::Municipio> linhas;
     TDmMunicipio dm;
@@ -167,7 +171,7 @@ QString RotinasEndereco::ValidarCidadeDaLinha(Dataset& linha) {
         return QString::fromStdString(r.mensagem);
     if (linha.state() != DatasetState::Edit && linha.state() != DatasetState::Insert)
         linha.edit();
-    linha.fieldByName("Cidade").setString(r.cidade);
+    linha.fieldByName(nome("Cidade")).setString(r.cidade);
     linha.fieldByName(c_.campoEstado).setString(r.estado);
     return {};
 }

@@ -29,6 +29,12 @@ struct ControlesEndereco {
     std::function<Dataset*()> tabela;
     const char* campoEstado = "Estado"; // the carrier keeps it in "Uf"
     bool limparCepInvalido = false;     // the carrier empties a code the service does not know
+    // Put before every address field name ("Contador_" for the accountant's
+    // address of the own company); the state field is named whole above.
+    std::string prefixoCampos;
+    // Without a postal code the street stays open for typing (the
+    // accountant's address closes it).
+    bool logradouroSemCep = true;
 };
 
 // The address routines the party and carrier screens share: the postal-code
@@ -54,6 +60,7 @@ public:
     TAPIExterna& API() { return *api_; }
 
 private:
+    std::string nome(const char* campo) const { return c_.prefixoCampos + campo; }
     void escrever(const char* campo, const std::string& valor);
     void definirEstado(const std::string& uf);
 

@@ -130,21 +130,33 @@ TEST(Planilha, BrokenWorkbooksAreRefusedWithAMessage) {
     const std::string bom = criarXlsx(dir, "bom.xlsx", "ws.append(['Descrição'])\nws.append(['Arroz'])");
     std::ifstream in(bom, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // The same workbook with its sheet cut in the middle of a row.
+    const auto folhaCortada = (dir.path() / "folha.xlsx").string();
+    executar("/usr/bin/python3 -c \"import zipfile; a = zipfile.ZipFile(r'" + bom + "'); b = zipfile.ZipFile(r'" +
+             folhaCortada + "', 'w'); [b.writestr(n, a.read(n)[:len(a.read(n)) // 2] if n.endswith('sheet1.xml') "
+             "else a.read(n)) for n in a.namelist()]; b.close()\"");
+    const auto zipSemPlanilha = (dir.path() / "outro.zip").string();
+    executar("/usr/bin/python3 -c \"import zipfile; b = zipfile.ZipFile(r'" + zipSemPlanilha +
+             "', 'w'); b.writestr('leia-me.txt', 'nada'); b.close()\"");
+    const std::string naoPlanilha = "O arquivo não é uma planilha do Excel (.xlsx) ou está corrompido.";
     const struct {
         const char* nome;
-        std::string conteudo;
-    } casos[] = {{"vazio.xlsx", ""},
-                 {"texto.xlsx", "Descrição;Unidade\nArroz;UN\n"},
-                 {"cortado.xlsx", bytes.substr(0, bytes.size() / 2)}};
+        std::string conteudo; // written unless empty and the file is one made above
+        std::string erro;
+    } casos[] = {{"vazio.xlsx", "", naoPlanilha},
+                 {"texto.xlsx", "Descrição;Unidade\nArroz;UN\n", naoPlanilha},
+                 {"cortado.xlsx", bytes.substr(0, bytes.size() / 2), naoPlanilha},
+                 {"outro.zip", "", naoPlanilha},
+                 {"folha.xlsx", "", "A folha da planilha está corrompida."},
+                 {"nao-existe.xlsx", "", naoPlanilha}};
     for (const auto& c : casos) {
         const auto p = (dir.path() / c.nome).string();
-        std::ofstream(p, std::ios::binary) << c.conteudo;
+        if (!c.conteudo.empty() || std::string(c.nome) == "vazio.xlsx")
+            std::ofstream(p, std::ios::binary) << c.conteudo;
         std::string erro;
         EXPECT_FALSE(LerPlanilhaXlsx(p, erro)) << c.nome;
-        EXPECT_FALSE(erro.empty()) << c.nome;
+        EXPECT_EQ(erro, c.erro) << c.nome;
     }
-    std::string erro;
-    EXPECT_FALSE(LerPlanilhaXlsx((dir.path() / "nao-existe.xlsx").string(), erro));
 }
 
 } // namespace

@@ -1,16 +1,23 @@
 #include "exchange/screens/TfrmGerarArquivoFiscal.h"
 
 #include "app/ServicosTela.h"
+#include "app/TBindSource.h"
 #include "app/TEsperaProcesso.h"
+#include "app/TcmdPadrao.h"
 #include "app/TLoading.h"
+#include "data/classes/entidades/TClassMinhaEmpresa.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/TDmConfiguracao.h"
+#include "data/modules/TDmMinhaEmpresa.h"
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
 #include "records/data/TDmRegistroCompleto.h"
+#include "registrations/EnderecoCadastro.h"
+#include "registrations/RegrasEmpresa.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +31,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -32,6 +41,9 @@ namespace {
 using fiscais::TipoArquivoFiscal;
 constexpr const char* kUnidade = "uFrmGerarArquivoFiscal";
 constexpr const char* kErroRecalculo = "Alerta#Erro Recálculo de Estoque. <S1>.";
+constexpr const char* kErroDadosContador = "Alerta#Erro ao alterar Dados. <S1>";
+// The own company's catalog table.
+constexpr int kTabelaMinhaEmpresa = 10;
 // Failed polls borne in a row (about a minute) before the wait gives up.
 constexpr int kLeiturasFalhasToleradas = 12;
 
@@ -130,6 +142,14 @@ TfrmGerarArquivoFiscal::TfrmGerarArquivoFiscal(QWidget* owner, Tipo tipo, ModoCr
 TfrmGerarArquivoFiscal::~TfrmGerarArquivoFiscal() {
     TimerEsperaProcesso->Cancelar();
     TimerEsperaProcesso2->Cancelar();
+    DesligarTabelas();
+}
+
+void TfrmGerarArquivoFiscal::FormCreate() {
+    if (tipo_ != Tipo::Sintegra)
+        PermissaoAcesso(QStringLiteral("MinhaEmpresa"), nullptr, kTabelaMinhaEmpresa, 1, QStringLiteral("MinhaEmpresa"),
+                        true, true, true, false);
+    TfrmPadrao::FormCreate();
 }
 
 void TfrmGerarArquivoFiscal::montarSintegra(QWidget* pai) {
@@ -178,7 +198,10 @@ void TfrmGerarArquivoFiscal::montarSintegra(QWidget* pai) {
 }
 
 void TfrmGerarArquivoFiscal::montarSped(QWidget* pai) {
-    auto* grupo = new QGroupBox(QString::fromUtf8("Configuração"), pai);
+    tbcSped = new QTabWidget(pai);
+    tbcSped->setObjectName(QStringLiteral("tbcSped"));
+    auto* grupo = new QWidget;
+    grupo->setObjectName(QStringLiteral("tbiConfiguracao"));
     auto* form = new QFormLayout(grupo);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const auto& o : fiscais::OpcoesSped(tipo_)) {
@@ -207,7 +230,152 @@ void TfrmGerarArquivoFiscal::montarSped(QWidget* pai) {
         else
             form->addRow(q(o.rotulo), w);
     }
-    layoutPrincipal()->addWidget(grupo);
+    tbcSped->addTab(grupo, QString::fromUtf8("Configuração"));
+    auto* contador = new QWidget;
+    contador->setObjectName(QStringLiteral("tbiContador"));
+    montarContador(contador);
+    tbcSped->addTab(contador, QString::fromUtf8("Dados do Contador"));
+    layoutPrincipal()->addWidget(tbcSped, 1);
+}
+
+void TfrmGerarArquivoFiscal::montarContador(QWidget* pagina) {
+    auto* raiz = new QVBoxLayout(pagina);
+    // What cannot be typed into should not look as if it could.
+    pagina->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background-color: palette(window); }"));
+    const auto edit = [](QWidget* pai, const char* nome, int maximo) {
+        auto* e = new QLineEdit(pai);
+        e->setObjectName(QString::fromLatin1(nome));
+        if (maximo > 0)
+            e->setMaxLength(maximo);
+        return e;
+    };
+    auto* empresa = new QGroupBox(QStringLiteral("Dados da Empresa"), pagina);
+    empresa->setObjectName(QStringLiteral("grpEmpresa"));
+    auto* fe = new QGridLayout(empresa);
+    edtCnpjCpf = edit(empresa, "edtCnpjCpf", 18);
+    edtRazaoSocial = edit(empresa, "edtRazaoSocial", 100);
+    edtInscEstadual = edit(empresa, "edtInscEstadual", 20);
+    for (QLineEdit* e : {edtCnpjCpf, edtRazaoSocial, edtInscEstadual}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    fe->addWidget(new QLabel(QStringLiteral("CNPJ/CPF"), empresa), 0, 0);
+    fe->addWidget(edtCnpjCpf, 0, 1);
+    fe->addWidget(new QLabel(QString::fromUtf8("Inscrição Estadual"), empresa), 0, 2);
+    fe->addWidget(edtInscEstadual, 0, 3);
+    fe->addWidget(new QLabel(QString::fromUtf8("Razão Social"), empresa), 1, 0);
+    fe->addWidget(edtRazaoSocial, 1, 1, 1, 3);
+    fe->setColumnStretch(1, 1);
+    fe->setColumnStretch(3, 1);
+    raiz->addWidget(empresa);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Dados do Contador"), pagina);
+    grupo->setObjectName(QStringLiteral("grpContador"));
+    grpContador = grupo;
+    auto* g = new QGridLayout(grupo);
+    edtContador_Nome = edit(grupo, "edtContador_Nome", 100);
+    edtContador_Cpf = edit(grupo, "edtContador_Cpf", 14);
+    edtContador_Cnpj = edit(grupo, "edtContador_Cnpj", 18);
+    edtContador_Crc = edit(grupo, "edtContador_Crc", 18);
+    edtContador_CEP = edit(grupo, "edtContador_CEP", 9);
+    edtContador_Logradouro = edit(grupo, "edtContador_Logradouro", 100);
+    edtContador_Numero = edit(grupo, "edtContador_Numero", 10);
+    edtContador_Complemento = edit(grupo, "edtContador_Complemento", 20);
+    edtContador_Bairro = edit(grupo, "edtContador_Bairro", 50);
+    edtContador_Cidade = edit(grupo, "edtContador_Cidade", 50);
+    edtContador_Telefone = edit(grupo, "edtContador_Telefone", 20);
+    edtContador_Fax = edit(grupo, "edtContador_Fax", 20);
+    edtContador_Email = edit(grupo, "edtContador_Email", 200);
+    cbxContador_Uf = new QComboBox(grupo);
+    cbxContador_Uf->setObjectName(QStringLiteral("cbxContador_Uf"));
+    cbxContador_Uf->setEditable(true);
+    for (const std::string& uf : cadastro::Estados())
+        cbxContador_Uf->addItem(q(uf));
+    cbxContador_Uf->setCurrentIndex(-1);
+    SearchEditButton1 = new QPushButton(QStringLiteral("..."), grupo);
+    SearchEditButton1->setObjectName(QStringLiteral("SearchEditButton1"));
+    SearchEditButton1->setToolTip(QStringLiteral("Consultar lista de cidades"));
+    SearchEditButton1->setFixedWidth(32);
+    auto* cidade = new QHBoxLayout;
+    cidade->setContentsMargins(0, 0, 0, 0);
+    cidade->addWidget(edtContador_Cidade, 1);
+    cidade->addWidget(SearchEditButton1);
+
+    const auto rotulo = [grupo](const char* texto) { return new QLabel(QString::fromUtf8(texto), grupo); };
+    int l = 0;
+    g->addWidget(rotulo("Nome"), l, 0);
+    g->addWidget(edtContador_Nome, l, 1, 1, 3);
+    ++l;
+    g->addWidget(rotulo("CPF"), l, 0);
+    g->addWidget(edtContador_Cpf, l, 1);
+    g->addWidget(rotulo("CNPJ"), l, 2);
+    g->addWidget(edtContador_Cnpj, l, 3);
+    ++l;
+    g->addWidget(rotulo("CRC"), l, 0);
+    g->addWidget(edtContador_Crc, l, 1);
+    g->addWidget(rotulo("CEP"), l, 2);
+    g->addWidget(edtContador_CEP, l, 3);
+    ++l;
+    g->addWidget(rotulo("Logradouro"), l, 0);
+    g->addWidget(edtContador_Logradouro, l, 1, 1, 3);
+    ++l;
+    g->addWidget(rotulo("Número"), l, 0);
+    g->addWidget(edtContador_Numero, l, 1);
+    g->addWidget(rotulo("Complemento"), l, 2);
+    g->addWidget(edtContador_Complemento, l, 3);
+    ++l;
+    g->addWidget(rotulo("Bairro"), l, 0);
+    g->addWidget(edtContador_Bairro, l, 1, 1, 3);
+    ++l;
+    g->addWidget(rotulo("Cidade"), l, 0);
+    g->addLayout(cidade, l, 1);
+    g->addWidget(rotulo("Estado"), l, 2);
+    g->addWidget(cbxContador_Uf, l, 3);
+    ++l;
+    g->addWidget(rotulo("Telefone"), l, 0);
+    g->addWidget(edtContador_Telefone, l, 1);
+    g->addWidget(rotulo("Fax"), l, 2);
+    g->addWidget(edtContador_Fax, l, 3);
+    ++l;
+    g->addWidget(rotulo("E-mail"), l, 0);
+    g->addWidget(edtContador_Email, l, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    raiz->addWidget(grupo);
+    raiz->addStretch(1);
+    // Nothing to type into until the own company is read.
+    grupo->setEnabled(false);
+
+    connect(SearchEditButton1, &QPushButton::clicked, this, &TfrmGerarArquivoFiscal::SearchEditButton1Click);
+    connect(cbxContador_Uf, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (!empresaCarregada_)
+            return;
+        Dataset& t = DmMinhaEmpresa->memTable(1);
+        if (!t.isActive() || t.isEmpty())
+            return;
+        if (t.state() != DatasetState::Edit && t.state() != DatasetState::Insert)
+            t.edit();
+        t.fieldByName("Contador_Uf").setString(s(cbxContador_Uf->currentText()));
+    });
+
+    ControlesEndereco c;
+    c.cep = edtContador_CEP;
+    c.logradouro = edtContador_Logradouro;
+    c.numero = edtContador_Numero;
+    c.bairro = edtContador_Bairro;
+    c.cidade = edtContador_Cidade;
+    c.estado = cbxContador_Uf;
+    c.tabela = [this]() -> Dataset* {
+        if (!empresaCarregada_)
+            return nullptr;
+        Dataset& t = DmMinhaEmpresa->memTable(1);
+        return t.isActive() ? &t : nullptr;
+    };
+    c.campoEstado = "Contador_Uf";
+    c.prefixoCampos = "Contador_";
+    c.limparCepInvalido = true;
+    c.logradouroSemCep = false;
+    enderecoContador_ = std::make_unique<RotinasEndereco>(this, std::move(c));
 }
 
 QCheckBox* TfrmGerarArquivoFiscal::caixaInventario() const {
@@ -224,6 +392,93 @@ void TfrmGerarArquivoFiscal::Preparar() {
         return;
     DmConfiguracao->Buscar();
     CarregarDadosSped();
+    // The options do not wait for the company: a company that cannot be read
+    // leaves only the accountant's data closed.
+    if (!DmMinhaEmpresa)
+        DmMinhaEmpresa = std::make_unique<TDmMinhaEmpresa>();
+    DmMinhaEmpresa->Buscar("", [this] { CarregarDadosContador(); }, [] {});
+}
+
+void TfrmGerarArquivoFiscal::CarregarDadosContador() {
+    Dataset& t = DmMinhaEmpresa->memTable(1);
+    if (!t.isActive() || t.isEmpty())
+        return;
+    t.first();
+    bdsPadrao->setDataSet(&t);
+    VincularCamposEdicao(kTabelaMinhaEmpresa, QString(), bdsPadrao);
+    empresaCarregada_ = true;
+    AtribuirMascaraCnpj(edtCnpjCpf);
+    AtribuirMascaraCnpj(edtContador_Cnpj);
+    AtribuirMascaraCpf(edtContador_Cpf);
+    AtribuirMascaraCep(edtContador_CEP);
+    AtribuirMascaraTelefone(edtContador_Telefone);
+    AtribuirMascaraTelefone(edtContador_Fax);
+    AtribuirEmail(edtContador_Email);
+    // Leaving the postal code (after its text reached the record) looks it up.
+    cmdPadrao()->Atribuir(edtContador_CEP, TcmdPadrao::Evento::Exit, [this](QWidget*) { ConsultarCepContador(true); });
+    AtivarDesativarFuncao(true);
+    // An accountant without a state shows none, not the list's first one.
+    if (text::trim(t.fieldByName("Contador_Uf").asString()).empty()) {
+        const QSignalBlocker b(cbxContador_Uf);
+        cbxContador_Uf->setCurrentIndex(-1);
+        cbxContador_Uf->setEditText(QString());
+    }
+    for (QLineEdit* e : {edtCnpjCpf, edtRazaoSocial, edtInscEstadual})
+        e->setReadOnly(true);
+    grpContador->setEnabled(true);
+    // The record in edit state, the address opened or closed by what it holds.
+    t.edit();
+    ConsultarCepContador(false);
+}
+
+void TfrmGerarArquivoFiscal::ConsultarCepContador(bool consultar) {
+    if (enderecoContador_)
+        enderecoContador_->ValidarCep(edtContador_CEP->text(), consultar);
+}
+
+QString TfrmGerarArquivoFiscal::CarregarMunicipio(bool Mostrar) {
+    return empresaCarregada_ ? enderecoContador_->ValidarCidade(Mostrar) : QString();
+}
+
+void TfrmGerarArquivoFiscal::SearchEditButton1Click() {
+    const QString m = CarregarMunicipio(true);
+    if (!m.isEmpty())
+        avisar("Alerta#<S1>", {s(m)});
+}
+
+void TfrmGerarArquivoFiscal::GravarDadosContador() {
+    if (!empresaCarregada_)
+        return;
+    // What is being typed reaches the record first.
+    ConfirmarEdicaoPendente();
+    edtContador_Cnpj->setFocus();
+    QApplication::processEvents();
+    Dataset& t = DmMinhaEmpresa->memTable(1);
+    if (!t.isActive() || t.isEmpty())
+        return;
+    const auto campo = [&t](const char* n) { return text::trim(t.fieldByName(n).asString()); };
+    if (!campo("Contador_Cidade").empty() && campo("Contador_CEP").empty()) {
+        const QString m = CarregarMunicipio(false);
+        if (!m.isEmpty()) {
+            avisar(kErroDadosContador, {s(m)});
+            return;
+        }
+    }
+    bool ok = false;
+    try {
+        TClassMinhaEmpresa o;
+        CarregarObjeto(o, kTabelaMinhaEmpresa, bdsPadrao);
+        ok = DmMinhaEmpresa->Alterar(o);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        avisar(kErroDadosContador, {""});
+        return;
+    }
+    if (t.state() != DatasetState::Edit && t.state() != DatasetState::Insert)
+        t.edit();
+    ConsultarCepContador(false);
 }
 
 void TfrmGerarArquivoFiscal::Open() {
@@ -253,6 +508,8 @@ void TfrmGerarArquivoFiscal::CarregarDadosSped() {
 }
 
 void TfrmGerarArquivoFiscal::GravarDadosSped() {
+    // Neither a refused accountant's address nor a failed save stops the generation.
+    GravarDadosContador();
     for (const auto& o : fiscais::OpcoesSped(tipo_)) {
         std::string valor;
         if (o.chave == "SPED_DATA_INVENTARIO")

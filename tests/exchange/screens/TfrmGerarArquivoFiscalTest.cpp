@@ -2,8 +2,13 @@
 
 #include "app/ServicosTela.h"
 #include "app/TEsperaProcesso.h"
+#include "app/TcmdPadrao.h"
+#include "data/common/FuncoesApoio.h"
+#include "data/modules/TDmMinhaEmpresa.h"
+#include "platform/dataset/Dataset.h"
 #include "tests/app/QtApp.h"
 #include "tests/exchange/CompraTeste.h"
+#include "tests/standins/consultas/ConsultasStandIn.h"
 #include "tests/support/TempDir.h"
 
 #include <QCheckBox>
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <type_traits>
 #include <sstream>
 
 namespace qv::test {
@@ -29,9 +35,21 @@ protected:
         usuario = std::make_unique<ScopedUserFolder>();
         servicos = std::make_shared<ServicosTelaRoteiro>();
         setServicosTela(servicos);
+        consultas = std::make_unique<ConsultasStandIn>(pastaConsultas.path());
+        consultas->cep("01001000", R"({"cep":"01001-000","logradouro":"Praça da Sé","complemento":"lado ímpar",
+                                       "bairro":"Sé","localidade":"São Paulo","uf":"SP"})");
+        TFuncoesApoio::GravarConfiguracao("CONSULTAS PUBLICAS", "HOST CEP", consultas->host());
+        TFuncoesApoio::GravarConfiguracao("CONSULTAS PUBLICAS", "CA CONSULTAS", consultas->caPem().string());
+        empresa = inserir("MinhaEmpresa", {{"razaoSocial", "Loja da Ana Ltda"},
+                                           {"cnpjCpf", "11.444.777/0001-61"},
+                                           {"inscEstadual", "110.042.490.114"},
+                                           {"uf", "SP"},
+                                           {"contador_Nome", "Escritório Antigo"}});
+        ASSERT_GT(empresa, 0);
     }
     void TearDown() override {
         setServicosTela(nullptr);
+        consultas.reset();
         usuario.reset();
         CompraTeste::TearDown();
     }
@@ -43,7 +61,29 @@ protected:
             t->opcoes.intervalo = std::chrono::milliseconds(20);
         }
         f->Preparar();
+        if (!std::is_same_v<F, TfrmGerarSintegra>)
+            EXPECT_TRUE(ambiente->esperar([&] {
+                QCoreApplication::processEvents();
+                return f->DadosEmpresaCarregados();
+            }));
         return f;
+    }
+    // Types into a bound control as a user does: the text, then leaving it.
+    static void digitar(TfrmGerarArquivoFiscal& f, QLineEdit* e, const char* texto) {
+        e->setText(QString::fromUtf8(texto));
+        f.cmdPadrao()->ConfirmarEdicao(e);
+    }
+    static void escolherEstado(TfrmGerarArquivoFiscal& f, const char* uf) {
+        f.cbxContador_Uf->setCurrentText(QString::fromLatin1(uf));
+        f.cmdPadrao()->ConfirmarEdicao(f.cbxContador_Uf);
+    }
+    // The own company as the back end keeps it now.
+    Dataset& guardada() {
+        leitura = std::make_unique<TDmMinhaEmpresa>();
+        EXPECT_TRUE(leitura->Buscar(""));
+        Dataset& t = leitura->memTable(1);
+        t.first();
+        return t;
     }
     bool gerar(TfrmGerarArquivoFiscal& f) {
         f.lblbtnGravarClick();
@@ -92,6 +132,10 @@ protected:
 
     std::unique_ptr<ScopedUserFolder> usuario;
     std::shared_ptr<ServicosTelaRoteiro> servicos;
+    TempDir pastaConsultas;
+    std::unique_ptr<ConsultasStandIn> consultas;
+    std::unique_ptr<TDmMinhaEmpresa> leitura;
+    int empresa = 0;
 };
 
 TEST_F(TfrmGerarArquivoFiscalTest, FebruarySintegraRecalculatesStockFirstThenGeneratesAndDownloads) {
@@ -204,13 +248,129 @@ TEST_F(TfrmGerarArquivoFiscalTest, AFailedStartShowsItsReasonOnceAndNothingIsPol
     EXPECT_TRUE(f->pnlForm->isEnabled());
 }
 
+TEST_F(TfrmGerarArquivoFiscalTest, AccountantDataAreSavedIntoTheOwnCompanyBeforeTheGeneration) {
+    auto f = abrir<TfrmGerarSpedFiscal>();
+    EXPECT_EQ(f->edtRazaoSocial->text(), "Loja da Ana Ltda");
+    EXPECT_EQ(f->edtCnpjCpf->text(), "11.444.777/0001-61");
+    EXPECT_EQ(f->edtInscEstadual->text(), "110.042.490.114");
+    EXPECT_TRUE(f->edtRazaoSocial->isReadOnly());
+    EXPECT_EQ(f->edtContador_Nome->text(), QString::fromUtf8("Escritório Antigo"));
+    EXPECT_EQ(f->cbxContador_Uf->currentText(), "") << "no state stored, none shown";
+    // No postal code yet: the city, district and state open, the street closed.
+    EXPECT_TRUE(f->edtContador_Cidade->isEnabled());
+    EXPECT_FALSE(f->edtContador_Logradouro->isEnabled());
+
+    struct Campo {
+        QLineEdit* edt;
+        const char* campo;
+        const char* valor;
+    };
+    const Campo campos[] = {
+        {f->edtContador_Nome, "Contador_Nome", "Carla Contadora"},
+        {f->edtContador_Cpf, "Contador_Cpf", "529.982.247-25"},
+        {f->edtContador_Cnpj, "Contador_Cnpj", "04.252.011/0001-10"},
+        {f->edtContador_Crc, "Contador_Crc", "1SP123456/O-7"},
+        {f->edtContador_Numero, "Contador_Numero", "100"},
+        {f->edtContador_Complemento, "Contador_Complemento", "sala 2"},
+        {f->edtContador_Telefone, "Contador_Telefone", "(11) 3333-4444"},
+        {f->edtContador_Fax, "Contador_Fax", "(11) 3333-4445"},
+        {f->edtContador_Email, "Contador_Email", "carla@contab.com.br"},
+    };
+    for (const auto& c : campos)
+        digitar(*f, c.edt, c.valor);
+    // The postal code fills the address and closes what it filled.
+    digitar(*f, f->edtContador_CEP, "01001-000");
+    EXPECT_EQ(consultas->recebidas().back().caminho, "/ws/01001000/json");
+    EXPECT_EQ(f->edtContador_Logradouro->text(), QString::fromUtf8("Praça da Sé"));
+    EXPECT_EQ(f->edtContador_Cidade->text(), QString::fromUtf8("São Paulo"));
+    EXPECT_EQ(f->cbxContador_Uf->currentText(), "SP");
+    EXPECT_TRUE(f->edtContador_Logradouro->isReadOnly());
+    EXPECT_FALSE(f->edtContador_Cidade->isEnabled());
+
+    f->edtMesAno->setDate(QDate(2024, 4, 1));
+    const auto antes = ambiente->textos().size();
+    ASSERT_TRUE(gerar(*f));
+    EXPECT_FALSE(f->ArquivoGerado().empty());
+    EXPECT_EQ(ambiente->textos().size(), antes + 1) << "only the success message";
+
+    Dataset& t = guardada();
+    for (const auto& c : campos)
+        EXPECT_EQ(t.fieldByName(c.campo).asString(), c.valor) << c.campo;
+    EXPECT_EQ(t.fieldByName("Contador_CEP").asString(), "01001-000");
+    EXPECT_EQ(t.fieldByName("Contador_Logradouro").asString(), "Praça da Sé");
+    EXPECT_EQ(t.fieldByName("Contador_Bairro").asString(), "Sé");
+    EXPECT_EQ(t.fieldByName("Contador_Cidade").asString(), "São Paulo");
+    EXPECT_EQ(t.fieldByName("Contador_Uf").asString(), "SP");
+    EXPECT_EQ(t.fieldByName("RazaoSocial").asString(), "Loja da Ana Ltda") << "the company itself is untouched";
+
+    // The other SPED form edits the same record.
+    auto c = abrir<TfrmGerarSpedPisCofins>();
+    EXPECT_EQ(c->edtContador_Nome->text(), "Carla Contadora");
+    EXPECT_EQ(c->edtContador_Cidade->text(), QString::fromUtf8("São Paulo"));
+    EXPECT_TRUE(c->edtContador_Logradouro->isReadOnly());
+}
+
+TEST_F(TfrmGerarArquivoFiscalTest, ARefusedOrFailedAccountantSaveNeverStopsTheGeneration) {
+    struct Caso {
+        const char* nome;
+        const char* cidade;
+        const char* uf;
+        const char* falha; // fault armed on the back end, or none
+        std::vector<std::string> mensagens; // before the success message
+    };
+    const Caso casos[] = {
+        {"city of another state", "Lages", "SP", nullptr,
+         {"Erro ao alterar Dados. Estado inválido. Consulte lista de estados para esta cidade."}},
+        {"unknown city", "Cidade Que Não Existe", "SP", nullptr,
+         {"Erro ao alterar Dados. Cídade inválida. Consulte lista de cidades."}},
+        {"save refused by the server", "Lages", "SC",
+         R"({"modo":"status500","vezes":3,"recurso":"MinhaEmpresaImagem"})",
+         {"Msg Interna (uDmMinhaEmpresa) : Erro ao Alterar Registro. ", "Erro ao alterar Dados. "}},
+    };
+    for (const auto& k : casos) {
+        auto f = abrir<TfrmGerarSpedFiscal>();
+        digitar(*f, f->edtContador_Nome, "Nome Novo");
+        digitar(*f, f->edtContador_Cidade, k.cidade);
+        escolherEstado(*f, k.uf);
+        if (k.falha)
+            armar(k.falha);
+        f->edtMesAno->setDate(QDate(2024, 4, 1));
+        transporte->limpar();
+        const auto antes = ambiente->textos().size();
+        ASSERT_TRUE(gerar(*f)) << k.nome;
+        const auto t = ambiente->textos();
+        ASSERT_EQ(t.size(), antes + k.mensagens.size() + 1) << k.nome;
+        EXPECT_EQ(std::vector<std::string>(t.begin() + static_cast<long>(antes), t.end() - 1), k.mensagens) << k.nome;
+        EXPECT_TRUE(t.back().starts_with("Sped Fiscal gerado com sucesso.")) << k.nome;
+        EXPECT_EQ(pedidos("GET GerarSpedFiscal/").size(), 1u) << k.nome;
+        EXPECT_FALSE(f->ArquivoGerado().empty()) << k.nome;
+        EXPECT_EQ(guardada().fieldByName("Contador_Nome").asString(), "Escritório Antigo") << k.nome;
+    }
+}
+
+TEST_F(TfrmGerarArquivoFiscalTest, AnUnknownPostalCodeIsClearedAndLeavesTheAddressOpenButTheStreet) {
+    auto f = abrir<TfrmGerarSpedPisCofins>();
+    digitar(*f, f->edtContador_CEP, "99999-999");
+    EXPECT_EQ(ambiente->textos().back(), "CEP Inválido.");
+    EXPECT_TRUE(f->edtContador_CEP->text().isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{f->edtContador_Cidade, f->edtContador_Bairro, f->cbxContador_Uf})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(f->edtContador_Logradouro->isEnabled());
+}
+
 TEST_F(TfrmGerarArquivoFiscalTest, DesenhaAsTresTelas) {
     auto s = abrir<TfrmGerarSintegra>();
     foto(*s, QStringLiteral("sintegra.png"));
     auto f = abrir<TfrmGerarSpedFiscal>();
     foto(*f, QStringLiteral("sped_fiscal.png"));
+    digitar(*f, f->edtContador_Nome, "Carla Contadora");
+    digitar(*f, f->edtContador_CEP, "01001-000");
+    f->tbcSped->setCurrentIndex(1);
+    foto(*f, QStringLiteral("sped_fiscal_contador.png"));
     auto c = abrir<TfrmGerarSpedPisCofins>();
     foto(*c, QStringLiteral("sped_contribuicoes.png"));
+    c->tbcSped->setCurrentIndex(1);
+    foto(*c, QStringLiteral("sped_contribuicoes_contador.png"));
 }
 
 } // namespace
