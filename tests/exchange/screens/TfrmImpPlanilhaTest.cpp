@@ -84,27 +84,30 @@ ws.append(['Depois da linha em branco', 'UN', 1, 2])
     ASSERT_TRUE(esperarFim());
     EXPECT_EQ(ambiente->textos().back(), "Fim da Importação");
 
+    // The whole body: the row without column 1 and
+    // everything after the blank row are left out, the NCM loses its dots,
+    // "7,5" is 7.5, and the odd key spellings stay as the back end knows them.
+    const Json esperado = Json::parse(R"({"baseDadosCliente":1,"referencia":0,"referenciaLocal":0,"referenciaLogin":1,
+      "listaClassImportaTabela":{"ownsObjects":true,"listHelper":[
+        {"aliaquotaSTRetornoAnteriormente":18,"aliquotaFCPStRetidoAnteriormente":0,
+         "baseCalculoFCPStRetidoAnteriormente":0,"baseCalculoSTREtidoAnteriormente":10,"baseDadosCliente":0,
+         "cOdigoEANTributado":"7891234567891","cest":"","codigoANP":"","codigoBarras":"7891234567890",
+         "codigoEAN":"7891234567890","codigoSequencial":"","custo":7.5,"departamento":"","descricao":"Arroz 5 kg",
+         "estoqueInicial":0,"estoque_Inventario_Inicial":0,"fCPStRetidoAnteriormente":0,
+         "iCMSStRetidoAnteriormente":1.8,"iCMSSubstituto":0.6,"ncm":"10063021",
+         "percentualGLPGasNaturalImportado":0,"percentualGLPGasNaturalNacional":0,"percentualGLPPetroleo":0,
+         "refDadosTributarios":1,"referencia":0,"referenciaLocal":0,"referenciaLogin":0,"unidade":"UN",
+         "valorKGGLP":0,"venda":21.9},
+        {"aliaquotaSTRetornoAnteriormente":0,"aliquotaFCPStRetidoAnteriormente":0,
+         "baseCalculoFCPStRetidoAnteriormente":0,"baseCalculoSTREtidoAnteriormente":0,"baseDadosCliente":0,
+         "cOdigoEANTributado":"","cest":"","codigoANP":"","codigoBarras":"","codigoEAN":"","codigoSequencial":"",
+         "custo":5,"departamento":"","descricao":"Feijão 1/2 kg","estoqueInicial":0,"estoque_Inventario_Inicial":0,
+         "fCPStRetidoAnteriormente":0,"iCMSStRetidoAnteriormente":0,"iCMSSubstituto":0,"ncm":"",
+         "percentualGLPGasNaturalImportado":0,"percentualGLPGasNaturalNacional":0,"percentualGLPPetroleo":0,
+         "refDadosTributarios":0,"referencia":0,"referenciaLocal":0,"referenciaLogin":0,"unidade":"UN",
+         "valorKGGLP":0,"venda":8}]}})");
     const Json corpo = corpoImportacao();
-    const Json& linhas = corpo["listaClassImportaTabela"]["listHelper"];
-    ASSERT_EQ(linhas.size(), 2u);
-    const Json esperado = {{"descricao", "Arroz 5 kg"},
-                           {"unidade", "UN"},
-                           {"custo", 7.5},
-                           {"venda", 21.9},
-                           {"ncm", "10063021"},
-                           {"cest", ""},
-                           {"refDadosTributarios", 1},
-                           {"codigoBarras", "7891234567890"},
-                           {"baseCalculoSTREtidoAnteriormente", 10},
-                           {"iCMSStRetidoAnteriormente", 1.8},
-                           {"iCMSSubstituto", 0.6},
-                           {"aliaquotaSTRetornoAnteriormente", 18},
-                           {"codigoEAN", "7891234567890"},
-                           {"cOdigoEANTributado", "7891234567891"},
-                           {"referencia", 0}};
-    for (const auto& [k, v] : esperado.items())
-        EXPECT_EQ(linhas[0][k], v) << k << " in " << linhas[0].dump();
-    EXPECT_EQ(linhas[1]["descricao"], "Feijão 1/2 kg");
+    EXPECT_EQ(corpo, esperado) << corpo.dump();
 
     TDmProduto dm;
     ASSERT_TRUE(dm.Buscar(""));
