@@ -90,7 +90,7 @@ TEST_F(TfrmExportarBalancaTest, WritesTheToledoFileAndRemembersTheChoices) {
     QTest::qWait(30);
     ASSERT_FALSE(g->grab().isNull());
     if (const char* saida = std::getenv("QUORVEL_SCREEN_PNG"); saida && *saida)
-        g->grab().save(QDir(QString::fromLocal8Bit(saida)).filePath("exportar_balanca.png"), "PNG");
+        g->grab().save(QDir(QString::fromLocal8Bit(saida)).filePath("exp-balanca.png"), "PNG");
 }
 
 TEST_F(TfrmExportarBalancaTest, ABlankFolderIsRefusedBeforeAnythingIsRead) {

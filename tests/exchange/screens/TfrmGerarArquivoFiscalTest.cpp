@@ -360,17 +360,17 @@ TEST_F(TfrmGerarArquivoFiscalTest, AnUnknownPostalCodeIsClearedAndLeavesTheAddre
 
 TEST_F(TfrmGerarArquivoFiscalTest, DesenhaAsTresTelas) {
     auto s = abrir<TfrmGerarSintegra>();
-    foto(*s, QStringLiteral("sintegra.png"));
+    foto(*s, QStringLiteral("exp-sintegra.png"));
     auto f = abrir<TfrmGerarSpedFiscal>();
-    foto(*f, QStringLiteral("sped_fiscal.png"));
+    foto(*f, QStringLiteral("exp-sped-fiscal.png"));
     digitar(*f, f->edtContador_Nome, "Carla Contadora");
     digitar(*f, f->edtContador_CEP, "01001-000");
     f->tbcSped->setCurrentIndex(1);
-    foto(*f, QStringLiteral("sped_fiscal_contador.png"));
+    foto(*f, QStringLiteral("exp-sped-fiscal-contador.png"));
     auto c = abrir<TfrmGerarSpedPisCofins>();
-    foto(*c, QStringLiteral("sped_contribuicoes.png"));
+    foto(*c, QStringLiteral("exp-sped-contribuicoes.png"));
     c->tbcSped->setCurrentIndex(1);
-    foto(*c, QStringLiteral("sped_contribuicoes_contador.png"));
+    foto(*c, QStringLiteral("exp-sped-contribuicoes-contador.png"));
 }
 
 } // namespace

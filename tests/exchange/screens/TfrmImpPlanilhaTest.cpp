@@ -50,9 +50,9 @@ protected:
         executar("/usr/bin/python3 " + py);
         return caminho;
     }
-    Json corpoImportacao() const {
+    Json corpoImportacao(const std::string& recurso = "ProdutoImportarPlanilha") const {
         for (const auto& e : transporte->enviadas())
-            if (e.metodo == "PUT" && e.caminho.starts_with("ProdutoImportarPlanilha"))
+            if (e.metodo == "PUT" && e.caminho.starts_with(recurso))
                 return Json::parse(e.corpo);
         return {};
     }
@@ -130,7 +130,65 @@ TEST_F(TfrmImpPlanilhaTest, ExportsTheStandardWorkbook) {
                                       "ws['H2'].value)\"");
     EXPECT_EQ(lido, "2\nDescrição | Estoque Inventário Inicial\nCafé 500 g | 7,5 | 09012100 | 7891234567890\n");
     if (const char* saida = std::getenv("QUORVEL_SCREEN_PNG"); saida && *saida)
-        f->grab().save(QDir(QString::fromLocal8Bit(saida)).filePath("exchange-planilha-produtos.png"), "PNG");
+        f->grab().save(QDir(QString::fromLocal8Bit(saida)).filePath("exp-planilha-produtos.png"), "PNG");
+}
+
+TEST_F(TfrmImpPlanilhaTest, PartiesGoOutWithTheTwentyOneHeadersAndComeInAsOneBatch) {
+    inserir("Cliente", {{"razaoSocial", "Mercado Bom Preço Ltda"}, {"tipo", "Cliente"}, {"cnpj", "11.222.333/0001-81"},
+                        {"email", "compras@bompreco.com.br"}, {"status", "Ativo"}});
+    std::unique_ptr<TfrmEmpresaImpPlanilha> e(CriarFormulario<TfrmEmpresaImpPlanilha>(nullptr, ModoCriacao::Create));
+    e->TimerEsperaProcesso->opcoes.primeiroIntervalo = std::chrono::milliseconds(50);
+    e->TimerEsperaProcesso->opcoes.intervalo = std::chrono::milliseconds(50);
+    const QString destino = QString::fromStdString((pasta.path() / "empresas.xlsx").string());
+    servicos->arquivos << destino;
+    e->show();
+    e->btnExportarClick();
+    EXPECT_EQ(ambiente->textos().back(), "Fim da Exportação");
+    const std::string lido = executar("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" +
+                                      destino.toStdString() +
+                                      "').active; print(ws.max_column, ws.max_row); "
+                                      "print('|'.join(str(c.value) for c in ws[1])); "
+                                      "print(ws['B2'].value, '|', ws['D2'].value, '|', ws['Q2'].value, '|', "
+                                      "ws['U2'].value)\"");
+    EXPECT_EQ(lido, "21 2\n"
+                    "Classificação|Razão Social|Nome Fantasia|CNPJ|CPF|Insc Municipal|Insc Estadual|Contato|"
+                    "Telefone|Endereço|Número|Complemento|Bairro|Cidade|Estado|CEP|email|Aniversário|OBS|"
+                    "Codigo Sequencial|Tipo\n"
+                    "Mercado Bom Preço Ltda | 11.222.333/0001-81 | compras@bompreco.com.br | Cliente\n");
+
+    // Razão Social blank but Tipo filled: imported; both blank: skipped;
+    // only a CPF (columns 1-4 and 21 blank): the end of the reading.
+    const std::string arquivo = planilha("entrada.xlsx", R"(
+ws.append(['Classificação', 'Razão Social', 'Nome Fantasia', 'CNPJ', 'CPF'] + [None] * 16)
+ws.append(['A', None, None, '11.444.777/0001-61'] + [None] * 16 + ['Fornecedor'])
+ws.append(['B', None, 'Sem tipo'] + [None] * 18)
+ws.append(['C', 'Maria Silva', None, None, '111.444.777-35'] + [None] * 7 + ['Centro', 'Lages', 'SC', '88500-000'] + [None] * 4 + ['Cliente'])
+ws.append([None, None, None, None, '12345678909'])
+ws.append(['D', 'Depois do fim'] + [None] * 18 + ['Cliente'])
+)");
+    e->edtPlanilha->setText(QString::fromStdString(arquivo));
+    transporte->limpar();
+    e->btnImportarClick();
+    ASSERT_TRUE(ambiente->esperar([&] {
+        QCoreApplication::processEvents();
+        return !e->ImportandoPlanilha();
+    }));
+    EXPECT_EQ(ambiente->textos().back(), "Fim da Importação");
+    const Json esperado = Json::parse(R"({"baseDadosCliente":1,"referencia":0,"referenciaLocal":0,"referenciaLogin":1,
+      "listaClassImportaTabela":{"ownsObjects":true,"listHelper":[
+        {"aniversario":"","bairro":"","baseDadosCliente":0,"cEP":"","cNPJ":"11.444.777/0001-61","cPF":"","cidade":"",
+         "classificacao":"A","codigoSequencial":"","complemento":"","contato":"","email":"","endereco":"","estado":"",
+         "inscEstadual":"","inscMunicipal":"","nomeFantasia":"","numero":"","oBS":"","razaoSocial":"","referencia":0,
+         "referenciaLocal":0,"referenciaLogin":0,"telefone":"","tipo":"Fornecedor"},
+        {"aniversario":"","bairro":"Centro","baseDadosCliente":0,"cEP":"88500-000","cNPJ":"","cPF":"111.444.777-35",
+         "cidade":"Lages","classificacao":"C","codigoSequencial":"","complemento":"","contato":"","email":"",
+         "endereco":"","estado":"SC","inscEstadual":"","inscMunicipal":"","nomeFantasia":"","numero":"","oBS":"",
+         "razaoSocial":"Maria Silva","referencia":0,"referenciaLocal":0,"referenciaLogin":0,"telefone":"",
+         "tipo":"Cliente"}]}})");
+    const Json corpo = corpoImportacao("EmpresaImportarPlanilha");
+    EXPECT_EQ(corpo, esperado) << corpo.dump();
+    if (const char* saida = std::getenv("QUORVEL_SCREEN_PNG"); saida && *saida)
+        e->grab().save(QDir(QString::fromLocal8Bit(saida)).filePath("exp-planilha-empresas.png"), "PNG");
 }
 
 TEST_F(TfrmImpPlanilhaTest, ABrokenWorkbookSaysSoAndSendsNothing) {
