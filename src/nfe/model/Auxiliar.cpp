@@ -244,6 +244,10 @@ std::string PrepararTextoXML(bool retirarEspacos, std::string_view texto, bool r
 }
 
 std::string DesfazerEscapeXML(std::string_view texto) {
+    // The usual value has neither an entity nor a CDATA section: one look at
+    // each byte and a trimmed copy.
+    if (std::none_of(texto.begin(), texto.end(), [](char c) { return c == '&' || c == '<'; }))
+        return std::string(text::trimmedView(texto));
     const auto inicio = texto.find("<![CDATA[");
     if (inicio != std::string_view::npos) {
         std::string r(texto);

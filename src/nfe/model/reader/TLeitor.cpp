@@ -159,6 +159,34 @@ std::string_view apararDireita(std::string_view s) {
     return s;
 }
 
+// A plain tag name: not empty, not a closing tag, no "<" or ">" in it.
+// Eight bytes at a time ("<" and ">" differ only in the bit 0x02).
+bool semMarcas(std::string_view nome) {
+    const std::size_t n = nome.size();
+    if (n == 0 || nome.front() == '/')
+        return false;
+    constexpr std::uint64_t uns = 0x0101010101010101ULL;
+    auto temMarca = [](std::uint64_t w) {
+        const std::uint64_t x = (w | (0x02 * uns)) ^ (0x3E * uns); // zero where "<" or ">"
+        return ((x - uns) & ~x & (0x80 * uns)) != 0;
+    };
+    const char* const p = nome.data();
+    if (n >= 8) {
+        std::uint64_t w;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            if (temMarca(w))
+                return false;
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        return !temMarca(w);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if ((p[i] | 0x02) == 0x3E)
+            return false;
+    return true;
+}
+
 // ASCII letters only, so positions stay those of the original text.
 std::string maiusculo(std::string_view s) {
     std::string r(s);
@@ -409,14 +437,6 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     // "</end>" in what is left, or the group is absent.
     std::size_t c1Indice = npos, sIndice = npos;
     bool indexado = false;
-    auto semMarcas = [](std::string_view nome) {
-        if (nome.empty() || nome.front() == '/')
-            return false;
-        for (char c : nome)
-            if (c == '<' || c == '>')
-                return false;
-        return true;
-    };
     if (arquivo_.size() <= TamanhoIndexado && (nivel == 1 || origemNivel_[nivel - 1] == geracoes_[0] + 1) &&
         semMarcas(fim)) {
         indexarArquivo();
@@ -515,52 +535,58 @@ std::size_t hashNome(std::string_view n) {
     return (h ^ (h >> 12)) & 4095;
 }
 
+// Every "</name>" of the text into the filter, also one inside another's
+// brackets, as a search of the text would find it.
+void marcarFechamentos(std::string_view a, std::array<std::uint64_t, 64>& filtro) {
+    filtro.fill(0);
+    const char* const d = a.data();
+    const std::size_t n = a.size();
+    std::size_t aberto = std::string_view::npos; // the first "<" still without its ">"
+    auto marca = [&](std::size_t i) {
+        if (d[i] == '<') {
+            if (aberto == std::string_view::npos)
+                aberto = i;
+        } else if (aberto != std::string_view::npos) { // a ">"
+            for (std::size_t p = aberto; p + 1 < i; ++p) {
+                if (d[p] != '<' || d[p + 1] != '/' || i <= p + 2)
+                    continue;
+                const std::size_t h = hashNome(a.substr(p + 2, i - p - 2));
+                filtro[h >> 6] |= std::uint64_t{1} << (h & 63);
+            }
+            aberto = std::string_view::npos;
+        }
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each "<" followed by "/", and each ">".
+    const __m128i menor = _mm_set1_epi8('<'), barra = _mm_set1_epi8('/'), maior = _mm_set1_epi8('>');
+    for (; i + 17 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+        auto m = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, menor), _mm_cmpeq_epi8(w, barra)),
+                         _mm_cmpeq_epi8(v, maior))));
+        while (m != 0) {
+            marca(i + static_cast<unsigned>(__builtin_ctz(m)));
+            m &= m - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if ((d[i] == '<' && i + 1 < n && d[i + 1] == '/') || d[i] == '>')
+            marca(i);
+}
+
 } // namespace
 
 bool TLeitor::podeTerFechamento(std::string_view nome) const {
     const std::uint64_t atual = geracoes_[0] + 1;
-    if (fonteGrupo_ == 0 || (fonteGrupo_ > 0 && origemNivel_[fonteGrupo_] == atual)) {
+    const bool doArquivo = fonteGrupo_ == 0 || (fonteGrupo_ > 0 && origemNivel_[fonteGrupo_] == atual);
+    // One filter over Arquivo serves every group cut from it; a group much
+    // smaller than Arquivo (the first groups of a long note) is looked at alone.
+    if (doArquivo && (fonteGrupo_ == 0 || Grupo().size() * 8 >= arquivo_.size())) {
         if (filtroArquivo_ != atual) {
-            // Every "</name>" of Arquivo, also one inside another's brackets:
-            // what any part of it may hold.
-            fechamentosArquivo_.fill(0);
-            const std::string_view a = arquivo_;
-            const char* const d = a.data();
-            const std::size_t n = a.size();
-            std::size_t aberto = std::string_view::npos; // the first "</" still without its ">"
-            auto marca = [&](std::size_t i) {
-                if (d[i] == '<') {
-                    if (aberto == std::string_view::npos)
-                        aberto = i;
-                } else if (aberto != std::string_view::npos) { // a ">"
-                    for (std::size_t p = aberto; p + 1 < i; ++p) {
-                        if (d[p] != '<' || d[p + 1] != '/' || i <= p + 2)
-                            continue;
-                        const std::size_t h = hashNome(a.substr(p + 2, i - p - 2));
-                        fechamentosArquivo_[h >> 6] |= std::uint64_t{1} << (h & 63);
-                    }
-                    aberto = std::string_view::npos;
-                }
-            };
-            std::size_t i = 0;
-#if defined(__SSE2__)
-            // Sixteen bytes at a time: each "<" followed by "/", and each ">".
-            const __m128i menor = _mm_set1_epi8('<'), barra = _mm_set1_epi8('/'), maior = _mm_set1_epi8('>');
-            for (; i + 17 <= n; i += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
-                auto m = static_cast<unsigned>(_mm_movemask_epi8(
-                    _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, menor), _mm_cmpeq_epi8(w, barra)),
-                                 _mm_cmpeq_epi8(v, maior))));
-                while (m != 0) {
-                    marca(i + static_cast<unsigned>(__builtin_ctz(m)));
-                    m &= m - 1;
-                }
-            }
-#endif
-            for (; i < n; ++i)
-                if ((d[i] == '<' && i + 1 < n && d[i + 1] == '/') || d[i] == '>')
-                    marca(i);
+            marcarFechamentos(arquivo_, fechamentosArquivo_);
             filtroArquivo_ = atual;
         }
         if (nome.empty())
@@ -569,59 +595,7 @@ bool TLeitor::podeTerFechamento(std::string_view nome) const {
         return (fechamentosArquivo_[h >> 6] >> (h & 63)) & 1;
     }
     if (!filtroValido_) {
-        fechamentos_.fill(0);
-        const std::string_view g = Grupo();
-        const char* const d = g.data();
-        const std::size_t n = g.size();
-        std::size_t proximo = 0; // where the next "</" may start (after the last closing tag's ">")
-        bool fim = false;
-        // The closing tag at p ("</" there): its name hashed; false when no ">" follows.
-        auto registrar = [&](std::size_t p) {
-            std::size_t q = p + 2;
-            while (q < n && q < p + 64 && d[q] != '>')
-                ++q;
-            if (q < n && d[q] != '>') {
-                const void* gt = std::memchr(d + q, '>', n - q);
-                q = gt ? static_cast<std::size_t>(static_cast<const char*>(gt) - d) : n;
-            }
-            if (q >= n)
-                return false;
-            if (q > p + 2) {
-                const std::size_t h = hashNome(g.substr(p + 2, q - p - 2));
-                fechamentos_[h >> 6] |= std::uint64_t{1} << (h & 63);
-            }
-            proximo = q + 1;
-            return true;
-        };
-        std::size_t i = 0;
-#if defined(__SSE2__)
-        // Sixteen positions at a time: those holding "<" followed by "/".
-        const __m128i menor = _mm_set1_epi8('<');
-        const __m128i barra = _mm_set1_epi8('/');
-        for (; !fim && i + 17 <= n; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
-            auto mascara = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, menor), _mm_cmpeq_epi8(b, barra))));
-            while (mascara != 0) {
-                const std::size_t p = i + static_cast<unsigned>(__builtin_ctz(mascara));
-                mascara &= mascara - 1;
-                if (p < proximo)
-                    continue;
-                if (!registrar(p)) {
-                    fim = true;
-                    break;
-                }
-            }
-        }
-#endif
-        for (i = std::max(i, proximo); !fim && i + 1 < n; ++i) {
-            if (i < proximo || d[i] != '<' || d[i + 1] != '/')
-                continue;
-            if (!registrar(i))
-                break;
-            i = proximo - 1;
-        }
+        marcarFechamentos(Grupo(), fechamentos_);
         filtroValido_ = true;
     }
     if (nome.empty())
@@ -645,12 +619,48 @@ bool TLeitor::grupoIndexavel(std::size_t& inicio) const {
 }
 
 namespace {
-std::uint32_t hashCompleto(std::string_view nome) {
-    std::uint32_t h = 2166136261u;
-    for (char c : nome)
-        h = (h ^ static_cast<unsigned char>(maiuscula(c))) * 16777619u;
-    return h;
+
+// Eight bytes with their a-z made A-Z, other bytes unchanged.
+inline std::uint64_t maiusculas8(std::uint64_t w) {
+    constexpr std::uint64_t uns = 0x0101010101010101ULL;
+    const std::uint64_t setebits = w & (0x7F * uns);
+    const std::uint64_t acimaDeZ = setebits + (0x7F - 'z') * uns;
+    const std::uint64_t desdeA = setebits + (0x80 - 'a') * uns;
+    const std::uint64_t minuscula = ~w & (desdeA ^ acimaDeZ) & (0x80 * uns);
+    return w ^ (minuscula >> 2);
 }
+
+inline std::uint64_t misturar(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+// Letter case ignored. Tag names are short: a word or two of them at a time
+// (the last word overlapping the one before), not a byte at a time.
+[[gnu::always_inline]] inline std::uint32_t hashCompleto(std::string_view nome) {
+    const char* const p = nome.data();
+    const std::size_t n = nome.size();
+    std::uint64_t h = n * 0xC2B2AE3D27D4EB4FULL;
+    if (n >= 8) {
+        std::uint64_t w;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            h = misturar(h, maiusculas8(w));
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        h = misturar(h, maiusculas8(w));
+    } else if (n >= 4) {
+        std::uint32_t x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        h = misturar(h, maiusculas8((static_cast<std::uint64_t>(x) << 32) | y));
+    } else if (n > 0) {
+        const auto b = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+        h = misturar(h, maiusculas8((b(0) << 16) | (b(n / 2) << 8) | b(n - 1)));
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 } // namespace
 
 void TLeitor::indexarArquivo() const {
@@ -707,19 +717,20 @@ void TLeitor::indexarArquivo() const {
         }
     };
     std::size_t pendente = 0;
-    bool haPendente = false;
+    std::size_t pendentes = 0; // how many "<" are open
     auto marca = [&](std::size_t i) {
         if (base[i] == '<') {
-            if (!haPendente) {
+            if (pendentes++ == 0)
                 pendente = i;
-                haPendente = true;
-            }
-        } else if (haPendente) { // a ">"
+        } else if (pendentes == 1) { // a ">" closing the usual single "<"
+            registrar(pendente, i);
+            pendentes = 0;
+        } else if (pendentes > 1) {
             // Every "<" since the first one still open ends here.
             for (std::size_t p = pendente; p < i; ++p)
                 if (base[p] == '<')
                     registrar(p, i);
-            haPendente = false;
+            pendentes = 0;
         }
     };
     std::size_t i = 0;
@@ -820,14 +831,6 @@ std::string_view TLeitor::conteudo(std::string_view tag, std::string_view tagPar
     if (std::size_t base = 0; grupoIndexavel(base)) {
         const std::string_view t = aparar(tag);
         const std::string_view parada = aparar(tagParada);
-        auto semMarcas = [](std::string_view nome) {
-            if (nome.empty() || nome.front() == '/')
-                return false;
-            for (char c : nome)
-                if (c == '<' || c == '>')
-                    return false;
-            return true;
-        };
         if (semMarcas(t) && (parada.empty() || semMarcas(parada))) {
             indexarArquivo();
             return conteudoIndexado(g, base, t, parada);
@@ -1009,6 +1012,10 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     if (fecha == npos || fecha == aspas + 1)
         return {};
     return DesfazerEscapeXML(resto.substr(aspas + 1, fecha - aspas - 1));
+}
+
+std::size_t TLeitor::Procurar(std::string_view texto, std::string_view padrao, std::size_t de) {
+    return procurar(texto, padrao, de);
 }
 
 std::size_t TLeitor::PosLast(std::string_view subTexto, std::string_view texto) {

@@ -80,6 +80,10 @@ public:
     // Grupo, attributes before it are skipped.
     std::string rAtributo(std::string_view atributo, std::string_view tag = {}) const;
 
+    // Where the pattern first occurs from de on; npos when it does not. Made
+    // for tag patterns, which start with the everywhere-present "<".
+    static std::size_t Procurar(std::string_view texto, std::string_view padrao, std::size_t de = 0);
+
     // 1-based position (in characters) of the last occurrence; 0 when none.
     static std::size_t PosLast(std::string_view subTexto, std::string_view texto);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <limits>
 
 namespace qv::nfe {
@@ -32,14 +31,8 @@ int numeroItem(std::string_view item, char aspas) {
     return n;
 }
 
-// string::find tests every "<" of the text; these searches skip by the
-// pattern's length.
 std::size_t procurarTexto(std::string_view texto, std::string_view padrao, std::size_t de) {
-    if (de > texto.size())
-        return npos;
-    const auto r = std::search(texto.begin() + static_cast<std::ptrdiff_t>(de), texto.end(),
-                               std::boyer_moore_horspool_searcher(padrao.begin(), padrao.end()));
-    return r == texto.end() ? npos : static_cast<std::size_t>(r - texto.begin());
+    return TLeitor::Procurar(texto, padrao, de);
 }
 
 std::string removerQuebras(std::string_view s) {
