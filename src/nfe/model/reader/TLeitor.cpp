@@ -73,13 +73,47 @@ constexpr char maiuscula(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool iguaisSemCaixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+// Eight bytes with their a-z made A-Z, other bytes unchanged.
+inline std::uint64_t maiusculas8(std::uint64_t w) {
+    constexpr std::uint64_t uns = 0x0101010101010101ULL;
+    const std::uint64_t setebits = w & (0x7F * uns);
+    const std::uint64_t acimaDeZ = setebits + (0x7F - 'z') * uns;
+    const std::uint64_t desdeA = setebits + (0x80 - 'a') * uns;
+    const std::uint64_t minuscula = ~w & (desdeA ^ acimaDeZ) & (0x80 * uns);
+    return w ^ (minuscula >> 2);
+}
+
+inline std::uint64_t palavra8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline std::uint64_t palavra4(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// Tag names are short: compared a word at a time (the last word overlapping
+// the one before), with a-z taken as A-Z.
+inline bool iguaisSemCaixa(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    if (std::memcmp(a.data(), b.data(), a.size()) == 0)
-        return true; // the usual case: written alike
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (maiuscula(a[i]) != maiuscula(b[i]))
+    const char* const x = a.data();
+    const char* const y = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (maiusculas8(palavra8(x + i)) != maiusculas8(palavra8(y + i)))
+                return false;
+        return maiusculas8(palavra8(x + n - 8)) == maiusculas8(palavra8(y + n - 8));
+    }
+    if (n >= 4)
+        return maiusculas8((palavra4(x) << 32) | palavra4(x + n - 4)) ==
+               maiusculas8((palavra4(y) << 32) | palavra4(y + n - 4));
+    for (std::size_t i = 0; i < n; ++i)
+        if (maiuscula(x[i]) != maiuscula(y[i]))
             return false;
     return true;
 }
@@ -620,16 +654,6 @@ bool TLeitor::grupoIndexavel(std::size_t& inicio) const {
 
 namespace {
 
-// Eight bytes with their a-z made A-Z, other bytes unchanged.
-inline std::uint64_t maiusculas8(std::uint64_t w) {
-    constexpr std::uint64_t uns = 0x0101010101010101ULL;
-    const std::uint64_t setebits = w & (0x7F * uns);
-    const std::uint64_t acimaDeZ = setebits + (0x7F - 'z') * uns;
-    const std::uint64_t desdeA = setebits + (0x80 - 'a') * uns;
-    const std::uint64_t minuscula = ~w & (desdeA ^ acimaDeZ) & (0x80 * uns);
-    return w ^ (minuscula >> 2);
-}
-
 inline std::uint64_t misturar(std::uint64_t h, std::uint64_t w) {
     h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
     return h ^ (h >> 29);
@@ -642,18 +666,11 @@ inline std::uint64_t misturar(std::uint64_t h, std::uint64_t w) {
     const std::size_t n = nome.size();
     std::uint64_t h = n * 0xC2B2AE3D27D4EB4FULL;
     if (n >= 8) {
-        std::uint64_t w;
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            std::memcpy(&w, p + i, 8);
-            h = misturar(h, maiusculas8(w));
-        }
-        std::memcpy(&w, p + n - 8, 8);
-        h = misturar(h, maiusculas8(w));
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            h = misturar(h, maiusculas8(palavra8(p + i)));
+        h = misturar(h, maiusculas8(palavra8(p + n - 8)));
     } else if (n >= 4) {
-        std::uint32_t x, y;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + n - 4, 4);
-        h = misturar(h, maiusculas8((static_cast<std::uint64_t>(x) << 32) | y));
+        h = misturar(h, maiusculas8((palavra4(p) << 32) | palavra4(p + n - 4)));
     } else if (n > 0) {
         const auto b = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
         h = misturar(h, maiusculas8((b(0) << 16) | (b(n / 2) << 8) | b(n - 1)));
@@ -676,10 +693,17 @@ void TLeitor::indexarArquivo() const {
     {
         std::size_t k = 0;
 #if defined(__SSE2__)
+        // Byte counters of matches (each match subtracts -1), summed before they can wrap.
         const __m128i vMenor = _mm_set1_epi8('<');
-        for (; k + 16 <= n; k += 16)
-            menores += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), vMenor)))));
+        while (k + 16 <= n) {
+            __m128i contas = _mm_setzero_si128();
+            for (int bloco = 0; bloco < 255 && k + 16 <= n; ++bloco, k += 16)
+                contas = _mm_sub_epi8(contas, _mm_cmpeq_epi8(
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), vMenor));
+            const __m128i somas = _mm_sad_epu8(contas, _mm_setzero_si128());
+            menores += static_cast<std::size_t>(_mm_cvtsi128_si32(somas)) +
+                       static_cast<std::size_t>(_mm_extract_epi16(somas, 4));
+        }
 #endif
         for (; k < n; ++k)
             menores += base[k] == '<';
@@ -698,7 +722,7 @@ void TLeitor::indexarArquivo() const {
         if (q <= inicio)
             return;
         const std::string_view nome = a.substr(inicio, q - inicio);
-        if (fecha && nome.find(':') != std::string_view::npos)
+        if (fecha && !fechamentoComPrefixo_ && std::find(nome.begin(), nome.end(), ':') != nome.end())
             fechamentoComPrefixo_ = true;
         const std::uint32_t h = hashCompleto(nome);
         for (std::size_t k = h & mascara;; k = (k + 1) & mascara) {

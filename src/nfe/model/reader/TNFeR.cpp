@@ -23,7 +23,7 @@ bool TNFeR::LerXml() {
     Leitor.SetArquivo(NeutralizarMarcacao(TextoUtf8Valido(bruto) ? bruto : text::latin1ToUtf8(bruto)));
     Leitor.SetGrupoArquivo();
 
-    aspas_ = Leitor.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';
+    aspas_ = TLeitor::Procurar(Leitor.Arquivo(), "versao=\"") != std::string::npos ? '"' : '\'';
 
     const std::string id = Leitor.rAtributo("Id=", "infNFe");
     if (!temDigito(id))

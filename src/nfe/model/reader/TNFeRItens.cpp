@@ -61,8 +61,8 @@ std::string textoDecimal(double v) {
 void TNFeR::LerDet() {
     std::string documento = Leitor.Arquivo();
     std::string itens;
-    const auto primeiro = documento.find("<det nItem=");
-    const auto total = documento.find("<total");
+    const auto primeiro = TLeitor::Procurar(documento, "<det nItem=");
+    const auto total = TLeitor::Procurar(documento, "<total");
     if (primeiro != npos && total != npos && primeiro < total)
         itens = removerQuebras(std::string_view(documento).substr(primeiro, total - primeiro));
 

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv::nfe {
 
@@ -125,20 +128,42 @@ std::string DecodificarTexto(std::string_view b) {
     return std::string(b);
 }
 
+namespace {
+
+// The first "<!" or "<?" from de on, sixteen positions at a time; npos when none.
+std::size_t marcacaoEspecial(std::string_view x, std::size_t de) {
+    const char* const d = x.data();
+    const std::size_t n = x.size();
+    std::size_t i = de;
+#if defined(__SSE2__)
+    const __m128i menor = _mm_set1_epi8('<'), exclamacao = _mm_set1_epi8('!'), interrogacao = _mm_set1_epi8('?');
+    for (; i + 17 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(v, menor), _mm_or_si128(_mm_cmpeq_epi8(w, exclamacao), _mm_cmpeq_epi8(w, interrogacao)))));
+        if (m != 0)
+            return i + static_cast<unsigned>(__builtin_ctz(m));
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        if (d[i] == '<' && (d[i + 1] == '!' || d[i + 1] == '?'))
+            return i;
+    return npos;
+}
+
+} // namespace
+
 std::string NeutralizarMarcacao(std::string_view x) {
     std::string saida;
     saida.reserve(x.size());
     std::size_t i = 0; // start of the text not yet copied
     std::size_t j = 0; // where the next "<" is searched from
     while (true) {
-        const auto p = x.find('<', j);
+        // Plain tags stay in the run that is copied at once.
+        const auto p = marcacaoEspecial(x, j);
         if (p == npos)
             break;
-        // Plain tags stay in the run that is copied at once.
-        if (p + 1 >= x.size() || (x[p + 1] != '!' && x[p + 1] != '?')) {
-            j = p + 1;
-            continue;
-        }
         saida.append(x.substr(i, p - i));
         const std::string_view resto = x.substr(p);
         if (resto.starts_with("<![CDATA[")) {
