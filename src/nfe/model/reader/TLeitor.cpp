@@ -383,6 +383,14 @@ bool apenasDigitos(std::string_view s) {
 } // namespace
 
 void TLeitor::SetArquivo(std::string arquivo) {
+    // The levels cut from the old text keep it.
+    const std::uint64_t atual = geracoes_[0] + 1;
+    for (int k = 1; k <= NivelMaximo; ++k)
+        if (origemNivel_[k] == atual) {
+            niveis_[k].assign(textos_[k]);
+            textos_[k] = niveis_[k];
+            origemNivel_[k] = 0;
+        }
     // A Grupo that is the whole Arquivo keeps the old text.
     if (fonteGrupo_ == 0) {
         grupo_ = std::move(arquivo_);
@@ -420,11 +428,11 @@ bool TLeitor::CarregarArquivoTexto(std::string texto) {
 }
 
 std::string_view TLeitor::textoNivel(int nivel) const {
-    return nivel <= 1 ? std::string_view(arquivo_) : std::string_view(niveis_[nivel - 1]);
+    return nivel <= 1 ? std::string_view(arquivo_) : textos_[nivel - 1];
 }
 
 std::string TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
-    return Extrair(nivel, tagInicio, tagFim, ocorrencia) ? Grupo() : std::string();
+    return Extrair(nivel, tagInicio, tagFim, ocorrencia) ? std::string(Grupo()) : std::string();
 }
 
 bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view tagFim, int ocorrencia) {
@@ -548,10 +556,16 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     const std::size_t c2 = c1Exato && s + abertura.size() < c1 ? c1 - s : corte(doInicio);
     if (c2 == npos)
         return {}; // no closing tag: the group is absent
-    niveis_[nivel].assign(apararDireita(doInicio.substr(0, c2)));
+    const std::string_view cortado = apararDireita(doInicio.substr(0, c2));
     geracoes_[nivel] = proximaGeracao_++;
     const std::uint64_t atual = geracoes_[0] + 1;
     origemNivel_[nivel] = nivel == 1 || origemNivel_[nivel - 1] == atual ? atual : 0;
+    if (origemNivel_[nivel] == atual) {
+        textos_[nivel] = cortado; // a range of Arquivo
+    } else {
+        niveis_[nivel].assign(cortado);
+        textos_[nivel] = niveis_[nivel];
+    }
     deslocamentoNivel_[nivel] = (nivel == 1 ? 0 : deslocamentoNivel_[nivel - 1]) + pos + s;
     fonteGrupo_ = nivel;
     grupoMudou();
@@ -680,15 +694,13 @@ inline std::uint64_t misturar(std::uint64_t h, std::uint64_t w) {
 
 } // namespace
 
-void TLeitor::indexarArquivo() const {
-    if (geracaoIndice_ == geracoes_[0] + 1)
-        return;
+void TLeitor::construirIndice() const {
     const std::string_view a = arquivo_;
     const char* const base = a.data();
     const std::size_t n = a.size();
     ocorrencias_.clear();
     fechamentoComPrefixo_ = false;
-    // At most one name per "<": the table never fills past half.
+    // At most one name per "<".
     std::size_t menores = 0;
     {
         std::size_t k = 0;
@@ -708,22 +720,36 @@ void TLeitor::indexarArquivo() const {
         for (; k < n; ++k)
             menores += base[k] == '<';
     }
+    // Names mostly come in pairs (opening and closing), so the table is
+    // usually under half full; it always keeps a free slot.
     std::size_t capacidade = 16;
-    while (capacidade < menores * 2)
+    while (capacidade <= menores)
         capacidade *= 2;
     nomes_.assign(capacidade, Nome{});
     const std::size_t mascara = capacidade - 1;
     // Each "<" with the first ">" after it is a name, of an opening or (after
     // "</") of a closing tag. Every "<" counts, also one inside another's
     // brackets, as a search of the text would find it.
+    // A field's closing tag mostly follows its opening one: that name's slot
+    // is then known without hashing.
+    std::string_view ultimaAbertura;
+    std::size_t slotUltimaAbertura = 0;
     auto registrar = [&](std::size_t p, std::size_t q) {
         const bool fecha = base[p + 1] == '/';
         const std::size_t inicio = p + (fecha ? 2 : 1);
         if (q <= inicio)
             return;
         const std::string_view nome = a.substr(inicio, q - inicio);
-        if (fecha && !fechamentoComPrefixo_ && std::find(nome.begin(), nome.end(), ':') != nome.end())
-            fechamentoComPrefixo_ = true;
+        if (fecha) {
+            if (!fechamentoComPrefixo_ && std::find(nome.begin(), nome.end(), ':') != nome.end())
+                fechamentoComPrefixo_ = true;
+            if (iguaisSemCaixa(nome, ultimaAbertura)) {
+                ++nomes_[slotUltimaAbertura].fechamentos;
+                ocorrencias_.push_back(
+                    {static_cast<std::uint32_t>(slotUltimaAbertura), static_cast<std::uint32_t>(p), true});
+                return;
+            }
+        }
         const std::uint32_t h = hashCompleto(nome);
         for (std::size_t k = h & mascara;; k = (k + 1) & mascara) {
             Nome& x = nomes_[k];
@@ -737,6 +763,10 @@ void TLeitor::indexarArquivo() const {
             }
             ++(fecha ? x.fechamentos : x.aberturas);
             ocorrencias_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(p), fecha});
+            if (!fecha) {
+                ultimaAbertura = nome;
+                slotUltimaAbertura = k;
+            }
             return;
         }
     };
@@ -1050,7 +1080,7 @@ std::size_t TLeitor::PosLast(std::string_view subTexto, std::string_view texto) 
 }
 
 void TLeitor::GroupStore() {
-    pilha_.push_back(Grupo());
+    pilha_.push_back(std::string(Grupo()));
 }
 
 void TLeitor::GroupRestore(bool removerUltimo) {
@@ -1079,6 +1109,8 @@ bool TLeitor::LerNumero(std::string_view texto, double& valor) {
 }
 
 bool TLeitor::LerValor(std::string_view texto, Currency& valor) {
+    if (aparar(texto).empty())
+        return false; // an absent field, the usual case
     std::string guarda;
     std::string_view v = normalizarSeparadores(aparar(texto), guarda);
     bool negativo = false;

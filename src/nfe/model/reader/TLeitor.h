@@ -36,8 +36,10 @@ public:
 
     const std::string& Arquivo() const { return arquivo_; }
     void SetArquivo(std::string arquivo);
-    const std::string& Grupo() const {
-        return fonteGrupo_ < 0 ? grupo_ : fonteGrupo_ == 0 ? arquivo_ : niveis_[fonteGrupo_];
+    // Valid until the next change of Arquivo or Grupo.
+    std::string_view Grupo() const {
+        return fonteGrupo_ < 0 ? std::string_view(grupo_) : fonteGrupo_ == 0 ? std::string_view(arquivo_)
+                                                                              : textos_[fonteGrupo_];
     }
     void SetGrupo(std::string grupo);
     // Grupo becomes the whole Arquivo, without a copy.
@@ -105,10 +107,13 @@ private:
 
     std::string arquivo_;
     // Grupo's text is its own (grupo_, fonteGrupo_ -1), the whole Arquivo (0)
-    // or the group last cut at a level (1 to 10): cutting a group copies it once.
+    // or the group last cut at a level (1 to 10). A level's text is a range
+    // of Arquivo while it is cut from the current one, else its own copy in
+    // niveis_: a group is copied only when Arquivo changes under it.
     std::string grupo_;
     int fonteGrupo_ = -1;
     std::array<std::string, NivelMaximo + 1> niveis_{};
+    std::array<std::string_view, NivelMaximo + 1> textos_{};
     std::vector<std::string> pilha_;
     // Which closing tags "</x>" the group may hold (a hash filter of their
     // names, letter case ignored): a field whose closing tag is surely absent
@@ -147,7 +152,11 @@ private:
     mutable bool fechamentoComPrefixo_ = false; // some closing tag is "</x:...>"
     // Grupo as a range of a small Arquivo, when it is one.
     bool grupoIndexavel(std::size_t& inicio) const;
-    void indexarArquivo() const;
+    void indexarArquivo() const {
+        if (geracaoIndice_ != geracoes_[0] + 1)
+            construirIndice();
+    }
+    void construirIndice() const;
     const Nome* procurarNome(std::string_view nome) const;
     // The first position in [de, ate) of "<name>" (or "</name>"), npos when none.
     std::size_t primeira(const Nome& n, bool fecha, std::size_t de, std::size_t ate) const;

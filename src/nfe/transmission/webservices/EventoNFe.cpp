@@ -379,7 +379,7 @@ void lerEvento(const std::string& evento, TInfEvento& e) {
     d.vICMS = valorDe(l, "vICMS");
     d.vST = valorDe(l, "vST");
     for (int n = 1;; ++n) {
-        const std::string aut = ElementoXml(l.Grupo(), "autXML", n);
+        const std::string aut = ElementoXml(std::string(l.Grupo()), "autXML", n);
         if (aut.empty())
             break;
         nfe::TLeitor a;

@@ -150,6 +150,43 @@ TEST(TLeitor, GrupoSemFechamentoEAusenteEONivelGuardaOAnterior) {
     EXPECT_EQ(l.rExtrai(1, "c"), "");
     // Level 2 still searches the last level-1 group found.
     EXPECT_EQ(l.rExtrai(2, "b"), "<b>1</b>");
+    // A new Arquivo leaves the groups cut from the old one as they were.
+    l.SetArquivo(std::string(40000, ' ') + "<x/>");
+    EXPECT_EQ(l.Grupo(), "<b>1</b>");
+    EXPECT_EQ(l.rCampoInteiro("b"), 1);
+    EXPECT_EQ(l.rExtrai(2, "b"), "<b>1</b>");
+    l.SetArquivo("<y/>");
+    EXPECT_EQ(l.rExtrai(2, "b"), "<b>1</b>");
+}
+
+TEST(TLeitor, CampoLidoIgualEmGrupoProprioCortadoOuArquivo) {
+    // Closing tags inside another's brackets count, as a search finds them.
+    const std::string grupo = "<g><b>x</a</b><c>2</c></g>";
+    const std::string longe(20000, ' '); // past the size that is indexed
+    struct Caso {
+        const char* nome;
+        std::string arquivo;
+        bool cortar;
+    };
+    const Caso casos[] = {{"grupo próprio", "", false},
+                          {"cortado de um texto pequeno", "<doc>" + grupo + "</doc>", true},
+                          {"cortado de um texto grande", "<doc>" + grupo + longe + "<z></z></doc>", true},
+                          {"o texto inteiro", grupo, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TLeitor l;
+        if (c.arquivo.empty()) {
+            l.SetGrupo(grupo);
+        } else {
+            l.SetArquivo(c.arquivo);
+            l.SetGrupoArquivo();
+        }
+        if (c.cortar)
+            ASSERT_TRUE(l.Extrair(1, "g"));
+        EXPECT_EQ(l.rCampoEsp("b"), "x</a");
+        EXPECT_EQ(l.rCampoInteiro("c"), 2);
+        EXPECT_EQ(l.rCampoEsp("a"), "");
+    }
 }
 
 TEST(TLeitor, ExtraiTagDeInicioComAtributos) {
