@@ -126,6 +126,7 @@ std::string TNFeW::ObterNomeArquivo() const {
 }
 
 bool TNFeW::GerarXml() {
+    ++geracoes_;
     Gerador.ListaDeAlertas.clear();
     versaoNumero_ = NFe.infNFe.Versao();
     usarDe4_ = versaoNumero_ >= 3.10;
@@ -240,6 +241,24 @@ void TNFeW::GerarInfNFeSupl() {
     if (versao() >= 4.0)
         campo(urlChave, NFe.infNFeSupl.urlChave, false);
     grupo("/infNFeSupl");
+}
+
+std::string TNFeW::GerarXmlInfNFeSupl() {
+    versaoNumero_ = NFe.infNFe.Versao();
+    // Written into a text of its own; the document's text stays as it was.
+    struct Restaurar {
+        TGerador& g;
+        std::string documento;
+        bool identar;
+        ~Restaurar() {
+            g.ArquivoFormatoXML = std::move(documento);
+            g.Opcoes.IdentarXML = identar;
+        }
+    } restaurar{Gerador, std::move(Gerador.ArquivoFormatoXML), Gerador.Opcoes.IdentarXML};
+    Gerador.ArquivoFormatoXML.clear();
+    Gerador.Opcoes.IdentarXML = false;
+    GerarInfNFeSupl();
+    return std::move(Gerador.ArquivoFormatoXML);
 }
 
 void TNFeW::GerarSignature() {

@@ -6,6 +6,7 @@
 #include "nfe/model/writer/CampoNFe.h"
 #include "nfe/model/writer/TimeZoneConf.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,13 @@ public:
     TNFeW& operator=(const TNFeW&) = delete;
 
     bool GerarXml();
+    // The infNFeSupl element alone (empty without a QR code), as GerarXml
+    // writes it into a document that is not indented; its alerts join those
+    // of the last GerarXml. A signed text takes the supplement this way
+    // without the whole document being written again.
+    std::string GerarXmlInfNFeSupl();
+    // How many times GerarXml has written the document.
+    std::size_t Geracoes() const { return geracoes_; }
     // The digits of infNFe.ID followed by "-nfe.xml".
     std::string ObterNomeArquivo() const;
     const std::string& ChaveNFe() const { return chaveNFe_; }
@@ -184,6 +192,7 @@ private:
     std::string versao_;
     std::string chaveNFe_;
     std::size_t tamanhoAnterior_ = 0; // bytes of the last document written
+    std::size_t geracoes_ = 0;
 };
 
 } // namespace qv::nfe

@@ -131,11 +131,19 @@ std::string NotaFiscal::gerar(bool txt) {
     setXMLOriginal(nfeW_->Gerador.ArquivoFormatoXML);
     if (!nomeArq_.empty() && nfe_->infNFe.ID != idAnterior)
         nomeArq_ = CalcularNomeArquivoCompleto({}, fs::path(nomeArq_).parent_path().string());
+    lerAlertas();
+    o.GerarTXTSimultaneamente = false;
+    return txt ? nfeW_->Gerador.ArquivoFormatoTXT : xmlOriginal_;
+}
+
+void NotaFiscal::lerAlertas() {
     alertas_.clear();
     for (const auto& a : nfeW_->Gerador.ListaDeAlertas)
         alertas_ += a + "\r\n";
-    o.GerarTXTSimultaneamente = false;
-    return txt ? nfeW_->Gerador.ArquivoFormatoTXT : xmlOriginal_;
+}
+
+std::size_t NotaFiscal::GeracoesXml() const {
+    return nfeW_->Geracoes();
 }
 
 std::string NotaFiscal::GerarXML() {
@@ -192,17 +200,17 @@ void NotaFiscal::Assinar() {
                                                   n.signature.DigestValue, versao);
         if (versao >= 4.0)
             n.infNFeSupl.urlChave = owner_.GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, versao);
-        GerarXML();
-        // The regenerated infNFe must be the signed one; should the writer
-        // ever differ, the supplement goes into the signed text instead.
-        if (elemento(xmlOriginal_, "infNFe") != elemento(assinado, "infNFe")) {
-            std::string x = assinado;
-            if (const std::string antigo = elemento(x, "infNFeSupl"); !antigo.empty())
-                x.erase(x.find(antigo), antigo.size());
-            const auto s = x.find("<Signature");
-            x.insert(s == std::string::npos ? x.rfind("</NFe>") : s, elemento(xmlOriginal_, "infNFeSupl"));
-            setXMLOriginal(x);
-        }
+        // The supplement goes into the signed text, before its signature:
+        // the document is not written a second time.
+        std::string x = xmlOriginal_;
+        if (const std::string antigo = elemento(x, "infNFeSupl"); !antigo.empty())
+            x.erase(x.find(antigo), antigo.size());
+        auto onde = x.find("<Signature");
+        if (onde == std::string::npos)
+            onde = x.rfind("</NFe>");
+        x.insert(onde == std::string::npos ? x.size() : onde, nfeW_->GerarXmlInfNFeSupl());
+        lerAlertas();
+        setXMLOriginal(x);
         xmlAssinado_ = xmlOriginal_;
     }
 

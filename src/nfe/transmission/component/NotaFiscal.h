@@ -31,6 +31,8 @@ public:
 
     std::string GerarXML();
     std::string GerarTXT();
+    // How many times the document's XML has been written.
+    std::size_t GeracoesXml() const;
     // Checks the certificate, generates, signs, adds the NFC-e QR code and
     // saves when configured. Failures raise and nothing is saved.
     void Assinar();
@@ -86,6 +88,7 @@ public:
 
 private:
     std::string gerar(bool txt);
+    void lerAlertas();
     std::string textoParaVerificar();
     TConfiguracoesNFe& cfg();
 

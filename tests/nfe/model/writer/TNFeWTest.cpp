@@ -207,6 +207,30 @@ TEST(TNFeW, QrCodeVaiEmCdataComTamanhoVerificado) {
                           "Tamanho menor que o mínimo permitido [https://x/q?p=1&b=2].");
 }
 
+// The supplement written alone is the element of the whole document, with
+// its alerts added to the document's; the document's text stays.
+TEST(TNFeW, SuplementoSozinhoIgualAoDoDocumento) {
+    TNFe nfe = test::NFCeConsumidorNaoIdentificado();
+    TNFeW w(nfe);
+    w.Gerador.Opcoes.IdentarXML = true;
+    EXPECT_EQ(w.GerarXmlInfNFeSupl(), "");
+    nfe.infNFeSupl.qrCode = "https://x/q?p=1&b=2";
+    nfe.infNFeSupl.urlChave = "https://www.fazenda.sp.gov.br/nfce";
+    w.Gerador.Opcoes.IdentarXML = false;
+    w.GerarXml();
+    const std::string documento = w.Gerador.ArquivoFormatoXML;
+    const auto de = documento.find("<infNFeSupl>");
+    const auto ate = documento.find("</infNFeSupl>");
+    ASSERT_NE(ate, std::string::npos);
+    w.Gerador.ListaDeAlertas.clear();
+    w.Gerador.Opcoes.IdentarXML = true;
+    EXPECT_EQ(w.GerarXmlInfNFeSupl(), documento.substr(de, ate + 13 - de));
+    EXPECT_EQ(w.Gerador.ArquivoFormatoXML, documento);
+    EXPECT_TRUE(w.Gerador.Opcoes.IdentarXML);
+    ASSERT_EQ(w.Gerador.ListaDeAlertas.size(), 1u);
+    EXPECT_TRUE(w.Gerador.ListaDeAlertas[0].starts_with("TAG:<infNFeSupl> ID:ZX02/qrCode"));
+}
+
 TEST(TNFeW, HashCSRTSoComIdentificadorECodigo) {
     TNFe nfe = test::NFeEmpresaComTransporte();
     TNFeW w(nfe);

@@ -123,6 +123,19 @@ TEST_F(QvNFeTest, SignedNFCeKeepsAValidSignatureAfterTheQrCodeAndPassesTheSchema
     EXPECT_EQ(rc, 0);
 }
 
+// The QR code needs the signature, yet the document is written once per
+// signing: the supplement is added to the signed text.
+TEST_F(QvNFeTest, SigningAnNFCeWritesItsXmlOnce) {
+    NotaFiscal& n = carregarNFCe();
+    for (int vez = 1; vez <= 2; ++vez) {
+        const std::size_t antes = n.GeracoesXml();
+        n.Assinar();
+        EXPECT_EQ(n.GeracoesXml() - antes, 1u) << vez;
+        EXPECT_NE(n.XMLAssinado().find("</infNFe><infNFeSupl><qrCode>"), std::string::npos) << vez;
+        EXPECT_EQ(xmlsec1(gravar("uma.xml", n.XMLAssinado())), 0) << vez;
+    }
+}
+
 // Read back from its file and signed again, twice: one supplement, with the
 // QR code of the last signature, and the document still valid. The quote in
 // the description is written escaped by us and bare by the signer, so the
