@@ -61,14 +61,16 @@ std::string pdfTexto(std::string_view utf8) {
     return out;
 }
 
-// Pages of text lines in two fonts, written as a PDF of our own.
+// Pages of text lines in a plain and a fixed-width font, each also bold,
+// written as a PDF of our own.
 class DocumentoPdf {
 public:
     void linha(std::string_view texto, bool negrito = false, bool mono = false, int tamanho = 10) {
         if (y_ < 60)
             novaPagina();
         char buf[64];
-        std::snprintf(buf, sizeof buf, "BT /F%d %d Tf 40 %d Td (", mono ? 3 : (negrito ? 2 : 1), tamanho, y_);
+        const int fonte = mono ? (negrito ? 4 : 3) : (negrito ? 2 : 1);
+        std::snprintf(buf, sizeof buf, "BT /F%d %d Tf 40 %d Td (", fonte, tamanho, y_);
         atual() += buf + pdfTexto(texto) + ") Tj ET\n";
         y_ -= tamanho + 5;
     }
@@ -82,19 +84,19 @@ public:
     std::string pdf() const {
         std::vector<std::string> objetos;
         const int n = static_cast<int>(paginas_.size());
-        // 1 catalog, 2 pages, 3..5 fonts, then a page and its content per page.
+        // 1 catalog, 2 pages, 3..6 fonts, then a page and its content per page.
         objetos.push_back("<< /Type /Catalog /Pages 2 0 R >>");
         std::string kids;
         for (int i = 0; i < n; ++i)
-            kids += std::to_string(6 + 2 * i) + " 0 R ";
+            kids += std::to_string(7 + 2 * i) + " 0 R ";
         objetos.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
-        for (const char* f : {"Helvetica", "Helvetica-Bold", "Courier"})
+        for (const char* f : {"Helvetica", "Helvetica-Bold", "Courier", "Courier-Bold"})
             objetos.push_back(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + f +
                               " /Encoding /WinAnsiEncoding >>");
         for (int i = 0; i < n; ++i) {
             objetos.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 "
-                              "R /F2 4 0 R /F3 5 0 R >> >> /Contents " +
-                              std::to_string(7 + 2 * i) + " 0 R >>");
+                              "R /F2 4 0 R /F3 5 0 R /F4 6 0 R >> >> /Contents " +
+                              std::to_string(8 + 2 * i) + " 0 R >>");
             objetos.push_back("<< /Length " + std::to_string(paginas_[i].size()) + " >>\nstream\n" + paginas_[i] +
                               "endstream");
         }
@@ -246,7 +248,8 @@ std::string periodoPdf(const EntityRegistry& registry, CompanyStore& store, cons
         doc.linha("Caixa ainda aberto");
     const int largura = 60;
     auto valor = [&](const std::string& rotulo, Currency v, bool negrito = false) {
-        doc.linha(coluna(rotulo, largura - 16, false) + coluna(v.toDisplayString(2), 16, true), negrito, !negrito, 10);
+        // Fixed width, bold or not, so every value stands in one column.
+        doc.linha(coluna(rotulo, largura - 16, false) + coluna(v.toDisplayString(2), 16, true), negrito, true, 10);
     };
     doc.espaco();
     doc.linha("Recebido por forma de pagamento", true);

@@ -201,7 +201,7 @@ constexpr CatalogFieldRow kTabela35[] = {
     {"Venda", "", Double, 0, Hidden, Virtual},
 };
 
-// 55 DesmembramentoItemExecutar
+// 55 DesmembramentoItemExecutar (costs and sale values are money)
 constexpr CatalogFieldRow kTabela55[] = {
     {"Referencia", "", Integer, 0, Line1, Virtual},
     {"Desmembramento_Ref", "", Integer, 0, Hidden, Virtual},
@@ -209,10 +209,10 @@ constexpr CatalogFieldRow kTabela55[] = {
     {"Produto_Desc", "Descrição Produto", String, 100, Line1, Virtual},
     {"Quantidade", "", Double, 0, Line1, Virtual},
     {"Percentual", "", Currency, 0, Line1, Virtual},
-    {"Custo", "", Double, 0, Line1, Virtual},
-    {"CustoTotal", "Custo Total", Double, 0, Line1, Virtual},
-    {"Venda", "", Double, 0, Line1, Virtual},
-    {"VendaTotal", "Venda Total", Double, 0, Line1, Virtual},
+    {"Custo", "", Currency, 0, Line1, Virtual},
+    {"CustoTotal", "Custo Total", Currency, 0, Line1, Virtual},
+    {"Venda", "", Currency, 0, Line1, Virtual},
+    {"VendaTotal", "Venda Total", Currency, 0, Line1, Virtual},
     {"Status", "", String, 30, Hidden, Virtual},
     {"BC_ST_Ret", "", Currency, 0, Hidden, Virtual},
     {"ICMS_ST_Ret", "", Currency, 0, Hidden, Virtual},
@@ -254,15 +254,15 @@ constexpr CatalogFieldRow kTabela37[] = {
     {"Venda", "", Double, 0, Hidden, Virtual},
 };
 
-// 83 ReceitaItemExecutar
+// 83 ReceitaItemExecutar (costs are money)
 constexpr CatalogFieldRow kTabela83[] = {
     {"Referencia", "", Integer, 0, Line1, Virtual},
     {"Receita_Ref", "", Integer, 0, Hidden, Virtual},
     {"Produto_Ref", "Produto", Integer, 0, Line1, Virtual},
     {"Produto_Desc", "Descrição Produto", String, 100, Line1, Virtual},
     {"Quantidade", "", Double, 0, Line1, Virtual},
-    {"Custo", "", Double, 0, Line1, Virtual},
-    {"CustoTotal", "Custo Total", Double, 0, Line1, Virtual},
+    {"Custo", "", Currency, 0, Line1, Virtual},
+    {"CustoTotal", "Custo Total", Currency, 0, Line1, Virtual},
     {"UltimaAlteracao", "Ultima Alteracao", DateTime, 0, Hidden, Virtual},
     {"Status", "", String, 30, Hidden, Virtual},
 };

@@ -165,10 +165,10 @@ void TfrmExecutarDesmembramento::MostrarItens() {
         t.fieldByName("Produto_Desc").setString(l.produto_Desc);
         t.fieldByName("Quantidade").setDouble(l.quantidade.toDouble());
         t.fieldByName("Percentual").setCurrency(l.percentual);
-        t.fieldByName("Custo").setDouble(l.Custo.toDouble());
-        t.fieldByName("CustoTotal").setDouble(l.CustoTotal.toDouble());
-        t.fieldByName("Venda").setDouble(l.Venda.toDouble());
-        t.fieldByName("VendaTotal").setDouble(l.VendaTotal.toDouble());
+        t.fieldByName("Custo").setCurrency(l.Custo);
+        t.fieldByName("CustoTotal").setCurrency(l.CustoTotal);
+        t.fieldByName("Venda").setCurrency(l.Venda);
+        t.fieldByName("VendaTotal").setCurrency(l.VendaTotal);
         t.post();
     }
     if (!t.isEmpty())

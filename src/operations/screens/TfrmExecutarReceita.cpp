@@ -146,8 +146,8 @@ void TfrmExecutarReceita::MostrarItens() {
         t.fieldByName("Produto_Ref").setInteger(l.produto_Ref);
         t.fieldByName("Produto_Desc").setString(l.produto_Desc);
         t.fieldByName("Quantidade").setDouble(l.quantidade.toDouble());
-        t.fieldByName("Custo").setDouble(l.custo.toDouble());
-        t.fieldByName("CustoTotal").setDouble(l.custoTotal.toDouble());
+        t.fieldByName("Custo").setCurrency(l.custo);
+        t.fieldByName("CustoTotal").setCurrency(l.custoTotal);
         t.post();
     }
     if (!t.isEmpty())

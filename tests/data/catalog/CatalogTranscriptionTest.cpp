@@ -66,10 +66,11 @@ TEST(CatalogTranscription, CatalogWideTotals) {
         }
     }
     EXPECT_EQ(campos, 1624);
-    // The unit values of the two product-movement lists are money (two more
-    // Currency, two fewer Double than the transcription had).
-    EXPECT_EQ(tipos, (std::map<std::string, int>{{"String", 718}, {"Integer", 355}, {"Currency", 269},
-                                                 {"DateTime", 171}, {"Double", 46}, {"Boolean", 24},
+    // The unit values of the two product-movement lists, and the costs and
+    // sale values of the recipe and dismembering runs, are money (eight more
+    // Currency, eight fewer Double than the transcription had).
+    EXPECT_EQ(tipos, (std::map<std::string, int>{{"String", 718}, {"Integer", 355}, {"Currency", 275},
+                                                 {"DateTime", 171}, {"Double", 40}, {"Boolean", 24},
                                                  {"Memo", 21}, {"Blob", 10}, {"CheckItem", 9},
                                                  {"ImagemAuxiliar", 1}}));
     EXPECT_EQ(virtuais, 533);

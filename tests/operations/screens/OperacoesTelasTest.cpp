@@ -13,6 +13,10 @@
 #include "operations/screens/TfrmExecutarReceita.h"
 #include "operations/screens/TfrmReceita.h"
 #include "platform/dataset/Dataset.h"
+#include "records/editors/AcoesRegistro.h"
+#include "records/editors/ExecucaoEstoque.h"
+#include "records/editors/TfrmRegistroCompleto.h"
+#include "data/connection/TDmPrincipal.h"
 #include "records/panels/ConsultaProduto.h"
 #include "records/screens/TfrmRegistroProdutoConsulta.h"
 #include "tests/operations/screens/BalcaoTeste.h"
@@ -197,6 +201,100 @@ TEST_F(OperacoesTelasTest, ADismemberingRunSplitsQuantityLessDiscardAndTheParent
     EXPECT_DOUBLE_EQ(p[0]["custo"].get<double>(), 5.5556);
 }
 
+// From the record list, through the dialogs as the menu wires them: a recipe
+// of yield 5 with ingredients of 2 and 3 units, and a dismembering of 10
+// units into 40 % and 60 %, each stored as an outgoing transfer whose lines
+// carry no value; the costs move once the record is stored.
+TEST_F(OperacoesTelasTest, RecipeAndDismemberingRunFromTheRecordListBecomeTransfers) {
+    principal->AbrirBaseLocal();
+    const auto loja = semear("empresa", {{"razaoSocial", "Padaria Central"}, {"status", "Ativo"}});
+    const auto bolo = produto("Bolo", 0, 10), farinha = produto("Farinha", 4, 6), ovos = produto("Ovos", 1.5, 2);
+    const auto boi = produto("Boi", 5, 9), picanha = produto("Picanha", 2, 8), alcatra = produto("Alcatra", 1, 5);
+    const Json r = pedir("PUT", "ReceitaCompleto",
+                         Json{{"listaClassReceita", lista({{{"descricao", "Bolo"}, {"produto_Ref", bolo},
+                                                            {"rendimento", 5}, {"status", "Ativo"}}})},
+                              {"listaClassReceitaItem", lista({{{"produto_Ref", farinha}, {"quantidade", 2}},
+                                                               {{"produto_Ref", ovos}, {"quantidade", 3}}})},
+                              {"baseDadosCliente", ana.refCliente}}
+                             .dump());
+    const Json d = pedir("PUT", "DesmembramentoCompleto",
+                         Json{{"listaClassDesmembramento", lista({{{"descricao", "Boi"}, {"produto_Ref", boi}}})},
+                              {"listaClassDesmembramentoItem",
+                               lista({{{"produto_Ref", picanha}, {"percentual", 40}},
+                                      {{"produto_Ref", alcatra}, {"percentual", 60}}})},
+                              {"baseDadosCliente", ana.refCliente}}
+                             .dump());
+    ASSERT_TRUE(r.is_object() && d.is_object());
+    TfrmPrincipal janela("QV");
+    RegistrarOperacoes(janela, "QV");
+    // The user picks the definition, types the quantity and confirms.
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        if (auto* rec = qobject_cast<TfrmExecutarReceita*>(w)) {
+            rec->edtDefinicao_Ref->setText(QString::number(r["referencia"].get<std::int64_t>()));
+            rec->CarregarDefinicao(false);
+            rec->btnGravarClick();
+        } else if (auto* des = qobject_cast<TfrmExecutarDesmembramento*>(w)) {
+            des->edtDefinicao_Ref->setText(QString::number(d["referencia"].get<std::int64_t>()));
+            des->CarregarDefinicao(false);
+            des->edtProdutoP_Quant->setText(QStringLiteral("10"));
+            des->btnRecalcularClick();
+            des->btnGravarClick();
+        }
+    };
+    std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+    f->EmpresaPadrao = static_cast<std::int32_t>(loja);
+    f->resize(1280, 800);
+    f->btnBuscarNovoClick(nullptr);
+
+    struct Linha {
+        std::int64_t produto;
+        double quantidade;
+    };
+    const auto linhasDoRegistro = [&](std::size_t n) {
+        std::vector<Linha> v;
+        const Json registros = pedir("GET", "Registro/excluido=false&empresa_Ref=" + std::to_string(loja));
+        EXPECT_EQ(registros.size(), n);
+        if (registros.size() != n)
+            return v;
+        const Json& reg = registros[n - 1];
+        EXPECT_EQ(reg["tipoRegistro"], "C");
+        EXPECT_EQ(reg["modeloRegistro"], "TR");
+        for (const Json& i : pedir("GET", "RegistroItem/excluido=false&codregistro=" +
+                                              std::to_string(reg["referencia"].get<std::int64_t>()))) {
+            EXPECT_DOUBLE_EQ(i.value("valorUnitario", -1.0), 0);
+            v.push_back({i.value("produto_Ref", std::int64_t{0}), i.value("quantidade", 0.0)});
+        }
+        return v;
+    };
+    const auto custo = [&](std::int64_t p) {
+        return pedir("GET", "Produto/excluido=false&id=" + std::to_string(p))[0]["custo"].get<double>();
+    };
+
+    f->Acoes().btnExecutarReceitaClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Receita executada com sucesso!"});
+    auto v = linhasDoRegistro(1);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].produto, bolo);
+    EXPECT_DOUBLE_EQ(v[0].quantidade, -5); // made: into stock
+    EXPECT_EQ(v[1].produto, farinha);
+    EXPECT_DOUBLE_EQ(v[1].quantidade, 2); // used: out of it
+    EXPECT_DOUBLE_EQ(v[2].quantidade, 3);
+    EXPECT_DOUBLE_EQ(custo(bolo), 2.5); // (2 x 4,00 + 3 x 1,50) / 5
+
+    f->Acoes().btnExecutarDesmembramentoClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Desmembramento executado com sucesso!"});
+    v = linhasDoRegistro(2);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].produto, boi);
+    EXPECT_DOUBLE_EQ(v[0].quantidade, 10);
+    EXPECT_EQ(v[1].produto, picanha);
+    EXPECT_DOUBLE_EQ(v[1].quantidade, -4);
+    EXPECT_DOUBLE_EQ(v[2].quantidade, -6);
+    EXPECT_DOUBLE_EQ(custo(picanha), 5); // 40 % of 50,00 over 4 units
+    DefinirDialogoReceita({});
+    DefinirDialogoDesmembramento({});
+}
+
 TEST_F(OperacoesTelasTest, CardSettlementSumsTheMarkedReceivablesAndSettlesEachOnce) {
     const auto grupo = semear("GrupoFechamento", {{"descricao", "Cielo"}, {"taxaAdm", 3}});
     const auto credito = semear("tipodocumento", {{"descricao", "Crédito"}, {"grupoFechamento_Ref", grupo}});
@@ -298,6 +396,47 @@ TEST_F(OperacoesTelasTest, ABatchOfChequesIsOfOnePartyAndAnExecutedChequeIsLocke
     f->lvwListagem->setItemIndex(0);
     f->PosicionaTabelaPrincipal();
     EXPECT_EQ(f->ValidarAlteracao(true, false).toStdString(), "");
+}
+
+// Three cheques in a batch, one of them left without its branch in the
+// batch list: the other two are saved and the user is told of the third.
+TEST_F(OperacoesTelasTest, ABatchOfThreeWithOneMissingBranchSavesTwo) {
+    const auto maria = semear("empresa", {{"razaoSocial", "Maria Ltda"}, {"tipo", "Cliente"}, {"status", "Ativo"}});
+    auto f = abrir<TfrmCheque>();
+    f->btnBuscarNovoClick(nullptr);
+    f->btnInserirClick(f->btnInserir);
+    digitar(*f, f->edtAuxEmpresa_Ref, std::to_string(maria).c_str());
+    auto campo = [&](const char* nome) { return f->findChild<QLineEdit*>(QLatin1String(nome)); };
+    const std::string hoje = currentClock().now().toBrazilianDate();
+    const char* agencias[] = {"111", "222", "333"};
+    for (int i = 0; i < 3; ++i) {
+        digitar(*f, campo("edtAuxAgencia"), agencias[i]);
+        digitar(*f, campo("edtAuxConta"), "4455");
+        digitar(*f, campo("edtAuxNumero"), std::to_string(i + 1).c_str());
+        digitar(*f, campo("edtAuxVencimento"), hoje.c_str());
+        digitar(*f, campo("edtAuxValor"), "50,00");
+        if (i < 2)
+            f->lblbtnIncluirChequeClick();
+    }
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    Dataset& lote = f->Lote();
+    lote.post();
+    ASSERT_EQ(lote.recordCount(), 3);
+    lote.first();
+    lote.next();
+    lote.edit();
+    lote.fieldByName("agencia").setString("");
+    lote.post();
+    lote.last();
+    responder(DialogResult::Yes);
+    f->btnGravarClick(f->btnGravar);
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente incluir um novo registro ?",
+                                                  "1 cheque(s) sem agência ou sem valor não foram gravados."}));
+    const Json cheques = pedir("GET", "Cheque/excluido=false&");
+    ASSERT_EQ(cheques.size(), 2u);
+    EXPECT_EQ(cheques[0]["agencia"], "111");
+    EXPECT_EQ(cheques[1]["agencia"], "333");
+    EXPECT_EQ(cheques[1]["numero"], "3");
 }
 
 // The pick list over fixed products.
