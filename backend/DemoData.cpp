@@ -110,8 +110,11 @@ int seedDemoData(BackendService& service, CompanyStore& store)
                       {"empresa_Ref", clientes[g.cliente]},
                       {"empresa_Razao", partes[g.cliente].razao},
                       {"numeroParcela", ++numero},
+                      // Each installment row carries its own amount; the
+                      // record's whole amount is the original value.
                       {"valor", p.valor},
-                      {"valorTotal", total},
+                      {"valorTotal", p.valor},
+                      {"valorOriginal", total},
                       {"executado", p.pago ? "Sim" : "Não"},
                       {"vencimento", isoDateTime(now.datePart().addDays(p.dias))},
                       {"parcela_Ref", grupo}};

@@ -1,5 +1,7 @@
+#include "backend/DemoData.h"
 #include "tests/backend/BackendFixture.h"
 
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -124,6 +126,25 @@ TEST_F(PaymentTest, OneInstallmentPaidInPartLeavesTheRestAndIsTakenBackWhole)
     EXPECT_EQ(installments(refs[0]).size(), 2u);
     // Taking back an open row is nothing to do.
     EXPECT_EQ(post(ana, "ExecucaoPagamento", pedido(execution(refs[0]), "Não")).status, 200);
+}
+
+// The demonstration sales are paid as a shop would: each installment at its
+// own amount, the installments of a record adding up to the record.
+TEST_F(PaymentTest, DemoInstallmentsArePaidAtTheirOwnAmount)
+{
+    ASSERT_GT(seedDemoData(*service, service->stores().open(ana.refCliente)), 0);
+    const Json rows = get(ana, "Registro/excluido=false&databasecliente=" + ana.db() + "&").json();
+    std::map<std::int64_t, double> grupos;
+    int parcelas = 0;
+    for (const auto& r : rows) {
+        const Json e = execution(r["referencia"].get<std::int64_t>());
+        EXPECT_DOUBLE_EQ(e["valorTotal"].get<double>(), r["valor"].get<double>()) << r.dump();
+        grupos[r["parcela_Ref"].get<std::int64_t>()] += r["valorTotal"].get<double>();
+        ++parcelas;
+    }
+    EXPECT_GT(parcelas, static_cast<int>(grupos.size())); // a record of two installments among them
+    for (const auto& r : rows)
+        EXPECT_DOUBLE_EQ(grupos[r["parcela_Ref"].get<std::int64_t>()], r["valorOriginal"].get<double>());
 }
 
 TEST_F(PaymentTest, RefusalsOfExecution)

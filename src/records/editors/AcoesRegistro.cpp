@@ -942,6 +942,15 @@ void AcoesRegistro::btnImprimirEtiquetaClick() {
 void AcoesRegistro::executarEstoque(const DialogoExecucaoEstoque& dialogo, const char* sucesso, const char* erro) {
     if (tela_.VerificarRegistrosSelecionados() || tela_.VerificarProcessoEmAndamento() || !dialogo)
         return;
+    // The stock moves as a transfer to the own company: without it the record
+    // would be stored under no party at all.
+    if (tela_.EmpresaPadrao <= 0)
+        tela_.CarregarEmpresaPadrao();
+    if (tela_.EmpresaPadrao <= 0) {
+        exibir("Alerta#Empresa Padrão não informada em Minha Empresa.\rInforme-a para executar receitas e "
+               "desmembramentos.");
+        return;
+    }
     std::optional<ExecucaoEstoque> e = dialogo(&tela_);
     if (!e)
         return;

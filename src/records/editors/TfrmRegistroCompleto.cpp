@@ -272,6 +272,10 @@ void TfrmRegistroCompleto::FormCreate() {
 
     // The own company: the party of losses.
     EmpresaPadrao = 0;
+    CarregarEmpresaPadrao();
+}
+
+void TfrmRegistroCompleto::CarregarEmpresaPadrao() {
     TDmMinhaEmpresa minha;
     if (minha.Buscar())
         EmpresaPadrao = campoInteiro(&minha.memTable(1), "EmpresaPadrao");

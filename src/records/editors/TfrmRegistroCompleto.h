@@ -125,6 +125,9 @@ public:
     Ui::TfrmRegistroCompleto& Controles() { return *ui; }
 
     std::int32_t EmpresaPadrao = 0;
+    // Reads the own company's default party again (it may have been set in
+    // "Minha Empresa" since the list was opened).
+    void CarregarEmpresaPadrao();
     Currency ValorInicialRegistroAtual;
     std::int32_t FOrcamentoRef = 0;
     std::vector<std::string> ListaRegistrosSelecionados;

@@ -513,6 +513,18 @@ TEST_F(RegistroCompletoTest, UmaReceitaExecutadaViraTransferenciaDeSaida) {
     f->Acoes().btnExecutarDesmembramentoClick();
     EXPECT_EQ(textos(), std::vector<std::string>{"Erro ao executar o Desmembramento!"});
     EXPECT_EQ(custos, 1);
+
+    // Without the own company's party the dialog is not even opened.
+    f->EmpresaPadrao = 0;
+    int aberturas = 0;
+    DefinirDialogoReceita([&](QWidget*) -> std::optional<ExecucaoEstoque> {
+        ++aberturas;
+        return std::nullopt;
+    });
+    f->Acoes().btnExecutarReceitaClick();
+    EXPECT_EQ(textos(), std::vector<std::string>{"Empresa Padrão não informada em Minha Empresa.\rInforme-a para "
+                                                 "executar receitas e desmembramentos."});
+    EXPECT_EQ(aberturas, 0);
     DefinirDialogoReceita({});
     DefinirDialogoDesmembramento({});
 }
