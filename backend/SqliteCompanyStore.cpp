@@ -26,6 +26,20 @@ std::string tableIdentifier(const std::string& table)
 
 std::string jsonPath(const std::string& field) { return "$.\"" + field + "\""; }
 
+// A member whose name can be written into the statement itself: only then
+// can an index on the member serve the statement.
+bool plainMember(const std::string& field)
+{
+    if (field.empty())
+        return false;
+    for (char c : field)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+std::string memberExpression(const std::string& field) { return "json_extract(documento, '" + jsonPath(field) + "')"; }
+
 // Paged reads going on at once, each remembered where its last page ended.
 constexpr std::size_t kKeptPageEnds = 64;
 
@@ -189,8 +203,18 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     sql += " ORDER BY ";
     if (q.changedSince)
         sql += "alterado, ";
-    for (std::size_t i = 0; i < q.orderBy.size(); ++i)
-        sql += "json_extract(documento, ?), ";
+    // Plain members in the text, so that their index gives the first page
+    // without sorting the whole table.
+    std::vector<std::string> boundOrder;
+    for (const auto& f : q.orderBy) {
+        if (plainMember(f)) {
+            ensureOrderIndex(entity, f);
+            sql += memberExpression(f) + ", ";
+        } else {
+            sql += "json_extract(documento, ?), ";
+            boundOrder.push_back(f);
+        }
+    }
     sql += "referencia";
     if (paged)
         sql += after ? " LIMIT ?" : " LIMIT ? OFFSET ?";
@@ -212,7 +236,7 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     }
     if (after)
         st.bind(n++, *after);
-    for (const auto& f : q.orderBy)
+    for (const auto& f : boundOrder)
         st.bind(n++, jsonPath(f));
     if (paged) {
         st.bind(n++, static_cast<std::int64_t>(q.pageSize));
@@ -236,6 +260,21 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
         }
     }
     return rows;
+}
+
+void SqliteCompanyStore::ensureOrderIndex(const EntityDescriptor& entity, const std::string& field)
+{
+    const std::string key = text::asciiLower(entity.table) + "\n" + field;
+    // Not inside a transaction, whose rollback would take the index away.
+    if (orderIndexes_.count(key) || db_->inTransaction())
+        return;
+    try {
+        db_->exec("CREATE INDEX IF NOT EXISTS \"e_" + text::asciiLower(entity.table) + "_ordem_" + field + "\" ON " +
+                  tableIdentifier(entity.table) + " (" + memberExpression(field) + ")");
+    } catch (const std::exception&) {
+        return; // the read goes on without it
+    }
+    orderIndexes_.insert(key);
 }
 
 std::optional<LockHolder> SqliteCompanyStore::acquireLock(const std::string& table, std::int64_t id,

@@ -53,11 +53,15 @@ private:
     // Moves whenever the file may have changed: by this connection or, between
     // two reads, by another one.
     std::pair<std::int64_t, std::int64_t> changeStamp();
+    // The index a list ordered by `field` reads its first pages from, made
+    // the first time the table is read in that order.
+    void ensureOrderIndex(const EntityDescriptor& entity, const std::string& field);
 
     // Recursive: the calls made inside transaction() take it again.
     std::recursive_mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
     std::set<std::string> tables_;
+    std::set<std::string> orderIndexes_; // table and member
     std::map<std::string, PageEnd> pageEnds_; // by the read's text and values
 };
 
