@@ -29,7 +29,9 @@ namespace {
 template <class T> void registrar(TfrmPrincipal& principal, const char* classe) {
     principal.RegistrarFormulario(QString::fromLatin1(classe), [](QWidget* dono) -> QWidget* {
         auto* f = CriarFormulario<T>(dono, ModoCriacao::Create);
-        f->btnBuscarNovoClick(nullptr);
+        // A screen that searched when its search fields arrived lists already.
+        if (!f->Definicao().primeiraBusca)
+            f->btnBuscarNovoClick(nullptr);
         return f;
     });
 }
@@ -60,9 +62,8 @@ void RegistrarCadastros(TfrmPrincipal& principal, const std::string& edicao) {
     registrar<TfrmTributacao>(principal, "TfrmTributacao");
     registrar<TfrmCfop>(principal, "TfrmCfop");
     principal.RegistrarFormulario("TfrmProduto", [edicao](QWidget* dono) -> QWidget* {
-        auto* f = CriarFormulario<TfrmProduto>(dono, ModoCriacao::Create, edicao);
-        f->btnBuscarNovoClick(nullptr);
-        return f;
+        // Listing already: its first search ran when its search fields arrived.
+        return CriarFormulario<TfrmProduto>(dono, ModoCriacao::Create, edicao);
     });
     registrar<TfrmTransportadora>(principal, "TfrmTransportadora");
     principal.RegistrarFormulario("TfrmEmpresa", [edicao](QWidget* dono) -> QWidget* {
