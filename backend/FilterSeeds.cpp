@@ -41,6 +41,7 @@ constexpr SeededScreen kTelas[] = {
     {"Rota", "Rotas"},
     {"Cfop_SerieModelo", "Séries por CFOP"},
     {"ListaCompra", "Lista de Compras"},
+    {"ProdutoSerie", "Estoque Série Produto"},
     {"Carrinho", "Carrinho"},
     // The fiscal registrations.
     {"Tributacao", "Tributação"},
@@ -119,6 +120,8 @@ const SeededFilter kFiltros[] = {
     {"Produto", "Descrição", "String", "descricao", 1, "descricao"},
     {"Produto", "Código Barras", "String", "codigobarras", 1, "codigoBarras"},
     {"Produto", "Referência", "Integer", "id", 1, "referencia"},
+    // The serial stock list opens on the serials of one product.
+    {"ProdutoSerie", "Produto", "Integer", "produto", 1, "produto_Ref"},
     // Parties, carriers and the municipality list.
     // The list opens in the order the parties were registered.
     {"Empresa", "Referência", "Integer", "id", 1, "referencia"},

@@ -54,7 +54,7 @@ void TfrmCadastro::FormCreate() {
     if (def_.paginacao > 0)
         AtivarPaginacao(def_.paginacao);
     SetDmEntidade(dm_.get());
-    CarregarCbxFiltros(def_.permissao, true);
+    CarregarCbxFiltros(def_.permissao, def_.primeiraBusca);
 }
 
 void TfrmCadastro::VincularTabelas() {

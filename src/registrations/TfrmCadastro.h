@@ -29,6 +29,7 @@ struct DefCadastro {
     QString titulo;    // title bar
     int paginacao = 50; // rows a page; 0 for one page
     bool opcoes = true; // view, edit and delete offered
+    bool primeiraBusca = true; // searches once the search fields have arrived
 };
 
 // A code edit that links the record to another registration: the lookup

@@ -25,6 +25,7 @@
 #include "registrations/TfrmListaApoio.h"
 #include "registrations/TfrmListaCompra.h"
 #include "registrations/TfrmMovimentacaoProduto.h"
+#include "registrations/TfrmProdutoSerie.h"
 #include "registrations/TfrmTabelaProduto.h"
 #include "registrations/TfrmConsultasFiscais.h"
 #include "registrations/CamposTabela.h"
@@ -743,7 +744,7 @@ void TfrmProduto::montarAcessorio() {
     const std::vector<Acao> acoes = {
         {"lblbtnDuplicarProduto", "Duplicar Produto", [this] { lblbtnDuplicarProdutoClick(); }, integrado},
         {"lblbtnTabelaProduto", "Tabela Produto", [this] { lblbtnTabelaProdutoClick(); }, integrado || hv},
-        {"lblbtnProdutoSerie", "Estoque Produto Série(Lote)", indisponivel, vx},
+        {"lblbtnProdutoSerie", "Estoque Produto Série(Lote)", [this] { lblbtnProdutoSerieClick(); }, vx},
         {"lblbtnKitProduto", "Kit Produto", [this] { lblbtnKitProdutoClick(); }, integrado || vx},
         {"lblbtnImportarPlanilhaProduto", "Importar Planilha Produto",
          [this, indisponivel] {
@@ -817,6 +818,15 @@ void TfrmProduto::lblbtnKitProdutoClick() {
         frmKitProduto = CriarFormulario<TfrmKitProduto>(this, ModoCriacao::CreateSemLinkDireto);
     frmKitProduto->CarregarGridPadrao(false, true, QStringLiteral("referencia"), QStringLiteral("referencia"),
                                       QString(), QStringLiteral("Kit Produto"), true);
+}
+
+void TfrmProduto::lblbtnProdutoSerieClick() {
+    if (ProcessoEmAndamento())
+        return;
+    PosicionaTabelaPrincipal();
+    if (frmProdutoSerie == nullptr)
+        frmProdutoSerie = CriarFormulario<TfrmProdutoSerie>(this, ModoCriacao::CreateConsulta);
+    frmProdutoSerie->AbrirDoProduto(ReferenciaAtual());
 }
 
 void TfrmProduto::lblbtnListaCompraClick() {

@@ -19,6 +19,7 @@ class TfrmKitProduto;
 class TfrmTabelaProduto;
 class TfrmMovimentacaoProduto;
 class TfrmListaCompra;
+class TfrmProdutoSerie;
 class TListView;
 
 // Products: the row of every sale, purchase and fiscal document, with its
@@ -76,6 +77,7 @@ public:
     void lblbtnDuplicarProdutoClick();
     void lblbtnTabelaProdutoClick();
     void lblbtnKitProdutoClick();
+    void lblbtnProdutoSerieClick();
     void lblbtnMovimentoProdutoClick();
     void lblbtnListaCompraClick();
     void lblbtnExportarXMLPrecoSugeridoClick();
@@ -119,6 +121,7 @@ private:
     TfrmTabelaProduto* frmTabelaProduto = nullptr;
     TfrmMovimentacaoProduto* frmMovimentacaoProduto = nullptr;
     TfrmListaCompra* frmListaCompra = nullptr;
+    TfrmProdutoSerie* frmProdutoSerie = nullptr;
 };
 
 } // namespace qv

@@ -479,6 +479,78 @@ TEST_F(CadastroProdutoTest, GravaComNcmETributacaoDoEstado) {
     f->btnCancelarClick(nullptr);
 }
 
+// A product's own bar code is no duplicate; a stored tax rule that is not
+// among the state's leaves the combo on the first rule.
+TEST_F(CadastroProdutoTest, CodigoDeBarrasProprioERegraForaDoEstado) {
+    const auto agua = inserir("Produto", {{"descricao", "Água mineral 500 ml"}, {"unidade", "UN"}, {"custo", 1.2},
+                                          {"venda", 2.5}, {"codigoBarras", "7891000315507"}, {"ncm", "22021000"},
+                                          {"tributacao_Ref", 99999}, {"status", "Ativo"},
+                                          {"tipoItemSped", "00 - Mercadoria para Revenda (Venda)"}});
+    auto f = abrir();
+    ASSERT_TRUE(buscarPorId(*f, agua));
+    f->btnAlterarClick(f->btnAlterar);
+    ASSERT_TRUE(f->isEmEdicao);
+    auto& u = f->Controles();
+    EXPECT_EQ(u.cbxTributacao->currentIndex(), 0);
+    EXPECT_EQ(u.cbxTributacao->currentText().toStdString(), std::to_string(tributado) + " : Tributado 18%");
+    digitar(*f, "edtCodigoBarras", "7891000315507");
+    f->edtCodigoBarrasExit();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    EXPECT_EQ(f->TabelaPrincipal()->fieldByName("codigoBarras").asString(), "7891000315507");
+    f->btnCancelarClick(nullptr);
+    textos();
+}
+
+// The serial stock of the selected product only, shown for reading; the
+// editions without serials have no button.
+TEST_F(CadastroProdutoTest, EstoqueSerieDoProdutoSelecionado) {
+    const auto vinho = produto("Vinho tinto 750 ml", 30, 55);
+    const auto queijo = produto("Queijo prato", 20, 35);
+    inserir("ProdutoSerie", {{"produto_Ref", vinho}, {"serie", "L2301"}, {"estoque", 12},
+                             {"dataFabricacao", "2026-03-01T00:00:00.000Z"},
+                             {"dataValidade", "2029-03-01T00:00:00.000Z"}});
+    inserir("ProdutoSerie", {{"produto_Ref", vinho}, {"serie", "L2302"}, {"estoque", 4.5},
+                             {"dataFabricacao", "2026-05-01T00:00:00.000Z"},
+                             {"dataValidade", "2029-05-01T00:00:00.000Z"}});
+    inserir("ProdutoSerie", {{"produto_Ref", queijo}, {"serie", "Q77"}, {"estoque", 3}});
+    auto f = abrir();
+    ASSERT_TRUE(buscarPorId(*f, vinho));
+    selecionar(*f, 0);
+    auto* b = f->findChild<QPushButton*>(QStringLiteral("lblbtnProdutoSerie"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isVisibleTo(f.get()));
+    std::vector<std::string> series;
+    bool retorna = false, ok = true;
+    servicos->aoExecutarModal = [&](QWidget* w) {
+        auto* g = qobject_cast<TfrmGridPadrao*>(w);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->windowTitle().toStdString(), "Estoque Série Produto");
+        Dataset* t = g->TabelaPrincipal();
+        for (t->first(); !t->eof(); t->next())
+            series.push_back(t->fieldByName("serie").asString());
+        EXPECT_EQ(linhas(*g), 2);
+        retorna = g->btnRetorna->isVisibleTo(g);
+        // The command buttons the list does not offer are collapsed.
+        ok = g->btnOk->maximumWidth() > 0 || g->btnInserir->maximumWidth() > 0 || g->btnAlterar->maximumWidth() > 0;
+        g->resize(1008, 674);
+        desenhar(g, "produto-serie");
+    };
+    b->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    std::sort(series.begin(), series.end());
+    EXPECT_EQ(series, (std::vector<std::string>{"L2301", "L2302"}));
+    EXPECT_TRUE(retorna);
+    EXPECT_FALSE(ok) << "nothing to pick or edit";
+
+    for (const char* edicao : {"VX", "HV"}) {
+        std::unique_ptr<TfrmProduto> v(
+            CriarFormulario<TfrmProduto>(nullptr, ModoCriacao::CreateSemLinkDireto, std::string(edicao)));
+        auto* s = v->findChild<QPushButton*>(QStringLiteral("lblbtnProdutoSerie"));
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->isVisibleTo(v.get())) << edicao;
+    }
+}
+
 TEST_F(CadastroProdutoTest, SemDadosFiscaisQuandoAEmpresaPermite) {
     updateConfig([](TConfig& c) { c.PermitirProdutoSemDadosFiscais = "S"; });
     auto f = abrir();
