@@ -100,10 +100,10 @@ constexpr CatalogFieldRow kTabela45[] = {
 constexpr CatalogFieldRow kTabela61[] = {
     {"Referencia", "", Integer, 0, Hidden},
     {"Produto_Ref", "", Integer, 0, Hidden},
-    {"Serie", "Série/Lote", String, 20, Line1},
+    {"Serie", "", String, 20, Line1},
     {"Estoque", "", Double, 0, Line1},
-    {"DataFabricacao", "Data Fabricação", DateTime, 0, Line1},
-    {"DataValidade", "Data Validade", DateTime, 0, Line1},
+    {"DataFabricacao", "", DateTime, 0, Line1},
+    {"DataValidade", "", DateTime, 0, Line1},
     {"ultimaAlteracao", "", DateTime, 0, Hidden},
 };
 

@@ -61,6 +61,7 @@ std::string LegendaCampo(std::string_view nome) {
         {"endereco", "Endereço"},     {"preco", "Preço"},         {"operacao", "Operação"}, {"municipio", "Município"},
         {"usuario", "Usuário"},       {"inscricao", "Inscrição"}, {"emissao", "Emissão"},   {"observacao", "Observação"},
         {"permissao", "Permissão"},   {"titulo", "Título"},       {"padrao", "Padrão"},
+        {"serie", "Série"},           {"fabricacao", "Fabricação"},
     };
     bool codigoDe = false;
     if (palavras.size() > 1 && palavras.back() == "Ref") {
