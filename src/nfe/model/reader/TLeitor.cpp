@@ -195,7 +195,7 @@ std::string_view apararDireita(std::string_view s) {
 
 // A plain tag name: not empty, not a closing tag, no "<" or ">" in it.
 // Eight bytes at a time ("<" and ">" differ only in the bit 0x02).
-bool semMarcas(std::string_view nome) {
+[[gnu::always_inline]] inline bool semMarcas(std::string_view nome) {
     const std::size_t n = nome.size();
     if (n == 0 || nome.front() == '/')
         return false;
@@ -726,6 +726,7 @@ void TLeitor::construirIndice() const {
     while (capacidade <= menores)
         capacidade *= 2;
     nomes_.assign(capacidade, Nome{});
+    presentes_.fill(0);
     const std::size_t mascara = capacidade - 1;
     // Each "<" with the first ">" after it is a name, of an opening or (after
     // "</") of a closing tag. Every "<" counts, also one inside another's
@@ -756,6 +757,8 @@ void TLeitor::construirIndice() const {
             if (x.tamanho == 0) {
                 x.nome = static_cast<std::uint32_t>(inicio);
                 x.tamanho = static_cast<std::uint32_t>(nome.size());
+                const std::size_t b = hashNome(nome);
+                presentes_[b >> 6] |= std::uint64_t{1} << (b & 63);
                 x.hash = h;
             } else if (x.hash != h || x.tamanho != nome.size() ||
                        !iguaisSemCaixa(a.substr(x.nome, x.tamanho), nome)) {
@@ -826,6 +829,11 @@ void TLeitor::construirIndice() const {
 }
 
 const TLeitor::Nome* TLeitor::procurarNome(std::string_view nome) const {
+    // Most names asked for are absent: a cheap hash tells most of them.
+    if (nome.empty())
+        return nullptr;
+    if (const std::size_t b = hashNome(nome); ((presentes_[b >> 6] >> (b & 63)) & 1) == 0)
+        return nullptr;
     const std::string_view a = arquivo_;
     const std::size_t mascara = nomes_.size() - 1;
     const std::uint32_t h = hashCompleto(nome);

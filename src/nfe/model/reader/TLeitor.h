@@ -146,6 +146,7 @@ private:
         bool fecha;
     };
     mutable std::vector<Nome> nomes_;
+    mutable std::array<std::uint64_t, 64> presentes_{}; // the names in nomes_, by hashNome
     mutable std::vector<Ocorrencia> ocorrencias_;
     mutable std::vector<std::uint32_t> posicoes_, proximas_;
     mutable std::uint64_t geracaoIndice_ = 0; // geracoes_[0] + 1 when built
