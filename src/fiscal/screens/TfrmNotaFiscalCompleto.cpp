@@ -307,6 +307,12 @@ void TfrmNotaFiscalCompleto::montarVisualizacao() {
     tbiParcela = aba("tbiParcela", QStringLiteral("Parcelas"));
     tbiComplemento = aba("tbiComplemento", QStringLiteral("Complemento"));
     tbiNotaFiscal = aba("tbiNotaFiscal", QStringLiteral("Nota Fiscal"));
+    // A page picked on the tab bar gets the side button's caption the walk would give it.
+    connect(tbcDados, &QTabWidget::currentChanged, this, [this] {
+        lblLateralAvancar->setText(ProximaPagina(PaginaAtual(), paginaItens_, true) == PaginaRegistro::Empresa
+                                       ? QStringLiteral("Retornar")
+                                       : QString::fromUtf8("Avançar"));
+    });
 
     fEmpresa = CriarPainelEmpresa(this);
     tbiEmpresa->layout()->addWidget(fEmpresa->Layout());
@@ -361,7 +367,7 @@ void TfrmNotaFiscalCompleto::AntesInserirAlterarVisualizar(bool, bool, bool Visu
         auto f = t->findField(nome);
         return f ? f->asInteger() : 0;
     };
-    mudarPagina(tbiComplemento, QStringLiteral("Retornar"));
+    mudarPagina(tbiComplemento, QString::fromUtf8("Avançar"));
     const std::int32_t registro = inteiro("Registro_Ref");
     std::int32_t empresa = 0;
     if (registro > 0) {
@@ -448,7 +454,7 @@ void TfrmNotaFiscalCompleto::MudarParaProduto() {
     mudarPagina(tbiProduto, QString::fromUtf8("Avançar"));
 }
 void TfrmNotaFiscalCompleto::MudarParaParcela() { mudarPagina(tbiParcela, QString::fromUtf8("Avançar")); }
-void TfrmNotaFiscalCompleto::MudarParaComplemento() { mudarPagina(tbiComplemento, QStringLiteral("Retornar")); }
+void TfrmNotaFiscalCompleto::MudarParaComplemento() { mudarPagina(tbiComplemento, QString::fromUtf8("Avançar")); }
 void TfrmNotaFiscalCompleto::MudarParaNotaFiscal() { mudarPagina(tbiNotaFiscal, QStringLiteral("Retornar")); }
 
 void TfrmNotaFiscalCompleto::keyReleaseEvent(QKeyEvent* e) {

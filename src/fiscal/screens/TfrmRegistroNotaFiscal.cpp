@@ -186,7 +186,6 @@ void TfrmRegistroNotaFiscal::montarTela() {
          QString::fromUtf8("5 - Operação presencial, fora do estabelecimento"),
          QString::fromUtf8("9 - Operação não presencial, outros")},
         Rectangle3);
-    cbxTipoConsumidor->setMinimumWidth(165);
     cbxFretePorConta = combo("cbxFretePorConta",
                              {QStringLiteral("0.Emitente"), QString::fromUtf8("1.Destinatário"),
                               QStringLiteral("2.Terceiros"), QString::fromUtf8("3.Transp. Próprio Emitente"),
@@ -194,8 +193,7 @@ void TfrmRegistroNotaFiscal::montarTela() {
                              Rectangle3);
     par(0, rotulo(QStringLiteral("Cidade"), Rectangle3), edtCidade);
     par(2, rotulo(QStringLiteral("UF"), Rectangle3), edtEstado);
-    par(4, rotulo(QStringLiteral("Consumidor"), Rectangle3), cbxTipoConsumidor);
-    par(6, rotulo(QStringLiteral("Frete por conta"), Rectangle3), cbxFretePorConta);
+    const int linhaCidade = linha; // the volumes fill the rest of this row
     ++linha;
     auto editavel = [this](const char* nome) {
         auto* e = new QLineEdit(Rectangle3);
@@ -205,11 +203,14 @@ void TfrmRegistroNotaFiscal::montarTela() {
     edtVol_Quantidade = editavel("edtVol_Quantidade");
     edtVol_Especie = editavel("edtVol_Especie");
     edtVol_Marca = editavel("edtVol_Marca");
-    // The presence names are long: the indicator takes three columns.
+    // The indicators' names are long: each takes three columns.
     par(0, rotulo(QString::fromUtf8("Presença"), Rectangle3), cbxPresencaConsumidor, 3);
-    par(4, rotulo(QStringLiteral("Volumes"), Rectangle3), edtVol_Quantidade);
-    par(6, rotulo(QString::fromUtf8("Espécie"), Rectangle3), edtVol_Especie);
+    par(4, rotulo(QStringLiteral("Consumidor"), Rectangle3), cbxTipoConsumidor, 3);
     ++linha;
+    g->addWidget(rotulo(QStringLiteral("Volumes"), Rectangle3), linhaCidade, 4);
+    g->addWidget(edtVol_Quantidade, linhaCidade, 5);
+    g->addWidget(rotulo(QString::fromUtf8("Espécie"), Rectangle3), linhaCidade, 6);
+    g->addWidget(edtVol_Especie, linhaCidade, 7);
     edtVol_Numeracao = editavel("edtVol_Numeracao");
     edtVol_PesoBruto = editavel("edtVol_PesoBruto");
     edtVol_PesoLiquido = editavel("edtVol_PesoLiquido");
@@ -237,6 +238,7 @@ void TfrmRegistroNotaFiscal::montarTela() {
     intermediador->addWidget(edtIntermediador_Desc, 1);
     g->addWidget(rotulo(QStringLiteral("Intermediador"), Rectangle3), linha, 0);
     g->addLayout(intermediador, linha, 1, 1, 3);
+    par(4, rotulo(QStringLiteral("Frete por conta"), Rectangle3), cbxFretePorConta, 3);
     for (int coluna : {1, 3, 5, 7})
         g->setColumnStretch(coluna, 1);
     for (QComboBox* c : {cbxTipoConsumidor, cbxPresencaConsumidor, cbxFretePorConta})

@@ -335,9 +335,11 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_FALSE(vista.findChild<QPushButton*>(QStringLiteral("lblEmitirNF"))->isVisible());
     desenhar(lista.get(), "fisc-visualizar-nf");
+    EXPECT_EQ(lista->lblLateralAvancar->text(), QStringLiteral("Retornar"));
     // The other pages with "Avançar", in the record editor's order.
     lista->lblLateralAvancarClick();
     EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiEmpresa"));
+    EXPECT_EQ(lista->lblLateralAvancar->text(), QString::fromUtf8("Avançar"));
     ASSERT_TRUE(lista->Empresa().Atual());
     EXPECT_EQ(lista->Empresa().Atual()->referencia, mercadinho);
     desenhar(lista.get(), "fisc-visualizar-empresa");
@@ -355,6 +357,12 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiComplemento"));
     EXPECT_TRUE(lista->RegistroComplemento().Visualizar());
     EXPECT_EQ(lista->lblTotal->text(), QStringLiteral("47,80"));
+    EXPECT_EQ(lista->lblLateralAvancar->text(), QString::fromUtf8("Avançar"));
+    // A page picked on the tab bar gets the same caption as one reached by the walk.
+    lista->tbcDados->setCurrentWidget(lista->findChild<QWidget*>(QStringLiteral("tbiNotaFiscal")));
+    EXPECT_EQ(lista->lblLateralAvancar->text(), QStringLiteral("Retornar"));
+    lista->tbcDados->setCurrentWidget(lista->findChild<QWidget*>(QStringLiteral("tbiEmpresa")));
+    EXPECT_EQ(lista->lblLateralAvancar->text(), QString::fromUtf8("Avançar"));
     lista->btnCancelarClick(nullptr);
     EXPECT_FALSE(lista->rtgEdicao->isVisible());
     // Viewing only read: no request stored or changed anything.
