@@ -77,11 +77,18 @@ std::string digits(std::string_view s, std::size_t width)
     return text::padLeft(d, width, '0');
 }
 
+// The own company's CNPJ or CPF, stored masked or not.
+std::string documento(const Json& company)
+{
+    std::string d = text::digitsOnly(member(company, "cnpjCpf"));
+    return d.empty() ? text::digitsOnly(member(company, "cnpj")) : d;
+}
+
 // Registers 10, 11 and 90 of the magnetic-media layout, 126 characters each.
 std::string sintegra(const Json& company, const DateTime& start, const DateTime& end, const std::string& operation,
                      const std::string& purpose)
 {
-    const std::string cnpj = digits(member(company, "cnpj"), 14);
+    const std::string cnpj = digits(documento(company), 14);
     const std::string ie = ascii(text::digitsOnly(member(company, "inscEstadual")), 14);
     const std::string op = operation.empty() ? "3" : operation.substr(0, 1);
     const std::string fin = purpose.empty() ? "1" : purpose.substr(0, 1);
@@ -102,14 +109,16 @@ std::string sintegra(const Json& company, const DateTime& start, const DateTime&
 std::string sped(const Json& company, const DateTime& start, const DateTime& end, bool contribuicoes)
 {
     std::vector<std::string> lines;
-    const std::string cnpj = text::digitsOnly(member(company, "cnpj"));
+    const std::string doc = documento(company);
+    const std::string cnpj = doc.size() == 14 ? doc : std::string();
+    const std::string cpf = doc.size() == 11 ? doc : std::string();
     const std::string nome = text::trim(member(company, "razaoSocial"));
     const std::string uf = text::trim(member(company, "uf"));
     if (contribuicoes)
         lines.push_back("|0000|006|0|||" + ddmmyyyy(start) + "|" + ddmmyyyy(end) + "|" + nome + "|" + cnpj + "|" + uf +
                         "||||00|2|");
     else
-        lines.push_back("|0000|017|0|" + ddmmyyyy(start) + "|" + ddmmyyyy(end) + "|" + nome + "|" + cnpj + "||" + uf +
+        lines.push_back("|0000|017|0|" + ddmmyyyy(start) + "|" + ddmmyyyy(end) + "|" + nome + "|" + cnpj + "|" + cpf + "|" + uf +
                         "|" + text::digitsOnly(member(company, "inscEstadual")) + "||||A|1|");
     lines.push_back("|0001|1|");
     lines.push_back("|0990|3|");

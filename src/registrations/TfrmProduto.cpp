@@ -728,7 +728,8 @@ bool TfrmProduto::ProcessoEmAndamento() {
 
 void TfrmProduto::montarAcessorio() {
     auto* lay = new QVBoxLayout(pnlAcessorio);
-    lay->setContentsMargins(8, 0, 8, 0);
+    // Narrow side margins: the longest label fits the panel's fixed width.
+    lay->setContentsMargins(4, 0, 4, 0);
     const bool integrado = !config()->OrigemIntegracaoBaseProduto.empty();
     struct Acao {
         const char* nome;

@@ -66,7 +66,6 @@ void campos(Dataset& d, std::initializer_list<std::pair<const char*, FieldType>>
 
 TfrmExportarBalanca::TfrmExportarBalanca(QWidget* owner, ModoCriacao modo) : TfrmPadrao(owner, modo) {
     setWindowTitle(QString::fromUtf8("Exportar Balança"));
-    ExibirTitulo(QString::fromUtf8("Exportar Arquivo para Balança"));
     setWindowFlag(Qt::Dialog);
     resize(620, 380);
     auto* raiz = layoutPrincipal();
@@ -117,6 +116,12 @@ TfrmExportarBalanca::TfrmExportarBalanca(QWidget* owner, ModoCriacao modo) : Tfr
     connect(btnBuscarPlanilha, &QPushButton::clicked, this, &TfrmExportarBalanca::btnBuscarPlanilhaClick);
     connect(btnExportar, &QPushButton::clicked, this, &TfrmExportarBalanca::btnExportarClick);
     connect(btnOk, &QPushButton::clicked, this, &TfrmExportarBalanca::btnOkClick);
+}
+
+// The heading shows once the framework's creation has hidden the bar.
+void TfrmExportarBalanca::FormCreate() {
+    TfrmPadrao::FormCreate();
+    ExibirTitulo(QString::fromUtf8("Exportar Arquivo para Balança"));
 }
 
 bool TfrmExportarBalanca::Preparar() {

@@ -18,6 +18,7 @@ class TfrmExportarBalanca : public TfrmPadrao {
     Q_OBJECT
 public:
     explicit TfrmExportarBalanca(QWidget* owner, ModoCriacao modo = ModoCriacao::Create);
+    void FormCreate() override;
 
     // Fills the lists, restores the choices and shows the dialog modally;
     // false (and nothing shown) when the product units cannot be read.

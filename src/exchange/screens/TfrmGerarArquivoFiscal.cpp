@@ -7,6 +7,7 @@
 #include "app/TLoading.h"
 #include "data/classes/entidades/TClassMinhaEmpresa.h"
 #include "data/common/ExibirMensagem.h"
+#include "data/common/FuncoesApoio.h"
 #include "data/connection/TDmPrincipal.h"
 #include "data/modules/TDmConfiguracao.h"
 #include "data/modules/TDmMinhaEmpresa.h"
@@ -76,7 +77,6 @@ TfrmGerarArquivoFiscal::TfrmGerarArquivoFiscal(QWidget* owner, Tipo tipo, ModoCr
                          : tipo == Tipo::SpedFiscal ? "Gerar Sped Fiscal"
                                                     : "Gerar Sped Contribuições";
     setWindowTitle(QString::fromUtf8(titulo));
-    ExibirTitulo(QString::fromUtf8(titulo));
     setWindowFlag(Qt::Dialog);
     resize(tipo == Tipo::Sintegra ? 620 : 900, tipo == Tipo::Sintegra ? 440 : 640);
 
@@ -150,6 +150,8 @@ void TfrmGerarArquivoFiscal::FormCreate() {
         PermissaoAcesso(QStringLiteral("MinhaEmpresa"), nullptr, kTabelaMinhaEmpresa, 1, QStringLiteral("MinhaEmpresa"),
                         true, true, true, false);
     TfrmPadrao::FormCreate();
+    // The heading shows once the framework's creation has hidden the bar.
+    ExibirTitulo(windowTitle());
 }
 
 void TfrmGerarArquivoFiscal::montarSintegra(QWidget* pai) {
@@ -252,7 +254,9 @@ void TfrmGerarArquivoFiscal::montarContador(QWidget* pagina) {
     auto* empresa = new QGroupBox(QStringLiteral("Dados da Empresa"), pagina);
     empresa->setObjectName(QStringLiteral("grpEmpresa"));
     auto* fe = new QGridLayout(empresa);
-    edtCnpjCpf = edit(empresa, "edtCnpjCpf", 18);
+    // Shown with its mask and never linked to the record, so the save sends
+    // the company's document as it is stored.
+    edtCnpjCpf = edit(empresa, "edtEmpresaCnpjCpf", 18);
     edtRazaoSocial = edit(empresa, "edtRazaoSocial", 100);
     edtInscEstadual = edit(empresa, "edtInscEstadual", 20);
     for (QLineEdit* e : {edtCnpjCpf, edtRazaoSocial, edtInscEstadual}) {
@@ -407,7 +411,8 @@ void TfrmGerarArquivoFiscal::CarregarDadosContador() {
     bdsPadrao->setDataSet(&t);
     VincularCamposEdicao(kTabelaMinhaEmpresa, QString(), bdsPadrao);
     empresaCarregada_ = true;
-    AtribuirMascaraCnpj(edtCnpjCpf);
+    edtCnpjCpf->setText(QString::fromStdString(
+        TFuncoesApoio::MascaraCnpjCpf(text::trim(t.fieldByName("CnpjCpf").asString()))));
     AtribuirMascaraCnpj(edtContador_Cnpj);
     AtribuirMascaraCpf(edtContador_Cpf);
     AtribuirMascaraCep(edtContador_CEP);

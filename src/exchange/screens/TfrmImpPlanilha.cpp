@@ -32,8 +32,6 @@ const QString kFiltro = QStringLiteral("Excel (*.xlsx *.xls);;Todos (*)");
 
 TfrmImpPlanilha::TfrmImpPlanilha(QWidget* owner, ModoCriacao modo, Tipo tipo) : TfrmPadrao(owner, modo), tipo_(tipo) {
     setWindowTitle(QStringLiteral("Importar Planilha"));
-    ExibirTitulo(tipo == Tipo::Produtos ? QStringLiteral("Importar Planilha de Produtos")
-                                        : QStringLiteral("Importar Planilha de Empresas"));
     setWindowFlag(Qt::Dialog);
     resize(640, 240);
     auto* raiz = layoutPrincipal();
@@ -93,6 +91,13 @@ TfrmImpPlanilha::TfrmImpPlanilha(QWidget* owner, ModoCriacao modo, Tipo tipo) : 
                     break;
                 }
             });
+}
+
+// The heading shows once the framework's creation has hidden the bar.
+void TfrmImpPlanilha::FormCreate() {
+    TfrmPadrao::FormCreate();
+    ExibirTitulo(tipo_ == Tipo::Produtos ? QStringLiteral("Importar Planilha de Produtos")
+                                         : QStringLiteral("Importar Planilha de Empresas"));
 }
 
 TfrmImpPlanilha::~TfrmImpPlanilha() = default;

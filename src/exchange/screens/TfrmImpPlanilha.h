@@ -22,6 +22,7 @@ public:
     enum class Tipo { Produtos, Empresas };
     TfrmImpPlanilha(QWidget* owner, ModoCriacao modo = ModoCriacao::Create, Tipo tipo = Tipo::Produtos);
     ~TfrmImpPlanilha() override;
+    void FormCreate() override;
 
     void btnBuscarPlanilhaClick();
     void btnImportarClick();

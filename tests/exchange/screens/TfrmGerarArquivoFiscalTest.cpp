@@ -1,4 +1,6 @@
 #include "exchange/screens/TfrmGerarArquivoFiscal.h"
+#include "exchange/screens/TfrmExportarBalanca.h"
+#include "exchange/screens/TfrmImpPlanilha.h"
 
 #include "app/ServicosTela.h"
 #include "app/TEsperaProcesso.h"
@@ -15,12 +17,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <type_traits>
 #include <sstream>
 
@@ -41,7 +46,7 @@ protected:
         TFuncoesApoio::GravarConfiguracao("CONSULTAS PUBLICAS", "HOST CEP", consultas->host());
         TFuncoesApoio::GravarConfiguracao("CONSULTAS PUBLICAS", "CA CONSULTAS", consultas->caPem().string());
         empresa = inserir("MinhaEmpresa", {{"razaoSocial", "Loja da Ana Ltda"},
-                                           {"cnpjCpf", "11.444.777/0001-61"},
+                                           {"cnpjCpf", "11444777000161"},
                                            {"inscEstadual", "110.042.490.114"},
                                            {"uf", "SP"},
                                            {"contador_Nome", "Escritório Antigo"}});
@@ -173,6 +178,8 @@ TEST_F(TfrmGerarArquivoFiscalTest, FebruarySintegraRecalculatesStockFirstThenGen
         EXPECT_EQ(l.back(), '\r');
         EXPECT_EQ(l.size(), 127u) << l;
         EXPECT_EQ(l.substr(0, 2), n == 0 ? "10" : n == 1 ? "11" : "90");
+        if (n != 1)
+            EXPECT_EQ(l.substr(2, 14), "11444777000161") << "the own company's CNPJ";
         ++n;
     }
     EXPECT_EQ(n, 3);
@@ -211,6 +218,8 @@ TEST_F(TfrmGerarArquivoFiscalTest, SpedSettingsRoundTripWithTheirDefaults) {
         ASSERT_TRUE(gerar(*f));
         EXPECT_FALSE(f->ArquivoGerado().empty());
         EXPECT_EQ(pedidos("GET GerarSpedFiscal/").back(), "GET GerarSpedFiscal/datai=2024-04-01&dataf=2024-04-30&databasecliente=1&");
+        EXPECT_EQ(ler(f->ArquivoGerado()).substr(0, 88),
+                  "|0000|017|0|01042024|30042024|Loja da Ana Ltda|11444777000161||SP|110042490114||||A|1|\r\n");
     }
     {
         auto c = abrir<TfrmGerarSpedPisCofins>();
@@ -251,7 +260,7 @@ TEST_F(TfrmGerarArquivoFiscalTest, AFailedStartShowsItsReasonOnceAndNothingIsPol
 TEST_F(TfrmGerarArquivoFiscalTest, AccountantDataAreSavedIntoTheOwnCompanyBeforeTheGeneration) {
     auto f = abrir<TfrmGerarSpedFiscal>();
     EXPECT_EQ(f->edtRazaoSocial->text(), "Loja da Ana Ltda");
-    EXPECT_EQ(f->edtCnpjCpf->text(), "11.444.777/0001-61");
+    EXPECT_EQ(f->edtCnpjCpf->text(), "11.444.777/0001-61") << "stored as digits, shown masked";
     EXPECT_EQ(f->edtInscEstadual->text(), "110.042.490.114");
     EXPECT_TRUE(f->edtRazaoSocial->isReadOnly());
     EXPECT_EQ(f->edtContador_Nome->text(), QString::fromUtf8("Escritório Antigo"));
@@ -302,6 +311,7 @@ TEST_F(TfrmGerarArquivoFiscalTest, AccountantDataAreSavedIntoTheOwnCompanyBefore
     EXPECT_EQ(t.fieldByName("Contador_Cidade").asString(), "São Paulo");
     EXPECT_EQ(t.fieldByName("Contador_Uf").asString(), "SP");
     EXPECT_EQ(t.fieldByName("RazaoSocial").asString(), "Loja da Ana Ltda") << "the company itself is untouched";
+    EXPECT_EQ(t.fieldByName("CnpjCpf").asString(), "11444777000161");
 
     // The other SPED form edits the same record.
     auto c = abrir<TfrmGerarSpedPisCofins>();
@@ -371,6 +381,34 @@ TEST_F(TfrmGerarArquivoFiscalTest, DesenhaAsTresTelas) {
     foto(*c, QStringLiteral("exp-sped-contribuicoes.png"));
     c->tbcSped->setCurrentIndex(1);
     foto(*c, QStringLiteral("exp-sped-contribuicoes-contador.png"));
+}
+
+TEST_F(TfrmGerarArquivoFiscalTest, EachExchangeDialogShowsItsHeading) {
+    struct Caso {
+        std::function<TfrmPadrao*()> criar;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {[] { return CriarFormulario<TfrmGerarSintegra>(nullptr, ModoCriacao::Create); }, "Gerar SINTEGRA"},
+        {[] { return CriarFormulario<TfrmGerarSpedFiscal>(nullptr, ModoCriacao::Create); }, "Gerar Sped Fiscal"},
+        {[] { return CriarFormulario<TfrmGerarSpedPisCofins>(nullptr, ModoCriacao::Create); },
+         "Gerar Sped Contribuições"},
+        {[] { return CriarFormulario<TfrmExportarBalanca>(nullptr, ModoCriacao::Create); },
+         "Exportar Arquivo para Balança"},
+        {[] { return CriarFormulario<TfrmImpPlanilha>(nullptr, ModoCriacao::Create); },
+         "Importar Planilha de Produtos"},
+        {[] { return CriarFormulario<TfrmEmpresaImpPlanilha>(nullptr, ModoCriacao::Create); },
+         "Importar Planilha de Empresas"},
+    };
+    for (const auto& c : casos) {
+        std::unique_ptr<TfrmPadrao> f(c.criar());
+        auto* barra = f->findChild<QFrame*>(QStringLiteral("rtgFrmPadraoTitulo"));
+        ASSERT_NE(barra, nullptr) << c.titulo;
+        EXPECT_FALSE(barra->isHidden()) << c.titulo;
+        auto* rotulo = barra->findChild<QLabel*>();
+        ASSERT_NE(rotulo, nullptr) << c.titulo;
+        EXPECT_EQ(rotulo->text(), QString::fromUtf8(c.titulo));
+    }
 }
 
 } // namespace
