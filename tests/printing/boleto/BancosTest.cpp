@@ -42,6 +42,8 @@ void conferir(const CasoNossoNumero& c) {
 //   DAC example: agency 0057, account 12345-7, wallet 110, number 12345678-8.
 // - Sicoob, the layout for beneficiaries who print their own slips, "Nosso
 //   Número": cooperative 0001, client 1-9, number 21 gives 21-8.
+// - Santander, remainder 1: the digit the bank itself gave a homologated slip,
+//   400000192433 gives 0 (reported in the thread that quotes the manual).
 // The other rows follow the same rules by hand: the remainders that give the
 // banks' special digits (Santander 0 and 1, Bradesco "P" and 0, BB "X" and 0).
 TEST(NossoNumeroBanco, DigitosDosManuais) {
@@ -66,6 +68,7 @@ TEST(NossoNumeroBanco, DigitosDosManuais) {
     sicoob0.nossoNumero = "5";
     const CasoNossoNumero casos[] = {
         {dados("033", "101", "566612457800"), "566612457800", "2", "566612457800-2"},
+        {dados("033", "101", "400000192433"), "400000192433", "0", "400000192433-0"}, // remainder 1
         {dados("033", "101", "6"), "000000000006", "0", "000000000006-0"}, // remainder 1
         {dados("033", "101", "5"), "000000000005", "1", "000000000005-1"}, // remainder 10
         {dados("237", "19", "2"), "00000000002", "8", "19/00000000002-8"},
