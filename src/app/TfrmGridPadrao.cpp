@@ -106,6 +106,7 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, ModoCriacao modo) : TfrmPadrao(ow
     }());
     lc->addWidget(pnlGridCabecalho);
     lc->addWidget(lvwListagem, 1);
+    connect(lvwListagem, &TListView::itemClickEx, this, [this](int, QPoint) { lvwListagemItemClick(); });
     rolagem->setWidget(conteudo);
     ld->addWidget(rolagem, 1);
     pnlGridLateral = new QWidget(pnlDados);
@@ -321,6 +322,11 @@ void TfrmGridPadrao::PosicionaTabelaPrincipal() {
     lvwListagem->setItemIndex(0);
     t->first();
     TExibirMensagem::Exibir(kUnidade, "Alerta#Erro ao Sincronizar Tabela com Visualização.");
+}
+
+void TfrmGridPadrao::lvwListagemItemClick() {
+    PosicionaTabelaPrincipal();
+    ItemListagemSelecionado(lvwListagem, lvwListagem->Selected(), lvwListagem->objectName());
 }
 
 void TfrmGridPadrao::AtivarPaginacao(int registros) {

@@ -85,6 +85,9 @@ public:
     void ControlarModoEdicao(bool Editando, bool SomenteVisualizar, QTabWidget* tbc);
     void HabilitarListagem(bool Habilitar);
     void PosicionaTabelaPrincipal();
+    // A click on a row of the list: the main table follows it and the screen's
+    // selection hook runs, as it does after every fill.
+    void lvwListagemItemClick();
     void AtivarPaginacao(int registros);
     // Lookup: by value and/or a modal pick (see the lookup rules of the form).
     bool CarregarGridPadrao(bool localiza, bool Mostrar, const QString& CampoTabela, const QString& CampoConsulta,

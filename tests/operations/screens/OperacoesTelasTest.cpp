@@ -396,6 +396,14 @@ TEST_F(OperacoesTelasTest, ABatchOfChequesIsOfOnePartyAndAnExecutedChequeIsLocke
     f->lvwListagem->setItemIndex(0);
     f->PosicionaTabelaPrincipal();
     EXPECT_EQ(f->ValidarAlteracao(true, false).toStdString(), "");
+
+    // The button follows a row clicked with the mouse.
+    f->show();
+    f->btnExecRecup->hide();
+    const QRect r = f->lvwListagem->visualRect(f->lvwListagem->model()->index(1, 0));
+    QTest::mouseClick(f->lvwListagem->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(f->btnExecRecup->isVisible());
+    EXPECT_EQ(f->btnExecRecup->text().toStdString(), "Executar Cheque");
 }
 
 // Three cheques in a batch, one of them left without its branch in the

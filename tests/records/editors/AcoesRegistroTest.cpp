@@ -118,6 +118,20 @@ protected:
         const QPoint p = l->visualRect(i).topLeft() + QPoint(chk->X + chk->Largura / 2, chk->Y + chk->Altura / 2);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
     }
+    // A mouse click on the row itself, away from its check mark.
+    void clicarLinha(TfrmRegistroCompleto& f, std::int64_t ref) {
+        TListView* l = f.lvwListagem;
+        for (int i = 0; i < l->model()->rowCount(); ++i) {
+            const QModelIndex x = l->model()->index(i, 0);
+            if (x.data(RoleTag).toLongLong() != ref)
+                continue;
+            l->scrollTo(x);
+            const QRect r = l->visualRect(x);
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 300, r.center().y()));
+            return;
+        }
+        ADD_FAILURE() << "linha " << ref;
+    }
     bool marcaNaTela(TfrmRegistroCompleto& f, std::int64_t ref) {
         TListView* l = f.lvwListagem;
         for (int i = 0; i < l->model()->rowCount(); ++i) {
@@ -192,6 +206,35 @@ TEST_F(AcoesRegistroTest, ParcelaPagaEmParteETomadaDeVolta) {
     EXPECT_EQ(linha(p1)["executado"], "Não");
     EXPECT_EQ(linha(p1)["valorTotal"], 50);
     EXPECT_EQ(grupo(venda).size(), 2u);
+}
+
+// Clicking a row with the mouse puts the buttons on that row: a paid
+// installment offers to take the payment back, an open one to pay it.
+TEST_F(AcoesRegistroTest, UmCliqueNaLinhaPoeOsBotoesNela) {
+    const std::int64_t venda = gravar(2, 50, clienteMaria);
+    const auto rows = grupo(venda);
+    const std::int64_t p1 = rows[0]["referencia"], p2 = rows[1]["referencia"];
+    auto f = abrir();
+    listar(*f, "parcela_Ref=" + std::to_string(venda) + "&");
+    auto& a = f->Acoes();
+    clicarLinha(*f, p1);
+    EXPECT_EQ(a.btnExecRecup->text().toStdString(), "Executar Pgto");
+    botao(*f, "btnExecRecup")->click();
+    ASSERT_TRUE(a.pnlExecucaoPagamento->isVisible());
+    botao(*f, "btnExecucaoPagamentoOK")->click();
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    listar(*f, "parcela_Ref=" + std::to_string(venda) + "&");
+    clicarLinha(*f, p1);
+    EXPECT_EQ(a.btnExecRecup->text().toStdString(), "Recuperar Pgto");
+    EXPECT_EQ(a.lblbtnFechamentoConta->text().toStdString(), "Fechamento de Conta");
+    clicarLinha(*f, p2);
+    EXPECT_EQ(a.btnExecRecup->text().toStdString(), "Executar Pgto");
+    clicarLinha(*f, p1);
+    responder(DialogResult::Yes);
+    botao(*f, "btnExecRecup")->click();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Deseja realmente recuperar este pagamento?",
+                                                  "Recuperação de pagamento realizada com sucesso."}));
+    EXPECT_EQ(linha(p1)["executado"], "Não");
 }
 
 // Checked rows: the sums, the multiple payment, C with D, a closing made and undone.
