@@ -728,6 +728,11 @@ bool TfrmNFCe::TeclaSolta(QObject* alvo, QKeyEvent* e) {
     // A focused button takes Space as buttons do (the check list's start).
     if (e->key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(alvo))
         return false;
+    // The product lookup's search and list narrow, sell and close on their
+    // own key releases.
+    if (auto* consulta = fRegistroProduto_ ? fRegistroProduto_->fProdutoConsulta() : nullptr;
+        consulta && (alvo == consulta->campoBusca() || alvo == consulta->grade()))
+        return false;
     auto& u = *ui_;
     const TeclaCheckout t = teclaDe(e->key());
     const bool enter = t == TeclaCheckout::Enter, esc = t == TeclaCheckout::Esc;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -371,6 +372,44 @@ TEST_F(CheckoutTeste, TypedItemsGoToTheTapeAndTheTotals) {
     digitar("999999\r");
     EXPECT_EQ(u.MemoListaProdutos->toPlainText().count('\n'), 3);
     EXPECT_FALSE(textos().empty());
+}
+
+// "+" opens the product lookup: what is typed in its search narrows the list
+// (a bar code or part of a description), Enter sells the row found, Esc
+// closes it without selling.
+TEST_F(CheckoutTeste, TheProductLookupFindsByBarCodeAndDescription) {
+    abrirNaVenda();
+    auto rotulos = [this] {
+        std::vector<std::string> r;
+        auto* grade = tela->findChild<QAbstractItemView*>(QStringLiteral("lgdProduto"));
+        for (int l = 0; grade && l < grade->model()->rowCount(); ++l)
+            r.push_back(grade->model()->index(l, 1).data().toString().toStdString());
+        return r;
+    };
+    auto* busca = tela->findChild<QLineEdit*>(QStringLiteral("edtProdutoConsulta"));
+    ASSERT_NE(busca, nullptr);
+    digitar("+");
+    ASSERT_TRUE(tela->PainelVisivel(PainelCheckout::ProdutoConsulta));
+    EXPECT_EQ(rotulos().size(), 9u) << "the active products";
+    QTest::keyClicks(busca, "7891000200209");
+    EXPECT_EQ(rotulos(), std::vector<std::string>{"FEIJAO CARIOCA 1KG"});
+    apertar(busca, Qt::Key_Return);
+    EXPECT_FALSE(tela->PainelVisivel(PainelCheckout::ProdutoConsulta));
+    const auto& u = tela->ui();
+    EXPECT_EQ(u.MemoListaProdutos->toPlainText().toStdString(),
+              "1)Produto : 10  FEIJAO CARIOCA 1KG\n"
+              "                        Quant : 1,000 * 7,49 = 7,49");
+
+    digitar("+");
+    ASSERT_TRUE(tela->PainelVisivel(PainelCheckout::ProdutoConsulta));
+    busca->clear();
+    QTest::keyClicks(busca, "kg");
+    EXPECT_EQ(rotulos(), (std::vector<std::string>{"ARROZ TIPO 1 5KG", "FEIJAO CARIOCA 1KG", "PRESUNTO KG",
+                                                   "QUEIJO PRATO KG", "SABAO EM PO 1KG"}));
+    apertar(busca, Qt::Key_Escape);
+    EXPECT_FALSE(tela->PainelVisivel(PainelCheckout::ProdutoConsulta));
+    EXPECT_EQ(u.MemoListaProdutos->toPlainText().count('\n'), 1) << "nothing more sold";
+    EXPECT_TRUE(fechou.empty());
 }
 
 TEST(TfrmRegistroParcelaConsulta, ReportsTheChoiceOnceAndNeverWithoutARow) {
