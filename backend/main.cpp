@@ -62,7 +62,8 @@ const char* const kUsage =
 
 Options parseArgs(int argc, char** argv)
 {
-    static const char* const withValue[] = {"dados", "porta-base", "cnpj", "nome", "login", "cidade", "uf", "ambiente"};
+    static const char* const withValue[] = {"dados", "porta-base", "cnpj",   "nome",    "login",  "cidade",
+                                            "uf",    "ambiente",   "tabela", "arquivo", "empresa"};
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -1,8 +1,13 @@
 #include "backend/FiscalSeeds.h"
 #include "tests/backend/BackendFixture.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
+
+#include <sys/wait.h>
 
 namespace qv::backend::test {
 namespace {
@@ -114,6 +119,42 @@ TEST_F(FiscalTablesTest, ImportaTabelasOficiaisBaixadas)
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "Nenhuma linha da tabela foi reconhecida no arquivo " + vazio.string());
     EXPECT_FALSE(importReferenceTable(*service, store, "Produto", txt));
+}
+
+// The command line loads a downloaded table into one company while the
+// server has the same data folder open; without a file it shows the usage.
+TEST_F(FiscalTablesTest, OComandoImportarTabelaCarregaAEmpresaIndicada) {
+    auto ana = login("ana@loja.com.br");
+    auto bia = login("bia@outra.com.br");
+    const auto programa =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "quorvel-backend";
+    ASSERT_TRUE(std::filesystem::exists(programa)) << programa;
+    const auto saida = dir.path() / "saida.txt";
+    auto rodar = [&](const std::string& argumentos) {
+        const std::string linha = "'" + programa.string() + "' importar-tabela --dados '" +
+                                  dir.path().string() + "' " + argumentos + " > '" + saida.string() +
+                                  "' 2>&1";
+        const int r = std::system(linha.c_str());
+        std::ifstream in(saida);
+        std::stringstream texto;
+        texto << in.rdbuf();
+        return std::make_pair(WIFEXITED(r) ? WEXITSTATUS(r) : -1, texto.str());
+    };
+    const auto txt = dir.path() / "ncm.txt";
+    std::ofstream(txt) << "22021000;Águas minerais\n10063021;Arroz\n";
+    const auto [codigo, texto] =
+        rodar("--tabela Ncm --arquivo '" + txt.string() + "' --empresa " + std::to_string(ana.refCliente));
+    EXPECT_EQ(codigo, 0) << texto;
+    EXPECT_EQ(texto, "Empresa " + std::to_string(ana.refCliente) + ": 2 linhas de Ncm\n");
+    auto ncm = porCodigo(get(ana, "Ncm/databasecliente=" + ana.db() + "&").json(), "codigo");
+    EXPECT_EQ(ncm.size(), 2u);
+    EXPECT_EQ(ncm["22021000"]["descricao"], "Águas minerais");
+    const auto outra = get(bia, "Ncm/databasecliente=" + bia.db() + "&");
+    EXPECT_EQ(outra.body, "\"Sem registros!\"") << "the other company untouched";
+
+    const auto [semArquivo, uso] = rodar("--tabela Ncm");
+    EXPECT_EQ(semArquivo, 2);
+    EXPECT_NE(uso.find("importar-tabela [--dados PASTA] --tabela"), std::string::npos) << uso;
 }
 
 } // namespace
