@@ -110,23 +110,41 @@ bool seedPointOfSaleDemo(BackendService& service, CompanyStore& store, const Com
                  {"TipoNotaFiscal", "Venda;"}});
 
         // Typed by their reference at the register; NCM codes of the
-        // Mercosur nomenclature.
+        // Mercosur nomenclature, also put in the company's NCM table so
+        // that a demo product can be changed and saved again (the full
+        // table is loaded with importar-tabela).
         struct Produto {
             const char* descricao;
             const char* ncm;
+            const char* descricaoNcm;
             const char* unidade;
             const char* venda;
             const char* custo;
         };
         const auto& produtos = tabela(service, "produto");
+        const auto& ncms = tabela(service, "ncm");
         std::int64_t arroz = 0;
-        for (const Produto& p : {Produto{"ARROZ BRANCO TIPO 1 5KG", "10063021", "UN", "25.90", "12.95"},
-                                 Produto{"CAFE TORRADO E MOIDO 500G", "09012100", "UN", "18.49", "9.25"},
-                                 Produto{"ACUCAR CRISTAL 1KG", "17019900", "UN", "4.99", "2.50"},
-                                 Produto{"LEITE UHT INTEGRAL 1L", "04012010", "UN", "5.69", "2.85"},
-                                 Produto{"MACARRAO ESPAGUETE 500G", "19021900", "UN", "4.29", "2.15"},
-                                 Produto{"PAO FRANCES KG", "19059090", "KG", "16.90", "8.45"},
-                                 Produto{"BANANA PRATA KG", "08039000", "KG", "7.99", "4.00"}}) {
+        for (const Produto& p :
+             {Produto{"ARROZ BRANCO TIPO 1 5KG", "10063021",
+                      "Arroz semibranqueado ou branqueado, não parboilizado, polido ou brunido", "UN",
+                      "25.90", "12.95"},
+              Produto{"CAFE TORRADO E MOIDO 500G", "09012100", "Café torrado, não descafeinado", "UN",
+                      "18.49", "9.25"},
+              Produto{"ACUCAR CRISTAL 1KG", "17019900",
+                      "Outros açúcares de cana ou de beterraba, no estado sólido", "UN", "4.99", "2.50"},
+              Produto{"LEITE UHT INTEGRAL 1L", "04012010",
+                      "Leite UHT (Ultra High Temperature), com teor de gordura superior a 1 % mas não "
+                      "superior a 6 %",
+                      "UN", "5.69", "2.85"},
+              Produto{"MACARRAO ESPAGUETE 500G", "19021900",
+                      "Outras massas alimentícias não cozidas, nem recheadas, nem preparadas de outro modo",
+                      "UN", "4.29", "2.15"},
+              Produto{"PAO FRANCES KG", "19059090",
+                      "Outros produtos de padaria, pastelaria ou da indústria de bolachas e biscoitos", "KG",
+                      "16.90", "8.45"},
+              Produto{"BANANA PRATA KG", "08039000", "Bananas frescas ou secas, exceto bananas-da-terra",
+                      "KG", "7.99", "4.00"}}) {
+            incluir(ncms, {{"Codigo", p.ncm}, {"Descricao", p.descricaoNcm}});
             const std::int64_t ref = incluir(produtos, {{"DataCadastro", quando},
                                                         {"Descricao", p.descricao},
                                                         {"Venda", p.venda},

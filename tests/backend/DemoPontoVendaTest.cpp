@@ -84,6 +84,11 @@ TEST_F(DemoPontoVendaTest, TheDemoCompanyCanSellOnceSeededAndIsSeededOnce) {
     for (const auto& p : produtos.json()) {
         EXPECT_EQ(p["tributacao_Ref"], regra) << p["descricao"];
         EXPECT_EQ(p["ncm"].get<std::string>().size(), 8u) << p["descricao"];
+        // The product screen's save check finds it.
+        auto ncm =
+            get(ana, "Ncm/codigo=" + p["ncm"].get<std::string>() + "&databasecliente=" + ana.db() + "&");
+        ASSERT_EQ(ncm.status, 200) << ncm.body;
+        EXPECT_EQ(ncm.json().size(), 1u) << p["descricao"] << " " << ncm.body;
     }
 
     auto clientes = get(ana, "Empresa/status=Ativo&databasecliente=" + ana.db() + "&");
