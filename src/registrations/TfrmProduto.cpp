@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qv {
@@ -776,11 +777,14 @@ void TfrmProduto::montarAcessorio() {
          },
          vx},
     };
+    int largura = pnlAcessorio->minimumWidth();
     for (const Acao& a : acoes) {
         auto* b = new QPushButton(QString::fromUtf8(a.texto), pnlAcessorio);
         b->setObjectName(QString::fromLatin1(a.nome));
         b->setVisible(!a.oculto);
         lay->addWidget(b);
+        // The panel widens to its longest caption rather than cut it.
+        largura = std::max(largura, b->sizeHint().width() + 16);
         // A second click while the action runs is ignored.
         connect(b, &QPushButton::clicked, this, [b, f = a.fazer] {
             if (b->property("Tag").toInt() != 0)
@@ -791,6 +795,7 @@ void TfrmProduto::montarAcessorio() {
         });
     }
     lay->addStretch(1);
+    pnlAcessorio->setFixedWidth(largura);
 }
 
 void TfrmProduto::lblbtnDuplicarProdutoClick() {

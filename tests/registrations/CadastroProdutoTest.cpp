@@ -551,6 +551,21 @@ TEST_F(CadastroProdutoTest, EstoqueSerieDoProdutoSelecionado) {
     }
 }
 
+// Each side button shows its whole caption.
+TEST_F(CadastroProdutoTest, BotoesLateraisComOTextoInteiro) {
+    updateConfig([](TConfig& c) { c.ExibirPrecoSugerido = true; });
+    auto f = abrir();
+    f->show();
+    QApplication::processEvents();
+    const auto botoes = f->pnlAcessorio->findChildren<QPushButton*>();
+    ASSERT_GE(botoes.size(), 9);
+    for (QPushButton* b : botoes) {
+        if (b->isVisibleTo(f.get()))
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    updateConfig([](TConfig& c) { c.ExibirPrecoSugerido = false; });
+}
+
 TEST_F(CadastroProdutoTest, SemDadosFiscaisQuandoAEmpresaPermite) {
     updateConfig([](TConfig& c) { c.PermitirProdutoSemDadosFiscais = "S"; });
     auto f = abrir();
