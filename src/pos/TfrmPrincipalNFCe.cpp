@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -102,6 +103,10 @@ void TfrmPrincipalNFCe::setLogin(TfrmLogin* login) {
         ui_->lblEmpresa->setText(selecionada >= 0 && selecionada < empresas.size() ? empresas[selecionada] : QString());
         if (!primeiro)
             return;
+        // A desktop without a window manager that maximises keeps the size:
+        // never larger than the screen, so the totals on the right stay in sight.
+        if (QScreen* tela = screen())
+            resize(size().boundedTo(tela->availableGeometry().size()));
         showMaximized();
         FormShow();
     };
