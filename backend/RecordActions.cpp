@@ -103,8 +103,9 @@ Reply issueRestrictions(BackendService& service, Call& call)
         return results({});
     std::int64_t group = memberInt(rows.front(), "parcela_Ref");
     std::vector<std::string> restrictions;
-    if (liveRows(service, call, "registro_item", {{"registro_Ref", true, group, {}}}).empty())
-        restrictions.push_back("Registro sem produtos");
+    // A record without products is not refused: its NF page registers a
+    // document issued elsewhere (an electricity bill, a service), which is
+    // never sent to SEFAZ.
     for (const auto& nf : liveRows(service, call, "notafiscal", {{"registro_Ref", true, group, {}}}))
         if (text::iequals(textOf(nf, "status"), "Emitida"))
             restrictions.push_back("Nota Fiscal já emitida");

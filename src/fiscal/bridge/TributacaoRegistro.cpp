@@ -31,8 +31,24 @@ Result<TotaisNotaFiscal> TributarRegistroNF(TClassRegistroCompleto& registro, co
     }
     registro.ListaRNotaFiscal.destroy();
     TClassRNotaFiscal& h = registro.ListaRNotaFiscal.add(std::move(nf));
-    if (contexto.modeloNF == "SS")
-        return TotaisNotaFiscal{};
+    if (contexto.modeloNF == "SS") {
+        // Issued elsewhere and only registered: nothing is calculated; the
+        // ICMS is the typed base times the typed rate, the total the record's.
+        Currency total = registro.ListaRegistro.empty() ? Currency() : registro.ListaRegistro[0].ValorOriginal;
+        if (total.isZero())
+            for (const auto& p : registro.ListaRegistro)
+                total += p->Valor + p->Frete + p->Despesa;
+        total -= desconto;
+        TNotaFiscalClass objeto;
+        objeto.Valor_Total_NF = total;
+        const TotaisNotaFiscal t =
+            CarregarTotais(objeto, ServicoIcms{Currency::fromDoubleHalfAwayFromZero(h.BaseCalculo_Icms_Servico),
+                                               Currency::fromDoubleHalfAwayFromZero(h.Aliquota_ICMS_Servico), total});
+        h.Valor_Total_Base_ICMS = t.Valor_Total_Base_ICMS.toDouble();
+        h.Valor_Total_ICMS = t.Valor_Total_ICMS.toDouble();
+        h.ValorTotal = t.ValorTotal;
+        return t;
+    }
     RatearDescontoFreteDespesa(registro);
     try {
         const auto tabelas = leitor(registro, contexto.ufDestinatario.empty() ? empresa.Uf : contexto.ufDestinatario);

@@ -21,7 +21,9 @@ class TClassRNotaFiscal;
 // lines, each line takes its CFOP and rates from its rule for the
 // recipient's state, the taxes are calculated and the header gets the
 // totals. The same pass the point of sale runs, with the page's context.
-// `avisos` gets the CFOP warnings. An "SS" document is not calculated.
+// `avisos` gets the CFOP warnings. An "SS" document is not calculated: its
+// ICMS base and value come from the header's typed service base and rate,
+// its total from the record (its original value less the discounts).
 Result<TotaisNotaFiscal> TributarRegistroNF(TClassRegistroCompleto& registro, const TClassRNotaFiscal& cabecalho,
                                             const nfce::TDadosMinhaEmpresa& empresa,
                                             const nfce::ContextoTributacao& contexto, DateTime hoje,

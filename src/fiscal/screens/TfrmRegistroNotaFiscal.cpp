@@ -15,6 +15,7 @@
 #include "fiscal/bridge/TDmRegistroFiscal.h"
 #include "fiscal/bridge/TributacaoRegistro.h"
 #include "fiscal/screens/TfrmLogNFe.h"
+#include "fiscal/tax/ExactValue.h"
 #include "nfce/ImpostosVenda.h"
 #include "nfce/TabelasFiscaisVenda.h"
 #include "platform/Clock.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,6 +85,26 @@ void listaInteira(QComboBox* c) {
     c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 24);
 }
 
+// A typed amount ("1.234,56" or "1234,56"); anything unreadable is zero.
+Currency valorDigitado(const QLineEdit* e) {
+    std::string t = ss(e->text().trimmed());
+    if (t.find(',') != std::string::npos)
+        t = text::replaceAll(t, ".", "");
+    return brazilian::parseCurrency(t).value_or(Currency());
+}
+
+// A typed date dd/mm/aaaa.
+std::optional<DateTime> dataDigitada(const QString& t) {
+    const QStringList p = t.trimmed().split(QLatin1Char('/'));
+    bool d = false, m = false, a = false;
+    if (p.size() != 3)
+        return std::nullopt;
+    const int dia = p[0].toInt(&d), mes = p[1].toInt(&m), ano = p[2].toInt(&a);
+    if (!d || !m || !a || ano < 1900 || ano > 9999)
+        return std::nullopt;
+    return DateTime::fromDate(ano, mes, dia);
+}
+
 void selecionarPrimeiroCaractere(QComboBox* c, QChar ch) {
     for (int i = 0; i < c->count(); ++i)
         if (c->itemText(i).startsWith(ch)) {
@@ -136,6 +158,11 @@ void TfrmRegistroNotaFiscal::montarTela() {
     edtSerie = leitura("edtSerie", Rectangle3);
     edtNumero = leitura("edtNumero", Rectangle3);
     edtDataSaida = leitura("edtDataSaida", Rectangle3);
+    // Typed: nine digits at most (the validator; "na gravação" is longer).
+    edtNumero->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edtNumero));
+    edtSerie->setMaxLength(3);
+    edtDataSaida->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     lblDataSaida = rotulo(QString::fromUtf8("Data Saída"), Rectangle3);
     par(0, rotulo(QString::fromUtf8("Série"), Rectangle3), edtSerie);
     par(2, rotulo(QString::fromUtf8("Número"), Rectangle3), edtNumero);
@@ -157,6 +184,9 @@ void TfrmRegistroNotaFiscal::montarTela() {
     ++linha;
     // The identity SEFAZ gave a stored note; shown only when one is viewed.
     edtChave = leitura("edtChave", Rectangle3);
+    // Typed on a registered document: digits only, in groups of four or not.
+    edtChave->setMaxLength(54);
+    edtChave->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), edtChave));
     edtStatus = leitura("edtStatus", Rectangle3);
     lblChave = rotulo(QStringLiteral("Chave de Acesso"), Rectangle3);
     lblStatus = rotulo(QString::fromUtf8("Situação"), Rectangle3);
@@ -239,9 +269,73 @@ void TfrmRegistroNotaFiscal::montarTela() {
     g->addWidget(rotulo(QStringLiteral("Intermediador"), Rectangle3), linha, 0);
     g->addLayout(intermediador, linha, 1, 1, 3);
     par(4, rotulo(QStringLiteral("Frete por conta"), Rectangle3), cbxFretePorConta, 3);
+    ++linha;
+    // A utility bill registered by hand: the consumer's class, the
+    // connection and the voltage group its bill names.
+    GroupBoxServicos = new QGroupBox(QString::fromUtf8("Dados do Serviço"), Rectangle3);
+    GroupBoxServicos->setObjectName(QStringLiteral("GroupBoxServicos"));
+    cbxCodigo_Consumo = combo("cbxCodigo_Consumo",
+                              {QStringLiteral("01 - Comercial"), QString::fromUtf8("02 - Consumo Próprio"),
+                               QString::fromUtf8("03 - Iluminação Pública"), QStringLiteral("04 - Industrial"),
+                               QStringLiteral("05 - Poder Publico"), QStringLiteral("06 - Residencial"),
+                               QStringLiteral("07 - Rural"), QString::fromUtf8("08 - Serviço Público")},
+                              GroupBoxServicos);
+    cbxTipo_Ligacao = combo("cbxTipo_Ligacao",
+                            {QStringLiteral("1 - Consumo"), QString::fromUtf8("2 - Bifásico"),
+                             QString::fromUtf8("3 - Trifásico")},
+                            GroupBoxServicos);
+    // The voltage groups of the digital fiscal bookkeeping (EFD ICMS/IPI
+    // guide, record C500, field GRP_TENSAO), worded as this program has
+    // always worded them, each within the 50 characters the header keeps.
+    cbxGrupo_Tensao = combo("cbxGrupo_Tensao",
+                            {QString::fromUtf8("01 - A1 - Alta Tensão (230kV ou mais)"),
+                             QString::fromUtf8("02 - A2 - Alta Tensão (88 a 138kV)"),
+                             QString::fromUtf8("03 - A3 - Alta Tensão (69kV)"),
+                             QString::fromUtf8("04 - A3a - Alta Tensão (30kV a 44kV)"),
+                             QString::fromUtf8("05 - A4 - Alta Tensão (2,3kV a 25kV)"),
+                             QString::fromUtf8("06 - AS - Alta Tensão Subterrâneo"),
+                             QStringLiteral("07 - B1 - Residencial"),
+                             QStringLiteral("08 - B1 - Residencial Baixa Renda"),
+                             QStringLiteral("09 - B2 - Rural"),
+                             QString::fromUtf8("10 - B2 - Cooperativa de Eletrificação Rural"),
+                             QString::fromUtf8("11 - B2 - Serviço Público de Irrigação"),
+                             QStringLiteral("12 - B3 - Demais Classes"),
+                             QString::fromUtf8("13 - B4a - Iluminação Público - rede distribuição"),
+                             QString::fromUtf8("14 - B4b - Iluminação Público - bulbo lâmpada")},
+                            GroupBoxServicos);
+    lblTipo_Ligacao = rotulo(QString::fromUtf8("Tipo de Ligação"), GroupBoxServicos);
+    lblGrupo_Tensao = rotulo(QString::fromUtf8("Grupo de Tensão"), GroupBoxServicos);
+    auto* gs = new QHBoxLayout(GroupBoxServicos);
+    gs->setContentsMargins(6, 2, 6, 4);
+    gs->addWidget(rotulo(QStringLiteral("Classe de Consumo"), GroupBoxServicos));
+    gs->addWidget(cbxCodigo_Consumo, 2);
+    gs->addWidget(lblTipo_Ligacao);
+    gs->addWidget(cbxTipo_Ligacao, 1);
+    gs->addWidget(lblGrupo_Tensao);
+    gs->addWidget(cbxGrupo_Tensao, 3);
+    GroupBoxServicos->hide();
+    g->addWidget(GroupBoxServicos, linha, 0, 1, 8);
+    ++linha;
+    // The ICMS a registered document was charged, typed from it.
+    const auto editValor = [this](const char* nome) {
+        auto* e = new QLineEdit(Rectangle3);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(15);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
+        return e;
+    };
+    edtBaseCalculo_Icms_Servico = editValor("edtBaseCalculo_Icms_Servico");
+    edtAliquota_ICMS_Servico = editValor("edtAliquota_ICMS_Servico");
+    lblBaseCalculo_Icms_Servico = rotulo(QStringLiteral("Base ICMS"), Rectangle3);
+    lblAliquota_ICMS_Servico = rotulo(QStringLiteral("% ICMS"), Rectangle3);
+    par(0, lblBaseCalculo_Icms_Servico, edtBaseCalculo_Icms_Servico);
+    par(2, lblAliquota_ICMS_Servico, edtAliquota_ICMS_Servico);
+    mostrarIcmsServico(false);
     for (int coluna : {1, 3, 5, 7})
         g->setColumnStretch(coluna, 1);
-    for (QComboBox* c : {cbxTipoConsumidor, cbxPresencaConsumidor, cbxFretePorConta})
+    for (QComboBox* c : {cbxTipoConsumidor, cbxPresencaConsumidor, cbxFretePorConta, cbxCodigo_Consumo,
+                         cbxTipo_Ligacao, cbxGrupo_Tensao})
         listaInteira(c);
     raiz->addWidget(Rectangle3);
 
@@ -338,6 +432,101 @@ void TfrmRegistroNotaFiscal::montarTela() {
             [this](const QString& t) { nf_.TipoConsumidor = ss(t); });
     connect(cbxPresencaConsumidor, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { nf_.PresencaConsumidor = ss(t); });
+    connect(cbxCfopDescricao, &QComboBox::currentIndexChanged, this, [this] { AjustarCfopPrincipal(); });
+    connect(cbxCodigo_Consumo, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { nf_.Codigo_Consumo = ss(t); });
+    connect(cbxTipo_Ligacao, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { nf_.Tipo_Ligacao = ss(t); });
+    connect(cbxGrupo_Tensao, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { nf_.Grupo_Tensao = ss(t); });
+    for (QLineEdit* e : {edtBaseCalculo_Icms_Servico, edtAliquota_ICMS_Servico}) {
+        connect(e, &QLineEdit::textChanged, this, [this] { CalcularTotaisServico(); });
+        // Read back as kept, so what the page shows is what is saved.
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (!e->text().trimmed().isEmpty())
+                e->setText(qs(valorDigitado(e).toCommaString(2)));
+        });
+    }
+    connect(edtDataSaida, &QLineEdit::editingFinished, this, [this] {
+        if (edtDataSaida->isReadOnly())
+            return;
+        // A date that is not one keeps the one before.
+        if (auto d = dataDigitada(edtDataSaida->text()))
+            nf_.DataSaida = *d;
+        edtDataSaida->setText(dataTexto(nf_.DataSaida));
+    });
+}
+
+void TfrmRegistroNotaFiscal::AjustarCfopPrincipal() {
+    const int i = cbxCfopDescricao->currentIndex();
+    if (gravada_ || i < 0 || i >= static_cast<int>(listaCfop_.linhas.size()))
+        return;
+    const CfopCadastrado& c = *listaCfop_.linhas[static_cast<std::size_t>(i)];
+    nf_.Cfop_Ref = static_cast<std::int32_t>(c.Referencia);
+    nf_.Cfop_Desc = c.Descricao;
+    cbxCfopDescricao->setToolTip(qs(c.Descricao));
+    // A document issued elsewhere has its own series, number, date and key;
+    // an NF-e takes them from its CFOP's series when it is saved.
+    const bool registrado = ModeloNF == "SS";
+    for (QLineEdit* e : {edtSerie, edtNumero, edtDataSaida, edtChave}) {
+        e->setReadOnly(!registrado);
+        e->setEnabled(registrado || e->isEnabled());
+    }
+    cbxCfopDescricao->setEnabled(registrado);
+    lblChave->setVisible(registrado);
+    edtChave->setVisible(registrado);
+    nf_.Modelo = c.Modelo.empty() ? ModeloNF : c.Modelo;
+    for (QComboBox* u : {cbxCodigo_Consumo, cbxTipo_Ligacao, cbxGrupo_Tensao})
+        u->setCurrentIndex(-1);
+    nf_.Codigo_Consumo.clear();
+    nf_.Tipo_Ligacao.clear();
+    nf_.Grupo_Tensao.clear();
+    // Electricity (06), gas (28), water (29) and communication (66) bills.
+    const bool utilidade = registrado && text::contains(";06;28;29;66;", ";" + nf_.Modelo + ";");
+    const bool ligacao = utilidade && nf_.Modelo != "29";
+    GroupBoxServicos->setVisible(utilidade);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTipo_Ligacao, cbxTipo_Ligacao, lblGrupo_Tensao,
+                                                      cbxGrupo_Tensao})
+        w->setVisible(ligacao);
+    if (ligacao) {
+        cbxTipo_Ligacao->setCurrentIndex(0);
+        cbxGrupo_Tensao->setCurrentIndex(0);
+    }
+    mostrarIcmsServico(registrado);
+}
+
+void TfrmRegistroNotaFiscal::mostrarIcmsServico(bool visivel) {
+    for (QWidget* w : std::initializer_list<QWidget*>{lblBaseCalculo_Icms_Servico, edtBaseCalculo_Icms_Servico,
+                                                      lblAliquota_ICMS_Servico, edtAliquota_ICMS_Servico})
+        w->setVisible(visivel);
+}
+
+void TfrmRegistroNotaFiscal::CalcularTotaisServico() {
+    if (ModeloNF != "SS" || gravada_)
+        return;
+    const Currency base = valorDigitado(edtBaseCalculo_Icms_Servico);
+    const Currency aliquota = valorDigitado(edtAliquota_ICMS_Servico);
+    nf_.BaseCalculo_Icms_Servico = base.toDouble();
+    nf_.Aliquota_ICMS_Servico = aliquota.toDouble();
+    const Currency icms = ExactValue::of(base).percent(aliquota).r2();
+    if (totais_) {
+        totais_->Valor_Total_Base_ICMS = base;
+        totais_->Valor_Total_ICMS = icms;
+    }
+    lblTBaseICMS->setText(dinheiro(r2(base)));
+    lblTValorICMS->setText(dinheiro(icms));
+}
+
+void TfrmRegistroNotaFiscal::lerDocumentoRegistrado() {
+    if (ModeloNF != "SS")
+        return;
+    nf_.Serie = ss(edtSerie->text().trimmed());
+    nf_.Numero = edtNumero->text().trimmed().toInt();
+    nf_.Chave = ss(edtChave->text().remove(QLatin1Char(' ')));
+    if (auto d = dataDigitada(edtDataSaida->text()))
+        nf_.DataSaida = *d;
+    nf_.BaseCalculo_Icms_Servico = valorDigitado(edtBaseCalculo_Icms_Servico).toDouble();
+    nf_.Aliquota_ICMS_Servico = valorDigitado(edtAliquota_ICMS_Servico).toDouble();
 }
 
 void TfrmRegistroNotaFiscal::Zerar() {
@@ -355,7 +544,16 @@ void TfrmRegistroNotaFiscal::Zerar() {
     avisos_.clear();
     grdItens->setRowCount(0);
     lblAvisos->clear();
-    for (QLineEdit* e : {edtSerie, edtNumero, edtDataSaida, edtEmpresa_Desc, edtCnpjCpf, edtInscEstadual, edtEstado,
+    for (QComboBox* u : {cbxCodigo_Consumo, cbxTipo_Ligacao, cbxGrupo_Tensao})
+        u->setCurrentIndex(-1);
+    GroupBoxServicos->hide();
+    mostrarIcmsServico(false);
+    if (!gravada_) {
+        lblChave->hide();
+        edtChave->hide();
+        edtChave->clear();
+    }
+    for (QLineEdit* e : {edtBaseCalculo_Icms_Servico, edtAliquota_ICMS_Servico, edtSerie, edtNumero, edtDataSaida, edtEmpresa_Desc, edtCnpjCpf, edtInscEstadual, edtEstado,
                          edtCidade, edtDevolucao_Ref, edtIntermediador_Ref, edtIntermediador_Desc, edtVol_Quantidade, edtVol_Especie, edtVol_Marca,
                          edtVol_Numeracao, edtVol_PesoBruto, edtVol_PesoLiquido})
         e->clear();
@@ -692,6 +890,21 @@ void TfrmRegistroNotaFiscal::ConfigurarNotaFiscal(const std::string& tipoRegistr
     edtDevolucao_Ref->setVisible(devolucao);
     lblDevolucao->setVisible(devolucao);
     btnEditNotaFiscal_Ref->setVisible(devolucao);
+    // A registered document's identity is typed, also before a CFOP is chosen.
+    const bool registrado = modeloNF == "SS";
+    for (QLineEdit* e : {edtSerie, edtNumero, edtDataSaida, edtChave})
+        e->setReadOnly(!registrado);
+    lblChave->setVisible(registrado);
+    edtChave->setVisible(registrado);
+    mostrarIcmsServico(registrado);
+    cbxCfopDescricao->setEnabled(registrado);
+    // The host opens the record to view it, which turns every edit of its
+    // pages off; this page issues, so what it lets the user type takes
+    // typing again, and what it fixes stays off and reads as fixed.
+    if (!visualizar_ && !gravada_)
+        for (QLineEdit* e : Rectangle3->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(e->parentWidget()))
+                e->setEnabled(!e->isReadOnly());
     PreencherCbxTipoOperacao();
     if (cbxFretePorConta->currentIndex() < 0)
         cbxFretePorConta->setCurrentIndex(1);
@@ -839,6 +1052,7 @@ Result<TotaisNotaFiscal> TfrmRegistroNotaFiscal::calcular(TClassRegistroCompleto
     if (!lerMinhaEmpresa())
         return Error{0, "Alerta#Empresa própria não cadastrada em Minha Empresa: os impostos não podem ser "
                         "calculados."};
+    lerDocumentoRegistrado();
     nf_.FretePorConta = ss(cbxFretePorConta->currentText());
     nf_.Vol_Especie = ss(edtVol_Especie->text().trimmed());
     nf_.Vol_Marca = ss(edtVol_Marca->text().trimmed());
@@ -893,7 +1107,10 @@ void TfrmRegistroNotaFiscal::ConfigurarValorImpostos() {
         if (listaCfop_.linhas[i]->Referencia == nf_.Cfop_Ref)
             cbxCfopDescricao->setCurrentIndex(static_cast<int>(i));
     edtSerie->setText(qs(nf_.Serie));
-    edtNumero->setText(nf_.Numero > 0 ? QString::number(nf_.Numero) : QString::fromUtf8("na gravação"));
+    // An NF-e is numbered by the back end when it is saved; a registered document keeps the typed number.
+    edtNumero->setText(nf_.Numero > 0     ? QString::number(nf_.Numero)
+                       : ModeloNF == "SS" ? QString()
+                                          : QString::fromUtf8("na gravação"));
     QString avisos;
     for (const auto& a : avisos_)
         avisos += qs(text::replaceAll(a, "Alerta#", "")) + QLatin1Char('\n');

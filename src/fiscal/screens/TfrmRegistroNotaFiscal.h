@@ -19,6 +19,7 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QFrame;
+class QGroupBox;
 
 namespace qv {
 
@@ -79,6 +80,15 @@ private:
     void PreencherCbxTipoOperacao();
     void PreencherCbxCfop();
     void lerIndicadores();
+    // After every CFOP change: the header takes the row's reference and
+    // model; a registered document ("SS") has its identity typed, and the
+    // utility group shows for the models of electricity, gas and
+    // communication bills.
+    void AjustarCfopPrincipal();
+    // An "SS" page's ICMS labels from the typed base and rate.
+    void CalcularTotaisServico();
+    // What an "SS" page's user typed, into the header.
+    void lerDocumentoRegistrado();
     // The record copy taxed with the page's header: rows apportioned, items'
     // CFOP and rates from their rules, taxes calculated, header totals.
     Result<TotaisNotaFiscal> calcular(TClassRegistroCompleto& registro, std::vector<std::string>& avisos);
@@ -110,6 +120,13 @@ private:
     QLineEdit *edtVol_Quantidade, *edtVol_Especie, *edtVol_Marca, *edtVol_Numeracao, *edtVol_PesoBruto,
         *edtVol_PesoLiquido;
     QLabel *lblDataSaida, *lblDevolucao, *lblAvisos, *lblChave, *lblStatus;
+    QGroupBox* GroupBoxServicos;
+    QComboBox *cbxCodigo_Consumo, *cbxTipo_Ligacao, *cbxGrupo_Tensao;
+    QLabel *lblTipo_Ligacao, *lblGrupo_Tensao;
+    // The ICMS of a registered document, typed from it.
+    QLabel *lblBaseCalculo_Icms_Servico, *lblAliquota_ICMS_Servico;
+    QLineEdit *edtBaseCalculo_Icms_Servico, *edtAliquota_ICMS_Servico;
+    void mostrarIcmsServico(bool visivel);
     QTableWidget* grdItens;
     QLabel *lblTValorProdutos, *lblTBaseICMS, *lblTValorICMS, *lblTBaseST, *lblTValorST, *lblTValorIPI,
         *lblTValorPIS, *lblTValorCOFINS, *lblTFrete, *lblTDesconto, *lblTValorTotal;

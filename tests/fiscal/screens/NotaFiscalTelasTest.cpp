@@ -17,7 +17,9 @@
 #include "backend/DemoPontoVenda.h"
 #include "backend/FiscalService.h"
 #include "data/connection/TDmPrincipal.h"
+#include "platform/Clock.h"
 #include "platform/Text.h"
+#include "records/screens/TextoTela.h"
 #include "platform/dataset/Dataset.h"
 #include "printing/report/ReportRenderer.h"
 #include "printing/report/ReportViewer.h"
@@ -168,6 +170,173 @@ TEST_F(NotaFiscalTelasTest, ARejectedIssueShowsTheErroTextAndOpensTheLog) {
     EXPECT_GE(linhasLog, 1);
 }
 
+// A bill without products (the shop's electricity bill) is only registered:
+// its NF page lists the CFOP rows of the documents issued elsewhere, takes
+// the typed series, number, date and key, shows the utility group its model
+// asks for, and its ICMS is the typed base times the typed rate. Saved
+// "Importada" under the bill's own model and number; nothing goes to SEFAZ.
+TEST_F(NotaFiscalTelasTest, ABillWithoutProductsIsRegisteredWithItsTypedIdentityAndIcms) {
+    const std::string energia = "Compra de energia elétrica por estabelecimento comercial";
+    inserir("Cfop", {{"codigo", "1.253-1"}, {"descricao", energia}, {"modelo", "06"}, {"serie", ""},
+                     {"tipoNotaFiscal", "Compra;"}, {"status", "Ativo"}});
+    inserir("Cfop", {{"codigo", "1.256-1"}, {"descricao", "Compra de água canalizada"}, {"modelo", "29"},
+                     {"serie", ""}, {"tipoNotaFiscal", "Compra;"}, {"status", "Ativo"}});
+    inserir("Cfop", {{"codigo", "1.353-1"}, {"descricao", "Aquisição de serviço de transporte"}, {"modelo", "57"},
+                     {"serie", ""}, {"tipoNotaFiscal", "Compra;"}, {"status", "Ativo"}});
+    inserir("Cfop", {{"codigo", "1.253-2"}, {"descricao", "Inativa"}, {"modelo", "06"}, {"serie", ""},
+                     {"tipoNotaFiscal", "Compra;"}, {"status", "Inativo"}});
+    const nlohmann::json parcela = {{"referencia", 0},
+                                    {"tipoRegistro", "D"},
+                                    {"modeloRegistro", "PR"},
+                                    {"executado", "Não"},
+                                    {"valor", 250.0},
+                                    {"valorTotal", 250.0},
+                                    {"valorOriginal", 250.0},
+                                    {"numeroParcela", 1},
+                                    {"empresa_Ref", mercadinho},
+                                    {"empresa_Razao", "MERCADINHO DO BAIRRO LTDA"},
+                                    {"descricao", "Conta de energia de novembro"},
+                                    {"tipoDocumento_Ref", dinheiro},
+                                    {"tipoDocumento_Desc", "Dinheiro"},
+                                    {"dataCadastro", "2026-12-05T09:00:00.000Z"},
+                                    {"vencimento", "2026-12-20T00:00:00.000Z"},
+                                    {"baseDadosCliente", ana.refCliente}};
+    const auto gravado = pedir("PUT", "RegistroCompleto",
+                               nlohmann::json{{"listaClassregistro",
+                                               {{"ownsObjects", true}, {"listHelper", nlohmann::json::array({parcela})}}},
+                                              {"referencia", 0},
+                                              {"baseDadosCliente", ana.refCliente},
+                                              {"referenciaLogin", ana.referenciaLogin}}
+                                   .dump());
+    const std::int64_t conta = gravado.value("referencia", std::int64_t{0});
+    ASSERT_GT(conta, 0) << gravado.dump();
+
+    std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+    if (auto p = dmPrincipalPtr())
+        p->AtualizacaoArquivosCompleta = true;
+    f->resize(1280, 800);
+    f->show();
+    f->btnBuscarNovoClick(nullptr);
+    esperar();
+    Dataset* lista = f->TabelaPrincipal();
+    int linha = -1;
+    for (int i = 0; i < lista->recordCount(); ++i) {
+        lista->moveTo(i);
+        if (lista->fieldByName("Referencia").asInteger() == conta)
+            linha = i;
+    }
+    ASSERT_GE(linha, 0);
+    selecionar(*f, linha);
+    f->Acoes().btnEmitirNF->click();
+    esperar();
+    ASSERT_TRUE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+    for (int i = 0; i < 6 && pagina(*f) != "tbiNotaFiscal"; ++i)
+        f->lblLateralAvancarClick();
+    ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
+    auto& nf = dynamic_cast<TfrmRegistroNotaFiscal&>(f->RegistroNotaFiscal());
+    EXPECT_FALSE(nf.isNFEmitir());
+    EXPECT_EQ(nf.Cabecalho().Status, "Importada");
+    const auto edit = [&](const char* nome) { return nf.findChild<QLineEdit*>(QLatin1String(nome)); };
+    const auto caixa = [&](const char* nome) { return nf.findChild<QComboBox*>(QLatin1String(nome)); };
+    EXPECT_EQ(caixa("cbxTipoNotaFiscal")->currentText(), QStringLiteral("Compra"));
+    QComboBox* cfop = caixa("cbxCfopDescricao");
+    ASSERT_EQ(cfop->count(), 3);
+    EXPECT_TRUE(cfop->isEnabled());
+    for (const char* nome : {"edtSerie", "edtNumero", "edtDataSaida", "edtChave"}) {
+        EXPECT_FALSE(edit(nome)->isReadOnly()) << nome;
+        EXPECT_TRUE(edit(nome)->isEnabled()) << nome;
+        EXPECT_TRUE(edit(nome)->isVisible()) << nome;
+    }
+
+    // Each model shows what its bill carries.
+    struct Caso {
+        const char* codigo;
+        const char* modelo;
+        bool grupo, ligacao;
+    };
+    const Caso casos[] = {
+        {"1.256-1", "29", true, false}, // water: the consumption class only
+        {"1.353-1", "57", false, false}, // a transport document: no utility data
+        {"1.253-1", "06", true, true},   // electricity: class, connection and voltage
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        cfop->setCurrentIndex(cfop->findText(QString::fromLatin1(c.codigo), Qt::MatchStartsWith));
+        EXPECT_EQ(nf.Cabecalho().Modelo, c.modelo);
+        EXPECT_EQ(nf.findChild<QWidget*>(QStringLiteral("GroupBoxServicos"))->isVisible(), c.grupo);
+        EXPECT_EQ(caixa("cbxTipo_Ligacao")->isVisible(), c.ligacao);
+        EXPECT_EQ(caixa("cbxGrupo_Tensao")->isVisible(), c.ligacao);
+        EXPECT_TRUE(edit("edtBaseCalculo_Icms_Servico")->isVisible());
+        EXPECT_TRUE(edit("edtAliquota_ICMS_Servico")->isEnabled());
+        EXPECT_EQ(caixa("cbxCodigo_Consumo")->currentIndex(), -1);
+    }
+    EXPECT_EQ(nf.Cabecalho().Cfop_Desc, energia);
+    EXPECT_EQ(caixa("cbxTipo_Ligacao")->currentText(), QStringLiteral("1 - Consumo"));
+    EXPECT_EQ(caixa("cbxCodigo_Consumo")->count(), 8);
+    EXPECT_EQ(caixa("cbxGrupo_Tensao")->count(), 14);
+    caixa("cbxCodigo_Consumo")->setCurrentIndex(0);
+    caixa("cbxTipo_Ligacao")->setCurrentIndex(2);
+    caixa("cbxGrupo_Tensao")->setCurrentIndex(11);
+
+    const std::string chave = "35261112345678000190060010001234561000123456";
+    edit("edtSerie")->setText(QStringLiteral("1"));
+    edit("edtNumero")->setText(QStringLiteral("123456"));
+    edit("edtChave")->setText(QStringLiteral("3526 1112 3456 7800 0190 0600 1000 1234 5610 0012 3456"));
+    edit("edtDataSaida")->setText(QStringLiteral("31/11/2026"));
+    emit edit("edtDataSaida")->editingFinished();
+    EXPECT_EQ(edit("edtDataSaida")->text(), dataTexto(currentClock().now())); // not a date: the one before stays
+    edit("edtDataSaida")->setText(QStringLiteral("05/12/2026"));
+    emit edit("edtDataSaida")->editingFinished();
+    edit("edtBaseCalculo_Icms_Servico")->setText(QStringLiteral("1.234,56"));
+    edit("edtAliquota_ICMS_Servico")->setText(QStringLiteral("18"));
+    const auto rotulo = [&](const char* nome) { return nf.findChild<QLabel*>(QLatin1String(nome))->text(); };
+    EXPECT_EQ(rotulo("lblTBaseICMS"), QStringLiteral("1.234,56"));
+    EXPECT_EQ(rotulo("lblTValorICMS"), QStringLiteral("222,22")); // 222,2208
+    edit("edtBaseCalculo_Icms_Servico")->setText(QStringLiteral("250"));
+    EXPECT_EQ(rotulo("lblTBaseICMS"), QStringLiteral("250,00"));
+    EXPECT_EQ(rotulo("lblTValorICMS"), QStringLiteral("45,00"));
+    edit("edtAliquota_ICMS_Servico")->setText(QStringLiteral("abc"));
+    EXPECT_EQ(rotulo("lblTValorICMS"), QStringLiteral("0,00")); // unreadable reads as zero
+    edit("edtAliquota_ICMS_Servico")->setText(QStringLiteral("18"));
+    emit edit("edtAliquota_ICMS_Servico")->editingFinished();
+    emit edit("edtBaseCalculo_Icms_Servico")->editingFinished();
+    EXPECT_EQ(edit("edtAliquota_ICMS_Servico")->text(), QStringLiteral("18,00"));
+    EXPECT_EQ(edit("edtBaseCalculo_Icms_Servico")->text(), QStringLiteral("250,00"));
+    // What the page fixes reads as fixed.
+    EXPECT_FALSE(edit("edtEmpresa_Desc")->isEnabled());
+    EXPECT_EQ(rotulo("lblTValorTotal"), QStringLiteral("250,00"));
+    desenhar(f.get(), "fiscal-pagina-nf-conta-energia");
+
+    // Saved as registered: no retained-ST check, no issue.
+    transporte->limpar();
+    responder(DialogResult::Yes);
+    nf.findChild<QPushButton*>(QStringLiteral("lblEmitirNF"))->click();
+    esperar();
+    EXPECT_FALSE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+    for (const std::string& c : transporte->caminhos()) {
+        EXPECT_EQ(c.find("EnviarNotaFiscalQV"), std::string::npos) << c;
+        EXPECT_EQ(c.find("VerificarEmissaoNFSTRetida"), std::string::npos) << c;
+    }
+    EXPECT_TRUE(sefaz->recebidas().empty());
+    TDmRegistroCompleto dm;
+    ASSERT_TRUE(dm.BuscarNotaFiscal("registroref=" + std::to_string(conta)));
+    Dataset& h = dm.memTable(TDmRegistroCompleto::SlotNotaFiscal);
+    ASSERT_EQ(h.recordCount(), 1);
+    h.first();
+    EXPECT_EQ(h.fieldByName("Status").asString(), "Importada");
+    EXPECT_EQ(h.fieldByName("Modelo").asString(), "06");
+    EXPECT_EQ(h.fieldByName("Serie").asString(), "1");
+    EXPECT_EQ(h.fieldByName("Numero").asInteger(), 123456);
+    EXPECT_EQ(h.fieldByName("Chave").asString(), chave);
+    EXPECT_EQ(h.fieldByName("DataSaida").asDateTime().toBrazilianDate(), "05/12/2026");
+    EXPECT_EQ(h.fieldByName("Codigo_Consumo").asString(), "01 - Comercial");
+    EXPECT_EQ(h.fieldByName("Tipo_Ligacao").asString(), "3 - Trifásico");
+    EXPECT_EQ(h.fieldByName("Grupo_Tensao").asString(), "12 - B3 - Demais Classes");
+    EXPECT_EQ(h.fieldByName("BaseCalculo_Icms_Servico").asCurrency(), *Currency::parsePoint("250"));
+    EXPECT_EQ(h.fieldByName("Aliquota_ICMS_Servico").asCurrency(), *Currency::parsePoint("18"));
+    EXPECT_EQ(h.fieldByName("Cfop_Desc").asString(), energia);
+}
+
 TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledFromTheList) {
     std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
     // The support files are in place: no action waits for them.
@@ -201,6 +370,8 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
     auto& nf = dynamic_cast<TfrmRegistroNotaFiscal&>(f->RegistroNotaFiscal());
     EXPECT_EQ(nf.Cabecalho().Modelo, "55");
+    // Numbered by the back end in the transaction that stores it.
+    EXPECT_EQ(nf.findChild<QLineEdit*>(QStringLiteral("edtNumero"))->text(), QString::fromUtf8("na gravação"));
     EXPECT_EQ(nf.TotalNotaFiscal(), *Currency::parsePoint("47.80")); // 2 x 23.90, the wholesale table
     auto* cfop = nf.findChild<QComboBox*>(QStringLiteral("cbxCfopDescricao"));
     ASSERT_NE(cfop, nullptr);
@@ -230,6 +401,7 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     ASSERT_NE(edtIntermediador, nullptr);
     ASSERT_NE(edtIntermediadorDesc, nullptr);
     EXPECT_TRUE(edtIntermediadorDesc->isReadOnly());
+    EXPECT_TRUE(edtIntermediador->isEnabled()); // the record is opened to be viewed, its NF page to be typed in
     edtIntermediador->setText(QString::number(intermediario));
     nf.edtIntermediador_RefExit();
     EXPECT_EQ(edtIntermediadorDesc->text(), QStringLiteral("MARKETPLACE BOA COMPRA LTDA"));

@@ -41,7 +41,8 @@ protected:
     }
     // A record straight into the stand-in: `parcelas` rows of `valor` each.
     std::int64_t gravar(int parcelas, double valor, std::int64_t empresa, const char* tipo = "C",
-                        const char* modelo = "IT", const char* razao = "Maria Aparecida Souza") {
+                        const char* modelo = "IT", const char* razao = "Maria Aparecida Souza",
+                        const char* statusNF = nullptr) {
         nlohmann::json linhas = nlohmann::json::array();
         for (int n = 1; n <= parcelas; ++n)
             linhas.push_back({{"referencia", 0},           {"tipoRegistro", tipo},
@@ -58,8 +59,13 @@ protected:
         if (std::string(modelo) == "IT")
             itens.push_back({{"produto_Ref", produtos[0]}, {"quantidade", 1}, {"valorUnitario", valor * parcelas},
                              {"valorTotal", valor * parcelas}});
+        nlohmann::json notas = nlohmann::json::array();
+        if (statusNF)
+            notas.push_back({{"modelo", "55"}, {"serie", "1"}, {"status", statusNF}, {"tipoRegistro", tipo},
+                             {"modeloRegistro", modelo}, {"empresa_Ref", empresa}});
         nlohmann::json corpo = {{"listaClassregistro", {{"ownsObjects", true}, {"listHelper", linhas}}},
                                 {"listaClassregistroItem", {{"ownsObjects", true}, {"listHelper", itens}}},
+                                {"listaClassRNotaFiscal", {{"ownsObjects", true}, {"listHelper", notas}}},
                                 {"referencia", 0},
                                 {"baseDadosCliente", ana.refCliente},
                                 {"referenciaLogin", ana.referenciaLogin}};
@@ -403,6 +409,7 @@ TEST_F(AcoesRegistroTest, MarcasDoMouseChegamAsSomasEAsAcoes) {
 TEST_F(AcoesRegistroTest, ImpressaoRestricoesEDataDeEntrega) {
     const std::int64_t venda = gravar(2, 25, clienteMaria);
     const std::int64_t receber = gravar(1, 25, clienteMaria, "C", "PR");
+    const std::int64_t emitida = gravar(1, 25, clienteMaria, "C", "IT", "Maria Aparecida Souza", "Emitida");
     auto f = abrir();
     auto& a = f->Acoes();
     listar(*f, "empresa_Ref=" + std::to_string(clienteMaria) + "&");
@@ -433,13 +440,13 @@ TEST_F(AcoesRegistroTest, ImpressaoRestricoesEDataDeEntrega) {
     AcoesRegistro::AbrirEtiquetas = nullptr;
     EXPECT_EQ(etiquetas, std::vector<std::string>{std::to_string(venda)});
 
-    // A record without products cannot issue: the restrictions are listed in red.
-    clicar(*f, receber);
+    // A record whose NF was issued cannot issue again: the restrictions are listed in red.
+    clicar(*f, emitida);
     botao(*f, "btnEmitirNF")->click();
     EXPECT_EQ(textos(), std::vector<std::string>{});
     ASSERT_TRUE(a.pnlRestricaoNF->isVisible());
     ASSERT_EQ(a.lstRestricaoNF->count(), 1);
-    EXPECT_EQ(a.lstRestricaoNF->item(0)->text().toStdString(), "Registro sem produtos");
+    EXPECT_EQ(a.lstRestricaoNF->item(0)->text().toStdString(), "Nota Fiscal já emitida");
     EXPECT_EQ(a.lstRestricaoNF->item(0)->foreground().color().name().toStdString(), "#ff0000");
     EXPECT_FALSE(f->lvwListagem->isEnabled());
     botao(*f, "lblbtnRestricaoNFFechar")->click();
