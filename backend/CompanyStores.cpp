@@ -19,7 +19,7 @@ CompanyStore& CompanyStores::open(std::int64_t refCliente)
     std::lock_guard lock(mutex_);
     auto& slot = stores_[refCliente];
     if (!slot)
-        slot = std::make_unique<SqliteCompanyStore>(fileOf(refCliente));
+        slot = std::make_unique<SqliteCompanyStore>(fileOf(refCliente), &checkpointer_);
     return *slot;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "backend/Checkpointer.h"
 #include "backend/Storage.h"
 
 #include <filesystem>
@@ -18,6 +19,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    Checkpointer checkpointer_; // outlives the stores
     std::mutex mutex_;
     std::map<std::int64_t, std::unique_ptr<CompanyStore>> stores_;
 };

@@ -1,5 +1,6 @@
 #include "backend/SqliteCompanyStore.h"
 
+#include "backend/Checkpointer.h"
 #include "backend/JsonValues.h"
 #include "backend/SqliteDatabase.h"
 #include "platform/Text.h"
@@ -43,11 +44,16 @@ std::string memberExpression(const std::string& field) { return "json_extract(do
 // Paged reads going on at once, each remembered where its last page ended.
 constexpr std::size_t kKeptPageEnds = 64;
 
+// SQLite's own threshold for its automatic checkpoints.
+constexpr int kCheckpointPages = 1000;
+
 } // namespace
 
-SqliteCompanyStore::SqliteCompanyStore(const std::filesystem::path& file)
-    : db_(std::make_unique<SqliteDatabase>(file))
+SqliteCompanyStore::SqliteCompanyStore(const std::filesystem::path& file, Checkpointer* checkpointer)
+    : file_(file), checkpointer_(checkpointer), db_(std::make_unique<SqliteDatabase>(file))
 {
+    if (checkpointer_)
+        db_->handOffCheckpoints(kCheckpointPages, [this] { checkpointer_->due(file_); });
     // Paged reads walk the table again for every page: up to 32 MB of a
     // company's pages stay in memory instead of being read back each time.
     db_->exec("PRAGMA cache_size=-32768");
@@ -59,7 +65,13 @@ SqliteCompanyStore::SqliteCompanyStore(const std::filesystem::path& file)
     db_->exec("CREATE TABLE IF NOT EXISTS numeracao (contador TEXT PRIMARY KEY, ultimo INTEGER NOT NULL)");
 }
 
-SqliteCompanyStore::~SqliteCompanyStore() = default;
+SqliteCompanyStore::~SqliteCompanyStore()
+{
+    // Its connection goes first: the store's own, last to close, then
+    // checkpoints what is left and removes the log.
+    if (checkpointer_)
+        checkpointer_->forget(file_);
+}
 
 std::string SqliteCompanyStore::ensureTable(const EntityDescriptor& entity)
 {

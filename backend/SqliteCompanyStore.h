@@ -17,9 +17,12 @@ using qv::SqliteDatabase;
 
 // A company's data in one SQLite file: one table per entity holding each
 // record as a JSON document beside its id, change time and delete mark.
+class Checkpointer;
+
 class SqliteCompanyStore final : public CompanyStore {
 public:
-    explicit SqliteCompanyStore(const std::filesystem::path& file);
+    // With a checkpointer, commits leave their log's checkpoints to it.
+    explicit SqliteCompanyStore(const std::filesystem::path& file, Checkpointer* checkpointer = nullptr);
     ~SqliteCompanyStore() override;
 
     InsertOutcome insert(const EntityDescriptor& entity, const std::string& document, std::int64_t referenciaLocal,
@@ -59,6 +62,8 @@ private:
 
     // Recursive: the calls made inside transaction() take it again.
     std::recursive_mutex mutex_;
+    std::filesystem::path file_;
+    Checkpointer* checkpointer_;
     std::unique_ptr<SqliteDatabase> db_;
     std::set<std::string> tables_;
     std::set<std::string> orderIndexes_; // table and member

@@ -169,6 +169,29 @@ std::int64_t SqliteDatabase::totalChanges() const { return sqlite3_total_changes
 
 bool SqliteDatabase::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+void SqliteDatabase::handOffCheckpoints(int pages, std::function<void()> due)
+{
+    checkpointPages_ = pages;
+    checkpointDue_ = std::move(due);
+    // Replaces SQLite's automatic checkpoint, which is a hook of the same kind.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int logPages) {
+            auto* db = static_cast<SqliteDatabase*>(self);
+            if (logPages >= db->checkpointPages_ && db->checkpointDue_)
+                db->checkpointDue_();
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void SqliteDatabase::checkpointPassive()
+{
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        fail(db_, "checkpoint");
+}
+
 // One-statement texts go through the statement cache: a write pays no
 // compilation for its BEGIN and COMMIT.
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db), nested_(db.inTransaction())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,12 +67,23 @@ public:
     // Inside BEGIN … COMMIT.
     bool inTransaction() const;
 
+    // Commits stop copying the log back into the file themselves (which
+    // syncs both to the disk while the writer waits): once a commit leaves
+    // `pages` or more in the log, `due` is called on the committing thread
+    // for another connection to do it.
+    void handOffCheckpoints(int pages, std::function<void()> due);
+    // Copies into the file what the log holds that no reader still needs,
+    // waiting for no one; syncs as the connection's setting asks.
+    void checkpointPassive();
+
 private:
     friend class SqliteStatement;
     sqlite3_stmt* takeStatement(const std::string& sql);
     void keepStatement(std::string sql, sqlite3_stmt* statement);
 
     sqlite3* db_ = nullptr;
+    int checkpointPages_ = 0;
+    std::function<void()> checkpointDue_;
     // Idle statements by their text; one in use is out of the cache, so a
     // text may be prepared twice while both are used.
     std::unordered_multimap<std::string, sqlite3_stmt*> idle_;
