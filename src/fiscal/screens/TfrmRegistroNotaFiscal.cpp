@@ -593,6 +593,16 @@ void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(std::int32_t notaFiscalRef, 
     gravada_ = true;
     lblEmitirNF->hide();
     rtgRestricaoNF->hide();
+    // Nothing of a stored note is changed here, also when it cannot be read.
+    // An empty field shows nothing: a hint would read as a value.
+    for (QLineEdit* e : Rectangle3->findChildren<QLineEdit*>()) {
+        e->setReadOnly(true);
+        e->setPlaceholderText(QString());
+    }
+    for (QComboBox* c : Rectangle3->findChildren<QComboBox*>())
+        c->setEnabled(false);
+    for (QPushButton* b : Rectangle3->findChildren<QPushButton*>())
+        b->setEnabled(false);
     TDmRegistroCompleto dm;
     if (!dm.BuscarNotaFiscal("id=" + std::to_string(notaFiscalRef)))
         return;
@@ -757,14 +767,6 @@ void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(std::int32_t notaFiscalRef, 
     totais_ = t;
     mostrarTotais();
     lblAvisos->clear();
-
-    // Nothing of a stored note is changed here.
-    for (QLineEdit* e : Rectangle3->findChildren<QLineEdit*>())
-        e->setReadOnly(true);
-    for (QComboBox* c : Rectangle3->findChildren<QComboBox*>())
-        c->setEnabled(false);
-    for (QPushButton* b : Rectangle3->findChildren<QPushButton*>())
-        b->setEnabled(false);
 }
 
 void TfrmRegistroNotaFiscal::edtIntermediador_RefExit() {

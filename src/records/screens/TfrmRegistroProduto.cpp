@@ -32,6 +32,12 @@ bool modificador(int k) {
 
 DateTime lerData(const QString& t) { return DateTime::parseBrazilian(ss(t.trimmed())).value_or(DateTime()); }
 
+// A record only looked at shows its lines, not the empty one kept for typing the next.
+int linhasMostradas(const PainelItens& p) {
+    const std::size_t n = p.Linhas().size();
+    return static_cast<int>(p.Visualizar() && n > 0 && p.Linhas().back().Vazia() ? n - 1 : n);
+}
+
 } // namespace
 
 TfrmRegistroProduto::TfrmRegistroProduto(std::shared_ptr<PainelItens> painel, QWidget* parent)
@@ -44,7 +50,7 @@ TfrmRegistroProduto::TfrmRegistroProduto(std::shared_ptr<PainelItens> painel, QW
     PainelItens* p = painel_.get();
     auto l = [p](int i) -> const LinhaItem& { return p->Linhas()[static_cast<std::size_t>(i)]; };
     modelo_ = new ModeloTabelaPainel(
-        [p] { return static_cast<int>(p->Linhas().size()); },
+        [p] { return linhasMostradas(*p); },
         {
             {"Item", [l](int i) { return l(i).ItemSequencial ? QString::number(l(i).ItemSequencial) : QString(); }, true},
             {"Código", [l](int i) { return l(i).Produto_Ref ? QString::number(l(i).Produto_Ref) : QString(); }, true},
@@ -115,7 +121,10 @@ void TfrmRegistroProduto::atualizarTela() {
 
 void TfrmRegistroProduto::recarregarGrade() {
     modelo_->recarregar();
-    ui_->lvwRegistroItem->selectRow(static_cast<int>(painel_->IndiceAtual()));
+    if (const int atual = static_cast<int>(painel_->IndiceAtual()); atual < linhasMostradas(*painel_))
+        ui_->lvwRegistroItem->selectRow(atual);
+    else
+        ui_->lvwRegistroItem->clearSelection();
 }
 
 void TfrmRegistroProduto::showEvent(QShowEvent* evento) {

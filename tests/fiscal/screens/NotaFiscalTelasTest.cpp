@@ -35,11 +35,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
 #include <QDateEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,6 +51,9 @@
 #include <QTest>
 
 #include <fstream>
+#include <map>
+
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +76,84 @@ std::string textoImpresso(const report::PreparedReport& r) {
         for (const auto& item : p.items)
             if (const auto* t = std::get_if<report::TextItem>(&item))
                 out += t->markup + "\n";
+    return out;
+}
+
+// What a user could still change on a page: an edit that takes typing, a
+// list, box or button that can be picked, a grid cell that opens an editor.
+// The company list's arrows only move through the list.
+std::vector<std::string> alteraveis(QWidget* pagina) {
+    std::vector<std::string> r;
+    for (QWidget* w : pagina->findChildren<QWidget*>()) {
+        // The framework folds a button it does not offer to no width.
+        if (!w->isVisibleTo(pagina) || !w->isEnabled() || w->width() == 0 || qobject_cast<QHeaderView*>(w))
+            continue;
+        const std::string nome = w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (!e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+                r.push_back(nome);
+        } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+            if (!s->isReadOnly())
+                r.push_back(nome);
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!t->isReadOnly())
+                r.push_back(nome);
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            if (!t->isReadOnly())
+                r.push_back(nome);
+        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            r.push_back(nome);
+        } else if (qobject_cast<QPushButton*>(w)) {
+            if (w->objectName() != QLatin1String("btnInicioGrid") && w->objectName() != QLatin1String("btnFimGrid"))
+                r.push_back(nome);
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() &&
+                                                                 v->editTriggers() != QAbstractItemView::NoEditTriggers) {
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                if (v->model()->rowCount() > 0 && (v->model()->flags(v->model()->index(0, c)) & Qt::ItemIsEditable)) {
+                    r.push_back(nome);
+                    break;
+                }
+        }
+    }
+    return r;
+}
+
+// Every row of every table of a company's data file, the record locks apart.
+std::string fotografia(const std::filesystem::path& arquivo, int* travas = nullptr) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "(sem " + arquivo.string() + ")";
+    }
+    const auto linhas = [db](const std::string& sql) {
+        std::vector<std::vector<std::string>> r;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return r;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> l;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* t = sqlite3_column_text(st, c);
+                l.emplace_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+            }
+            r.push_back(std::move(l));
+        }
+        sqlite3_finalize(st);
+        return r;
+    };
+    std::string out;
+    for (const auto& t : linhas("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        const std::string tabela = t.at(0);
+        if (tabela == "bloqueio") {
+            if (travas)
+                *travas = static_cast<int>(linhas("SELECT * FROM bloqueio").size());
+            continue;
+        }
+        out += "[" + tabela + "]\n";
+        for (const auto& l : linhas("SELECT * FROM \"" + tabela + "\" ORDER BY 1"))
+            out += testing::PrintToString(l) + "\n";
+    }
+    sqlite3_close(db);
     return out;
 }
 
@@ -124,36 +209,49 @@ protected:
         esperar(10);
     }
 
+    // A sale of the rice to the shop customer, saved, and its record opened
+    // on the NF page by "Emitir Nota Fiscal" of the record list.
+    void abrirPaginaNF(std::unique_ptr<TfrmRegistroCompleto>& f, const char* quantidade) {
+        f.reset(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
+        // The support files are in place: no action waits for them.
+        if (auto p = dmPrincipalPtr())
+            p->AtualizacaoArquivosCompleta = true;
+        f->resize(1280, 800);
+        f->show();
+        f->btnBuscarNovoClick(nullptr);
+        esperar();
+        f->btnInserirClick(f->btnInserir);
+        f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
+        ASSERT_TRUE(f->Empresa().Carregar(static_cast<std::int32_t>(mercadinho)));
+        f->lblLateralAvancarClick();
+        esperar(300);
+        adicionar(*f, arroz, quantidade);
+        f->lblLateralAvancarClick();
+        f->lblLateralAvancarClick();
+        ASSERT_EQ(pagina(*f), "tbiComplemento");
+        responder(DialogResult::Yes);
+        f->btnGravarClick(f->btnGravar);
+        ASSERT_FALSE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+        textos();
+        selecionar(*f, 0);
+        f->Acoes().btnEmitirNF->click();
+        esperar();
+        ASSERT_TRUE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+        for (int i = 0; i < 6 && pagina(*f) != "tbiNotaFiscal"; ++i)
+            f->lblLateralAvancarClick();
+        ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
+    }
+
     std::unique_ptr<SefazStandIn> sefaz;
     std::int64_t arroz = 0;
     std::int64_t mercadinho = 0;
 };
 
 TEST_F(NotaFiscalTelasTest, ARejectedIssueShowsTheErroTextAndOpensTheLog) {
-    std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
-    if (auto p = dmPrincipalPtr())
-        p->AtualizacaoArquivosCompleta = true;
-    f->resize(1280, 800);
-    f->show();
-    f->btnBuscarNovoClick(nullptr);
-    esperar();
-    f->btnInserirClick(f->btnInserir);
-    f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
-    ASSERT_TRUE(f->Empresa().Carregar(static_cast<std::int32_t>(mercadinho)));
-    f->lblLateralAvancarClick();
-    esperar(300);
-    adicionar(*f, arroz, "1");
-    f->lblLateralAvancarClick();
-    f->lblLateralAvancarClick();
-    responder(DialogResult::Yes);
-    f->btnGravarClick(f->btnGravar);
-    ASSERT_FALSE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
-    selecionar(*f, 0);
-    f->Acoes().btnEmitirNF->click();
-    esperar();
-    for (int i = 0; i < 6 && pagina(*f) != "tbiNotaFiscal"; ++i)
-        f->lblLateralAvancarClick();
-    ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
+    std::unique_ptr<TfrmRegistroCompleto> f;
+    abrirPaginaNF(f, "1");
+    if (HasFatalFailure())
+        return;
     textos();
     sefaz->programar("NFeAutorizacao4", {AcaoSefaz::Rejeitar, 0, 225});
     int linhasLog = -1;
@@ -168,6 +266,46 @@ TEST_F(NotaFiscalTelasTest, ARejectedIssueShowsTheErroTextAndOpensTheLog) {
     ASSERT_FALSE(msgs.empty());
     EXPECT_EQ(msgs.back(), "ERRO: Rejeição 225 - Rejeição: Falha no Schema XML do lote de NFe");
     EXPECT_GE(linhasLog, 1);
+    f.reset();
+    servicos->aoExecutarModal = nullptr;
+
+    // In the NF-e list the rejected note is viewed, read-only like an issued one.
+    std::unique_ptr<TfrmNotaFiscalCompleto> lista(CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
+    lista->resize(1280, 800);
+    lista->show();
+    lista->btnBuscarNovoClick(nullptr);
+    esperar();
+    ASSERT_EQ(lista->TabelaPrincipal()->recordCount(), 1);
+    ASSERT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), "Rejeitada");
+    selecionar(*lista, 0);
+    textos();
+    lista->btnVisualizar->click();
+    esperar();
+    ASSERT_TRUE(lista->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+    EXPECT_EQ(lista->RegistroNotaFiscal().findChild<QLineEdit*>(QStringLiteral("edtStatus"))->text(),
+              QStringLiteral("Rejeitada"));
+    for (int i = 0; i < lista->tbcDados->count(); ++i)
+        EXPECT_EQ(alteraveis(lista->tbcDados->widget(i)), std::vector<std::string>{})
+            << lista->tbcDados->widget(i)->objectName().toStdString();
+    EXPECT_FALSE(lista->RegistroNotaFiscal().findChild<QPushButton*>(QStringLiteral("lblEmitirNF"))->isVisible());
+    lista->btnCancelarClick(nullptr);
+
+    // Voided, it is no longer viewed.
+    servicos->aoExecutarModal = [](QWidget* w) {
+        if (auto* d = dynamic_cast<TfrmCancInutMotivoNF*>(w)) {
+            d->memMotivo->setPlainText(QString::fromUtf8("Nota rejeitada, venda refeita"));
+            d->btnOkClick();
+        }
+    };
+    lista->btnInutilizarNF->click();
+    esperar();
+    servicos->aoExecutarModal = nullptr;
+    EXPECT_EQ(textos(), std::vector<std::string>{"Nota Fiscal Inutilizada"});
+    selecionar(*lista, 0);
+    ASSERT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), "Inutilizada");
+    lista->btnVisualizar->click();
+    EXPECT_FALSE(lista->rtgEdicao->isVisible());
+    EXPECT_EQ(textos(), std::vector<std::string>{"Não é possível visualizar NF Inutilizada"});
 }
 
 // A bill without products (the shop's electricity bill) is only registered:
@@ -338,36 +476,11 @@ TEST_F(NotaFiscalTelasTest, ABillWithoutProductsIsRegisteredWithItsTypedIdentity
 }
 
 TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledFromTheList) {
-    std::unique_ptr<TfrmRegistroCompleto> f(CriarFormulario<TfrmRegistroCompleto>(nullptr, ModoCriacao::Create));
-    // The support files are in place: no action waits for them.
-    if (auto p = dmPrincipalPtr())
-        p->AtualizacaoArquivosCompleta = true;
-    f->resize(1280, 800);
-    f->show();
-    f->btnBuscarNovoClick(nullptr);
-    esperar();
-    f->btnInserirClick(f->btnInserir);
-    f->findChild<QPushButton*>(QStringLiteral("rtgNovaVenda"))->click();
-    ASSERT_TRUE(f->Empresa().Carregar(static_cast<std::int32_t>(mercadinho)));
-    f->lblLateralAvancarClick();
-    esperar(300);
-    adicionar(*f, arroz, "2");
-    f->lblLateralAvancarClick();
-    f->lblLateralAvancarClick();
-    ASSERT_EQ(pagina(*f), "tbiComplemento");
-    responder(DialogResult::Yes);
-    f->btnGravarClick(f->btnGravar);
-    ASSERT_FALSE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
-    textos();
-
     // "Emitir Nota Fiscal" of the list opens the record on its NF page.
-    selecionar(*f, 0);
-    f->Acoes().btnEmitirNF->click();
-    esperar();
-    ASSERT_TRUE(f->rtgEdicao->isVisible()) << testing::PrintToString(textos());
-    for (int i = 0; i < 6 && pagina(*f) != "tbiNotaFiscal"; ++i)
-        f->lblLateralAvancarClick();
-    ASSERT_EQ(pagina(*f), "tbiNotaFiscal") << testing::PrintToString(textos());
+    std::unique_ptr<TfrmRegistroCompleto> f;
+    abrirPaginaNF(f, "2");
+    if (HasFatalFailure())
+        return;
     auto& nf = dynamic_cast<TfrmRegistroNotaFiscal&>(f->RegistroNotaFiscal());
     EXPECT_EQ(nf.Cabecalho().Modelo, "55");
     // Numbered by the back end in the transaction that stores it.
@@ -760,6 +873,112 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     EXPECT_EQ(linhasLog, 1);
     EXPECT_EQ(ultimaLinha.toStdString(), "Inutilização Rejeitada NFe: " + numero + " a " + numero +
                                              " - O número " + numero + " pertence a uma nota fiscal cancelada");
+}
+
+TEST_F(NotaFiscalTelasTest, AnIssuedNoteIsViewedReadOnlyAndClosingLeavesTheBackEndAsItWas) {
+    std::unique_ptr<TfrmRegistroCompleto> f;
+    abrirPaginaNF(f, "3");
+    if (HasFatalFailure())
+        return;
+    f->RegistroNotaFiscal().Layout()->findChild<QPushButton*>(QStringLiteral("lblEmitirNF"))->click();
+    esperar();
+    {
+        const auto msgs = textos();
+        ASSERT_FALSE(msgs.empty());
+        ASSERT_TRUE(msgs.back().starts_with("Nota fiscal 1 autorizada. Chave: ")) << msgs.back();
+    }
+    f.reset();
+
+    std::unique_ptr<TfrmNotaFiscalCompleto> lista(CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
+    lista->resize(1280, 800);
+    lista->show();
+    lista->btnBuscarNovoClick(nullptr);
+    esperar();
+    ASSERT_EQ(lista->TabelaPrincipal()->recordCount(), 1);
+    ASSERT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), "Emitida");
+    selecionar(*lista, 0);
+    const auto arquivo = service->stores().fileOf(ana.refCliente);
+    int travas = -1;
+    const std::string antes = fotografia(arquivo, &travas);
+    ASSERT_NE(antes.find("[e_registro_item]\n{"), std::string::npos);
+    ASSERT_NE(antes.find("[e_notafiscal]\n{"), std::string::npos);
+    EXPECT_EQ(travas, 0);
+    transporte->limpar();
+
+    lista->btnVisualizar->click();
+    esperar();
+    ASSERT_TRUE(lista->rtgEdicao->isVisible()) << testing::PrintToString(textos());
+    // Shown like a record being edited, the note is locked for other logins meanwhile.
+    fotografia(arquivo, &travas);
+    EXPECT_EQ(travas, 1);
+    EXPECT_EQ(lista->btnGravar->maximumWidth(), 0);
+
+    // Every page, walked with F2 from the NF page, offers nothing to change.
+    const std::map<std::string, std::string> desenhos = {{"tbiNotaFiscal", "nfview-nota-fiscal"},
+                                                         {"tbiEmpresa", "nfview-empresa"},
+                                                         {"tbiProduto", "nfview-itens"},
+                                                         {"tbiParcela", "nfview-parcelas"},
+                                                         {"tbiComplemento", "nfview-complemento"}};
+    std::vector<std::string> paginas;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* atual = lista->tbcDados->currentWidget();
+        paginas.push_back(atual->objectName().toStdString());
+        EXPECT_EQ(alteraveis(atual), std::vector<std::string>{}) << paginas.back();
+        desenhar(lista.get(), desenhos.at(paginas.back()));
+        QTest::keyClick(lista.get(), Qt::Key_F2);
+    }
+    EXPECT_EQ(paginas, (std::vector<std::string>{"tbiNotaFiscal", "tbiEmpresa", "tbiProduto", "tbiParcela",
+                                                 "tbiComplemento"}));
+    EXPECT_EQ(lista->tbcDados->currentWidget()->objectName(), QStringLiteral("tbiNotaFiscal"));
+
+    // The items grid lists the note's line only: no empty line waits for a product.
+    auto* itens = lista->findChild<QTableView*>(QStringLiteral("lvwRegistroItem"));
+    ASSERT_NE(itens, nullptr);
+    EXPECT_EQ(itens->model()->rowCount(), 1);
+    EXPECT_EQ(itens->model()->index(0, 2).data().toString(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+    EXPECT_EQ(itens->model()->index(0, 8).data().toString(), QStringLiteral("71,70"));
+    QTest::keyClick(itens, Qt::Key_Delete);
+    // What takes the focus takes no typing: the edits keep what they show.
+    for (QLineEdit* e : lista->tbcDados->findChildren<QLineEdit*>()) {
+        if (!e->isEnabled())
+            continue;
+        const QString mostrado = e->text();
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("9"));
+        QTest::keyClick(e, Qt::Key_Return);
+        lista->btnCancelar->setFocus();
+        EXPECT_EQ(e->text(), mostrado) << e->objectName().toStdString();
+    }
+    // No save: the hidden button does nothing either.
+    lista->btnGravarClick(lista->btnGravar);
+    EXPECT_EQ(lista->lblTotal->text(), QStringLiteral("71,70"));
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+
+    // Closed: the lock is released and nothing of the company's data changed.
+    responder(DialogResult::Yes);
+    lista->btnCancelar->click();
+    EXPECT_FALSE(lista->rtgEdicao->isVisible());
+    EXPECT_EQ(textos(), std::vector<std::string>{"Deseja realmente Cancelar a alteração/inclusão deste registro ?"});
+    EXPECT_EQ(fotografia(arquivo, &travas), antes);
+    EXPECT_EQ(travas, 0);
+    for (const std::string& c : transporte->caminhos()) {
+        EXPECT_TRUE(c.starts_with("GET ")) << c;
+        for (const char* acao : {"NotaFiscalQV", "AtualizarStatusNF", "AtualizarChaveProtoc", "CartaCorrecaoQV"})
+            EXPECT_EQ(c.find(acao), std::string::npos) << c;
+    }
+    EXPECT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), "Emitida");
+
+    // Viewed again, the panels show the note once, not added to what they held.
+    lista->btnVisualizar->click();
+    esperar();
+    ASSERT_TRUE(lista->rtgEdicao->isVisible());
+    EXPECT_EQ(itens->model()->rowCount(), 1);
+    EXPECT_EQ(lista->RegistroNotaFiscal().findChild<QTableWidget*>(QStringLiteral("grdItens"))->rowCount(), 1);
+    EXPECT_EQ(lista->RegistroParcela().Linhas().size(), 1u);
+    EXPECT_EQ(lista->lblTotal->text(), QStringLiteral("71,70"));
+    lista->btnCancelarClick(nullptr);
+    EXPECT_EQ(fotografia(arquivo, &travas), antes);
+    EXPECT_EQ(travas, 0);
 }
 
 } // namespace
