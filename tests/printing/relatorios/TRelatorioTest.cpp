@@ -230,6 +230,24 @@ TEST_F(TRelatorioTest, FechamentoDeCaixaSomaComoAFolhaDiz) {
     EXPECT_TRUE(roteiro->enviadas().empty()) << "the closing reads only the caller's rows";
 }
 
+// The printed closing gives the figures the cash screen shows for the same
+// rows: "DC" is money received, "X" counts nowhere, and supplies and
+// withdrawals are summed whichever row carries them (the server puts the
+// period's on its first row).
+TEST_F(TRelatorioTest, FechamentoDeCaixaImpressoBateComATela) {
+    auto ds = tabela("memFechamento", R"([
+        {"DataHoraAbertura": "2026-12-15T08:00:00", "Nome": "Ana", "TipoRegistro": "C", "TotalTipo": 100.00, "suprimento": 40.00, "sangria": 20.00},
+        {"DataHoraAbertura": "2026-12-15T08:00:00", "Nome": "Ana", "TipoRegistro": "D", "TotalTipo": 30.00, "suprimento": 0, "sangria": 0},
+        {"DataHoraAbertura": "2026-12-15T08:00:00", "Nome": "Ana", "TipoRegistro": "DC", "TotalTipo": 50.00, "suprimento": 0, "sangria": 0},
+        {"DataHoraAbertura": "2026-12-15T08:00:00", "Nome": "Ana", "TipoRegistro": "X", "TotalTipo": 999.00, "suprimento": 0, "sangria": 0}])");
+    relatorio->FechamentoCaixa(*ds);
+    ASSERT_EQ(visualizador.mostrados.size(), 1u);
+    const auto t = textos(visualizador.mostrados[0]);
+    for (const char* v : {"150,00", "140,00"})
+        EXPECT_TRUE(contem(t, v)) << v;
+    EXPECT_FALSE(contem(t, "70,00")) << "the balance of C and D only";
+}
+
 TEST_F(TRelatorioTest, EspelhoCortaEmTresCasasEArredondaParaCima) {
     responder(R"([{"razao": "Maria da Silva", "cnpj": "", "cpf": "123.456.789-09", "estado": "ba"}])");
     responder(lerArquivo(pastaDemo() / "frxMEmpresa.json"));
