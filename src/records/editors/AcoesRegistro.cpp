@@ -415,10 +415,21 @@ void AcoesRegistro::analisar(bool comItem) {
     const auto linhas = linhasLista();
     std::optional<LinhaSelecao> item;
     if (comItem && !linhas.empty()) {
-        Dataset* t = tela_.TabelaPrincipal();
-        const int i = t ? t->recNo() - 1 : -1;
-        if (i >= 0 && i < static_cast<int>(linhas.size()))
-            item = linhas[static_cast<std::size_t>(i)];
+        // The row the list shows selected: after a fill the table's cursor
+        // rests wherever the fill left it, not on that row.
+        const TListViewItem* sel = tela_.lvwListagem ? tela_.lvwListagem->Selected() : nullptr;
+        if (sel) {
+            for (const LinhaSelecao& l : linhas)
+                if (l.Referencia == sel->Tag) {
+                    item = l;
+                    break;
+                }
+        } else {
+            Dataset* t = tela_.TabelaPrincipal();
+            const int i = t ? t->recNo() - 1 : -1;
+            if (i >= 0 && i < static_cast<int>(linhas.size()))
+                item = linhas[static_cast<std::size_t>(i)];
+        }
     }
     selecao_.Analisar(linhas, item ? &*item : nullptr);
     tela_.ListaRegistrosSelecionados = selecao_.ListaRegistrosSelecionados;

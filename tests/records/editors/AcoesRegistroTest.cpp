@@ -287,6 +287,12 @@ TEST_F(AcoesRegistroTest, MarcasPagamentoMultiploEFechamentoDeConta) {
     EXPECT_EQ(linha(fechamento)["valorTotal"], 70);
     EXPECT_EQ(linha(fechamento)["origem"], "TRANSFERENCIA");
     EXPECT_TRUE(f->ListaRegistrosSelecionados.empty());
+    // The list comes back on its first row, a paid sale: the buttons are that
+    // row's, not the new closing's.
+    ASSERT_NE(f->lvwListagem->Selected(), nullptr);
+    EXPECT_NE(f->lvwListagem->Selected()->Tag, fechamento);
+    EXPECT_EQ(a.lblbtnFechamentoConta->text().toStdString(), "Fechamento de Conta");
+    EXPECT_EQ(a.btnExecRecup->text().toStdString(), "Recuperar Pgto");
 
     // A set with the closing in it is refused with its reference.
     listar(*f, "empresa_Ref=" + std::to_string(clienteMaria) + "&executado=Não&");
