@@ -97,6 +97,9 @@ TFrmFechamentoCartao::TFrmFechamentoCartao(QWidget* owner, ModoCriacao modo)
     grdRegistrosCartao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRegistrosCartao->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRegistrosCartao->verticalHeader()->hide();
+    // A selected row would turn every heading bold, and "Nº Parcela" and
+    // "Taxa Cartão" no longer fit their columns.
+    grdRegistrosCartao->horizontalHeader()->setHighlightSections(false);
     raiz->addWidget(grdRegistrosCartao, 1);
 
     auto* rodape = new QHBoxLayout;
