@@ -79,6 +79,7 @@ const Route kRoutes[] = {
     {"GerarBoletoQV", "GET", RouteAccess::Session, resources::issueBoleto},
     {"GerarBoletoQV2Via", "GET", RouteAccess::Session, resources::issueBoleto},
     {"EnviarEmailBoletoQV", "GET", RouteAccess::Session, resources::boletoEmail},
+    {"EnviarEmailTesteQV", "GET", RouteAccess::Session, resources::testEmail},
     {"BoletoRemessa", "POST", RouteAccess::Session, resources::boletoRemittanceMark},
     {"BoletoNossoNumero", "POST", RouteAccess::Session, resources::boletoBankNumber},
     {"GerarRemessaBoletoQV", "GET", RouteAccess::Session, resources::boletoBankFile},

@@ -40,6 +40,10 @@ std::optional<Reply> FaultInjector::take(ServiceKind kind, std::string_view meth
         if (!it->resourcePrefix.empty() &&
             !text::iequals(resource.substr(0, it->resourcePrefix.size()), it->resourcePrefix))
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            continue;
+        }
         Reply r;
         switch (it->mode) {
         case Mode::Status500:

@@ -24,6 +24,7 @@ public:
         std::string resourcePrefix; // empty: any resource
         std::string service;        // empty: any service
         std::string method;         // empty: any method
+        int skip = 0;               // matching requests let through first
     };
 
     void arm(Fault fault);

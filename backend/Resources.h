@@ -97,6 +97,8 @@ Reply boletoRemittanceMark(BackendService& service, Call& call);
 Reply boletoBankNumber(BackendService& service, Call& call);
 Reply boletoBankFile(BackendService& service, Call& call);
 Reply boletoEmail(BackendService& service, Call& call);
+// The test message of the own company's e-mail settings.
+Reply testEmail(BackendService& service, Call& call);
 Reply settleBoleto(BackendService& service, Call& call);
 
 // The tax-file jobs and their produced files; the product units.

@@ -125,12 +125,14 @@ Reply testControl(BackendService& service, Call& call)
     };
     auto times = number("vezes", 1);
     auto delay = number("atrasoMs", 0);
-    if (!times || !delay)
-        return Reply::writeRefusal(400, "vezes e atrasoMs devem ser números inteiros");
+    auto skip = number("depois", 0);
+    if (!times || !delay || !skip)
+        return Reply::writeRefusal(400, "vezes, atrasoMs e depois devem ser números inteiros");
     FaultInjector::Fault f;
     f.mode = *m;
     f.times = std::max(1, *times);
     f.delayMs = std::clamp(*delay, 0, 120'000);
+    f.skip = std::max(0, *skip);
     f.resourcePrefix = text("recurso");
     f.service = text("servico");
     f.method = text("metodo");

@@ -89,7 +89,14 @@ QWidget* comBotao(QWidget* campo, QPushButton* b) {
     return w;
 }
 
+std::function<void()>& logEmailRegistrado() {
+    static std::function<void()> f;
+    return f;
+}
+
 } // namespace
+
+void TfrmMinhaEmpresa::RegistrarLogEmail(std::function<void()> abrir) { logEmailRegistrado() = std::move(abrir); }
 
 const ImagemMinhaEmpresa TfrmMinhaEmpresa::kImagens[5] = {
     {"imgLogotipo", "Logotipo", "Carregar Logotipo", 30720, "30.720 kb", true, "Excluir Logotipo", "Logotipo"},
@@ -314,6 +321,7 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner, ModoCriacao modo, std::string
     enviarEmailTeste = [this](const std::string& email) {
         return DmMinhaEmpresa->EnviarEmailTesteQV(text::trim(email));
     };
+    abrirLogEmail = logEmailRegistrado();
 }
 
 TfrmMinhaEmpresa::~TfrmMinhaEmpresa() { DesligarTabelas(); }
@@ -696,10 +704,13 @@ void TfrmMinhaEmpresa::btnEmailTesteClick() {
                                                  QString());
     if (!email || email->trimmed().isEmpty())
         return;
-    if (enviarEmailTeste && enviarEmailTeste(email->trimmed().toStdString()))
+    if (enviarEmailTeste && enviarEmailTeste(email->trimmed().toStdString())) {
         exibir(msg::EmailEnviado);
-    else
-        exibir(msg::EmailNaoEnviado);
+        return;
+    }
+    exibir(msg::EmailNaoEnviado);
+    if (abrirLogEmail)
+        abrirLogEmail();
 }
 
 } // namespace qv

@@ -60,6 +60,10 @@ public:
     void CarregarRegistro();
     // The e-mail test request; replaced by tests.
     std::function<bool(const std::string& email)> enviarEmailTeste;
+    // Shows the NF-e log of no note, where the back end wrote why a test
+    // message failed; the fiscal screens provide it.
+    static void RegistrarLogEmail(std::function<void()> abrir);
+    std::function<void()> abrirLogEmail;
 
     static const ImagemMinhaEmpresa kImagens[5];
     // The certificate opens with the password: the bytes are a PKCS#12 file

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -184,6 +185,26 @@ TEST_F(ConfiguracaoTelaTest, JobStartRefusedLeavesTheButtonUsable) {
     EXPECT_FALSE(TLoading::overlayVisivel());
     textos();
     ambiente->mensagens().clear();
+}
+
+// A job that never ends on the server stops being waited for at the limit,
+// with a message, and its button works again.
+TEST_F(ConfiguracaoTelaTest, JobPastItsTimeLimitEndsWithAMessage) {
+    // The server's job threads are kept busy, so the recalculation stays at 0 %.
+    auto liberar = std::make_shared<std::atomic<bool>>(false);
+    for (int i = 0; i < 4; ++i)
+        service->jobs().submit([liberar](const backend::JobRunner::Pause& pausa) {
+            while (!*liberar && pausa(2)) {
+            }
+        });
+    auto f = abrir();
+    f->esperaEstoque->opcoes.limite = std::chrono::milliseconds(0);
+    f->btnRecalcularEstoqueClick();
+    ASSERT_TRUE(esperarQt([&] { return !f->RecalculandoEstoque; }));
+    *liberar = true;
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Erro Recálculo de Estoque. Tempo de espera esgotado."}));
+    EXPECT_FALSE(TLoading::overlayVisivel());
+    EXPECT_EQ(f->ProgressBar1->value(), 0);
 }
 
 TEST_F(ConfiguracaoTelaTest, TestInvoicesAreDeletedOnlyAfterTheChallenge) {

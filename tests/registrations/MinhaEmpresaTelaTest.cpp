@@ -1,8 +1,10 @@
 #include "app/TBindSource.h"
 #include "backend/TlsMaterial.h"
+#include "data/modules/DmDocumentosFiscais.h"
 #include "data/modules/TDmMinhaEmpresa.h"
 #include "platform/dataset/Dataset.h"
 #include "registrations/TfrmMinhaEmpresa.h"
+#include "tests/nfe/transmission/component/SmtpSink.h"
 #include "tests/registrations/CadastrosTeste.h"
 
 #include <QBuffer>
@@ -13,7 +15,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cstdlib>
 #include <fstream>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qv::test {
 namespace {
@@ -28,8 +35,8 @@ protected:
                                         {"danfe_NFCe_A4", "s"}, {"cidade", ""}, {"uf", "SP"}});
         ASSERT_GT(ref, 0);
     }
-    TfrmMinhaEmpresa& abrir() {
-        form.reset(CriarFormulario<TfrmMinhaEmpresa>(nullptr, ModoCriacao::Create, "QV"));
+    TfrmMinhaEmpresa& abrir(const char* edicao = "QV") {
+        form.reset(CriarFormulario<TfrmMinhaEmpresa>(nullptr, ModoCriacao::Create, edicao));
         EXPECT_TRUE(ambiente->esperar([&] { return form->btnGravar->isEnabled(); }));
         return *form;
     }
@@ -58,6 +65,29 @@ protected:
         buf.open(QIODevice::WriteOnly);
         img.save(&buf, "PNG");
         return {b.constData(), static_cast<std::size_t>(b.size())};
+    }
+    QString caminho(const char* nome, const std::string& bytes) {
+        return QString::fromStdString(arquivo(nome, bytes).string());
+    }
+    // The messages of the NF-e log of no note, oldest first.
+    std::vector<std::string> logSemNota() {
+        TDmLogNFe log;
+        EXPECT_TRUE(log.Buscar("codnotafiscal=0"));
+        std::vector<std::string> m;
+        Dataset& t = log.memTable(1);
+        for (t.first(); t.isActive() && !t.eof(); t.next())
+            m.push_back(t.fieldByName("Mensagem").asString());
+        return m;
+    }
+    // Every file the program keeps in the user's folder (settings, cache).
+    std::string arquivosDoUsuario() {
+        std::string tudo;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(pasta.path()))
+            if (e.is_regular_file()) {
+                std::ifstream in(e.path(), std::ios::binary);
+                tudo.append(std::istreambuf_iterator<char>(in), {});
+            }
+        return tudo;
     }
     std::int64_t ref = 0;
     std::unique_ptr<TfrmMinhaEmpresa> form;
@@ -171,6 +201,134 @@ TEST_F(MinhaEmpresaTelaTest, CertificateIsSentOnlyWhenItsPasswordOpensIt) {
     // Secrets never appear in what the screen said.
     EXPECT_EQ(f.edtsenha_PFX->echoMode(), QLineEdit::Password);
     EXPECT_EQ(f.edtcsc->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(MinhaEmpresaTelaTest, FiveTabsAndTheHvEditionKeepsTwo) {
+    const auto legendas = [](TfrmMinhaEmpresa& f) {
+        std::vector<std::string> l;
+        for (int i = 0; i < f.tbcDados->count(); ++i)
+            l.push_back(f.tbcDados->tabText(i).toStdString());
+        return l;
+    };
+    EXPECT_EQ(legendas(abrir()), (std::vector<std::string>{"Cadastro Empresa", "Perfil Empresa",
+                                                          "Emissão Nota Fiscal / Registro", "Envio e-mail",
+                                                          "Integração e-Commerce"}));
+    EXPECT_EQ(legendas(abrir("HV")), (std::vector<std::string>{"Cadastro Empresa", "Perfil Empresa"}));
+}
+
+// A save refused part-way leaves the stored pictures with the record they
+// belong to; the page keeps the user's edits and the next save takes them.
+TEST_F(MinhaEmpresaTelaTest, RefusedSaveLeavesPicturesAndRecordTogether) {
+    auto& f = abrir();
+    ASSERT_TRUE(f.CarregarImagem(0, caminho("logo1.png", png(16))));
+    const std::string banner1 = png(60);
+    ASSERT_TRUE(f.CarregarImagem(1, caminho("banner1.png", banner1)));
+    f.btnGravarClick();
+    ASSERT_EQ(textos(), (std::vector<std::string>{"Dados Cadastro de Empresa gravados com sucesso!"}));
+    const std::string logo1 = armazenado().fieldByName("Logotipo").asBytes();
+    ASSERT_FALSE(logo1.empty());
+
+    const std::string banner2 = png(70);
+    ASSERT_TRUE(f.CarregarImagem(0, caminho("logo2.png", png(24))));
+    ASSERT_TRUE(f.CarregarImagem(1, caminho("banner2.png", banner2)));
+    digitar(f, "edtRazaoSocial", "Loja Nova da Ana Ltda");
+    // Only the two changed pictures go before the record: the record is the
+    // third write, the banner the second (each refused again on its retry).
+    for (const char* falha :
+         {R"({"modo":"status500","vezes":2,"recurso":"MinhaEmpresa","metodo":"POST","depois":2})",
+          R"({"modo":"status500","vezes":2,"recurso":"MinhaEmpresaImagem","depois":1})"}) {
+        armar(falha);
+        f.btnGravarClick();
+        const auto t = textos();
+        ASSERT_FALSE(t.empty()) << falha;
+        EXPECT_EQ(t.back(), "Erro ao alterar Dados. ") << falha;
+        Dataset& s = armazenado();
+        EXPECT_EQ(s.fieldByName("Logotipo").asBytes(), logo1) << falha;
+        EXPECT_EQ(s.fieldByName("Banner1").asBytes(), banner1) << falha;
+        EXPECT_EQ(s.fieldByName("RazaoSocial").asString(), "Loja da Ana Ltda") << falha;
+        EXPECT_EQ(f.edtRazaoSocial->text(), "Loja Nova da Ana Ltda") << falha;
+    }
+    f.btnGravarClick();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Dados Cadastro de Empresa gravados com sucesso!"}));
+    Dataset& s = armazenado();
+    EXPECT_EQ(s.fieldByName("Banner1").asBytes(), banner2);
+    EXPECT_NE(s.fieldByName("Logotipo").asBytes(), logo1);
+    EXPECT_EQ(s.fieldByName("RazaoSocial").asString(), "Loja Nova da Ana Ltda");
+}
+
+// The test message goes through the company's own mail server as the page
+// has just saved it; a failure is told in the NF-e log of no note. The
+// password only ever reaches the mail server.
+TEST_F(MinhaEmpresaTelaTest, TestMessageGoesThroughTheSavedMailServer) {
+    SmtpSink sink;
+    ASSERT_EQ(::setenv("QUORVEL_SMTP_CA", sink.caPem().c_str(), 1), 0);
+    struct Limpar {
+        ~Limpar() { ::unsetenv("QUORVEL_SMTP_CA"); }
+    } limpar;
+    const char* senha = "Senha-do-SMTP-da-Loja";
+    auto& f = abrir();
+    digitar(f, "edtemail_HostSMTP", "127.0.0.1");
+    digitar(f, "edtemail_PortSMTP", std::to_string(sink.porta()).c_str());
+    digitar(f, "edtemail_UserName", "loja@exemplo.com.br");
+    digitar(f, "edtemail_Password", senha);
+    digitar(f, "edtcsc", "CSC-SECRETO-0123456789");
+    f.chkemail_isSSL->click();
+    int logsAbertos = 0;
+    f.abrirLogEmail = [&] { ++logsAbertos; };
+
+    servicos->textos = {QStringLiteral(" cliente@exemplo.com.br ")};
+    f.btnEmailTesteClick();
+    std::vector<std::string> ditas = textos();
+    EXPECT_EQ(ditas, (std::vector<std::string>{"Dados Cadastro de Empresa gravados com sucesso!",
+                                               "E-mail enviado com sucesso"}));
+    EXPECT_EQ(logsAbertos, 0);
+    const auto msgs = sink.recebidas();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].para, std::vector<std::string>{"RCPT TO:<cliente@exemplo.com.br>"});
+    EXPECT_EQ(msgs[0].autenticacao, std::string("\0loja@exemplo.com.br\0", 21) + senha);
+    EXPECT_NE(msgs[0].dados.find("Subject: E-mail teste"), std::string::npos);
+
+    // A port where nothing listens.
+    const int fechada = [] {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+        ::close(s);
+        return static_cast<int>(ntohs(a.sin_port));
+    }();
+    digitar(f, "edtemail_PortSMTP", std::to_string(fechada).c_str());
+    servicos->textos = {QStringLiteral("cliente@exemplo.com.br")};
+    f.btnEmailTesteClick();
+    const std::string motivo = "E-mail teste não enviado: Falha ao enviar o e-mail: não foi possível conectar ao "
+                               "servidor SMTP; verifique o Host e a Porta SMTP";
+    auto t = textos();
+    EXPECT_EQ(t, (std::vector<std::string>{"Dados Cadastro de Empresa gravados com sucesso!", "ERRO: " + motivo,
+                                           "E-mail não foi enviado, consulte o log para mais detalhes"}));
+    ditas.insert(ditas.end(), t.begin(), t.end());
+    EXPECT_EQ(logsAbertos, 1);
+    const auto log = logSemNota();
+    EXPECT_EQ(log, (std::vector<std::string>{"E-mail teste enviado para cliente@exemplo.com.br", motivo}));
+
+    // No address typed: nothing is sent.
+    servicos->textos = {QStringLiteral("  ")};
+    f.btnEmailTesteClick();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Dados Cadastro de Empresa gravados com sucesso!"}));
+    EXPECT_EQ(logSemNota().size(), 2u);
+
+    const std::string arquivos = arquivosDoUsuario();
+    for (const std::string segredo : {std::string(senha), std::string("CSC-SECRETO-0123456789")}) {
+        for (const auto& d : ditas)
+            EXPECT_EQ(d.find(segredo), std::string::npos) << d;
+        for (const auto& l : log)
+            EXPECT_EQ(l.find(segredo), std::string::npos) << l;
+        for (const auto& e : transporte->enviadas())
+            EXPECT_EQ(e.caminho.find(segredo), std::string::npos) << e.caminho;
+        EXPECT_EQ(arquivos.find(segredo), std::string::npos) << segredo;
+    }
 }
 
 } // namespace

@@ -71,6 +71,33 @@ void falhar(const std::string& texto) {
     throw EQvDFeException("Falha ao enviar o e-mail: " + texto);
 }
 
+// What went wrong, in the user's words, for the failures a shop meets when
+// setting up its mail server; libcurl's own text for the rest.
+std::string motivo(CURLcode rc, const char* detalhe) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "servidor SMTP não encontrado; verifique o Host SMTP";
+    case CURLE_COULDNT_CONNECT:
+        return "não foi possível conectar ao servidor SMTP; verifique o Host e a Porta SMTP";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "o servidor SMTP não respondeu a tempo";
+    case CURLE_LOGIN_DENIED:
+        return "usuário ou senha recusados pelo servidor SMTP";
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return "o certificado do servidor SMTP não pôde ser verificado";
+    case CURLE_USE_SSL_FAILED:
+        return "o servidor SMTP não oferece conexão segura nesta porta; marque Utiliza SSL ou use outra porta";
+    case CURLE_SSL_CONNECT_ERROR:
+        return "a conexão segura com o servidor SMTP falhou; verifique a Porta SMTP e a opção Utiliza SSL";
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return "a conexão com o servidor SMTP foi interrompida";
+    default:
+        return std::string(curl_easy_strerror(rc)) + (detalhe[0] ? std::string(" (") + detalhe + ")" : std::string());
+    }
+}
+
 void adicionarTexto(curl_mime* mime, const std::string& conteudo, const char* tipo) {
     curl_mimepart* p = curl_mime_addpart(mime);
     curl_mime_data(p, conteudo.data(), conteudo.size());
@@ -177,7 +204,7 @@ void TQvMailSmtp::Send() {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK)
-        falhar(std::string(curl_easy_strerror(rc)) + (erro[0] ? std::string(" (") + erro + ")" : std::string()));
+        falhar(motivo(rc, erro));
 }
 
 } // namespace qv
