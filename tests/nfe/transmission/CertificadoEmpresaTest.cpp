@@ -105,18 +105,38 @@ TEST_F(CertificadoEmpresaTest, PicturesAreWrittenApartAndNeverTravelWithTheRecor
     ASSERT_TRUE(dm.Incluir(o));
     ASSERT_TRUE(dm.Buscar());
     o.Referencia = dm.memTable(1).fieldByName("Referencia").asInteger();
+    // A module that never read the row does not know what is stored: all
+    // five pictures go, each on its own, before the record.
+    {
+        TDmMinhaEmpresa semLeitura;
+        TClassMinhaEmpresa c = o;
+        c.Banner1 = base64::encode("PNGDATA");
+        transporte->limpar();
+        ASSERT_TRUE(semLeitura.Alterar(c));
+        EXPECT_TRUE(c.Banner1.empty());
+        const auto enviadas = transporte->enviadas();
+        ASSERT_EQ(enviadas.size(), 6u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(enviadas[i].caminho, "MinhaEmpresaImagem");
+        EXPECT_EQ(enviadas[5].caminho, "MinhaEmpresa");
+        EXPECT_EQ(enviadas[5].corpo.find(base64::encode("PNGDATA")), std::string::npos);
+    }
+    // After a read, only the picture that changed is written.
+    ASSERT_TRUE(dm.Buscar());
+    o.Banner1 = base64::encode("PNGDATA");
     o.Logotipo = base64::encode("JPEGDATA");
     transporte->limpar();
     ASSERT_TRUE(dm.Alterar(o));
     EXPECT_TRUE(o.Logotipo.empty());
     const auto enviadas = transporte->enviadas();
-    ASSERT_EQ(enviadas.size(), 6u);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(enviadas[i].caminho, "MinhaEmpresaImagem");
-    EXPECT_EQ(enviadas[5].caminho, "MinhaEmpresa");
-    EXPECT_EQ(enviadas[5].corpo.find("JPEGDATA"), std::string::npos);
+    ASSERT_EQ(enviadas.size(), 2u);
+    EXPECT_EQ(enviadas[0].caminho, "MinhaEmpresaImagem");
+    EXPECT_NE(enviadas[0].corpo.find(base64::encode("JPEGDATA")), std::string::npos);
+    EXPECT_EQ(enviadas[1].caminho, "MinhaEmpresa");
+    EXPECT_EQ(enviadas[1].corpo.find(base64::encode("JPEGDATA")), std::string::npos);
     ASSERT_TRUE(dm.Buscar());
     EXPECT_EQ(dm.memTable(1).fieldByName("Logotipo").asBytes(), "JPEGDATA");
+    EXPECT_EQ(dm.memTable(1).fieldByName("Banner1").asBytes(), "PNGDATA");
 
     // A picture refused stops the sequence: the record is not sent.
     o.Referencia = 999999;
