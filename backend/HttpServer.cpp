@@ -3,7 +3,6 @@
 #include "backend/ConnectionGuard.h"
 #include "backend/HttpRequestReader.h"
 #include "backend/JsonValues.h"
-#include "data/connection/WorkerPool.h"
 
 // Boost 1.74's Asio needs <utility> first under C++20 with GCC 12.
 #include <utility>
@@ -30,11 +29,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -144,6 +145,70 @@ private:
     std::deque<std::pair<std::size_t, std::function<void()>>> waiting_;
 };
 
+// A service's workers: whole requests, in the order they came. Waking one
+// is a semaphore post, so the I/O thread handing a request over never waits
+// for a worker to be scheduled, as a condition variable's signal may on a
+// busy machine. Queued requests are answered before the workers end.
+class RequestWorkers {
+public:
+    explicit RequestWorkers(unsigned threads)
+    {
+        for (unsigned i = 0; i < std::max(threads, 1u); ++i)
+            threads_.emplace_back([this] { run(); });
+    }
+    ~RequestWorkers()
+    {
+        stopping_ = true;
+        for (std::size_t i = 0; i < threads_.size(); ++i)
+            ready_.release();
+        for (auto& t : threads_)
+            t.join();
+    }
+    RequestWorkers(const RequestWorkers&) = delete;
+    RequestWorkers& operator=(const RequestWorkers&) = delete;
+
+    void submit(std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        ready_.release();
+    }
+
+private:
+    void run()
+    {
+        while (true) {
+            ready_.acquire();
+            std::function<void()> task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty()) {
+                    if (stopping_)
+                        return;
+                    continue;
+                }
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            try {
+                task();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "falha ao atender requisição: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "falha ao atender requisição\n");
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+    std::counting_semaphore<> ready_{0}; // one post per task, one per worker at the end
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+};
+
 class Connection;
 
 } // namespace
@@ -198,7 +263,7 @@ public:
     std::vector<std::unique_ptr<Io>> ios;
     std::atomic<std::size_t> nextIo{0};
     std::array<std::unique_ptr<tcp::acceptor>, 4> acceptors;
-    std::array<std::unique_ptr<WorkerPool>, 4> pools; // each service's own workers
+    std::array<std::unique_ptr<RequestWorkers>, 4> pools; // each service's own workers
 };
 
 namespace {
@@ -571,7 +636,7 @@ Result<void> HttpServer::Impl::start()
     }
     started = true;
     for (auto kind : kServiceKinds)
-        pools[static_cast<std::size_t>(kind)] = std::make_unique<WorkerPool>(static_cast<unsigned>(std::max(s.threads, 1)));
+        pools[static_cast<std::size_t>(kind)] = std::make_unique<RequestWorkers>(static_cast<unsigned>(std::max(s.threads, 1)));
     for (auto& io : ios) {
         io->work.emplace(net::make_work_guard(io->ioc));
         io->thread = std::thread([&io = *io] { io.ioc.run(); });

@@ -2,6 +2,7 @@
 
 #include "backend/Checkpointer.h"
 #include "backend/JsonValues.h"
+#include "backend/ReadConnections.h"
 #include "backend/SqliteDatabase.h"
 #include "platform/Text.h"
 
@@ -47,10 +48,16 @@ constexpr std::size_t kKeptPageEnds = 64;
 // SQLite's own threshold for its automatic checkpoints.
 constexpr int kCheckpointPages = 1000;
 
+// Connections reading a company's file at once, beside the writing one,
+// and the page cache of each.
+constexpr std::size_t kReaders = 8;
+constexpr int kReaderCacheKib = 16384;
+
 } // namespace
 
 SqliteCompanyStore::SqliteCompanyStore(const std::filesystem::path& file, Checkpointer* checkpointer)
-    : file_(file), checkpointer_(checkpointer), db_(std::make_unique<SqliteDatabase>(file))
+    : file_(file), checkpointer_(checkpointer), db_(std::make_unique<SqliteDatabase>(file)),
+      readers_(file, kReaders, kReaderCacheKib)
 {
     if (checkpointer_)
         db_->handOffCheckpoints(kCheckpointPages, [this] { checkpointer_->due(file_); });
@@ -94,6 +101,11 @@ std::string SqliteCompanyStore::ensureTable(const EntityDescriptor& entity)
             db_->exec("ALTER TABLE " + id + " ADD COLUMN estacao INTEGER NOT NULL DEFAULT 0");
         db_->exec("CREATE UNIQUE INDEX IF NOT EXISTS \"" + bare + "_tentativa_estacao\" ON " + id +
                   " (referencia_local, estacao) WHERE referencia_local > 0 AND estacao > 0");
+    }
+    // Made for good only outside a transaction, which may yet take it away.
+    if (!db_->inTransaction()) {
+        std::lock_guard ready(readyMutex_);
+        readyTables_.insert(id);
     }
     return id;
 }
@@ -161,8 +173,42 @@ std::pair<std::int64_t, std::int64_t> SqliteCompanyStore::changeStamp()
 
 std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity, const EntityQuery& q)
 {
-    std::lock_guard lock(mutex_);
-    std::string id = ensureTable(entity);
+    const bool paged = q.page > 0 && q.pageSize > 0;
+    // Paged reads in plain id order remember where each page ended, which
+    // the writing connection can tell is still true; a transaction of this
+    // thread reads what it wrote itself. Other reads go to a connection of
+    // their own, so that they neither wait for the writes nor for each other.
+    const bool continued = paged && !q.id && !q.referenciaLocal && !q.changedSince && q.orderBy.empty();
+    if (continued || transactionThread_.load() == std::this_thread::get_id()) {
+        std::lock_guard lock(mutex_);
+        std::string id = ensureTable(entity);
+        for (const auto& f : q.orderBy)
+            if (plainMember(f))
+                ensureOrderIndex(entity, f);
+        return run(*db_, id, q, !db_->inTransaction());
+    }
+    const std::string id = tableIdentifier(entity.table);
+    bool ready = true;
+    {
+        std::lock_guard lock(readyMutex_);
+        ready = readyTables_.count(id) > 0;
+        for (const auto& f : q.orderBy)
+            ready = ready && (!plainMember(f) || orderIndexes_.count(text::asciiLower(entity.table) + "\n" + f));
+    }
+    if (!ready) {
+        std::lock_guard lock(mutex_);
+        ensureTable(entity);
+        for (const auto& f : q.orderBy)
+            if (plainMember(f))
+                ensureOrderIndex(entity, f);
+    }
+    auto reader = readers_.take();
+    return run(*reader, id, q, false);
+}
+
+std::vector<StoredRow> SqliteCompanyStore::run(SqliteDatabase& db, const std::string& id, const EntityQuery& q,
+                                               bool continuable)
+{
     std::string sql = "SELECT referencia, documento, excluido FROM " + id + " WHERE 1 = 1";
     if (q.id)
         sql += " AND referencia = ?";
@@ -191,7 +237,7 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     // A page in plain id order over unchanged rows starts after the last row
     // of the page before it: the same rows an offset would skip to. Not
     // inside a transaction, whose writes may yet be rolled back.
-    const bool continuable = paged && !q.id && !q.referenciaLocal && !q.changedSince && q.orderBy.empty() && !db_->inTransaction();
+    continuable = continuable && paged && !q.id && !q.referenciaLocal && !q.changedSince && q.orderBy.empty();
     std::string readKey;
     std::pair<std::int64_t, std::int64_t> stamp;
     std::optional<std::int64_t> after;
@@ -220,7 +266,6 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     std::vector<std::string> boundOrder;
     for (const auto& f : q.orderBy) {
         if (plainMember(f)) {
-            ensureOrderIndex(entity, f);
             sql += memberExpression(f) + ", ";
         } else {
             sql += "json_extract(documento, ?), ";
@@ -231,7 +276,7 @@ std::vector<StoredRow> SqliteCompanyStore::query(const EntityDescriptor& entity,
     if (paged)
         sql += after ? " LIMIT ?" : " LIMIT ? OFFSET ?";
 
-    auto st = db_->prepare(sql);
+    auto st = db.prepare(sql);
     int n = 1;
     if (q.id)
         st.bind(n++, *q.id);
@@ -278,7 +323,12 @@ void SqliteCompanyStore::ensureOrderIndex(const EntityDescriptor& entity, const 
 {
     const std::string key = text::asciiLower(entity.table) + "\n" + field;
     // Not inside a transaction, whose rollback would take the index away.
-    if (orderIndexes_.count(key) || db_->inTransaction())
+    {
+        std::lock_guard ready(readyMutex_);
+        if (orderIndexes_.count(key))
+            return;
+    }
+    if (db_->inTransaction())
         return;
     try {
         db_->exec("CREATE INDEX IF NOT EXISTS \"e_" + text::asciiLower(entity.table) + "_ordem_" + field + "\" ON " +
@@ -286,6 +336,7 @@ void SqliteCompanyStore::ensureOrderIndex(const EntityDescriptor& entity, const 
     } catch (const std::exception&) {
         return; // the read goes on without it
     }
+    std::lock_guard ready(readyMutex_);
     orderIndexes_.insert(key);
 }
 
@@ -362,15 +413,19 @@ std::optional<LockHolder> SqliteCompanyStore::lockHolder(const std::string& tabl
 void SqliteCompanyStore::transaction(const std::function<void()>& work)
 {
     std::lock_guard lock(mutex_);
+    // Its reads see its own writes.
+    const auto outer = transactionThread_.exchange(std::this_thread::get_id());
     try {
         SqliteTransaction tx(*db_);
         work();
         tx.commit();
     } catch (...) {
+        transactionThread_ = outer;
         // Tables created inside the transaction are gone with it.
         tables_.clear();
         throw;
     }
+    transactionThread_ = outer;
 }
 
 bool SqliteCompanyStore::claimNumber(const std::string& counter, std::int64_t number, std::int64_t floor)

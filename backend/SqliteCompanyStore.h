@@ -1,11 +1,15 @@
 #pragma once
+#include "backend/ReadConnections.h"
 #include "backend/Storage.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace qv {
 class SqliteDatabase;
@@ -53,6 +57,9 @@ private:
     };
 
     std::string ensureTable(const EntityDescriptor& entity);
+    // The read on `db`; `continuable`: it may start where its last page ended.
+    std::vector<StoredRow> run(SqliteDatabase& db, const std::string& table, const EntityQuery& query,
+                               bool continuable);
     // Moves whenever the file may have changed: by this connection or, between
     // two reads, by another one.
     std::pair<std::int64_t, std::int64_t> changeStamp();
@@ -66,8 +73,16 @@ private:
     Checkpointer* checkpointer_;
     std::unique_ptr<SqliteDatabase> db_;
     std::set<std::string> tables_;
-    std::set<std::string> orderIndexes_; // table and member
     std::map<std::string, PageEnd> pageEnds_; // by the read's text and values
+    // The thread inside transaction(), if one is.
+    std::atomic<std::thread::id> transactionThread_{};
+    // Tables and order indexes made for good, which reads on their own
+    // connections may use without the writer's lock.
+    std::mutex readyMutex_;
+    std::set<std::string> readyTables_;
+    std::set<std::string> orderIndexes_; // table and member
+    // Closed before the writing connection, which is the last to close the file.
+    ReadConnections readers_;
 };
 
 } // namespace qv::backend

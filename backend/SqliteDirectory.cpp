@@ -63,7 +63,12 @@ constexpr const char* kSessionColumns =
 
 } // namespace
 
-SqliteDirectory::SqliteDirectory(const std::filesystem::path& file) : db_(std::make_unique<SqliteDatabase>(file))
+// Every request looks its session up: those reads have connections of their own.
+constexpr std::size_t kSessionReaders = 8;
+constexpr int kSessionReaderCacheKib = 2048;
+
+SqliteDirectory::SqliteDirectory(const std::filesystem::path& file)
+    : db_(std::make_unique<SqliteDatabase>(file)), sessionReaders_(file, kSessionReaders, kSessionReaderCacheKib)
 {
     auto version = db_->prepare("PRAGMA user_version");
     version.step();
@@ -189,8 +194,8 @@ Session SqliteDirectory::createSession(const std::string& login, std::int64_t re
 
 std::optional<Session> SqliteDirectory::sessionByToken(const std::string& login, const std::string& tokenHash)
 {
-    std::lock_guard lock(mutex_);
-    auto st = db_->prepare(std::string(kSessionColumns) + " WHERE token_hash = ? AND login = ?");
+    auto db = sessionReaders_.take();
+    auto st = db->prepare(std::string(kSessionColumns) + " WHERE token_hash = ? AND login = ?");
     st.bind(1, tokenHash).bind(2, text::trim(login));
     if (!st.step())
         return std::nullopt;
@@ -199,8 +204,8 @@ std::optional<Session> SqliteDirectory::sessionByToken(const std::string& login,
 
 std::optional<Session> SqliteDirectory::session(std::int64_t referenciaLogin)
 {
-    std::lock_guard lock(mutex_);
-    auto st = db_->prepare(std::string(kSessionColumns) + " WHERE referencia_login = ?");
+    auto db = sessionReaders_.take();
+    auto st = db->prepare(std::string(kSessionColumns) + " WHERE referencia_login = ?");
     st.bind(1, referenciaLogin);
     if (!st.step())
         return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include "backend/ReadConnections.h"
 #include "backend/Storage.h"
 
 #include <filesystem>
@@ -42,6 +43,7 @@ public:
 private:
     std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
+    ReadConnections sessionReaders_; // closed before the writing connection
 };
 
 } // namespace qv::backend

@@ -101,6 +101,13 @@ bool SqliteStatement::columnIsNull(int index) const { return sqlite3_column_type
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, int esperaMs)
 {
+    // Without memory statistics every allocation of every connection goes
+    // through one process-wide lock: threads reading at once queue on it.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); // refused, and harmless, once SQLite is in use
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)configured;
     // Company data and logins are the owner's only; SQLite gives its journal
     // files the mode of the database file.
     if (file != ":memory:") {
