@@ -198,6 +198,8 @@ void TfrmRegistroNotaFiscal::montarTela() {
     ++linha;
     edtEmpresa_Desc = leitura("edtEmpresa_Desc", Rectangle3);
     edtCnpjCpf = leitura("edtCnpjCpf", Rectangle3);
+    // A CNPJ with its punctuation is read whole.
+    edtCnpjCpf->setMinimumWidth(edtCnpjCpf->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 14);
     edtInscEstadual = leitura("edtInscEstadual", Rectangle3);
     par(0, rotulo(QString::fromUtf8("Destinatário"), Rectangle3), edtEmpresa_Desc, 3);
     par(4, rotulo(QStringLiteral("CNPJ/CPF"), Rectangle3), edtCnpjCpf);
@@ -767,6 +769,9 @@ void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(std::int32_t notaFiscalRef, 
     totais_ = t;
     mostrarTotais();
     lblAvisos->clear();
+    // A text longer than its field reads from its start.
+    for (QLineEdit* e : Rectangle3->findChildren<QLineEdit*>())
+        e->setCursorPosition(0);
 }
 
 void TfrmRegistroNotaFiscal::edtIntermediador_RefExit() {

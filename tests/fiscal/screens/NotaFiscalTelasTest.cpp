@@ -44,6 +44,7 @@
 #include <QTableWidget>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -889,8 +890,9 @@ TEST_F(NotaFiscalTelasTest, AnIssuedNoteIsViewedReadOnlyAndClosingLeavesTheBackE
     }
     f.reset();
 
+    // As wide as beside the main window's menu on a 1280 screen.
     std::unique_ptr<TfrmNotaFiscalCompleto> lista(CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
-    lista->resize(1280, 800);
+    lista->resize(1216, 760);
     lista->show();
     lista->btnBuscarNovoClick(nullptr);
     esperar();
@@ -912,6 +914,16 @@ TEST_F(NotaFiscalTelasTest, AnIssuedNoteIsViewedReadOnlyAndClosingLeavesTheBackE
     fotografia(arquivo, &travas);
     EXPECT_EQ(travas, 1);
     EXPECT_EQ(lista->btnGravar->maximumWidth(), 0);
+    // The note's identity reads whole in its fields.
+    for (const char* nome : {"edtSerie", "edtNumero", "edtDataSaida", "edtChave", "edtStatus", "edtEmpresa_Desc",
+                             "edtCnpjCpf", "edtCidade", "edtEstado"}) {
+        auto* e = lista->RegistroNotaFiscal().findChild<QLineEdit*>(QLatin1String(nome));
+        ASSERT_NE(e, nullptr) << nome;
+        EXPECT_FALSE(e->text().isEmpty()) << nome;
+        const int moldura = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), e->width() - 2 * moldura - 4)
+            << nome << ": " << e->text().toStdString();
+    }
 
     // Every page, walked with F2 from the NF page, offers nothing to change.
     const std::map<std::string, std::string> desenhos = {{"tbiNotaFiscal", "nfview-nota-fiscal"},
