@@ -2,7 +2,9 @@
 // signed, validated NFC-e and its receipt PDF), with and without the
 // warm-up the program runs while the login is on screen, against the next
 // sale of the same process. Each iteration is a forked child, so nothing
-// the parent touched is warm.
+// the parent touched is warm. The time is the wall clock a cashier sees;
+// the counter cpu_ms is the sale's own processor time, which a loaded
+// machine disturbs far less.
 // Run: build/bench/bench_PrimeiraVendaBench
 
 #include "bench/ComponenteVendaBench.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,19 +62,28 @@ double segundos(Relogio::time_point a, Relogio::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// In a child: optionally the warm-up, then two sales; their times come back through a pipe.
+double cpuSegundos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// In a child: optionally the warm-up, then two sales; their wall and
+// processor times come back through a pipe.
 void filho(int fd, bool aquecer) {
     if (aquecer) {
         qv::TQvNFe nfe;
         qv::bench::configurarVenda(nfe);
         qv::AquecerNFCe(nfe, modeloRecibo());
     }
-    double t[2] = {0, 0};
-    for (double& x : t) {
+    double t[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 2; ++i) {
         const auto a = Relogio::now();
+        const double c = cpuSegundos();
         if (venda() == 0)
             _exit(2);
-        x = segundos(a, Relogio::now());
+        t[i] = segundos(a, Relogio::now());
+        t[2 + i] = cpuSegundos() - c;
     }
     const bool ok = write(fd, t, sizeof t) == static_cast<ssize_t>(sizeof t);
     _exit(ok ? 0 : 3);
@@ -79,6 +91,7 @@ void filho(int fd, bool aquecer) {
 
 void medir(benchmark::State& state, bool aquecer, int qual) {
     qv::bench::certificadoVenda();
+    double cpu = 0;
     for (auto _ : state) {
         int p[2];
         if (pipe(p) != 0) {
@@ -91,7 +104,7 @@ void medir(benchmark::State& state, bool aquecer, int qual) {
             filho(p[1], aquecer);
         }
         close(p[1]);
-        double t[2] = {0, 0};
+        double t[4] = {0, 0, 0, 0};
         const bool lido = read(p[0], t, sizeof t) == static_cast<ssize_t>(sizeof t);
         close(p[0]);
         int status = 0;
@@ -101,7 +114,9 @@ void medir(benchmark::State& state, bool aquecer, int qual) {
             return;
         }
         state.SetIterationTime(t[qual]);
+        cpu += t[2 + qual];
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
 }
 
 void BM_PrimeiraVendaSemAquecimento(benchmark::State& s) {
