@@ -1,5 +1,6 @@
 #include "app/TfrmSenhaEntrada.h"
 
+#include "app/PartidaPrograma.h"
 #include "app/ServicosTela.h"
 #include "data/common/FuncoesApoio.h"
 #include "platform/Clock.h"
@@ -127,6 +128,7 @@ void TfrmSenhaEntrada::Open() {
     Label2->setText(QString::fromStdString(derivacao_.Desafio(p)));
     Edit1->clear();
     Edit1->setFocus();
+    Centralizar(this);
     servicosTela().ExecutarModal(this);
 }
 

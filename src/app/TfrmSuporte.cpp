@@ -1,5 +1,6 @@
 #include "app/TfrmSuporte.h"
 
+#include "app/PartidaPrograma.h"
 #include "app/ServicosTela.h"
 #include "data/common/FuncoesApoio.h"
 #include "data/modules/TDmConfiguracao.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -85,6 +88,14 @@ TfrmSuporte::TfrmSuporte(std::string edicao, QWidget* parent)
     lvwMaterialSuporte->setSpacing(2);
     l->addWidget(lvwMaterialSuporte, 1);
     connect(lvwMaterialSuporte, &QListWidget::itemClicked, this, &TfrmSuporte::lvwMaterialSuporteItemClick);
+    // A way out that does not depend on the window's title bar.
+    btnFechar = new QPushButton(QStringLiteral("Fechar"));
+    btnFechar->setObjectName("btnFechar");
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch();
+    rodape->addWidget(btnFechar);
+    l->addLayout(rodape);
+    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
     Carregar();
 }
 
@@ -149,6 +160,17 @@ void TfrmSuporte::lvwMaterialSuporteItemClick(QListWidgetItem* item) {
     }
 }
 
-void TfrmSuporte::Mostrar() { servicosTela().ExecutarModal(this); }
+void TfrmSuporte::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmSuporte::Mostrar() {
+    Centralizar(this);
+    servicosTela().ExecutarModal(this);
+}
 
 } // namespace qv

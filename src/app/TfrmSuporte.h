@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 namespace qv {
 
@@ -34,6 +36,10 @@ public:
     QLabel* lblAcessoRemoto = nullptr;
     QLabel* lblContato = nullptr;
     QLabel* lblHorario = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void abrir(const std::string& link);

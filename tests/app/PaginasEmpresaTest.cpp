@@ -1,13 +1,20 @@
 #include "app/ServicosTela.h"
+#include "app/TLoading.h"
 #include "app/TfrmInicio.h"
+#include "app/TfrmPrincipal.h"
 #include "app/TfrmSenhaEntrada.h"
 #include "app/TfrmSuporte.h"
+#include "data/common/Config.h"
 #include "data/common/FuncoesApoio.h"
 #include "platform/Clock.h"
 #include "tests/app/QtApp.h"
+#include "tests/data/connection/AmbienteTeste.h"
 #include "tests/data/connection/ServidorTeste.h"
+#include "tests/data/connection/TransportesTeste.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +47,56 @@ TEST(TfrmInicioPeriodo, PeriodsAroundToday) {
         EXPECT_EQ(i, c.inicio) << c.opcao << " " << c.hoje.format("yyyy-mm-dd");
         EXPECT_EQ(f, c.fim) << c.opcao << " " << c.hoje.format("yyyy-mm-dd");
     }
+}
+
+// A back end may answer one key in several rows: the page adds them up. A
+// read that fails afterwards leaves the figures of the last good one.
+TEST(TfrmInicioFiguras, RowsOfOneKeyAreAddedUpAndAFailedReadKeepsTheFigures) {
+    garantirAplicacao();
+    auto servicos = std::make_shared<ServicosTelaRoteiro>();
+    setServicosTela(servicos);
+    auto roteiro = std::make_shared<TransporteRoteiro>();
+    roteiro->responder(TransporteRoteiro::resposta(
+        200, R"([{"referencia":1,"descricao":"lblTotVenda","valor":100},)"
+             R"({"referencia":2,"descricao":"lblTotVenda","valor":50.5},)"
+             R"({"referencia":3,"descricao":"lblQuantidadeVendas","valor":2},)"
+             R"({"referencia":4,"descricao":"lblTotalContaReceberAberto","valor":300},)"
+             R"({"referencia":5,"descricao":"lblTotalContaPagarAberto","valor":500},)"
+             R"({"referencia":6,"descricao":"lbltotvendasaberto","valor":7}])"));
+    // Nothing more scripted: every later request fails in transport.
+    ConexaoSettings conexao;
+    conexao.hostPrincipal = conexao.hostConfiguracao = "servidor.teste";
+    AmbienteDados ambiente(std::make_shared<TDmPrincipal>(conexao, roteiro));
+    updateConfig([](TConfig& c) {
+        c.DataBase = "ana@loja.com.br";
+        c.Token = "t";
+        c.RefCliente = 7;
+    });
+    {
+        TfrmInicio inicio;
+        inicio.lblDashBoardOpcoesClick(1);
+        ASSERT_TRUE(ambiente.esperar([&] { return inicio.lblTotVenda->text() != "0"; }));
+        EXPECT_EQ(inicio.lblTotVenda->text(), "R$ 150,50");
+        EXPECT_EQ(inicio.lblQuantidadeVendas->text(), "2");
+        EXPECT_EQ(inicio.lblTicketMedioVenda->text(), "R$ 75,25");
+        EXPECT_EQ(inicio.lblTotalSaldoAberto->text(), "R$ -200,00");
+        // Keys compare exactly; a missing key counts as zero.
+        EXPECT_EQ(inicio.lblTotVendasAberto->text(), "R$ 0,00");
+        EXPECT_EQ(inicio.lblTotalContaPagar->text(), "R$ 0,00");
+        EXPECT_FALSE(TLoading::overlayVisivel());
+
+        inicio.lblDashBoardOpcoesClick(3);
+        ASSERT_TRUE(ambiente.esperar([&] { return !TLoading::overlayVisivel() && !ambiente.textos().empty(); }));
+        ambiente.concluirTudo();
+        EXPECT_EQ(inicio.lblTotVenda->text(), "R$ 150,50");
+        EXPECT_EQ(inicio.lblTotalSaldoAberto->text(), "R$ -200,00");
+        EXPECT_FALSE(TLoading::overlayVisivel());
+        // A new choice is taken after the failure.
+        inicio.lblDashBoardOpcoesClick(2);
+        EXPECT_EQ(inicio.opcaoEscolhida(), 2);
+        ambiente.concluirTudo();
+    }
+    setServicosTela(nullptr);
 }
 
 TEST(DerivacaoDesafio, ChallengeAndAnswerFollowTheSettings) {
@@ -98,6 +155,17 @@ protected:
     ScopedUserFolder pasta;
     std::shared_ptr<ServicosTelaRoteiro> servicos;
 };
+
+// With or without a window manager the dialog opens in the middle of the screen.
+TEST_F(TfrmSenhaEntradaTest, OpensInTheMiddleOfTheScreen) {
+    TfrmSenhaEntrada d;
+    QPoint centro;
+    servicos->aoExecutarModal = [&](QWidget* w) { centro = w->geometry().center(); };
+    d.Open();
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QPoint tela = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((centro - tela).manhattanLength(), 2) << centro.x() << "," << centro.y();
+}
 
 TEST_F(TfrmSenhaEntradaTest, OnlyTheExactAnswerIsAccepted) {
     EXPECT_EQ(responder([](const QString& c) { return c; }, false), 1);
@@ -174,6 +242,47 @@ TEST_F(PaginasServidorTest, DashboardShowsThePeriodFigures) {
     EXPECT_TRUE(ambiente->textos().empty());
 }
 
+// The start page's shortcuts follow the side menu: a user who may not look
+// at companies finds "Empresa" disabled, the others usable.
+TEST_F(PaginasServidorTest, ShortcutsFollowTheUsersRights) {
+    auto r = principal->RCAdm().Executar("GET", "PermissaoFormulario/excluido=false&nome=Empresa&databasecliente=" +
+                                                    std::to_string(ana.refCliente) + "&");
+    ASSERT_EQ(r.status, 200) << r.texto;
+    const auto telas = nlohmann::json::parse(r.texto, nullptr, false);
+    ASSERT_TRUE(telas.is_array() && telas.size() == 1) << r.texto;
+    criarUsuario(ana, "caio@loja.com.br", "segredo3");
+    Sessao caio = entrar("caio@loja.com.br", "segredo3");
+    ana.publicar();
+    const nlohmann::ordered_json item = {{"referencia", 0},
+                                         {"baseDadosCliente", ana.refCliente},
+                                         {"referenciaLocal", 0},
+                                         {"referenciaLogin", ana.referenciaLogin},
+                                         {"usuario_Ref", caio.usuarioRef},
+                                         {"formulario_Ref", telas[0]["referencia"]},
+                                         {"permissao_Consultar", false},
+                                         {"permissao_Inserir", false},
+                                         {"permissao_Editar", false},
+                                         {"permissao_Excluir", false}};
+    const nlohmann::ordered_json corpo = {{"referencia", 0},
+                                          {"baseDadosCliente", ana.refCliente},
+                                          {"listaClassPermissaoUsuario", nlohmann::json::array({item})}};
+    ASSERT_EQ(principal->RCAdm().Executar("POST", "PermissaoUsuarioCompleto", corpo.dump()).status, 200);
+
+    for (const auto& [sessao, empresa] : {std::pair{&ana, true}, std::pair{&caio, false}}) {
+        sessao->publicar();
+        TfrmPrincipal janela("QV");
+        janela.RegistrarFormulario("TfrmInicio", [](QWidget* dono) { return new TfrmInicio(dono); });
+        janela.AplicarPermissaoMenu();
+        janela.AbrirMenu("Inicio");
+        auto* inicio = qobject_cast<TfrmInicio*>(janela.fActiveForm);
+        ASSERT_NE(inicio, nullptr);
+        EXPECT_EQ(inicio->btnEmpresa->isEnabled(), empresa) << sessao->login;
+        EXPECT_TRUE(inicio->btnProduto->isEnabled()) << sessao->login;
+        EXPECT_TRUE(inicio->btnRegistros->isEnabled()) << sessao->login;
+    }
+    EXPECT_TRUE(ambiente->textos().empty());
+}
+
 TEST_F(PaginasServidorTest, SupportListOpensOnlyWebLinks) {
     const auto* material = service->registry().byTable("MaterialSuporte");
     auto& store = service->stores().open(ana.refCliente);
@@ -193,6 +302,32 @@ TEST_F(PaginasServidorTest, SupportListOpensOnlyWebLinks) {
     for (const auto& e : transporte->enviadas())
         pediu |= e.caminho.find("MaterialSuporte/produto=QV&") != std::string::npos;
     EXPECT_TRUE(pediu);
+}
+
+// Without material the screen still tells how to reach the support staff,
+// and its own two links go through the same check as the list's.
+TEST_F(PaginasServidorTest, SupportWithoutMaterialShowsTheContacts) {
+    TFuncoesApoio::GravarConfiguracao("SUPORTE", "ACESSO REMOTO", "file:///usr/bin/xterm");
+    std::vector<std::string> abertos;
+    TFuncoesApoio::setOpener([&](const std::string& alvo) { abertos.push_back(alvo); });
+    TfrmSuporte tela("QV");
+    EXPECT_EQ(tela.lvwMaterialSuporte->count(), 0);
+    EXPECT_FALSE(tela.lblContato->text().isEmpty());
+    EXPECT_FALSE(tela.lblHorario->text().isEmpty());
+    emit tela.lblVideos->linkActivated(QStringLiteral("https://www.quorvel.com.br/treinamento"));
+    emit tela.lblAcessoRemoto->linkActivated(QStringLiteral("file:///usr/bin/xterm"));
+    EXPECT_EQ(abertos, (std::vector<std::string>{"https://www.quorvel.com.br/treinamento"}));
+    // Closed from its own button or with Esc, without the title bar.
+    for (int i = 0; i < 2; ++i) {
+        tela.show();
+        ASSERT_TRUE(tela.isVisible());
+        if (i == 0)
+            tela.btnFechar->click();
+        else
+            QTest::keyClick(&tela, Qt::Key_Escape);
+        EXPECT_FALSE(tela.isVisible()) << i;
+    }
+    EXPECT_TRUE(ambiente->textos().empty());
 }
 
 TEST(TfrmSuporteLink, OnlyHttpAndHttps) {

@@ -125,8 +125,10 @@ protected:
 };
 
 TEST_F(TfrmAtualizacaoTest, SignedPackageIsStarted) {
-    EXPECT_TRUE(tela->DownloadAtualizacao(url("/download/Quorvel_2.5.deb")));
     const std::filesystem::path arquivo = pastaDownload / "Quorvel_2.5.deb";
+    // An older download of the same name is replaced.
+    gravarArquivo(arquivo, "pacote antigo");
+    EXPECT_TRUE(tela->DownloadAtualizacao(url("/download/Quorvel_2.5.deb")));
     EXPECT_EQ(lerArquivo(arquivo), pacote);
     struct stat st {};
     ASSERT_EQ(::stat(arquivo.c_str(), &st), 0);
