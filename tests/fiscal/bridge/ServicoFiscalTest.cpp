@@ -375,6 +375,126 @@ TEST_F(ServicoFiscalTest, ThePagePassGivesEachItemItsCfopAndTheTotalsOfThePointO
     }
 }
 
+// Party, rule row and the company's regime against the item CFOP and the
+// totals of the NF page's pass; where the point of sale can sell the same
+// (in the own state, to whoever walks in) its pass over the same lines and
+// tables gives the same amounts. The lines: 2 × 25,90 and 1 × 18,49.
+TEST_F(ServicoFiscalTest, EachPartyAndRuleRowGivesTheItemCfopAndTheSameTotalsAsThePointOfSale) {
+    struct Caso {
+        const char* nome;
+        const char* regime;
+        const char* uf;         // the recipient's state
+        bool contribuinte;      // a registered company, consumer type "0"
+        const char* cst;        // origin and CST of the rule row for that state
+        const char* icms;
+        const char* icmsSt;
+        const char* mva;
+        const char* pis;        // with CST 01, and COFINS
+        const char* cofins;
+        const char* cfopNFe;
+        const char* cfopPdv;    // empty: the point of sale does not sell it
+        const char* baseIcms, *valorIcms, *baseSt, *valorSt, *valorPis, *valorCofins, *total;
+    };
+    const Caso casos[] = {
+        {"Simples, consumidor no estado", "Simples Nacional", "SP", false, "0102", "0", "0", "0", "0", "0", "5.102",
+         "5.102", "0", "0", "0", "0", "0", "0", "70.29"},
+        {"normal, ICMS 18%", "Regime Normal", "SP", false, "000", "18", "0", "0", "1.65", "7.6", "5.102", "5.102",
+         "70.29", "12.65", "0", "0", "0.95", "4.38", "70.29"}, // PIS and COFINS on the value less the ICMS
+        // A consumer is not charged the ST a contributor is; the point of sale sells to consumers only.
+        {"normal, ST cobrada aqui, consumidor", "Regime Normal", "SP", false, "010", "18", "18", "40", "0", "0",
+         "5.405", "5.405", "70.29", "12.65", "0", "0", "0", "0", "70.29"},
+        {"normal, ST cobrada aqui, contribuinte", "Regime Normal", "SP", true, "010", "18", "18", "40", "0", "0",
+         "5.403", "", "70.29", "12.65", "98.41", "5.06", "0", "0", "75.35"},
+        {"normal, ST retida antes, consumidor", "Regime Normal", "SP", false, "060", "0", "0", "0", "0", "0",
+         "5.405", "5.405", "0", "0", "0", "0", "0", "0", "70.29"},
+        {"normal, ST retida antes, contribuinte", "Regime Normal", "SP", true, "060", "0", "0", "0", "0", "0",
+         "5.403", "5.405", "0", "0", "0", "0", "0", "0", "70.29"},
+        {"normal, outro estado, contribuinte", "Regime Normal", "RJ", true, "000", "12", "0", "0", "0", "0", "6.102",
+         "", "70.29", "8.44", "0", "0", "0", "0", "70.29"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nfce::TDadosMinhaEmpresa empresa = *minha;
+        empresa.Regime = c.regime;
+        nfce::TTabelasFiscaisVenda tabelas;
+        for (std::int64_t produto : {1, 2}) {
+            ProdutoFiscal p;
+            p.referencia = produto;
+            p.Tributacao_Ref = 70;
+            p.Ncm = "10063021";
+            p.Unidade = "UN";
+            p.TipoItemSped = "00 - Mercadoria para Revenda (Venda)";
+            tabelas.tabelas.produtos.push_back(p);
+        }
+        for (const char* uf : {"SP", c.uf}) {
+            TributacaoItem t;
+            t.referencia = 70;
+            t.Estado = uf;
+            t.Cst_Icms = c.cst;
+            t.Icms = v(c.icms);
+            t.Icms_Nao_Contribuinte = v(c.icms); // the same for whoever buys
+            t.Icms_St = v(c.icmsSt);
+            t.Mva = v(c.mva);
+            t.Cst_Pis_Sai = v(c.pis).isZero() ? "49" : "01";
+            t.Pis_Sai = v(c.pis);
+            t.Cst_Cofins_Sai = v(c.cofins).isZero() ? "49" : "01";
+            t.Cofins_Sai = v(c.cofins);
+            tabelas.tabelas.tributacoes.push_back(t);
+        }
+        std::int64_t ref = 0;
+        for (const char* modelo : {"55", "65"})
+            for (const char* codigo : {"5.102-1", "5.403-1", "5.405-1", "6.102-1"})
+                tabelas.cfops.push_back(
+                    {++ref, codigo, std::string("Venda ") + codigo, modelo, "1", "Venda;", "Ativo", "Não", 0});
+
+        TClassRNotaFiscal h = cabecalho(c.uf);
+        // A shop customer is served in the shop; a company elsewhere orders from afar.
+        nfce::ContextoTributacao ctx = contexto(c.uf, std::string(c.uf) == "SP" ? "1" : "9");
+        h.PresencaConsumidor = ctx.presencaConsumidor == "1" ? "1 - Operação presencial"
+                                                             : "9 - Operação não presencial, outros";
+        if (c.contribuinte) {
+            h.Cpf.clear();
+            h.Cnpj = "11222333000181";
+            h.InscEstadual = "110042490114";
+            h.TipoConsumidor = "0 - Normal";
+            ctx.tipoConsumidor = "0";
+        }
+        TClassRegistroCompleto r = venda();
+        std::vector<std::string> avisos;
+        auto t = TributarRegistroNF(r, h, empresa, ctx, currentClock().now(), avisos,
+                                    [&](const TClassRegistroCompleto&, const std::string&) { return tabelas; });
+        ASSERT_TRUE(t) << t.error().message;
+        for (const auto& it : r.ListaRegistroItem)
+            EXPECT_EQ(text::left(it->Operacao, 5), c.cfopNFe) << it->Produto_Desc;
+        EXPECT_EQ(r.ListaRNotaFiscal[0].Cfop_Desc, std::string("Venda ") + c.cfopNFe + "-1"); // the header's row
+        EXPECT_EQ(t->Valor_Total_Base_ICMS, v(c.baseIcms));
+        EXPECT_EQ(t->Valor_Total_ICMS, v(c.valorIcms));
+        EXPECT_EQ(t->Valor_Total_Base_ICMS_ST, v(c.baseSt));
+        EXPECT_EQ(t->Valor_Total_ICMS_ST, v(c.valorSt));
+        EXPECT_EQ(t->Valor_Total_PIS, v(c.valorPis));
+        EXPECT_EQ(t->Valor_Total_COFINS, v(c.valorCofins));
+        EXPECT_EQ(t->ValorTotal, v(c.total));
+        if (!*c.cfopPdv)
+            continue;
+
+        TClassRegistroCompleto pdv = venda();
+        TClassRNotaFiscal& nf = pdv.ListaRNotaFiscal.append();
+        nf = cabecalho("SP");
+        nf.Modelo = "65";
+        ASSERT_TRUE(nfce::ConfigurarTributacaoVenda(pdv, empresa, tabelas, currentClock().now()));
+        const TotaisNotaFiscal tp = nfce::CalcularImpostosVenda(pdv, empresa);
+        for (const auto& it : pdv.ListaRegistroItem)
+            EXPECT_EQ(text::left(it->Operacao, 5), c.cfopPdv) << it->Produto_Desc;
+        EXPECT_EQ(tp.Valor_Total_Base_ICMS, t->Valor_Total_Base_ICMS);
+        EXPECT_EQ(tp.Valor_Total_ICMS, t->Valor_Total_ICMS);
+        EXPECT_EQ(tp.Valor_Total_Base_ICMS_ST, t->Valor_Total_Base_ICMS_ST);
+        EXPECT_EQ(tp.Valor_Total_ICMS_ST, t->Valor_Total_ICMS_ST);
+        EXPECT_EQ(tp.Valor_Total_PIS, t->Valor_Total_PIS);
+        EXPECT_EQ(tp.Valor_Total_COFINS, t->Valor_Total_COFINS);
+        EXPECT_EQ(tp.ValorTotal, t->ValorTotal);
+    }
+}
+
 // A correction letter is stored, sent as event 110110, authorised once, and
 // exported with its note; the exported files still verify.
 TEST_F(ServicoFiscalTest, ACorrectionLetterIsAuthorisedOnceAndExportedWithItsNote) {
