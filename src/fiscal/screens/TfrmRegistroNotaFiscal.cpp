@@ -691,6 +691,7 @@ void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(std::int32_t notaFiscalRef, 
     edtEmpresa_Desc->setText(nf_.Empresa_Ref < 1 && nf_.Empresa_Desc.empty()
                                  ? QStringLiteral("Consumidor não identificado")
                                  : qs(nf_.Empresa_Desc));
+    edtEmpresa_Desc->setCursorPosition(0); // a long name reads from its start
     edtCnpjCpf->setText(qs(nf_.Cnpj.empty() ? nf_.Cpf : nf_.Cnpj));
     edtInscEstadual->setText(qs(nf_.InscEstadual));
     edtCidade->setText(qs(nf_.Cidade));
@@ -709,6 +710,7 @@ void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(std::int32_t notaFiscalRef, 
     }
     edtIntermediador_Ref->setText(nf_.Intermediador_Ref > 0 ? QString::number(nf_.Intermediador_Ref) : QString());
     edtIntermediador_Desc->setText(qs(nf_.Intermediador_Desc));
+    edtIntermediador_Desc->setCursorPosition(0); // a long name reads from its start
     // The key in groups of four, as the DANFE prints it.
     QString chave;
     for (std::size_t i = 0; i < nf_.Chave.size(); i += 4)
@@ -807,6 +809,7 @@ void TfrmRegistroNotaFiscal::CarregarIntermediador(bool mostrar) {
     // What the edits show is what the header holds: a number not found is not kept.
     edtIntermediador_Ref->setText(nf_.Intermediador_Ref > 0 ? QString::number(nf_.Intermediador_Ref) : QString());
     edtIntermediador_Desc->setText(qs(nf_.Intermediador_Desc));
+    edtIntermediador_Desc->setCursorPosition(0); // a long name reads from its start
 }
 
 void TfrmRegistroNotaFiscal::CarregarRegDevolTransf(bool mostrar) {
@@ -1033,6 +1036,7 @@ void TfrmRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t empresaRef, std::int
     nf_.TipoConsumidor = ss(cbxTipoConsumidor->currentText());
     nf_.PresencaConsumidor = ss(cbxPresencaConsumidor->currentText());
     edtEmpresa_Desc->setText(empresaRef < 1 ? QStringLiteral("Consumidor não identificado") : qs(nf_.Empresa_Desc));
+    edtEmpresa_Desc->setCursorPosition(0); // a long name reads from its start
     edtCnpjCpf->setText(qs(nf_.Cnpj.empty() ? nf_.Cpf : nf_.Cnpj));
     edtInscEstadual->setText(qs(nf_.InscEstadual));
     edtCidade->setText(qs(nf_.Cidade));

@@ -519,6 +519,7 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     edtIntermediador->setText(QString::number(intermediario));
     nf.edtIntermediador_RefExit();
     EXPECT_EQ(edtIntermediadorDesc->text(), QStringLiteral("MARKETPLACE BOA COMPRA LTDA"));
+    EXPECT_EQ(edtIntermediadorDesc->cursorPosition(), 0); // the name shows from its start
     EXPECT_EQ(nf.Cabecalho().Intermediador_Ref, intermediario);
     EXPECT_EQ(nf.Cabecalho().Intermediador_Cnpj, "12345678000195");
     EXPECT_EQ(nf.Cabecalho().Intermediador_Identificador, "LOJA-77");
