@@ -74,8 +74,11 @@ void ajustarObjetos(report::Report& r, const nfe::TNFe& nfe, DanfeDatasets& d, c
             r.setVisible("ImgLogo", logo);
     }
     if (nfe.Ide.modelo != 65) {
-        // Without an invoice the line would read "Valor original: 0,00".
-        r.setVisible("MemoFatura", !d.dataset("Fatura").isEmpty());
+        // Without an invoice the line would read "Valor original: 0,00" under
+        // a heading with nothing to head.
+        const bool fatura = !d.dataset("Fatura").isEmpty();
+        r.setVisible("MemoFatura", fatura);
+        r.setVisible("MemoFaturaTitulo", fatura);
         dadosAdicionaisNaPrimeiraFolha(r, d);
         return;
     }

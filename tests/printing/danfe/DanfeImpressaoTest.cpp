@@ -180,6 +180,7 @@ TEST(DanfeRetrato, ChaveEmCode128CEMensagensDeSituacao) {
         const std::string t = achatado(textoDoPdf(danfe.ArquivoPDF));
         EXPECT_EQ(t.find("Valor original: 51,80") != std::string::npos, comFatura) << t;
         EXPECT_EQ(t.find("Valor original") != std::string::npos, comFatura);
+        EXPECT_EQ(t.find("FATURA / DUPLICATA") != std::string::npos, comFatura);
     }
 
     // Cancelled and denied documents never print as valid.
