@@ -384,6 +384,8 @@ void BM_ServiceInserts1k(benchmark::State& state)
     }
 }
 
+// SQLite's automatic checkpoints run here in the committing connection, as
+// by default; the store leaves them to a thread of its own.
 void BM_DirectInserts1k(benchmark::State& state)
 {
     auto& b = bench();
