@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -133,6 +134,41 @@ TEST_F(ConfiguracaoTelaTest, ChoicesLoadAndSaveByTheirKeys) {
     EXPECT_EQ(config()->TipoImpressaoOrcamento, "T");
     EXPECT_EQ(config()->TipoImpressaoDesktop, "");
     EXPECT_EQ(config()->PrioridadeCodigoProduto, "CB");
+}
+
+// The edition hides what it does not sell; a base fed by another one cannot
+// be set up to feed itself and says where its products come from.
+TEST_F(ConfiguracaoTelaTest, EditionAndIntegrationOriginShapeThePage) {
+    const auto abrirEm = [](const char* edicao) {
+        return std::unique_ptr<TfrmConfiguracao>(
+            CriarFormulario<TfrmConfiguracao>(nullptr, ModoCriacao::Create, edicao));
+    };
+    const auto ocultos = [](TfrmConfiguracao& f) {
+        std::vector<std::string> o;
+        for (const auto& [legenda, b] : f.botoes)
+            if (b->isHidden())
+                o.push_back(legenda.toStdString());
+        return o;
+    };
+    auto qv = abrirEm("QV");
+    EXPECT_TRUE(ocultos(*qv).empty());
+    EXPECT_FALSE(qv->pnlGeral->isHidden() || qv->pnlFiscal->isHidden());
+    EXPECT_TRUE(qv->botoes["Configuração Integração"]->isEnabled());
+    auto vx = abrirEm("VX");
+    EXPECT_EQ(ocultos(*vx), (std::vector<std::string>{"Administração Comanda", "Configuração Integração"}));
+    auto hv = abrirEm("HV");
+    EXPECT_TRUE(hv->pnlGeral->isHidden() && hv->pnlFiscal->isHidden());
+    EXPECT_FALSE(hv->pnlAdministracao->isHidden());
+    EXPECT_EQ(ocultos(*hv), (std::vector<std::string>{"Administração Comanda", "Classificação de Conta Contábil",
+                                                      "Configuração Integração", "Controle de Frete",
+                                                      "Intermediador"}));
+
+    updateConfig([](TConfig& c) { c.OrigemIntegracaoBaseProduto = "Loja Matriz"; });
+    auto filial = abrir();
+    EXPECT_FALSE(filial->botoes["Configuração Integração"]->isEnabled());
+    EXPECT_EQ(filial->lblOrigemIntegracaoBase->text(), "Esta Base está recebendo dados da base : Loja Matriz");
+    updateConfig([](TConfig& c) { c.OrigemIntegracaoBaseProduto.clear(); });
+    EXPECT_TRUE(textos().empty());
 }
 
 TEST_F(ConfiguracaoTelaTest, KeysTheServerWritesAreNotOverwritten) {
