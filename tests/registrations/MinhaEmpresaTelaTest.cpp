@@ -170,6 +170,40 @@ TEST_F(MinhaEmpresaTelaTest, RegimeChangeWarnsThenSaves) {
     EXPECT_EQ(armazenado().fieldByName("Regime").asString(), "Lucro Real");
 }
 
+// Without a postal code the typed city is checked against the state on save;
+// a postal code that is cleared gives the address entries back.
+TEST_F(MinhaEmpresaTelaTest, AddressWithoutPostalCodeIsCheckedOnSave) {
+    auto& f = abrir();
+    digitar(f, "edtCidade", "Lages");
+    f.cbxUf->setCurrentText("PR");
+    f.bdsPadrao->DataSet()->fieldByName("Uf").setString("PR");
+    f.btnGravarClick();
+    EXPECT_EQ(textos(), (std::vector<std::string>{
+                            "Erro ao alterar Dados. Estado inválido. Consulte lista de estados para esta cidade."}));
+    EXPECT_EQ(armazenado().fieldByName("Cidade").asString(), "");
+
+    f.cbxUf->setCurrentText("SC");
+    f.bdsPadrao->DataSet()->fieldByName("Uf").setString("SC");
+    f.btnGravarClick();
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Dados Cadastro de Empresa gravados com sucesso!"}));
+    EXPECT_EQ(armazenado().fieldByName("Cidade").asString(), "Lages");
+
+    // A stored postal code locks what it filled; clearing it unlocks them.
+    Dataset& t = *f.bdsPadrao->DataSet();
+    for (const auto& [campo, valor] : {std::pair{"Cep", "01001000"}, {"Logradouro", "Praça da Sé"}, {"Bairro", "Sé"},
+                                       {"Cidade", "São Paulo"}, {"Uf", "SP"}})
+        t.fieldByName(campo).setString(valor);
+    f.ValidarCep(QStringLiteral("01001000"), false);
+    ASSERT_FALSE(f.edtBairro->isEnabled());
+    ASSERT_TRUE(f.edtLogradouro->isReadOnly());
+    f.edtCep->clear();
+    f.edtCepExit();
+    for (QWidget* w : std::initializer_list<QWidget*>{f.edtLogradouro, f.edtBairro, f.edtCidade, f.cbxUf})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(f.edtLogradouro->isReadOnly());
+    EXPECT_TRUE(textos().empty());
+}
+
 TEST_F(MinhaEmpresaTelaTest, CertificateIsSentOnlyWhenItsPasswordOpensIt) {
     const auto cert = backend::issueTestCompanyCertificate(pasta.path() / "ca.pem", "11444777000161", "LOJA DA ANA");
     const auto pfx = arquivo("empresa.pfx", cert.pfx);
