@@ -326,12 +326,8 @@ void TfrmNotaFiscalCompleto::montarVisualizacao() {
     painelParcelas_ =
         std::make_shared<PainelParcelas>(PoliticaParcelas::Registro, std::make_shared<FonteParcelasBackEnd>());
     painelComplemento_ = std::make_shared<PainelComplemento>(std::make_shared<FonteComplementoBackEnd>());
-    painelItens_->RepasseFrmPadrao(this);
-    painelParcelas_->RepasseFrmPadrao(this);
-    painelComplemento_->RepasseFrmPadrao(this);
-    painelComplemento_->RepasseFrmRegistroParcela(painelParcelas_.get());
-    painelParcelas_->RepasseFrmRegistroComplemento(painelComplemento_.get());
-    totais_ = std::make_unique<TotaisEditor>(*painelItens_, *painelParcelas_, *painelComplemento_);
+    totais_ = LigarPaineis(this, *painelItens_, *painelParcelas_, *painelComplemento_,
+                           std::atoi(c->RefUsuario.c_str()));
     fRegistroProduto = new TfrmRegistroProduto(painelItens_, tbiProduto);
     tbiProduto->layout()->addWidget(fRegistroProduto);
     fRegistroParcela = new TfrmRegistroParcela(painelParcelas_, tbiParcela);

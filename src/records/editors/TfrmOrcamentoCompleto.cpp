@@ -163,15 +163,8 @@ void TfrmOrcamentoCompleto::FormCreate() {
     painelParcelas_ = std::make_shared<PainelParcelas>(PoliticaParcelas::Orcamento,
                                                        std::make_shared<FonteParcelasOrcamentoBackEnd>());
     painelComplemento_ = std::make_shared<PainelComplemento>(std::make_shared<FonteComplementoBackEnd>());
-    const std::int32_t usuario = std::atoi(c->RefUsuario.c_str());
-    painelParcelas_->RefUsuario = usuario;
-    painelComplemento_->RefUsuario = usuario;
-    painelItens_->RepasseFrmPadrao(this);
-    painelParcelas_->RepasseFrmPadrao(this);
-    painelComplemento_->RepasseFrmPadrao(this);
-    painelComplemento_->RepasseFrmRegistroParcela(painelParcelas_.get());
-    painelParcelas_->RepasseFrmRegistroComplemento(painelComplemento_.get());
-    totais_ = std::make_unique<TotaisEditor>(*painelItens_, *painelParcelas_, *painelComplemento_);
+    totais_ = LigarPaineis(this, *painelItens_, *painelParcelas_, *painelComplemento_,
+                           std::atoi(c->RefUsuario.c_str()));
     fOrcamentoProduto = new TfrmOrcamentoProduto(painelItens_, ui->tbiProduto);
     ui->lyt_tbiProduto->addWidget(fOrcamentoProduto);
     fOrcamentoParcela = new TfrmOrcamentoParcela(painelParcelas_, ui->tbiParcela);

@@ -51,4 +51,16 @@ std::unique_ptr<TClassRegistroCompleto> MontarRegistroCompleto(const PainelItens
     return r;
 }
 
+std::unique_ptr<TotaisEditor> LigarPaineis(HostTotais* host, PainelItens& itens, PainelParcelas& parcelas,
+                                           PainelComplemento& complemento, std::int32_t refUsuario) {
+    parcelas.RefUsuario = refUsuario;
+    complemento.RefUsuario = refUsuario;
+    itens.RepasseFrmPadrao(host);
+    parcelas.RepasseFrmPadrao(host);
+    complemento.RepasseFrmPadrao(host);
+    complemento.RepasseFrmRegistroParcela(&parcelas);
+    parcelas.RepasseFrmRegistroComplemento(&complemento);
+    return std::make_unique<TotaisEditor>(itens, parcelas, complemento);
+}
+
 } // namespace qv

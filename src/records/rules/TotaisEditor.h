@@ -7,6 +7,7 @@
 
 namespace qv {
 
+class HostTotais;
 class PainelComplemento;
 class PainelItens;
 class PainelParcelas;
@@ -47,6 +48,12 @@ private:
     Currency subTotal_;
     bool esquecido_ = true;
 };
+
+// Ties an editor's three panels to their host and to each other (the
+// complement and the installments read each other's values) and gives the
+// totals over them.
+std::unique_ptr<TotaisEditor> LigarPaineis(HostTotais* host, PainelItens& itens, PainelParcelas& parcelas,
+                                           PainelComplemento& complemento, std::int32_t refUsuario);
 
 // The whole record as the editor sends it: the item lines, then the
 // installment rows with the complement's values and the party.
