@@ -8,6 +8,7 @@
 
 #include "app/TEsperaProcesso.h"
 #include "app/TLoading.h"
+#include "app/TfrmVisualizarRelatorio.h"
 #include "data/base/TDmProcesso.h"
 #include "data/common/Config.h"
 #include "data/common/ExibirMensagem.h"
@@ -42,7 +43,10 @@ ImpressaoRelatorio::ImpressaoRelatorio(QWidget* tela, QPushButton* botao, std::f
     : QObject(tela), tela_(tela), botao_(botao), habilitarLista_(std::move(habilitarLista)),
       DmGerarRelatorio(std::make_unique<TDmGerarRelatorio>()) {
     AbrirArquivo = [](const std::string& arquivo) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo)));
+        // Without a program for PDF files on this computer the shell opens
+        // nothing and says nothing: the report then shows in our own viewer.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo))))
+            VisualizarPdf(arquivo, std::filesystem::path(arquivo).stem().string());
     };
     espera_ = new TEsperaProcesso(this);
     connect(espera_, &TEsperaProcesso::terminou, this,
