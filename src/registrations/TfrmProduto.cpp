@@ -248,7 +248,7 @@ QString TfrmProduto::CampoConsultaServidor(const QString& filtroServidor, const 
     return tipo == QLatin1String("DateTime") ? QStringLiteral("dataCadastro") : filtroServidor;
 }
 
-void TfrmProduto::Preparar(bool Inserir, bool, bool) {
+void TfrmProduto::Preparar(bool Inserir, bool, bool Visualizar) {
     if (Inserir) {
         Escrever("tipoProduto", QStringLiteral("Venda"));
         Escrever("tipoItemSped", QString::fromUtf8(kSpedPadrao));
@@ -264,7 +264,9 @@ void TfrmProduto::Preparar(bool Inserir, bool, bool) {
     CarregarImagens("refProduto=" + (chave.empty() ? std::string("0") : chave) + "&");
     static_cast<TDmProduto&>(Modulo()).BuscarComplemento("produtoref=" + (chave.empty() ? std::string("0") : chave) +
                                                          "&");
-    ConfigurarModoEdicao(true);
+    // Again for the row just read (its price table decides the sale price
+    // edit), in the mode being opened.
+    ConfigurarModoEdicao(Visualizar);
     AjustarTipoProduto();
 }
 

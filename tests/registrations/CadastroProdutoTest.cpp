@@ -551,6 +551,44 @@ TEST_F(CadastroProdutoTest, EstoqueSerieDoProdutoSelecionado) {
     }
 }
 
+// The picture, complement and substitute buttons follow the mode each
+// time the edit page opens, not only when it changes from the last one.
+TEST_F(CadastroProdutoTest, BotoesDaImagemEComplementosEmCadaAbertura) {
+    const auto agua = produto("Água mineral 500 ml", 1.2, 2.5);
+    auto f = abrir();
+    auto& u = f->Controles();
+    auto habilitados = [&] {
+        std::vector<bool> r;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{u.btnCarregarImagem, u.btnExcluirImagem, u.lblInserirComplemento,
+                                             u.lblbtnExcluirComplemento, u.btnProduto_Ref_Substituto})
+            r.push_back(w->isEnabled());
+        return r;
+    };
+    const std::vector<bool> todos(5, true), nenhum(5, false);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        f->btnInserirClick(f->btnInserir);
+        EXPECT_EQ(habilitados(), todos);
+        f->btnCancelarClick(nullptr);
+        textos();
+    }
+    ASSERT_TRUE(buscarPorId(*f, agua));
+    f->btnAlterarClick(f->btnAlterar);
+    ASSERT_TRUE(f->isEmEdicao);
+    EXPECT_EQ(habilitados(), todos);
+    f->btnCancelarClick(nullptr);
+    textos();
+    f->btnVisualizaClick(f->btnVisualizar);
+    EXPECT_EQ(habilitados(), nenhum);
+    f->btnCancelarClick(nullptr);
+    textos();
+    f->btnAlterarClick(f->btnAlterar);
+    EXPECT_EQ(habilitados(), todos);
+    f->btnCancelarClick(nullptr);
+    textos();
+}
+
 // Each side button shows its whole caption.
 TEST_F(CadastroProdutoTest, BotoesLateraisComOTextoInteiro) {
     updateConfig([](TConfig& c) { c.ExibirPrecoSugerido = true; });
