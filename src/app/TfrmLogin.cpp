@@ -31,7 +31,9 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent) {
     setObjectName("frmLogin");
     setWindowTitle("Login");
     setFixedSize(464, 295);
-    setStyleSheet("#frmLogin{background:#2c3e50;} QLabel{color:white;} "
+    // The white captions are the login's own: a message shown over it keeps
+    // dark text on its light background.
+    setStyleSheet("#frmLogin{background:#2c3e50;} QLabel{color:white;} QMessageBox QLabel{color:#2c3e50;} "
                   "#Panel1,#Panel2,#Panel3{background:white;border-radius:4px;} "
                   "QPushButton{background:#1abc9c;color:white;border:none;border-radius:3px;padding:8px;"
                   "font-size:14px;} QComboBox,QLineEdit{border:none;font-size:14px;}");

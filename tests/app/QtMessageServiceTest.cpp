@@ -1,11 +1,15 @@
 #include "app/QtMessageService.h"
+#include "app/TfrmLogin.h"
 #include "tests/app/QtApp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace qv {
 namespace {
@@ -31,6 +35,25 @@ TEST(QtMessageService, CadaTipoTemSeuIconeEBotoes) {
         EXPECT_EQ(box->text(), QString::fromUtf8("Registro gravado <b>já</b>"));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
     }
+}
+
+// Over the login, whose captions are white on its dark background, a
+// message still reads dark on the dialog's light background.
+TEST(QtMessageService, SobreOLoginOTextoFicaLegivel) {
+    test::garantirAplicacao();
+    TfrmLogin login;
+    auto box = QtMessageService::criarCaixa(DialogKind::Warning, "Usuário ou senha inválidos", &login);
+    box->ensurePolished();
+    QLabel* texto = nullptr;
+    for (QLabel* l : box->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8("Usuário ou senha inválidos"))
+            texto = l;
+    ASSERT_NE(texto, nullptr);
+    texto->ensurePolished();
+    const QColor letra = texto->palette().color(texto->foregroundRole());
+    const QColor fundo = box->palette().color(box->backgroundRole());
+    EXPECT_GT(std::abs(letra.lightness() - fundo.lightness()), 100)
+        << letra.name().toStdString() << " on " << fundo.name().toStdString();
 }
 
 // Presses `botao` on the modal box as soon as it shows.
