@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace qv {
+class TQvMailSmtp;
+}
+
 // What the fiscal service's resources share: the company's tables, its
 // fiscal lock, its NF-e component, and how answers are worded.
 namespace qv::backend::fiscal {
@@ -59,5 +63,12 @@ struct Emitter {
 // nothing (and `why`) when the own company or its certificate is missing.
 std::unique_ptr<Emitter> makeEmitter(BackendService& service, CompanyStore& store, const Call& call,
                                      std::int64_t group, const std::string& modelo, std::string& why);
+
+// One plain address: something before and after a single "@", no blanks,
+// brackets or line breaks that could add a recipient or a header.
+bool plainAddress(const std::string& address);
+// The own company's outgoing mail server, login and sender set on `mail`;
+// the reason, worded for the user, when one of them is missing.
+std::optional<std::string> ownCompanySmtp(BackendService& service, CompanyStore& store, TQvMailSmtp& mail);
 
 } // namespace qv::backend::fiscal

@@ -7,6 +7,7 @@
 #include "backend/Resources.h"
 #include "data/common/FuncoesAdicionais.h"
 #include "nfe/transmission/component/NotasFiscais.h"
+#include "nfe/transmission/mail/QvMailSmtp.h"
 #include "nfe/transmission/webservices/DistribuicaoDFe.h"
 #include "nfe/transmission/webservices/EventoNFe.h"
 #include "nfe/transmission/webservices/NFeConsultaCadastro.h"
@@ -438,12 +439,73 @@ Reply checkSefazRegistration(BackendService& service, Call& call)
     return resultRow(std::to_string(c.cStat) + " - " + c.xMotivo);
 }
 
-// EnviarEmailNFeQV/<record>/<client>: this server has no mail service.
-Reply invoiceEmail(BackendService&, Call& call)
+// EnviarEmailNFeQV/<record>/<client>: the record's issued NF-e to its
+// recipient's address, with the authorised XML attached, through the own
+// company's mail server. The outcome is one line of the note's log.
+Reply invoiceEmail(BackendService& service, Call& call)
 {
     if (auto refusedCall = checkCompanyRef(call, call.path.arg(1)))
         return *refusedCall;
-    return refused("Este servidor não envia NF-e por e-mail");
+    const auto ref = parseId(call.path.arg(0));
+    if (!ref)
+        return refused("Identificador do registro inválido");
+    auto& store = service.stores().open(call.principal.session.refCliente);
+    const auto registros = live(service, store, "registro", {}, *ref);
+    if (registros.empty())
+        return refused("Registro não encontrado");
+    const std::int64_t parcela = memberInt(registros.front(), "parcela_Ref");
+    const std::int64_t group = parcela > 0 ? parcela : *ref;
+    const auto notas = live(service, store, "notafiscal", {{"registro_Ref", true, group, {}}});
+    if (notas.empty())
+        return refused("Registro sem nota fiscal");
+    const Json& nf = notas.front();
+    const std::int64_t nfRef = memberInt(nf, "referencia");
+    if (!text::iequals(textOf(nf, "status"), "Emitida"))
+        return refused("Só uma nota fiscal emitida pode ser enviada por e-mail");
+    const auto falhou = [&](const std::string& motivo) {
+        const std::string m = "E-mail não enviado. Erro(1): " + motivo;
+        storeLog(service, store, nfRef, m);
+        return refused(m);
+    };
+    const auto xml = storedXml(service, store, nfRef, "Retorno_NFE");
+    if (!xml || xml->empty())
+        return falhou("XML autorizado da nota fiscal não encontrado no repositório");
+    TQvNFe leitor;
+    bool lido = false;
+    try {
+        lido = leitor.NotasFiscais().LoadFromString(*xml) && !leitor.NotasFiscais().empty();
+    } catch (const std::exception&) {
+    }
+    if (!lido)
+        return falhou("XML autorizado da nota fiscal ilegível");
+    const auto& nota = leitor.NotasFiscais().Items(0);
+    const nfe::TNFe& doc = nota.NFe();
+    const std::string para = text::trim(doc.Dest.Email);
+    if (para.empty())
+        return falhou("o destinatário da nota fiscal não tem e-mail cadastrado.");
+    if (!plainAddress(para))
+        return falhou("o e-mail do destinatário (" + para + ") não é um endereço válido.");
+    TQvMailSmtp mail;
+    if (auto falta = ownCompanySmtp(service, store, mail))
+        return falhou(*falta);
+
+    std::string numero = std::to_string(doc.Ide.nNF);
+    numero.insert(0, numero.size() < 9 ? 9 - numero.size() : 0, '0');
+    const std::string chave = text::digitsOnly(nota.NumID());
+    mail.AddAddress(para, doc.Dest.xNome);
+    mail.Subject = "NFe : " + numero + " de " + doc.Emit.xNome;
+    mail.AltBody = {"Comunicamos a emissão da NFe : " + numero, "Chave de Acesso : " + chave,
+                    "CNPJ Emitente : " + maskedDocument(doc.Emit.CNPJCPF),
+                    "Consulta de autenticidade no site da Sefaz Autorizadora.",
+                    "Em anexo NFe emitida em nome de " + doc.Dest.xNome};
+    mail.AddAttachment(*xml, chave + "-nfe.xml");
+    try {
+        mail.Send();
+    } catch (const std::exception& e) {
+        return falhou(text::trim(e.what()));
+    }
+    storeLog(service, store, nfRef, "E-mail enviado para " + para);
+    return accepted("E-mail enviado");
 }
 
 } // namespace resources

@@ -1,4 +1,5 @@
-// The test message of the own company's outgoing e-mail server.
+// The own company's outgoing e-mail server: its test message, and the
+// mail set-up the issued NF-e goes out with.
 
 #include "backend/EntityActions.h"
 #include "backend/FiscalCommon.h"
@@ -10,13 +11,12 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace qv::backend {
 
-namespace {
+namespace fiscal {
 
-// One plain address: something before and after a single "@", no blanks,
-// brackets or line breaks that could add a recipient or a header.
 bool plainAddress(const std::string& a)
 {
     const auto at = a.find('@');
@@ -29,6 +29,8 @@ bool plainAddress(const std::string& a)
     return true;
 }
 
+namespace {
+
 // The CA bundle the mail server chains to (empty: the system store), read
 // at each request like the SEFAZ one.
 std::string smtpCa()
@@ -38,6 +40,36 @@ std::string smtpCa()
 }
 
 } // namespace
+
+std::optional<std::string> ownCompanySmtp(BackendService& service, CompanyStore& store, TQvMailSmtp& mail)
+{
+    const auto empresas = live(service, store, "minhaempresa", {});
+    if (empresas.empty())
+        return "empresa não cadastrada em Minha Empresa.";
+    const Json& d = empresas.front();
+    mail.Host = textOf(d, "email_HostSMTP");
+    const std::int64_t porta = memberInt(d, "email_PortSMTP");
+    if (mail.Host.empty())
+        return "informe o Host SMTP em Minha Empresa, aba Envio e-mail.";
+    if (porta < 1 || porta > 65535)
+        return "informe a Porta SMTP em Minha Empresa, aba Envio e-mail.";
+    mail.Port = static_cast<int>(porta);
+    mail.Username = textOf(d, "email_UserName");
+    if (const Json* s = findMember(d, "email_Password"); s && s->is_string())
+        mail.setPassword(s->get<std::string>());
+    const Json* ssl = findMember(d, "email_isSSL");
+    mail.UsarSSL = ssl && ((ssl->is_boolean() && ssl->get<bool>()) ||
+                           (ssl->is_string() && text::iequals(text::trim(ssl->get<std::string>()), "S")));
+    mail.ArquivoCA = smtpCa();
+    mail.TimeOutMs = 30000;
+    mail.From = text::contains(mail.Username, "@") ? mail.Username : textOf(d, "email");
+    mail.FromName = textOf(d, "razaoSocial");
+    if (!plainAddress(mail.From))
+        return "informe como Usuário o endereço de e-mail que envia as mensagens.";
+    return std::nullopt;
+}
+
+} // namespace fiscal
 
 namespace resources {
 
@@ -56,32 +88,11 @@ Reply testEmail(BackendService& service, Call& call)
         return fiscal::refused(m);
     };
     const std::string para = text::trim(call.path.arg(0));
-    if (!plainAddress(para))
+    if (!fiscal::plainAddress(para))
         return falhou("endereço de destino inválido.");
-    const auto empresas = fiscal::live(service, store, "minhaempresa", {});
-    if (empresas.empty())
-        return falhou("empresa não cadastrada em Minha Empresa.");
-    const Json& d = empresas.front();
     TQvMailSmtp mail;
-    mail.Host = fiscal::textOf(d, "email_HostSMTP");
-    const std::int64_t porta = memberInt(d, "email_PortSMTP");
-    if (mail.Host.empty())
-        return falhou("informe o Host SMTP em Minha Empresa, aba Envio e-mail.");
-    if (porta < 1 || porta > 65535)
-        return falhou("informe a Porta SMTP em Minha Empresa, aba Envio e-mail.");
-    mail.Port = static_cast<int>(porta);
-    mail.Username = fiscal::textOf(d, "email_UserName");
-    if (const Json* s = findMember(d, "email_Password"); s && s->is_string())
-        mail.setPassword(s->get<std::string>());
-    const Json* ssl = findMember(d, "email_isSSL");
-    mail.UsarSSL = ssl && ((ssl->is_boolean() && ssl->get<bool>()) ||
-                           (ssl->is_string() && text::iequals(text::trim(ssl->get<std::string>()), "S")));
-    mail.ArquivoCA = smtpCa();
-    mail.TimeOutMs = 30000;
-    mail.From = text::contains(mail.Username, "@") ? mail.Username : fiscal::textOf(d, "email");
-    mail.FromName = fiscal::textOf(d, "razaoSocial");
-    if (!plainAddress(mail.From))
-        return falhou("informe como Usuário o endereço de e-mail que envia as mensagens.");
+    if (auto falta = fiscal::ownCompanySmtp(service, store, mail))
+        return falhou(*falta);
     mail.AddAddress(para);
     mail.Subject = "E-mail teste";
     mail.AltBody = {"Esta mensagem confirma que o envio de e-mails da empresa está configurado corretamente."};
