@@ -718,7 +718,7 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
             << report::renderPng(impressos.mostrados[0], 0, 110);
 
     // The NF mirror from the list's row, and an e-mail the back end refuses
-    // (the company has no mail server set up), the reason left in the note's log.
+    // (no recipient address, no mail server here), the reason left in the note's log.
     // The stand-in's report service has no company listing yet: the mirror
     // then says why it was not printed.
     EXPECT_NO_THROW(lista->btnEspelhoNF->click());
