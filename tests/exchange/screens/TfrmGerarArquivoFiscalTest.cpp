@@ -334,7 +334,7 @@ TEST_F(TfrmGerarArquivoFiscalTest, ARefusedOrFailedAccountantSaveNeverStopsTheGe
         {"unknown city", "Cidade Que Não Existe", "SP", nullptr,
          {"Erro ao alterar Dados. Cídade inválida. Consulte lista de cidades."}},
         {"save refused by the server", "Lages", "SC",
-         R"({"modo":"status500","vezes":3,"recurso":"MinhaEmpresaImagem"})",
+         R"({"modo":"status500","vezes":3,"recurso":"MinhaEmpresa","metodo":"POST"})",
          {"Msg Interna (uDmMinhaEmpresa) : Erro ao Alterar Registro. ", "Erro ao alterar Dados. "}},
     };
     for (const auto& k : casos) {
