@@ -234,6 +234,9 @@ TEST_F(TefArquivos, CrashDuringTheExchangeUndoesWhatTheClientApprovedAtTheNextSt
         r.nsu = c.nsu;
         r.atrasoSegundos = c.atrasoSegundos;
         fake.roteirizar(r);
+        // Counted before the crash: the client may take the request only
+        // after the program has died.
+        const auto antes = fake.operacoes().size();
         {
             TQvTEFD caiu(configuracao(), tela.eventos());
             caiu.Inicializar(TefTipoCliente::gpPayGo);
@@ -243,7 +246,6 @@ TEST_F(TefArquivos, CrashDuringTheExchangeUndoesWhatTheClientApprovedAtTheNextSt
             };
             EXPECT_THROW(caiu.CRT(reais("42.00"), "01"), Morte);
         }
-        const auto antes = fake.operacoes().size();
         tela.mensagens.clear();
         // The client answers one request at a time: the start's own check
         // waits for the late answer.
@@ -251,7 +253,8 @@ TEST_F(TefArquivos, CrashDuringTheExchangeUndoesWhatTheClientApprovedAtTheNextSt
         paciente.EsperaAtivoMs = 20000;
         auto reinicio = std::make_unique<TQvTEFD>(paciente, tela.eventos());
         reinicio->Inicializar(TefTipoCliente::gpPayGo);
-        ASSERT_EQ(fake.operacoes().size(), antes + 1);
+        ASSERT_EQ(fake.operacoes().size(), antes + 2);
+        EXPECT_EQ(fake.operacoes()[antes], "CRT");
         EXPECT_EQ(fake.operacoes().back(), "NCN");
         EXPECT_EQ(fake.registros().back().nsu, c.nsu);
         EXPECT_THAT(fake.naoConfirmadas(), IsEmpty());
@@ -261,7 +264,7 @@ TEST_F(TefArquivos, CrashDuringTheExchangeUndoesWhatTheClientApprovedAtTheNextSt
         EXPECT_THAT(reinicio->RespostasPendentes(), IsEmpty());
         // Settled once: another start sends nothing.
         auto outro = iniciado();
-        EXPECT_EQ(fake.operacoes().size(), antes + 1);
+        EXPECT_EQ(fake.operacoes().size(), antes + 2);
     }
 }
 
