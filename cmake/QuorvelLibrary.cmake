@@ -1,3 +1,10 @@
+# Headers precompiled per target: most of a screen's or a test's compile time
+# is spent parsing them again for every file.
+set(QUORVEL_PCH_QT <QApplication> <QComboBox> <QHBoxLayout> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout>
+    <QWidget> <functional> <memory> <string> <vector>)
+set(QUORVEL_PCH_TESTES <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <fstream> <functional> <map>
+    <memory> <sstream> <string> <thread> <vector>)
+
 # quorvel_library(name dir DEPS ... [QT] [EXCLUDE files...] [EXCLUDE_DIRS dirs...])
 # A static library per folder, built from every .cpp below it; a folder with
 # no sources yet gives an INTERFACE library so dependents still link.
@@ -22,6 +29,8 @@ function(quorvel_library name dir)
     target_link_libraries(${target} PUBLIC project_options ${ARG_DEPS})
     if(ARG_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON)
+      # The widgets nearly every screen includes, parsed once per library.
+      target_precompile_headers(${target} PRIVATE ${QUORVEL_PCH_QT})
     endif()
   else()
     add_library(${target} INTERFACE)
@@ -45,8 +54,11 @@ function(quorvel_test name dir)
   # Every test program gets a home folder of its own (tests/PastasDoTeste.cpp).
   add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/PastasDoTeste.cpp)
   target_link_libraries(${target} PRIVATE project_options quorvel_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # GoogleTest and the standard headers the cases share, parsed once per program.
+  target_precompile_headers(${target} PRIVATE ${QUORVEL_PCH_TESTES})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_precompile_headers(${target} PRIVATE ${QUORVEL_PCH_QT} <QTest>)
   endif()
   # The tests' fixed environment travels through the launcher, since a list
   # value inside gtest_discover_tests' PROPERTIES is split apart.
