@@ -12,6 +12,8 @@
 namespace qv::backend::test {
 namespace {
 
+using qv::test::semQP;
+
 const std::string kChave = "35261212345678000195550010000001231000001239";
 
 std::string nfeProc(const std::string& email)
@@ -29,23 +31,6 @@ std::string nfeProc(const std::string& email)
            (email.empty() ? std::string() : "<email>" + email + "</email>") +
            "</dest></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>" + kChave +
            "</chNFe><cStat>100</cStat></infProt></protNFe></nfeProc>";
-}
-
-// Quoted-printable text back to its bytes.
-std::string semQP(const std::string& s)
-{
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '=' && i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n')
-            i += 2;
-        else if (s[i] == '=' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-                 std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            r += s[i];
-    }
-    return r;
 }
 
 std::string anexo(const std::string& dados, const std::string& nome)

@@ -35,6 +35,8 @@
 namespace qv::nfce {
 namespace {
 
+using qv::test::semQP;
+
 using namespace teste;
 
 // Answers the NF header of record 501 and keeps the log lines.
@@ -58,22 +60,6 @@ public:
     bool falhar = false;
     std::vector<std::string> logs;
 };
-
-// Quoted-printable text back to its bytes.
-std::string semQP(const std::string& s) {
-    std::string r;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '=' && i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n')
-            i += 2;
-        else if (s[i] == '=' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-                 std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            r += s[i];
-    }
-    return r;
-}
 
 // The decoded body of the attachment called nome, empty when there is none.
 std::string anexo(const std::string& dados, const std::string& nome) {

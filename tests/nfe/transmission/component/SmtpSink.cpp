@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -156,6 +157,21 @@ std::vector<SmtpSink::Mensagem> SmtpSink::recebidas() {
     std::unique_lock<std::mutex> g(d_->m);
     d_->cv.wait_for(g, std::chrono::seconds(5), [this] { return !d_->msgs.empty(); });
     return d_->msgs;
+}
+
+std::string semQP(const std::string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '=' && i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n')
+            i += 2;
+        else if (s[i] == '=' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+                 std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            r += s[i];
+    }
+    return r;
 }
 
 } // namespace qv::test

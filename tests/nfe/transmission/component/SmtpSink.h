@@ -32,4 +32,7 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+// Quoted-printable text back to its bytes.
+std::string semQP(const std::string& s);
+
 } // namespace qv::test
