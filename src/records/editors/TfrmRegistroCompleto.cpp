@@ -11,7 +11,6 @@
 #include "data/common/Config.h"
 #include "data/common/ExibirMensagem.h"
 #include "data/connection/TDmPrincipal.h"
-#include "data/local/BaseLocal.h"
 #include "data/modules/DmDocumentosComerciais.h"
 #include "data/modules/TDmEntidade.h"
 #include "data/modules/TDmMinhaEmpresa.h"
@@ -29,12 +28,10 @@
 #include "records/money/RateioRegistro.h"
 #include "records/money/TotaisRegistro.h"
 #include "records/rules/TotaisEditor.h"
-#include "records/panels/ConsultaProduto.h"
 #include "records/panels/FontesBackEnd.h"
 #include "records/panels/PainelComplemento.h"
 #include "records/panels/PainelItens.h"
 #include "records/panels/PainelParcelas.h"
-#include "records/panels/ProdutosCacheLocal.h"
 #include "records/screens/TextoTela.h"
 #include "records/screens/TfrmRegistroComplemento.h"
 #include "records/screens/TfrmRegistroParcela.h"
@@ -232,14 +229,10 @@ void TfrmRegistroCompleto::FormCreate() {
     ui->lyt_tbiEmpresa->addWidget(fEmpresa->Layout());
     fEmpresa->Lista()->installEventFilter(this);
     const auto c = config();
-    auto consulta = std::make_shared<ConsultaProduto>(
-        std::make_shared<ProdutosCacheLocal>(BaseLocal::Arquivo(c->RefCliente)),
-        std::make_shared<AtualizadorProdutosBackEnd>());
-    painelItens_ = std::make_shared<PainelItens>(PoliticaItens::Registro, consulta, std::make_shared<FonteItensBackEnd>(),
-                                                 ConfiguracaoItensEmpresa());
-    painelParcelas_ =
-        std::make_shared<PainelParcelas>(PoliticaParcelas::Registro, std::make_shared<FonteParcelasBackEnd>());
-    painelComplemento_ = std::make_shared<PainelComplemento>(std::make_shared<FonteComplementoBackEnd>());
+    auto paineis = CriarPaineisRegistro();
+    painelItens_ = paineis.itens;
+    painelParcelas_ = paineis.parcelas;
+    painelComplemento_ = paineis.complemento;
     totais_ = LigarPaineis(this, *painelItens_, *painelParcelas_, *painelComplemento_,
                            std::atoi(c->RefUsuario.c_str()));
     fRegistroProduto = new TfrmRegistroProduto(painelItens_, ui->tbiProduto);

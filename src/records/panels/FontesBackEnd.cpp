@@ -9,7 +9,10 @@
 #include "data/modules/TDmConfiguracao.h"
 #include "platform/Text.h"
 #include "platform/dataset/Dataset.h"
+#include "data/local/BaseLocal.h"
 #include "records/data/TDmRegistroCompleto.h"
+#include "records/panels/ConsultaProduto.h"
+#include "records/panels/ProdutosCacheLocal.h"
 #include "records/model/TClassRegistroCompleto.h"
 
 namespace qv {
@@ -245,6 +248,16 @@ std::optional<Currency> FonteComplementoBackEnd::ConsultaFrete(const std::string
     if (!(v > 0))
         return std::nullopt;
     return Currency::fromDoubleHalfEven(v);
+}
+
+PaineisRegistro CriarPaineisRegistro() {
+    auto consulta = std::make_shared<ConsultaProduto>(
+        std::make_shared<ProdutosCacheLocal>(BaseLocal::Arquivo(config()->RefCliente)),
+        std::make_shared<AtualizadorProdutosBackEnd>());
+    return {std::make_shared<PainelItens>(PoliticaItens::Registro, consulta, std::make_shared<FonteItensBackEnd>(),
+                                          ConfiguracaoItensEmpresa()),
+            std::make_shared<PainelParcelas>(PoliticaParcelas::Registro, std::make_shared<FonteParcelasBackEnd>()),
+            std::make_shared<PainelComplemento>(std::make_shared<FonteComplementoBackEnd>())};
 }
 
 } // namespace qv

@@ -60,4 +60,13 @@ public:
                                           const std::string& freteTipo) override;
 };
 
+// A sale-kind record's three panels over the back end, the item panel's
+// pick list over the company's local product cache.
+struct PaineisRegistro {
+    std::shared_ptr<PainelItens> itens;
+    std::shared_ptr<PainelParcelas> parcelas;
+    std::shared_ptr<PainelComplemento> complemento;
+};
+PaineisRegistro CriarPaineisRegistro();
+
 } // namespace qv
