@@ -5,6 +5,41 @@ set(QUORVEL_PCH_QT <QApplication> <QComboBox> <QHBoxLayout> <QLabel> <QLineEdit>
 set(QUORVEL_PCH_TESTES <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <fstream> <functional> <map>
     <memory> <sstream> <string> <thread> <vector>)
 
+# One precompiled header per kind of target, built by a host target of its
+# own and reused by the rest: a copy per target cost ~5 GB of disk.
+#   quorvel_pch_host(kind) kind: qt (screen libraries), testes, testes_qt
+function(quorvel_pch_host kind)
+  set(host quorvel_pch_${kind})
+  if(TARGET ${host})
+    return()
+  endif()
+  set(vazio ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+  if(NOT EXISTS ${vazio})
+    file(WRITE ${vazio} "// Compiles only the shared precompiled header.\n")
+  endif()
+  add_library(${host} OBJECT ${vazio})
+  target_link_libraries(${host} PRIVATE project_options)
+  # Most users get -pthread from a pkg-config package; the header must see it too.
+  target_compile_options(${host} PRIVATE -pthread)
+  if(kind STREQUAL "qt")
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    target_precompile_headers(${host} PRIVATE ${QUORVEL_PCH_QT})
+  elseif(kind STREQUAL "testes")
+    target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
+    target_precompile_headers(${host} PRIVATE ${QUORVEL_PCH_TESTES})
+  else()
+    target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest Qt6::Widgets Qt6::Test)
+    target_precompile_headers(${host} PRIVATE ${QUORVEL_PCH_TESTES} ${QUORVEL_PCH_QT} <QTest>)
+  endif()
+endfunction()
+
+# quorvel_use_pch(target kind): the target parses the shared header of its kind.
+function(quorvel_use_pch target kind)
+  quorvel_pch_host(${kind})
+  target_precompile_headers(${target} REUSE_FROM quorvel_pch_${kind})
+  target_compile_options(${target} PRIVATE -pthread)
+endfunction()
+
 # quorvel_library(name dir DEPS ... [QT] [EXCLUDE files...] [EXCLUDE_DIRS dirs...])
 # A static library per folder, built from every .cpp below it; a folder with
 # no sources yet gives an INTERFACE library so dependents still link.
@@ -30,7 +65,7 @@ function(quorvel_library name dir)
     if(ARG_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON)
       # The widgets nearly every screen includes, parsed once per library.
-      target_precompile_headers(${target} PRIVATE ${QUORVEL_PCH_QT})
+      quorvel_use_pch(${target} qt)
     endif()
   else()
     add_library(${target} INTERFACE)
@@ -55,10 +90,11 @@ function(quorvel_test name dir)
   add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/PastasDoTeste.cpp)
   target_link_libraries(${target} PRIVATE project_options quorvel_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   # GoogleTest and the standard headers the cases share, parsed once per program.
-  target_precompile_headers(${target} PRIVATE ${QUORVEL_PCH_TESTES})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    target_precompile_headers(${target} PRIVATE ${QUORVEL_PCH_QT} <QTest>)
+    quorvel_use_pch(${target} testes_qt)
+  else()
+    quorvel_use_pch(${target} testes)
   endif()
   # The tests' fixed environment travels through the launcher, since a list
   # value inside gtest_discover_tests' PROPERTIES is split apart.
