@@ -120,6 +120,7 @@ TfrmExecutarEstoque::TfrmExecutarEstoque(QWidget* owner, ModoCriacao modo, DefEx
 TfrmExecutarEstoque::~TfrmExecutarEstoque() { DesligarTabelas(); }
 
 Dataset& TfrmExecutarEstoque::memItem() const { return dm_->memTable(2); }
+int TfrmExecutarEstoque::IndiceItem() const { return memItem().currentIndex(); }
 
 void TfrmExecutarEstoque::FormCreate() {
     TfrmPadrao::FormCreate();

@@ -74,9 +74,11 @@ public:
     void CarregarDefinicao(bool Mostrar);
 
     Dataset& memItem() const;
+    // The list's cursor; out of the header so it needs no Dataset definition.
+    int IndiceItem() const;
     // The model's line under the list's cursor, or none.
     template <class Linha> Linha* LinhaAtual(std::vector<Linha>& linhas) const {
-        const int i = memItem().currentIndex();
+        const int i = IndiceItem();
         return i >= 0 && i < static_cast<int>(linhas.size()) ? &linhas[static_cast<std::size_t>(i)] : nullptr;
     }
     template <class Linha> static void ApagarLinha(std::vector<Linha>& linhas, int linha) {
