@@ -223,7 +223,7 @@ void TfrmCheque::AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool 
 QString TfrmCheque::ValidarGravacao() {
     ConfirmarEdicaoPendente();
     Dataset* t = EmLote() ? &Lote() : Tabela();
-    if (t == nullptr || !t->isActive() || t->isEmpty() && !editando(*t))
+    if (t == nullptr || !t->isActive() || (t->isEmpty() && !editando(*t)))
         return {};
     auto valor = t->findField("valor");
     std::optional<Currency> v;

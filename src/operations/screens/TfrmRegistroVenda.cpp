@@ -291,17 +291,17 @@ TfrmRegistroVenda::TfrmRegistroVenda(QWidget* owner, ModoCriacao modo) : TfrmPad
         p->hide();
         HabilitarTela(true);
     };
-    connect(bLog[0], &QPushButton::clicked, this, [=] { fechar(rtgLog); });
-    connect(bMsg[0], &QPushButton::clicked, this, [=] { fechar(rtgApresentaMensagem); });
+    connect(bLog[0], &QPushButton::clicked, this, [=, this] { fechar(rtgLog); });
+    connect(bMsg[0], &QPushButton::clicked, this, [=, this] { fechar(rtgApresentaMensagem); });
     connect(btnAlertaRetorno, &QPushButton::clicked, this, [this] { lblbtnAlertaRetornoClick(false); });
     connect(btnAlertaRetorno2, &QPushButton::clicked, this, [this] { lblbtnAlertaRetornoClick(true); });
     connect(bCanc[0], &QPushButton::clicked, this, [this] { lblbtnCancelamentoOKClick(); });
-    connect(bCanc[1], &QPushButton::clicked, this, [=] { fechar(rtgCancelamento); });
-    connect(bFin[0], &QPushButton::clicked, this, [=] { fechar(rtgFinalizar); });
+    connect(bCanc[1], &QPushButton::clicked, this, [=, this] { fechar(rtgCancelamento); });
+    connect(bFin[0], &QPushButton::clicked, this, [=, this] { fechar(rtgFinalizar); });
     connect(bFin[1], &QPushButton::clicked, this, [this] { lblbtnFinalizarOKClick(); });
     connect(lvwFinalizar, &QListWidget::itemActivated, this, [this] { lblbtnFinalizarOKClick(); });
     connect(bOpc[0], &QPushButton::clicked, this, [this] { lblbtnOpcoesEnviarClick(); });
-    connect(bOpc[1], &QPushButton::clicked, this, [=] { fechar(rtgOpcoes); });
+    connect(bOpc[1], &QPushButton::clicked, this, [=, this] { fechar(rtgOpcoes); });
     connect(TimerIntegracao, &QTimer::timeout, this, [this] { TimerIntegracaoTimer(); });
 }
 
