@@ -50,6 +50,19 @@ TEST_F(LoginTest, TokenQueryListsTheCompanyAndKeepsTheDevice)
     EXPECT_EQ(other.status, 403);
 }
 
+// A station that kept the device token of an earlier back end (a reinstall)
+// logs in and is given a new one.
+TEST_F(LoginTest, UnknownDeviceTokenGetsANewDevice)
+{
+    auto r = request("GET", "Token/usuario=ana@loja.com.br&tokenequipamento=" + std::string(48, 'a') +
+                                "&databasecliente=0&",
+                     "ana@loja.com.br", "segredo1");
+    ASSERT_EQ(r.status, 200) << r.body;
+    auto row = r.json()[0];
+    EXPECT_NE(row["tokenEquipamento"], std::string(48, 'a'));
+    EXPECT_GT(row["tokenEquipamentoRef"].get<int>(), 0);
+}
+
 TEST_F(LoginTest, FallbackCredentialOpensOnlyPreLoginResources)
 {
     EXPECT_EQ(fallbackGet("getDateServer").status, 200);
