@@ -19,10 +19,10 @@
 namespace qv {
 namespace {
 
-struct ServicosInstalados {
+struct ServicosPdfInstalados {
     std::shared_ptr<ServicosTelaRoteiro> s = std::make_shared<ServicosTelaRoteiro>();
-    ServicosInstalados() { setServicosTela(s); }
-    ~ServicosInstalados() { setServicosTela(std::make_shared<ServicosTela>()); }
+    ServicosPdfInstalados() { setServicosTela(s); }
+    ~ServicosPdfInstalados() { setServicosTela(std::make_shared<ServicosTela>()); }
 };
 
 std::string ler(const std::filesystem::path& p) {
@@ -37,7 +37,7 @@ std::string ler(const std::filesystem::path& p) {
 TEST(VisualizarPdf, PaginasZoomESalvar) {
     test::garantirAplicacao();
     test::TempDir tmp;
-    ServicosInstalados servicos;
+    ServicosPdfInstalados servicos;
     std::string texto = "Código;Descrição\n";
     for (int i = 1; i <= 150; ++i)
         texto += std::to_string(i) + ";Linha " + std::to_string(i) + "\n";

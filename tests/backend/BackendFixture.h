@@ -12,8 +12,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv::backend::test {
+
+// A list as the service writes it: the objects it owns under "listHelper".
+inline nlohmann::ordered_json list(std::vector<nlohmann::ordered_json> items) {
+    return nlohmann::ordered_json{{"ownsObjects", true}, {"listHelper", std::move(items)}};
+}
 
 struct HttpReply {
     int status = 0; // 0: no answer (transport failure)

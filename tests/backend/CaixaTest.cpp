@@ -13,8 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json list(std::vector<Json> items) { return Json{{"ownsObjects", true}, {"listHelper", std::move(items)}}; }
-
 class CaixaTest : public BackendFixture {
 protected:
     Json rows(const LoginSession& s, const std::string& filtro)

@@ -35,8 +35,6 @@ protected:
     }
 };
 
-Json list(std::vector<Json> items) { return Json{{"ownsObjects", true}, {"listHelper", std::move(items)}}; }
-
 TEST_F(CounterTest, OpenPadLinesAreReadByNumberAndLeaveThePadWhenASaleTakesThem)
 {
     auto ana = login("ana@loja.com.br");

@@ -10,8 +10,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json list(std::vector<Json> items) { return Json{{"ownsObjects", true}, {"listHelper", std::move(items)}}; }
-
 class PaymentTest : public BackendFixture {
 protected:
     void SetUp() override

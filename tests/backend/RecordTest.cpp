@@ -42,11 +42,6 @@ protected:
     }
 };
 
-Json list(std::vector<Json> items)
-{
-    return Json{{"ownsObjects", true}, {"listHelper", std::move(items)}};
-}
-
 // A sale as the programs send it (members the server does not know are dropped).
 Json sale(const LoginSession& s, int referenciaLocal, const std::string& serie = "1")
 {

@@ -7,7 +7,7 @@
 // oracles: python3 with openpyxl reading or writing a spreadsheet).
 namespace qv::test {
 
-inline std::string executar(const std::string& comando) {
+inline std::string saidaDoComando(const std::string& comando) {
     std::string saida;
     if (FILE* p = popen(comando.c_str(), "r")) {
         char buf[4096];

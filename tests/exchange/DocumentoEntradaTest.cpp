@@ -7,6 +7,7 @@
 #include "tests/nfe/transmission/NFeFixture.h"
 #include "tests/nfe/transmission/TestPki.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace qv {
 namespace {
 
-Currency m(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 
 std::string assinar(const std::string& xml) {
     TDFeSSL ssl;

@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-using qv::test::executar;
+using qv::test::saidaDoComando;
 
 // A workbook as Excel writes one: shared strings, numbers, a date style.
 std::string criarXlsx(const test::TempDir& dir, const std::string& nome, const std::string& script) {
@@ -23,7 +23,7 @@ std::string criarXlsx(const test::TempDir& dir, const std::string& nome, const s
     const auto py = (dir.path() / (nome + ".py")).string();
     std::ofstream(py) << "import openpyxl, datetime\nwb = openpyxl.Workbook()\nws = wb.active\n" << script
                       << "\nwb.save(r'" << caminho << "')\n";
-    executar("/usr/bin/python3 " + py + " 2>&1");
+    saidaDoComando("/usr/bin/python3 " + py + " 2>&1");
     return caminho;
 }
 
@@ -50,7 +50,7 @@ TEST(Planilha, ExportedWorkbookReadsBackWithOpenpyxlAndOurReader) {
     std::string erro;
     ASSERT_TRUE(GravarPlanilhaXlsx(arquivo, linhas, erro)) << erro;
 
-    const std::string lido = executar("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" + arquivo +
+    const std::string lido = saidaDoComando("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" + arquivo +
                                       "').active; print('|'.join(str(c.value) for c in ws[1])); "
                                       "print('|'.join(str(c.value) for c in ws[2]))\"");
     std::string esperado;
@@ -132,11 +132,11 @@ TEST(Planilha, BrokenWorkbooksAreRefusedWithAMessage) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     // The same workbook with its sheet cut in the middle of a row.
     const auto folhaCortada = (dir.path() / "folha.xlsx").string();
-    executar("/usr/bin/python3 -c \"import zipfile; a = zipfile.ZipFile(r'" + bom + "'); b = zipfile.ZipFile(r'" +
+    saidaDoComando("/usr/bin/python3 -c \"import zipfile; a = zipfile.ZipFile(r'" + bom + "'); b = zipfile.ZipFile(r'" +
              folhaCortada + "', 'w'); [b.writestr(n, a.read(n)[:len(a.read(n)) // 2] if n.endswith('sheet1.xml') "
              "else a.read(n)) for n in a.namelist()]; b.close()\"");
     const auto zipSemPlanilha = (dir.path() / "outro.zip").string();
-    executar("/usr/bin/python3 -c \"import zipfile; b = zipfile.ZipFile(r'" + zipSemPlanilha +
+    saidaDoComando("/usr/bin/python3 -c \"import zipfile; b = zipfile.ZipFile(r'" + zipSemPlanilha +
              "', 'w'); b.writestr('leia-me.txt', 'nada'); b.close()\"");
     const std::string naoPlanilha = "O arquivo não é uma planilha do Excel (.xlsx) ou está corrompido.";
     const struct {

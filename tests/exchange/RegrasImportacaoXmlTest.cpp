@@ -1,13 +1,14 @@
 #include "exchange/RegrasImportacaoXml.h"
 
 #include "data/classes/entidades/TClassProduto.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
 
-Currency m(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 
 TEST(RegrasImportacaoXml, EntryCfopFollowsTheFirstDigitAndTurns405Into403) {
     const struct {

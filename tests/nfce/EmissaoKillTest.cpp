@@ -69,10 +69,10 @@ using Json = nlohmann::json;
 // attempt's number voided).
 constexpr int VendasPorRodada = 3;
 // Sales go offline: a shop in RS (SEFAZ-SP refuses NFC-e issued offline).
-const std::string Uf = "RS";
+const std::string UfEmissao = "RS";
 enum class Fluxo { Online = 1, Pendente = 2, Fechada = 3 };
 
-std::string ler(const fs::path& p) { return LerArquivoFilho(p); }
+std::string lerTexto(const fs::path& p) { return LerArquivoFilho(p); }
 void escrever(const fs::path& p, const std::string& texto) { EscreverArquivoFilho(p, texto); }
 int inteiro(const char* env) { return InteiroAmbiente(env); }
 
@@ -93,8 +93,8 @@ struct Ambiente {
 };
 
 Ambiente lerAmbiente(const fs::path& raiz) {
-    return {Json::parse(ler(raiz / "conexao.json")), ler(raiz / "servicos.ini"), ler(raiz / "porta.txt"),
-            ler(raiz / "ca.txt"), ler(raiz / "venda.json")};
+    return {Json::parse(lerTexto(raiz / "conexao.json")), lerTexto(raiz / "servicos.ini"), lerTexto(raiz / "porta.txt"),
+            lerTexto(raiz / "ca.txt"), lerTexto(raiz / "venda.json")};
 }
 
 // The child: one start of a station's checkout. It settles what the last
@@ -143,7 +143,7 @@ TEST(EmissaoKillFilho, Filho) {
                 text::replaceAll(servicos, porta + "ws/NFeConsultaProtocolo4", ":1/ws/NFeConsultaProtocolo4");
         }
         auto q = std::make_unique<TQvNFe>();
-        configurar(*q, dir / ("fluxo" + std::to_string(static_cast<int>(f))), servicos, Uf);
+        configurar(*q, dir / ("fluxo" + std::to_string(static_cast<int>(f))), servicos, UfEmissao);
         q->Configuracoes().Arquivos().PathNFe = (dir / "nfe").string();
         instalarTransporteCurl(q->SSL(), amb.ca);
         return q;
@@ -153,7 +153,7 @@ TEST(EmissaoKillFilho, Filho) {
     SystemClock relogio;
     TContingenciaNFCe worker(
         [&](TQvNFe& q) {
-            configurar(q, dir / "worker", amb.servicos, Uf);
+            configurar(q, dir / "worker", amb.servicos, UfEmissao);
             instalarTransporteCurl(q.SSL(), amb.ca);
         },
         dir, disp, relogio, 50);
@@ -171,7 +171,7 @@ TEST(EmissaoKillFilho, Filho) {
     for (Fluxo f : {Fluxo::Online, Fluxo::Pendente, Fluxo::Fechada}) {
         Caixa& cx = caixas[f];
         cx.componente = componente(f);
-        cx.engine = std::make_unique<TProcessamentoNFCe>(*cx.componente, backEnd, empresa(Uf), parametros());
+        cx.engine = std::make_unique<TProcessamentoNFCe>(*cx.componente, backEnd, empresa(UfEmissao), parametros());
         cx.engine->Etapa = etapa;
         cx.emEnvio = std::make_unique<TDocumentosEmEnvio>(*cx.engine, worker.ConfigContigencia());
         cx.venda = std::make_unique<TVendaNFCe>(*cx.engine);
@@ -239,7 +239,7 @@ protected:
         escrever(raiz.path() / "conexao.json", conexaoParaFilhos(ana, "segredo1"));
         // The products, their rule and CFOP rows once; every sale sells them.
         TClassRegistroCompleto r = venda();
-        prepararVendaRepetida(r, Uf);
+        prepararVendaRepetida(r, UfEmissao);
         escrever(raiz.path() / "venda.json", toJson(r));
     }
 
@@ -312,7 +312,7 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
                 const pid_t pid = lancar(estacao, anteriores, rodada, m);
                 if (m && m->etapa.empty()) {
                     // After the start's settling, a moment while it sells or sends.
-                    for (int t = 0; t < 3000 && ler(estacao / "vendendo") != std::to_string(rodada); ++t)
+                    for (int t = 0; t < 3000 && lerTexto(estacao / "vendendo") != std::to_string(rodada); ++t)
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
                     std::uniform_int_distribution<long long> instante(0, duracao);
                     std::this_thread::sleep_for(std::chrono::milliseconds(instante(sorte)));
@@ -324,7 +324,7 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
                         .count();
                 std::error_code ec;
                 const auto marcado = fs::last_write_time(estacao / "vendendo", ec);
-                if (!ec && ler(estacao / "vendendo") == std::to_string(rodada))
+                if (!ec && lerTexto(estacao / "vendendo") == std::to_string(rodada))
                     duracao = std::max<long long>(
                         duracao, std::chrono::duration_cast<std::chrono::milliseconds>(
                                      fs::file_time_type::clock::now() - marcado)
@@ -333,7 +333,7 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
                     anteriores.clear();
                 else {
                     // The rounds up to the last one it finished are made.
-                    const std::string feita = ler(estacao / "feita");
+                    const std::string feita = lerTexto(estacao / "feita");
                     const auto ate = std::find_if(anteriores.begin(), anteriores.end(),
                                                   [&](int a) { return std::to_string(a) == feita; });
                     if (ate != anteriores.end())
@@ -385,7 +385,7 @@ TEST_F(EmissaoKillTest, KilledAtNamedStepsAndAtRandomNoSaleIsLostAndNoNumberIsUs
 
     ana.publicar();
     TClassRegistroCompleto sonda;
-    ASSERT_TRUE(fromJson(ler(raiz.path() / "venda.json"), sonda));
+    ASSERT_TRUE(fromJson(lerTexto(raiz.path() / "venda.json"), sonda));
     const BalancoVendas b = Balanco(sefaz, sonda, *principal, ana.refCliente);
     const auto& vendasPorDescricao = b.vendasPorDescricao;
     const int semDocumento = b.semDocumento, usadosDuasVezes = b.usadosDuasVezes, pulados = b.pulados,

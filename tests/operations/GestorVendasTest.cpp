@@ -1,4 +1,5 @@
 #include "operations/GestorVendas.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,13 @@ namespace {
 
 using namespace qv::vendas;
 
-Currency R(const char* texto) { return *Currency::parsePoint(texto); }
+using qv::teste::m;
 
 LinhaVenda linha(std::int32_t parcela, std::int32_t ref, const char* valor, const char* metodo = "Crédito") {
     LinhaVenda l;
     l.Parcela_Ref = parcela;
     l.Referencia = ref;
-    l.ValorTotal = l.ValorACobrar = R(valor);
+    l.ValorTotal = l.ValorACobrar = m(valor);
     l.MetodoPagamento = metodo;
     l.Origem = "IFOOD";
     l.StatusVenda = "Novo";
@@ -38,8 +39,8 @@ TEST(GestorVendasConsultaTest, ValuesWithSlashOrAmpersandTravelEscapedInOneQuery
 TEST(GestorVendasListaTest, ThreePaymentRowsMakeOneItemWithTheSumAndThreePaymentsInTheDetail) {
     std::vector<LinhaVenda> linhas = {linha(10, 10, "30"), linha(10, 11, "15", "Vale Refeição"),
                                       linha(10, 12, "10", "Dinheiro"), linha(20, 20, "18.5")};
-    linhas[0].Frete = R("6");
-    linhas[2].TrocoPara = R("20");
+    linhas[0].Frete = m("6");
+    linhas[2].TrocoPara = m("20");
     linhas[2].Empresa_Razao = "MARIA"; // the last row's texts win
     linhas[2].DataPrevisaoEntrega = "15/03/2024 12:30:00";
     auto itens = AgruparVendas(linhas);

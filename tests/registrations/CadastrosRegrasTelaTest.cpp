@@ -27,38 +27,38 @@
 namespace qv::test {
 namespace {
 
-template <class T> std::unique_ptr<T> abrir() {
+template <class T> std::unique_ptr<T> abrirCadastro() {
     std::unique_ptr<T> f(CriarFormulario<T>(nullptr, ModoCriacao::CreateSemLinkDireto));
     f->resize(1008, 674);
     f->btnBuscarNovoClick(nullptr);
     return f;
 }
 
-std::string valor(TfrmGridPadrao& f, const char* campo) {
+std::string valorGrade(TfrmGridPadrao& f, const char* campo) {
     return f.TabelaPrincipal()->fieldByName(campo).asString();
 }
 
 class CadastrosRegrasTelaTest : public CadastrosTeste {};
 
 TEST_F(CadastrosRegrasTelaTest, FormaDePagamentoComCartaoPedeOsDadosDoCartao) {
-    auto f = abrir<TfrmTipoDocumento>();
+    auto f = abrirCadastro<TfrmTipoDocumento>();
     auto& u = f->Controles();
     f->btnInserirClick(f->btnInserir);
     EXPECT_EQ(u.cbxformaPgtoNFe->currentText(), QString::fromUtf8("  Sem Integração NFe/NFCe"));
     EXPECT_FALSE(u.gbxCartao->isEnabled());
-    EXPECT_EQ(valor(*f, "keyGatewayECommerce"), "Faturamento no Local");
-    EXPECT_EQ(valor(*f, "status"), "Ativo");
+    EXPECT_EQ(valorGrade(*f, "keyGatewayECommerce"), "Faturamento no Local");
+    EXPECT_EQ(valorGrade(*f, "status"), "Ativo");
     digitar(*f, "edtDescricao", "Crédito");
 
     u.cbxformaPgtoNFe->setCurrentIndex(u.cbxformaPgtoNFe->findText(QString::fromUtf8("03 - Cartão de Crédito ")));
     EXPECT_TRUE(u.gbxCartao->isEnabled());
-    EXPECT_EQ(valor(*f, "forma_Pgto_NFe"), "03");
+    EXPECT_EQ(valorGrade(*f, "forma_Pgto_NFe"), "03");
     EXPECT_EQ(Tag(u.cbxtipoIntegracaoCartao), 1);
     f->btnGravarClick(nullptr);
     EXPECT_EQ(textos(), std::vector<std::string>{"Campo \"Tipo Integração\" é obrigatório e deve ser selecionado."});
 
     u.cbxtipoIntegracaoCartao->setCurrentIndex(0); // integrated: the acquirer is needed
-    EXPECT_EQ(valor(*f, "tipo_Integracao_Cartao"), "1");
+    EXPECT_EQ(valorGrade(*f, "tipo_Integracao_Cartao"), "1");
     EXPECT_EQ(Tag(u.edtcnpj_Credenciadora), 1);
     f->btnGravarClick(nullptr);
     EXPECT_EQ(textos(),
@@ -74,9 +74,9 @@ TEST_F(CadastrosRegrasTelaTest, FormaDePagamentoComCartaoPedeOsDadosDoCartao) {
 
     // Stored as codes, shown again as the items.
     ASSERT_TRUE(buscarPorId(*f, ref));
-    EXPECT_EQ(valor(*f, "forma_Pgto_NFe"), "03");
-    EXPECT_EQ(valor(*f, "tipo_Integracao_Cartao"), "2");
-    EXPECT_EQ(valor(*f, "bandeira_Operadora"), "06");
+    EXPECT_EQ(valorGrade(*f, "forma_Pgto_NFe"), "03");
+    EXPECT_EQ(valorGrade(*f, "tipo_Integracao_Cartao"), "2");
+    EXPECT_EQ(valorGrade(*f, "bandeira_Operadora"), "06");
     f->btnAlterarClick(f->btnAlterar);
     EXPECT_EQ(u.cbxformaPgtoNFe->currentText(), QString::fromUtf8("03 - Cartão de Crédito "));
     EXPECT_EQ(u.cbxtipoIntegracaoCartao->currentIndex(), 1);
@@ -91,31 +91,31 @@ TEST_F(CadastrosRegrasTelaTest, FormaDePagamentoComCartaoPedeOsDadosDoCartao) {
     f->btnGravarClick(nullptr);
     ASSERT_EQ(textos(), std::vector<std::string>{kGravar});
     ASSERT_TRUE(buscarPorId(*f, ref));
-    EXPECT_EQ(valor(*f, "forma_Pgto_NFe"), "01");
-    EXPECT_EQ(valor(*f, "tipo_Integracao_Cartao"), "");
-    EXPECT_EQ(text::trim(valor(*f, "bandeira_Operadora")), "") << "no brand";
+    EXPECT_EQ(valorGrade(*f, "forma_Pgto_NFe"), "01");
+    EXPECT_EQ(valorGrade(*f, "tipo_Integracao_Cartao"), "");
+    EXPECT_EQ(text::trim(valorGrade(*f, "bandeira_Operadora")), "") << "no brand";
 }
 
 TEST_F(CadastrosRegrasTelaTest, FormaDePagamentoBuscaOBancoPeloCodigo) {
     const std::int64_t banco = inserir("Banco", {{"descricao", "Caixa da loja"}, {"status", "Ativo"}});
-    auto f = abrir<TfrmTipoDocumento>();
+    auto f = abrirCadastro<TfrmTipoDocumento>();
     f->btnInserirClick(f->btnInserir);
     digitar(*f, "edtBanco_Ref", std::to_string(banco).c_str());
-    EXPECT_EQ(valor(*f, "descricao_Banco"), "Caixa da loja");
-    EXPECT_EQ(valor(*f, "banco_Ref"), std::to_string(banco));
+    EXPECT_EQ(valorGrade(*f, "descricao_Banco"), "Caixa da loja");
+    EXPECT_EQ(valorGrade(*f, "banco_Ref"), std::to_string(banco));
     digitar(*f, "edtBanco_Ref", "999");
     EXPECT_EQ(textos(), std::vector<std::string>{"Banco não Localizado. Verifique o valor digitado."});
-    EXPECT_EQ(valor(*f, "descricao_Banco"), "");
-    EXPECT_EQ(valor(*f, "banco_Ref"), "");
+    EXPECT_EQ(valorGrade(*f, "descricao_Banco"), "");
+    EXPECT_EQ(valorGrade(*f, "banco_Ref"), "");
     digitar(*f, "edtBanco_Ref", std::to_string(banco).c_str());
     digitar(*f, "edtBanco_Ref", "0");
     EXPECT_TRUE(textos().empty()) << "0 is no bank, without a warning";
-    EXPECT_EQ(valor(*f, "descricao_Banco"), "");
+    EXPECT_EQ(valorGrade(*f, "descricao_Banco"), "");
     f->btnCancelarClick(nullptr);
 }
 
 TEST_F(CadastrosRegrasTelaTest, BancoGuardaAsEscolhasPeloIndice) {
-    auto f = abrir<TfrmBanco>();
+    auto f = abrirCadastro<TfrmBanco>();
     auto& u = f->Controles();
     f->btnInserirClick(f->btnInserir);
     EXPECT_EQ(u.EXcbxLayoutBoleto->currentText(), "Cnab 400");
@@ -129,9 +129,9 @@ TEST_F(CadastrosRegrasTelaTest, BancoGuardaAsEscolhasPeloIndice) {
     digitar(*f, "edtConta", "99887");
     u.EXcbxLayoutBoleto->setCurrentIndex(1);
     u.EXcbxModeloImpBoleto->setCurrentIndex(2);
-    EXPECT_EQ(valor(*f, "layoutBoleto"), "1");
+    EXPECT_EQ(valorGrade(*f, "layoutBoleto"), "1");
     u.cbxIndicadorPix->setCurrentIndex(0);
-    EXPECT_EQ(valor(*f, "layoutBoleto"), "1") << "the Pix indicator writes only itself";
+    EXPECT_EQ(valorGrade(*f, "layoutBoleto"), "1") << "the Pix indicator writes only itself";
     digitar(*f, "edtGBClientSecret", "segredo-do-banco");
     responder(DialogResult::Yes);
     f->btnGravarClick(nullptr);
@@ -153,7 +153,7 @@ TEST_F(CadastrosRegrasTelaTest, BancoGuardaAsEscolhasPeloIndice) {
     EXPECT_TRUE(u.edtNumero->isReadOnly());
     EXPECT_TRUE(u.edtConta->isReadOnly());
     u.EXcbxLayoutBoleto->setCurrentIndex(0);
-    EXPECT_EQ(valor(*f, "layoutBoleto"), "0");
+    EXPECT_EQ(valorGrade(*f, "layoutBoleto"), "0");
     responder(DialogResult::Yes);
     f->btnGravarClick(nullptr);
     ASSERT_EQ(textos(), std::vector<std::string>{kGravar});
@@ -172,7 +172,7 @@ TEST_F(CadastrosRegrasTelaTest, BancoGuardaAsEscolhasPeloIndice) {
 TEST_F(CadastrosRegrasTelaTest, NumeracaoDaSerieNuncaDesce) {
     const std::int64_t ref = inserir(
         "CfopSMN", {{"descricao", "NFC-e"}, {"serie", "1"}, {"modelo", "65"}, {"numeracao_Nf", 120}, {"status", "Ativo"}});
-    auto f = abrir<TfrmCfop_SerieModelo>();
+    auto f = abrirCadastro<TfrmCfop_SerieModelo>();
     ASSERT_TRUE(buscarPorId(*f, ref));
     f->btnAlterarClick(f->btnAlterar);
     EXPECT_EQ(f->NumeroSequencialAnterior, 120);
@@ -208,10 +208,10 @@ TEST_F(CadastrosRegrasTelaTest, NumeracaoDaSerieNuncaDesce) {
 }
 
 TEST_F(CadastrosRegrasTelaTest, FreteGravaOsBairrosEOCheckListMostraFaltasEmVermelho) {
-    auto f = abrir<TfrmFreteTipo>();
+    auto f = abrirCadastro<TfrmFreteTipo>();
     auto& u = f->Controles();
     f->btnInserirClick(f->btnInserir);
-    EXPECT_EQ(valor(*f, "tipoFrete"), "Retirar na Loja");
+    EXPECT_EQ(valorGrade(*f, "tipoFrete"), "Retirar na Loja");
     EXPECT_FALSE(u.pnlEndereco->isVisibleTo(f.get()));
     u.cbxTipoFrete->setCurrentIndex(1);
     f->cbxTipoFreteClosePopup();
@@ -273,7 +273,7 @@ TEST_F(CadastrosRegrasTelaTest, CheckListSemFaltasFicaVerde) {
 
 TEST_F(CadastrosRegrasTelaTest, ListaDeComprasSoSeApagaDepoisDeConfirmar) {
     inserir("ListaCompra", {{"status", "Ativo"}, {"quantidade", 2}});
-    auto f = abrir<TfrmListaCompra>();
+    auto f = abrirCadastro<TfrmListaCompra>();
     ASSERT_EQ(linhas(*f), 1);
     responder(DialogResult::No);
     f->lblbtnApagarLIstaCompraClick();
@@ -288,20 +288,20 @@ TEST_F(CadastrosRegrasTelaTest, ListaDeComprasSoSeApagaDepoisDeConfirmar) {
 TEST_F(CadastrosRegrasTelaTest, UsuarioLigadoAOutroVendedorEhRecusado) {
     const std::string usuario = std::to_string(ana.usuarioRef);
     const std::int64_t primeiro = inserir("Vendedor", {{"nome", "Ana"}, {"usuario_Ref", ana.usuarioRef}, {"status", "Ativo"}});
-    auto f = abrir<TfrmVendedor>();
+    auto f = abrirCadastro<TfrmVendedor>();
     f->btnInserirClick(f->btnInserir);
     digitar(*f, "edtNome", "Bruno");
     digitar(*f, "edtUsuario_Ref", usuario.c_str());
     EXPECT_EQ(textos(), std::vector<std::string>{"Usuário já cadastrado em outro vendedor."});
-    EXPECT_EQ(valor(*f, "usuario_Ref"), "");
+    EXPECT_EQ(valorGrade(*f, "usuario_Ref"), "");
     f->btnCancelarClick(nullptr);
 
     ASSERT_TRUE(buscarPorId(*f, primeiro));
     f->btnAlterarClick(f->btnAlterar);
     digitar(*f, "edtUsuario_Ref", usuario.c_str());
     EXPECT_TRUE(textos().empty()) << "its own user again";
-    EXPECT_EQ(valor(*f, "usuario_Ref"), usuario);
-    EXPECT_FALSE(valor(*f, "usuario_Nome").empty());
+    EXPECT_EQ(valorGrade(*f, "usuario_Ref"), usuario);
+    EXPECT_FALSE(valorGrade(*f, "usuario_Nome").empty());
     f->btnCancelarClick(nullptr);
 }
 

@@ -27,14 +27,14 @@
 namespace qv::test {
 namespace {
 
-template <class T> std::unique_ptr<T> abrir(ModoCriacao modo = ModoCriacao::CreateSemLinkDireto) {
+template <class T> std::unique_ptr<T> abrirEmpresa(ModoCriacao modo = ModoCriacao::CreateSemLinkDireto) {
     std::unique_ptr<T> f(CriarFormulario<T>(nullptr, modo));
     f->resize(1008, 674);
     f->btnBuscarNovoClick(nullptr);
     return f;
 }
 
-std::string valor(TfrmGridPadrao& f, const char* campo) {
+std::string valorCampo(TfrmGridPadrao& f, const char* campo) {
     return f.TabelaPrincipal()->fieldByName(campo).asString();
 }
 
@@ -72,7 +72,7 @@ protected:
     }
 
     std::unique_ptr<TfrmEmpresa> novaEmpresa(const char* razao, const char* cpf) {
-        auto f = abrir<TfrmEmpresa>();
+        auto f = abrirEmpresa<TfrmEmpresa>();
         f->btnInserirClick(f->btnInserir);
         digitar(*f, "edtRazaoSocial", razao);
         digitar(*f, "edtCpf", cpf);
@@ -84,15 +84,15 @@ protected:
 };
 
 TEST_F(EmpresaTelaTest, NovaEmpresaComecaComOsPadroes) {
-    auto f = abrir<TfrmEmpresa>();
+    auto f = abrirEmpresa<TfrmEmpresa>();
     f->btnInserirClick(f->btnInserir);
-    EXPECT_EQ(valor(*f, "Status"), "Ativo");
-    EXPECT_EQ(valor(*f, "Tipo"), "Cliente");
+    EXPECT_EQ(valorCampo(*f, "Status"), "Ativo");
+    EXPECT_EQ(valorCampo(*f, "Tipo"), "Cliente");
     EXPECT_EQ(f->Controles().cbxTipo->currentText(), "Cliente");
     EXPECT_EQ(f->Controles().cbxTipo->count(), 2);
-    EXPECT_EQ(valor(*f, "InscEstadual"), "Isento");
-    EXPECT_EQ(valor(*f, "TipoConsumidor"), "1 - Consumidor Final");
-    EXPECT_EQ(valor(*f, "PresencaConsumidor"), QString::fromUtf8("1 - Operação presencial").toStdString());
+    EXPECT_EQ(valorCampo(*f, "InscEstadual"), "Isento");
+    EXPECT_EQ(valorCampo(*f, "TipoConsumidor"), "1 - Consumidor Final");
+    EXPECT_EQ(valorCampo(*f, "PresencaConsumidor"), QString::fromUtf8("1 - Operação presencial").toStdString());
     EXPECT_EQ(f->TabelaPrincipal()->fieldByName("DataNascimento").asDateTime(), currentClock().now().datePart());
     Dataset& e = f->ModuloEnderecos().memTable(1);
     EXPECT_EQ(e.recordCount(), 1);
@@ -197,7 +197,7 @@ TEST_F(EmpresaTelaTest, CnpjPreencheNomeEEndereco) {
         "descricao_tipo_logradouro":"AVENIDA","logradouro":"PAULISTA","numero":"1000","complemento":"ANDAR 5",
         "bairro":"BELA VISTA","municipio":"SAO PAULO","uf":"SP","cep":1310100,"cnae_fiscal":4751201,
         "ddd_telefone_1":"1133334444"})");
-    auto f = abrir<TfrmEmpresa>();
+    auto f = abrirEmpresa<TfrmEmpresa>();
     f->btnInserirClick(f->btnInserir);
     digitar(*f, "edtCnpj", "11.444.777/0001-61");
     responder(DialogResult::Yes);
@@ -206,9 +206,9 @@ TEST_F(EmpresaTelaTest, CnpjPreencheNomeEEndereco) {
                             "Confirma alteração de dados da empresa pelo CNPJ ?",
                             "A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo desta "
                             "Inscrição Estadual."}));
-    EXPECT_EQ(valor(*f, "RazaoSocial"), "COMERCIO EXEMPLO LTDA");
-    EXPECT_EQ(valor(*f, "NomeFantasia"), "EXEMPLO");
-    EXPECT_EQ(valor(*f, "Cnae"), "4751201");
+    EXPECT_EQ(valorCampo(*f, "RazaoSocial"), "COMERCIO EXEMPLO LTDA");
+    EXPECT_EQ(valorCampo(*f, "NomeFantasia"), "EXEMPLO");
+    EXPECT_EQ(valorCampo(*f, "Cnae"), "4751201");
     EXPECT_EQ(endereco(*f, "Logradouro"), "AVENIDA PAULISTA");
     EXPECT_EQ(endereco(*f, "Cep"), "01310-100");
     EXPECT_EQ(endereco(*f, "Estado"), "SP");
@@ -221,13 +221,13 @@ TEST_F(EmpresaTelaTest, CnpjPreencheNomeEEndereco) {
     f->SearchEditButton3Click();
     EXPECT_EQ(textos(), (std::vector<std::string>{"Confirma alteração de dados da empresa pelo CNPJ ?",
                                                   "Erro ao Consultar CNPJ."}));
-    EXPECT_EQ(valor(*f, "RazaoSocial"), "COMERCIO EXEMPLO LTDA");
+    EXPECT_EQ(valorCampo(*f, "RazaoSocial"), "COMERCIO EXEMPLO LTDA");
     f->btnCancelarClick(nullptr);
 }
 
 TEST_F(EmpresaTelaTest, CnpjRepetidoSoComPermissao) {
     const std::int64_t outra = empresa("Primeira Ltda", "Cliente", "11.444.777/0001-61");
-    auto f = abrir<TfrmEmpresa>();
+    auto f = abrirEmpresa<TfrmEmpresa>();
     f->btnInserirClick(f->btnInserir);
     digitar(*f, "edtRazaoSocial", "Segunda Ltda");
     digitar(*f, "edtCnpj", "11444777000161");
@@ -254,7 +254,7 @@ TEST_F(EmpresaTelaTest, CnpjRepetidoSoComPermissao) {
     EXPECT_NE(std::find(t.begin(), t.end(), kGravar), t.end()) << t.back();
 
     inserir("Configuracao", {{"descricao", "PermitirEmpresaDuplicada"}, {"conteudo", "S"}});
-    auto g = abrir<TfrmEmpresa>();
+    auto g = abrirEmpresa<TfrmEmpresa>();
     EXPECT_TRUE(g->PermitirEmpresaDuplicada);
     g->btnInserirClick(g->btnInserir);
     digitar(*g, "edtRazaoSocial", "Segunda Ltda");
@@ -312,10 +312,10 @@ TEST_F(EmpresaTelaTest, PainelEmbutidoEmOutraJanelaLeALinhaAtual) {
     painel->lvwListagem->setItemIndex(0);
     painel->PosicionaTabelaPrincipal();
     EXPECT_EQ(painel->lytPrincipal->parentWidget(), pagina);
-    EXPECT_EQ(valor(*painel, "Referencia"), std::to_string(a));
-    EXPECT_EQ(valor(*painel, "RazaoSocial"), QString::fromUtf8("Alfa Comércio").toStdString());
-    EXPECT_EQ(valor(*painel, "Cnpj"), "11.444.777/0001-61");
-    EXPECT_EQ(valor(*painel, "Senha"), "") << "lists never carry the e-commerce password";
+    EXPECT_EQ(valorCampo(*painel, "Referencia"), std::to_string(a));
+    EXPECT_EQ(valorCampo(*painel, "RazaoSocial"), QString::fromUtf8("Alfa Comércio").toStdString());
+    EXPECT_EQ(valorCampo(*painel, "Cnpj"), "11.444.777/0001-61");
+    EXPECT_EQ(valorCampo(*painel, "Senha"), "") << "lists never carry the e-commerce password";
     painel->SetVisualizar(true);
     EXPECT_FALSE(painel->pnlPesquisa->isVisibleTo(painel->lytPrincipal));
 }
@@ -336,9 +336,9 @@ TEST_F(EmpresaTelaTest, LoginRestritoVeSoSeuTipoEOBackEndRecusaOutro) {
     const Sessao bia = entrar("bia@loja.com.br", "segredo2");
     updateConfig([](TConfig& c) { c.TipoCliente = "Fornecedor"; });
 
-    auto f = abrir<TfrmEmpresa>();
+    auto f = abrirEmpresa<TfrmEmpresa>();
     ASSERT_EQ(linhas(*f), 1);
-    EXPECT_EQ(valor(*f, "RazaoSocial"), "Fornecedor Um");
+    EXPECT_EQ(valorCampo(*f, "RazaoSocial"), "Fornecedor Um");
 
     // Asking the back end for another type, or for no type, never shows it.
     const std::string auth = "Basic " + base64::encode(bia.login + ":" + bia.token);
@@ -359,13 +359,13 @@ TEST_F(EmpresaTelaTest, LoginRestritoVeSoSeuTipoEOBackEndRecusaOutro) {
 }
 
 TEST_F(EmpresaTelaTest, TransportadoraNovaEGravacao) {
-    auto f = abrir<TfrmTransportadora>();
+    auto f = abrirEmpresa<TfrmTransportadora>();
     auto& u = f->Controles();
     f->btnInserirClick(f->btnInserir);
-    EXPECT_EQ(valor(*f, "Status"), "Ativo");
-    EXPECT_EQ(valor(*f, "Tipo"), QString::fromUtf8("Próprio").toStdString());
-    EXPECT_EQ(valor(*f, "InscEstadual"), "Isento");
-    EXPECT_EQ(valor(*f, "Uf"), "");
+    EXPECT_EQ(valorCampo(*f, "Status"), "Ativo");
+    EXPECT_EQ(valorCampo(*f, "Tipo"), QString::fromUtf8("Próprio").toStdString());
+    EXPECT_EQ(valorCampo(*f, "InscEstadual"), "Isento");
+    EXPECT_EQ(valorCampo(*f, "Uf"), "");
     EXPECT_EQ(f->ModuloVeiculos().memTable(1).recordCount(), 1);
     digitar(*f, "edtRazaoSocial", "Transportes Lages");
     digitar(*f, "edtCnpj", "11.444.777/0001-61");
@@ -385,7 +385,7 @@ TEST_F(EmpresaTelaTest, TransportadoraNovaEGravacao) {
     ASSERT_EQ(textos(), std::vector<std::string>{kIncluir});
     const std::int64_t ref = std::stoll(f->ReferenciaAtual());
     ASSERT_TRUE(buscarPorId(*f, ref));
-    EXPECT_EQ(valor(*f, "Cidade"), "Lages") << "the list's spelling";
+    EXPECT_EQ(valorCampo(*f, "Cidade"), "Lages") << "the list's spelling";
     TDmTransportadoraVeiculo v;
     v.Buscar("codTransp=" + std::to_string(ref));
     EXPECT_EQ(v.memTable(1).recordCount(), 1);
@@ -394,7 +394,7 @@ TEST_F(EmpresaTelaTest, TransportadoraNovaEGravacao) {
     f->btnAlterarClick(f->btnAlterar);
     digitar(*f, "edtCep", "99999-999");
     EXPECT_EQ(textos(), std::vector<std::string>{QString::fromUtf8("CEP Inválido.").toStdString()});
-    EXPECT_EQ(valor(*f, "Cep"), "");
+    EXPECT_EQ(valorCampo(*f, "Cep"), "");
     EXPECT_EQ(u.edtCep->text(), "");
     f->btnCancelarClick(nullptr);
 }
@@ -458,7 +458,7 @@ TEST_F(EmpresaTelaTest, DesenhaAsTelas) {
     m->FiltroAtual = "nomeMunicipio=bom jesus&";
     m->btnBuscarNovoClick(nullptr);
     gravar(*m, "TfrmMunicipio");
-    auto t = abrir<TfrmTransportadora>();
+    auto t = abrirEmpresa<TfrmTransportadora>();
     t->show();
     t->btnInserirClick(t->btnInserir);
     digitar(*t, "edtRazaoSocial", "Transportes Serra Ltda");

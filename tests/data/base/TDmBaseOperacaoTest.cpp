@@ -34,7 +34,7 @@ const char* const kMsg = R"("OK|Msg:Estoque negativo")";
 
 std::string semInternet(const std::string& operacao) { return "Opa!! Não consigo acessar a internet. " + operacao + "."; }
 
-struct Caso {
+struct CasoOperacao {
     const char* nome;
     Op op;
     std::vector<HttpReply> respostas;
@@ -45,8 +45,8 @@ struct Caso {
     Retorno callback = Retorno::Nenhum;
 };
 
-const std::vector<Caso>& casos() {
-    static const std::vector<Caso> c = {
+const std::vector<CasoOperacao>& casos() {
+    static const std::vector<CasoOperacao> c = {
         {"leitura_dados", Op::Leitura, {R(200, kDados)}, false, 1, {}, true},
         {"leitura_vazio", Op::Leitura, {R(200, kVazio)}, false, 1, {}, true},
         {"leitura_erro_refeita", Op::Leitura, {R(200, R"("Erro! x")"), R(200, R"("Erro! x")")}, true, 2,
@@ -136,12 +136,12 @@ const std::vector<Caso>& casos() {
     return c;
 }
 
-void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const CasoOperacao& caso, std::ostream* os) { *os << caso.nome; }
 
-class TDmBaseOperacaoTest : public ::testing::TestWithParam<Caso> {};
+class TDmBaseOperacaoTest : public ::testing::TestWithParam<CasoOperacao> {};
 
 TEST_P(TDmBaseOperacaoTest, RequestsMessagesCallbacksAndResult) {
-    const Caso& caso = GetParam();
+    const CasoOperacao& caso = GetParam();
     auto roteiro = std::make_shared<TransporteRoteiro>();
     for (const auto& r : caso.respostas)
         roteiro->responder(r);

@@ -7,7 +7,7 @@
 namespace qv {
 namespace {
 
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
+DateTime momento(int y, int mo, int d, int h = 0, int mi = 0) {
     return *DateTime::fromParts(DateParts{y, mo, d, h, mi, 0, 0});
 }
 
@@ -58,18 +58,18 @@ TEST(Texto, Utilities) {
 }
 
 TEST(Texto, Dates) {
-    EXPECT_EQ(TFuncoesApoio::STR_Date("05/03/2024 10:20"), at(2024, 3, 5));
-    EXPECT_EQ(TFuncoesApoio::STR_Date("31/02/2024"), at(1900, 1, 1));
-    EXPECT_EQ(TFuncoesApoio::STR_Date(""), at(1900, 1, 1));
+    EXPECT_EQ(TFuncoesApoio::STR_Date("05/03/2024 10:20"), momento(2024, 3, 5));
+    EXPECT_EQ(TFuncoesApoio::STR_Date("31/02/2024"), momento(1900, 1, 1));
+    EXPECT_EQ(TFuncoesApoio::STR_Date(""), momento(1900, 1, 1));
     EXPECT_EQ(TFuncoesApoio::JSONFormatDate("2024-03-05T10:20:30.000Z"), "05/03/2024 10:20:00");
     EXPECT_EQ(TFuncoesApoio::JSONFormatDate("2024-03-05T00:00:59"), "05/03/2024");
     EXPECT_THROW(TFuncoesApoio::JSONFormatDate("2024-0x-05T10:20"), ConversionError);
-    EXPECT_EQ(TFuncoesApoio::MySQLInternalStrToDate("2024-03-05 10:00:00"), at(2024, 3, 5));
+    EXPECT_EQ(TFuncoesApoio::MySQLInternalStrToDate("2024-03-05 10:00:00"), momento(2024, 3, 5));
     EXPECT_EQ(TFuncoesApoio::MySQLInternalStrToDate("0000-00-00"), DateTime());
     EXPECT_EQ(TFuncoesApoio::MySQLInternalStrToDate("lixo"), DateTime());
     EXPECT_EQ(TFuncoesApoio::MySQLInternalStrToDate("2024-02-31"), DateTime());
-    EXPECT_EQ(TFuncoesApoio::MySQLInternalDateTimeToStr(at(2024, 3, 5, 7, 8)), "2024-03-05 07:08:00");
-    EXPECT_EQ(TFuncoesApoio::MySQLInternalDateToStr(at(2024, 3, 5, 7, 8)), "2024-03-05");
+    EXPECT_EQ(TFuncoesApoio::MySQLInternalDateTimeToStr(momento(2024, 3, 5, 7, 8)), "2024-03-05 07:08:00");
+    EXPECT_EQ(TFuncoesApoio::MySQLInternalDateToStr(momento(2024, 3, 5, 7, 8)), "2024-03-05");
 }
 
 } // namespace

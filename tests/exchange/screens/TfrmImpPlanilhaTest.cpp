@@ -47,7 +47,7 @@ protected:
         const auto py = (pasta.path() / (nome + ".py")).string();
         std::ofstream(py) << "import openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n" << linhas << "\nwb.save(r'"
                           << caminho << "')\n";
-        executar("/usr/bin/python3 " + py);
+        saidaDoComando("/usr/bin/python3 " + py);
         return caminho;
     }
     Json corpoImportacao(const std::string& recurso = "ProdutoImportarPlanilha") const {
@@ -123,7 +123,7 @@ TEST_F(TfrmImpPlanilhaTest, ExportsTheStandardWorkbook) {
     f->show();
     f->btnExportarClick();
     EXPECT_EQ(ambiente->textos().back(), "Fim da Exportação");
-    const std::string lido = executar("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" +
+    const std::string lido = saidaDoComando("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" +
                                       destino.toStdString() +
                                       "').active; print(ws.max_row); print(ws['A1'].value, '|', ws['Z1'].value); "
                                       "print(ws['A2'].value, '|', ws['C2'].value, '|', ws['E2'].value, '|', "
@@ -144,7 +144,7 @@ TEST_F(TfrmImpPlanilhaTest, PartiesGoOutWithTheTwentyOneHeadersAndComeInAsOneBat
     e->show();
     e->btnExportarClick();
     EXPECT_EQ(ambiente->textos().back(), "Fim da Exportação");
-    const std::string lido = executar("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" +
+    const std::string lido = saidaDoComando("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook(r'" +
                                       destino.toStdString() +
                                       "').active; print(ws.max_column, ws.max_row); "
                                       "print('|'.join(str(c.value) for c in ws[1])); "

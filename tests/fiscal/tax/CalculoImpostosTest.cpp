@@ -1,4 +1,5 @@
 #include "fiscal/tax/CalculoImpostos.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,18 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 // The base sale of most rows: 3 × 10.00 − 1.00 at 18 %, outgoing, normal consumer.
 TItensNotaFiscalClass vendaBase() {
     TItensNotaFiscalClass i;
     i.Referencia = 1;
-    i.Quantidade = c("3");
-    i.Valor_Unitario = c("10");
-    i.Desconto = c("1");
+    i.Quantidade = m("3");
+    i.Valor_Unitario = m("10");
+    i.Desconto = m("1");
     i.Operacao = "5.102";
     i.CST = "000";
-    i.ICMS = c("18");
+    i.ICMS = m("18");
     i.IPI = "0";
     return i;
 }
@@ -50,10 +51,10 @@ struct ItemCase {
 const ItemCase itemCases[] = {
     {"plain sale", [](TNotaFiscalClass&, TItensNotaFiscalClass&) {},
      "29", "5.22", "0", "0", "0", "0", "0", "0", "0", "29"},
-    {"base reduction 33.33 %", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Reducao_Base = c("33.33"); },
+    {"base reduction 33.33 %", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Reducao_Base = m("33.33"); },
      "19.33", "3.48", "9.67", "0", "0", "0", "0", "0", "0", "29"},
     {"reduction of 100 % leaves the base whole",
-     [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Reducao_Base = c("100"); },
+     [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Reducao_Base = m("100"); },
      "29", "5.22", "0", "0", "0", "0", "0", "0", "0", "29"},
     {"final consumer: IPI joins the ICMS base",
      [](TNotaFiscalClass& nf, TItensNotaFiscalClass& i) { nf.Tipo_Consumidor = "1"; i.IPI = "10"; },
@@ -64,72 +65,72 @@ const ItemCase itemCases[] = {
     {"normal consumer: IPI joins only the MVA ST base",
      [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
          i.IPI = "10";
-         i.MVA = c("40");
-         i.ICMS_ST = c("18");
+         i.MVA = m("40");
+         i.ICMS_ST = m("18");
      },
      "29", "5.22", "0", "2.9", "44.66", "2.82", "0", "0", "0", "34.72"},
-    {"freight joins the ICMS base", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Rateamento_Frete = c("5"); },
+    {"freight joins the ICMS base", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Rateamento_Frete = m("5"); },
      "34", "6.12", "-5", "0", "0", "0", "0", "0", "0", "34"},
     {"incoming from a Simples supplier: no freight in the base",
      [](TNotaFiscalClass& nf, TItensNotaFiscalClass& i) {
          nf.Operacao = "1.102";
          nf.Simples_Nacional_Destinatario = "Sim";
          i.Operacao = "1.102";
-         i.Rateamento_Frete = c("5");
+         i.Rateamento_Frete = m("5");
      },
      "29", "5.22", "0", "0", "0", "0", "0", "0", "0", "34"},
-    {"deferral of 100 %", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Diferimento_ICMS = c("100"); },
+    {"deferral of 100 %", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Diferimento_ICMS = m("100"); },
      "29", "0", "0", "0", "0", "0", "0", "0", "0", "29"},
-    {"deferral of 33.33 %", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Diferimento_ICMS = c("33.33"); },
+    {"deferral of 33.33 %", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.Diferimento_ICMS = m("33.33"); },
      "29", "3.48", "0", "0", "0", "0", "0", "0", "0", "29"},
     {"ST below the own ICMS is 0",
      [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
-         i.MVA = c("10");
-         i.ICMS_ST = c("10");
+         i.MVA = m("10");
+         i.ICMS_ST = m("10");
      },
      "29", "5.22", "0", "0", "31.9", "0", "0", "0", "0", "29"},
-    {"ST rate without MVA", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.ICMS_ST = c("20"); },
+    {"ST rate without MVA", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.ICMS_ST = m("20"); },
      "29", "5.22", "0", "0", "29", "0.58", "0", "0", "0", "29.58"},
     {"suggested price", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
-         i.PrecoSugerido = c("15");
-         i.ICMS_ST = c("18");
+         i.PrecoSugerido = m("15");
+         i.ICMS_ST = m("18");
      },
      "29", "5.22", "0", "0", "45", "2.88", "0", "0", "0", "31.88"},
     {"ST value per unit", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
-         i.Valor_Base_ICMS_ST_Pauta = c("12");
-         i.Valor_ICMS_ST_Pauta = c("0.5");
+         i.Valor_Base_ICMS_ST_Pauta = m("12");
+         i.Valor_ICMS_ST_Pauta = m("0.5");
      },
      "29", "5.22", "0", "0", "36", "1.5", "0", "0", "0", "30.5"},
     {"ST base per unit", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
-         i.Valor_Base_ICMS_ST_Pauta = c("12");
-         i.ICMS_ST = c("18");
+         i.Valor_Base_ICMS_ST_Pauta = m("12");
+         i.ICMS_ST = m("18");
      },
      "29", "5.22", "0", "0", "36", "1.26", "0", "0", "0", "30.26"},
     {"FCP and FCP ST", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
          i.IPI = "10";
-         i.MVA = c("40");
-         i.ICMS_ST = c("18");
-         i.FCP = c("2");
-         i.FCP_ST = c("2");
+         i.MVA = m("40");
+         i.ICMS_ST = m("18");
+         i.FCP = m("2");
+         i.FCP_ST = m("2");
      },
      "29", "5.22", "0", "2.9", "44.66", "2.82", "0.58", "0.31", "0", "35.03"},
     {"PIS/COFINS base without the ICMS", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) {
-         i.PIS = c("1.65");
-         i.COFINS = c("7.6");
+         i.PIS = m("1.65");
+         i.COFINS = m("7.6");
      },
      "29", "5.22", "0", "0", "0", "0", "0", "0", "23.78", "29"},
     {"PIS/COFINS base never below 0", [](TNotaFiscalClass& nf, TItensNotaFiscalClass& i) {
          nf.Tipo_Consumidor = "1";
          i.IPI = "10";
-         i.ICMS = c("100");
-         i.PIS = c("1.65");
+         i.ICMS = m("100");
+         i.PIS = m("1.65");
      },
      "31.9", "31.9", "-2.9", "2.9", "0", "0", "0", "0", "0", "31.9"},
     {"incoming: PIS/COFINS base keeps the ICMS", [](TNotaFiscalClass& nf, TItensNotaFiscalClass& i) {
          nf.Operacao = "1.102";
          i.Operacao = "1.102";
-         i.PIS = c("1.65");
-         i.COFINS = c("7.6");
+         i.PIS = m("1.65");
+         i.COFINS = m("7.6");
      },
      "29", "5.22", "0", "0", "0", "0", "0", "0", "29", "29"},
     {"no ICMS rate: no ICMS base", [](TNotaFiscalClass&, TItensNotaFiscalClass& i) { i.ICMS = Currency(); },
@@ -137,8 +138,8 @@ const ItemCase itemCases[] = {
     {"import item grosses up the ICMS and PIS/COFINS", [](TNotaFiscalClass& nf, TItensNotaFiscalClass& i) {
          nf.Operacao = "3.102";
          i.Operacao = "3.102";
-         i.PIS = c("2.1");
-         i.COFINS = c("9.65");
+         i.PIS = m("2.1");
+         i.COFINS = m("9.65");
      },
      "39.52", "7.11", "-10.52", "0", "0", "0", "0", "0", "4.1555", "39.5175"},
 };
@@ -153,17 +154,17 @@ TEST(CalculoImpostos, ItemTaxesPerCase) {
         nf.Itens.push_back(item);
         ASSERT_TRUE(CalcularDadosFiscais(nf).ok()) << k.name;
         const TItensNotaFiscalClass& r = nf.Itens.front();
-        EXPECT_EQ(r.Valor_Base_ICMS, c(k.baseIcms)) << k.name << " base " << r.Valor_Base_ICMS.toPointString(4);
-        EXPECT_EQ(r.Valor_ICMS, c(k.icms)) << k.name << " icms " << r.Valor_ICMS.toPointString(4);
-        EXPECT_EQ(r.Reducao_Base, c(k.reducao)) << k.name << " reducao " << r.Reducao_Base.toPointString(4);
-        EXPECT_EQ(r.Valor_IPI, c(k.ipi)) << k.name << " ipi " << r.Valor_IPI.toPointString(4);
-        EXPECT_EQ(r.Valor_Base_ICMS_ST, c(k.baseSt)) << k.name << " base st " << r.Valor_Base_ICMS_ST.toPointString(4);
-        EXPECT_EQ(r.Valor_ICMS_ST, c(k.st)) << k.name << " st " << r.Valor_ICMS_ST.toPointString(4);
-        EXPECT_EQ(r.Valor_FCP, c(k.fcp)) << k.name << " fcp " << r.Valor_FCP.toPointString(4);
-        EXPECT_EQ(r.Valor_FCP_ST, c(k.fcpSt)) << k.name << " fcp st " << r.Valor_FCP_ST.toPointString(4);
-        EXPECT_EQ(r.Valor_Base_PIS_COFINS, c(k.basePisCofins))
+        EXPECT_EQ(r.Valor_Base_ICMS, m(k.baseIcms)) << k.name << " base " << r.Valor_Base_ICMS.toPointString(4);
+        EXPECT_EQ(r.Valor_ICMS, m(k.icms)) << k.name << " icms " << r.Valor_ICMS.toPointString(4);
+        EXPECT_EQ(r.Reducao_Base, m(k.reducao)) << k.name << " reducao " << r.Reducao_Base.toPointString(4);
+        EXPECT_EQ(r.Valor_IPI, m(k.ipi)) << k.name << " ipi " << r.Valor_IPI.toPointString(4);
+        EXPECT_EQ(r.Valor_Base_ICMS_ST, m(k.baseSt)) << k.name << " base st " << r.Valor_Base_ICMS_ST.toPointString(4);
+        EXPECT_EQ(r.Valor_ICMS_ST, m(k.st)) << k.name << " st " << r.Valor_ICMS_ST.toPointString(4);
+        EXPECT_EQ(r.Valor_FCP, m(k.fcp)) << k.name << " fcp " << r.Valor_FCP.toPointString(4);
+        EXPECT_EQ(r.Valor_FCP_ST, m(k.fcpSt)) << k.name << " fcp st " << r.Valor_FCP_ST.toPointString(4);
+        EXPECT_EQ(r.Valor_Base_PIS_COFINS, m(k.basePisCofins))
             << k.name << " pis/cofins base " << r.Valor_Base_PIS_COFINS.toPointString(4);
-        EXPECT_EQ(nf.Valor_Total_NF, c(k.totalNf)) << k.name << " total " << nf.Valor_Total_NF.toPointString(4);
+        EXPECT_EQ(nf.Valor_Total_NF, m(k.totalNf)) << k.name << " total " << nf.Valor_Total_NF.toPointString(4);
     }
 }
 
@@ -172,15 +173,15 @@ namespace {
 TItensNotaFiscalClass itemComFreteEIpi() {
     TItensNotaFiscalClass i = vendaBase();
     i.Referencia = 2;
-    i.Quantidade = c("2");
-    i.Valor_Unitario = c("5");
+    i.Quantidade = m("2");
+    i.Valor_Unitario = m("5");
     i.Desconto = Currency();
-    i.ICMS = c("12");
+    i.ICMS = m("12");
     i.IPI = "10";
-    i.PIS = c("1.65");
-    i.COFINS = c("7.6");
-    i.Rateamento_Frete = c("2");
-    i.Rateamento_Despesas_Acessorias = c("1");
+    i.PIS = m("1.65");
+    i.COFINS = m("7.6");
+    i.Rateamento_Frete = m("2");
+    i.Rateamento_Despesas_Acessorias = m("1");
     return i;
 }
 
@@ -231,14 +232,14 @@ TEST(CalculoImpostos, DocumentTotalsPerCase) {
         nf.Simples_Nacional_Emitente = k.simplesEmitente;
         nf.Itens = k.itens();
         ASSERT_TRUE(CalcularDadosFiscais(nf).ok()) << k.name;
-        EXPECT_EQ(nf.Valor_Total_Base_ICMS, c(k.base)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_do_ICMS, c(k.icms)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_PIS, c(k.pis)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_COFINS, c(k.cofins)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_Produtos, c(k.produtos)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_NF, c(k.totalNf)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_IPI, c(k.ipi)) << k.name;
-        EXPECT_EQ(nf.Valor_Total_Base_IPI, c(k.baseIpi)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_Base_ICMS, m(k.base)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_do_ICMS, m(k.icms)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_PIS, m(k.pis)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_COFINS, m(k.cofins)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_Produtos, m(k.produtos)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_NF, m(k.totalNf)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_IPI, m(k.ipi)) << k.name;
+        EXPECT_EQ(nf.Valor_Total_Base_IPI, m(k.baseIpi)) << k.name;
     }
 }
 
@@ -247,25 +248,25 @@ TEST(CalculoImpostos, SimplesItemsLoseTheirIcmsAndZeroQuantityItemsAreLeftAsThey
     nf.Simples_Nacional_Emitente = "Sim";
     TItensNotaFiscalClass zero = vendaBase();
     zero.Quantidade = Currency();
-    zero.Valor_Base_ICMS = c("7");
-    zero.Valor_ICMS = c("1.26");
+    zero.Valor_Base_ICMS = m("7");
+    zero.Valor_ICMS = m("1.26");
     nf.Itens = {comCst("0102"), zero};
     ASSERT_TRUE(CalcularDadosFiscais(nf).ok());
     EXPECT_EQ(nf.Itens[0].Valor_Base_ICMS, Currency());
     EXPECT_EQ(nf.Itens[0].ICMS, Currency());
     EXPECT_EQ(nf.Itens[0].Valor_ICMS, Currency());
-    EXPECT_EQ(nf.Itens[1].Valor_Base_ICMS, c("7"));
-    EXPECT_EQ(nf.Itens[1].Valor_ICMS, c("1.26"));
+    EXPECT_EQ(nf.Itens[1].Valor_Base_ICMS, m("7"));
+    EXPECT_EQ(nf.Itens[1].Valor_ICMS, m("1.26"));
 }
 
 TEST(CalculoImpostos, IpiTextHoldsTheRate) {
-    EXPECT_EQ(aliquotaIpiDoTexto("6,5"), c("6.5"));
-    EXPECT_EQ(aliquotaIpiDoTexto("10"), c("10"));
-    EXPECT_EQ(aliquotaIpiDoTexto(" 7.25 %"), c("7.25"));
+    EXPECT_EQ(aliquotaIpiDoTexto("6,5"), m("6.5"));
+    EXPECT_EQ(aliquotaIpiDoTexto("10"), m("10"));
+    EXPECT_EQ(aliquotaIpiDoTexto(" 7.25 %"), m("7.25"));
     EXPECT_EQ(aliquotaIpiDoTexto(""), Currency());
     EXPECT_EQ(aliquotaIpiDoTexto("*"), Currency());
-    EXPECT_EQ(textoAliquotaIpi(c("6.5")), "6,5");
-    EXPECT_EQ(textoAliquotaIpi(c("10")), "10");
+    EXPECT_EQ(textoAliquotaIpi(m("6.5")), "6,5");
+    EXPECT_EQ(textoAliquotaIpi(m("10")), "10");
     EXPECT_EQ(textoAliquotaIpi(Currency()), "0");
 }
 

@@ -1,4 +1,5 @@
 #include "fiscal/tax/MontarObjetoNF.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 DateTime dia(int a, int m, int d) {
     DateParts p;
@@ -22,9 +23,9 @@ NotaFiscalItemRow item(std::int64_t ref, const char* quantidade, const char* uni
     r.Produto_Ref = 7;
     r.Operacao = "5.102";
     r.Cst_Icms = "000";
-    r.Icms = c("18");
-    r.Quantidade = c(quantidade);
-    r.ValorUnitario = c(unitario);
+    r.Icms = m("18");
+    r.Quantidade = m(quantidade);
+    r.ValorUnitario = m(unitario);
     return r;
 }
 
@@ -69,7 +70,7 @@ DadosObjetoNF devolucao() {
     t.Cod_Munic = "3509502";
     t.uf = "SP";
     d.transportadora = t;
-    d.parcelas.push_back({1, c("100"), {}, dia(2026, 4, 10), 5});
+    d.parcelas.push_back({1, m("100"), {}, dia(2026, 4, 10), 5});
     return d;
 }
 
@@ -114,8 +115,8 @@ TEST(MontarObjetoNF, DevolucaoLevaANotaReferenciadaOVeiculoATransportadoraEOsVol
     EXPECT_EQ(nf.PagarReceber[0].Forma_Pagto_NFe, "90");
     ASSERT_EQ(nf.Itens.size(), 1u);
     EXPECT_EQ(itens[0].ItemSequencial, 1);
-    EXPECT_EQ(nf.Valor_Total_Produtos, c("20"));
-    EXPECT_EQ(nf.Valor_Total_do_ICMS, c("3.60"));
+    EXPECT_EQ(nf.Valor_Total_Produtos, m("20"));
+    EXPECT_EQ(nf.Valor_Total_do_ICMS, m("3.60"));
 }
 
 TEST(MontarObjetoNF, DevolucaoSemNotaReferenciadaDeixaDeSerDevolucao) {
@@ -137,16 +138,16 @@ TEST(MontarObjetoNF, SemCalculoOTotalVemDoRegistroEOsValoresGuardados) {
     d.modeloRegistro = "IT";
     d.veiculo.reset();
     d.transportadora.reset();
-    d.ValorOriginal = c("150");
-    d.Desconto = c("5");
+    d.ValorOriginal = m("150");
+    d.Desconto = m("5");
     NotaFiscalItemRow guardado = item(50, "2", "10");
-    guardado.BaseCalculo_ICMS = c("20");
-    guardado.Valor_ICMS = c("3.60");
+    guardado.BaseCalculo_ICMS = m("20");
+    guardado.Valor_ICMS = m("3.60");
     std::vector<NotaFiscalItemRow> itens{guardado};
     auto r = MontarObjetoNF(d, itens, TabelasFiscais{}, false);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value().Valor_Total_NF, c("145"));
-    EXPECT_EQ(r.value().Valor_Total_do_ICMS, c("3.60"));
+    EXPECT_EQ(r.value().Valor_Total_NF, m("145"));
+    EXPECT_EQ(r.value().Valor_Total_do_ICMS, m("3.60"));
     EXPECT_EQ(r.value().Placa_Veiculo, "");
     EXPECT_EQ(r.value().Volumes_Especie, "CAIXA");
 }

@@ -1,4 +1,5 @@
 #include "fiscal/tax/NotaFiscalBuilder.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,16 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 NotaFiscalItemRow linha(std::int64_t ref, std::int64_t produto, const char* operacao = "5.102") {
     NotaFiscalItemRow r;
     r.referencia = ref;
     r.Produto_Ref = produto;
     r.Operacao = operacao;
-    r.Quantidade = c("2");
-    r.ValorUnitario = c("10");
-    r.Ipi = c("6.5");
+    r.Quantidade = m("2");
+    r.ValorUnitario = m("10");
+    r.Ipi = m("6.5");
     return r;
 }
 
@@ -32,10 +33,10 @@ TEST(NotaFiscalBuilder, RowsWithAProductAreNumberedAndKeepTheirOwnKeys) {
     semProduto.ItemSequencial = 5;
     NotaFiscalItemRow nova = linha(0, 9);
     nova.Ean = "7890000000001";
-    nova.AliqAproveitamento = c("2.5");
+    nova.AliqAproveitamento = m("2.5");
     std::vector<NotaFiscalItemRow> rows{linha(10, 7), semProduto, nova};
     rows[0].Unidade = "UN";
-    rows[0].AliqAproveitamento = c("1.25");
+    rows[0].AliqAproveitamento = m("1.25");
 
     nf.Itens.emplace_back().Referencia = 99;  // left over from an earlier build
     MontarItensNotaFiscal(nf, rows, tabelas, true);
@@ -52,7 +53,7 @@ TEST(NotaFiscalBuilder, RowsWithAProductAreNumberedAndKeepTheirOwnKeys) {
     EXPECT_EQ(nf.Itens[1].Unidade, "KG");
     EXPECT_EQ(nf.Itens[1].EAN_Trib_NFe, "7890000000001");
     EXPECT_EQ(nf.Itens[0].IPI, "6,5");
-    EXPECT_EQ(nf.Aliquota_Aproveitamento_Simples, c("2.5"));
+    EXPECT_EQ(nf.Aliquota_Aproveitamento_Simples, m("2.5"));
 }
 
 TEST(NotaFiscalBuilder, IncomingDocumentsTurnTheItemCfop) {
@@ -75,28 +76,28 @@ TEST(NotaFiscalBuilder, IncomingDocumentsTurnTheItemCfop) {
 
 TEST(NotaFiscalBuilder, WithoutCalculationTheStoredResultsAreSummedAfresh) {
     TNotaFiscalClass nf;
-    nf.Valor_Total_do_ICMS = c("1000");  // stale
+    nf.Valor_Total_do_ICMS = m("1000");  // stale
     NotaFiscalItemRow a = linha(1, 7);
-    a.Desconto = c("1");
-    a.BaseCalculo_ICMS = c("19");
-    a.Valor_ICMS = c("3.42");
-    a.Valor_IPI = c("1.3");
-    a.BaseCalculo_IPI = c("19");
-    a.Valor_ICMS_ST = c("2");
-    a.Valor_FCP_St = c("0.5");
-    a.Valor_Base_PIS_COFINS = c("15.58");
-    a.Pis = c("1.65");
-    a.Cofins = c("7.6");
-    a.Rateio_Frete = c("3");
+    a.Desconto = m("1");
+    a.BaseCalculo_ICMS = m("19");
+    a.Valor_ICMS = m("3.42");
+    a.Valor_IPI = m("1.3");
+    a.BaseCalculo_IPI = m("19");
+    a.Valor_ICMS_ST = m("2");
+    a.Valor_FCP_St = m("0.5");
+    a.Valor_Base_PIS_COFINS = m("15.58");
+    a.Pis = m("1.65");
+    a.Cofins = m("7.6");
+    a.Rateio_Frete = m("3");
     std::vector<NotaFiscalItemRow> rows{a, a};
     rows[1].referencia = 2;
     MontarItensNotaFiscal(nf, rows, {}, false);
-    EXPECT_EQ(nf.Valor_Total_Base_ICMS, c("38"));
-    EXPECT_EQ(nf.Valor_Total_do_ICMS, c("6.84"));
-    EXPECT_EQ(nf.Valor_Total_IPI, c("2.6"));
-    EXPECT_EQ(nf.Valor_Total_Base_IPI, c("38"));
-    EXPECT_EQ(nf.Valor_Total_PIS, c("0.52"));     // 2 × R(0.25707)
-    EXPECT_EQ(nf.Valor_Total_COFINS, c("2.36"));  // 2 × R(1.18408)
-    EXPECT_EQ(nf.Valor_Total_Produtos, c("40"));
-    EXPECT_EQ(nf.Valor_Total_NF, c("51.6"));  // 2 × (20 − 1 + 1.3 + 2 + 0.5 + 3)
+    EXPECT_EQ(nf.Valor_Total_Base_ICMS, m("38"));
+    EXPECT_EQ(nf.Valor_Total_do_ICMS, m("6.84"));
+    EXPECT_EQ(nf.Valor_Total_IPI, m("2.6"));
+    EXPECT_EQ(nf.Valor_Total_Base_IPI, m("38"));
+    EXPECT_EQ(nf.Valor_Total_PIS, m("0.52"));     // 2 × R(0.25707)
+    EXPECT_EQ(nf.Valor_Total_COFINS, m("2.36"));  // 2 × R(1.18408)
+    EXPECT_EQ(nf.Valor_Total_Produtos, m("40"));
+    EXPECT_EQ(nf.Valor_Total_NF, m("51.6"));  // 2 × (20 − 1 + 1.3 + 2 + 0.5 + 3)
 }

@@ -1,4 +1,5 @@
 #include "fiscal/tax/NotaFiscalHeader.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 EmpresaEmitente empresa(const char* regime) {
     EmpresaEmitente e;
@@ -99,12 +100,12 @@ TEST(NotaFiscalHeader, PaymentsFollowTheInstallmentNumbersWithoutLosingAny) {
     const std::vector<TipoDocumento> tipos{{1, "PIX", "17", "", "", ""}, {2, "Carteira", "", "", "", ""}};
     const DateTime d = *DateTime::fromDate(2027, 1, 10);
     // Numbered 3, 1 (a gap at 2): both kept, in number order.
-    const std::vector<ParcelaRegistro> parcelas{{3, c("60"), c("0"), d, 2}, {1, c("50"), c("5"), d, 1}};
+    const std::vector<ParcelaRegistro> parcelas{{3, m("60"), m("0"), d, 2}, {1, m("50"), m("5"), d, 1}};
     TNotaFiscalClass nf;
     MontarPagamentos(nf, parcelas, tipos);
     ASSERT_EQ(nf.PagarReceber.size(), 2u);
     EXPECT_EQ(nf.PagarReceber[0].Parcela, 1);
-    EXPECT_EQ(nf.PagarReceber[0].Valor, c("45"));
+    EXPECT_EQ(nf.PagarReceber[0].Valor, m("45"));
     EXPECT_EQ(nf.PagarReceber[0].Forma_Pagto_NFe, "17");
     EXPECT_EQ(nf.PagarReceber[0].Tipo_Documento, "PIX");
     EXPECT_EQ(nf.PagarReceber[1].Parcela, 3);

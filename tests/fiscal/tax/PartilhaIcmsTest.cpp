@@ -1,4 +1,5 @@
 #include "fiscal/tax/PartilhaIcms.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 PartilhaContexto vendaSpBa() {
     PartilhaContexto ctx;
@@ -24,16 +25,16 @@ NotaFiscalItemRow itemBase() {
     NotaFiscalItemRow r;
     r.Cst_Icms = "000";
     r.Operacao = "6.108";
-    r.Quantidade = c("1");
-    r.ValorUnitario = c("100");
-    r.BaseCalculo_ICMS = c("100");
-    r.Icms = c("7");
-    r.ICMSESTADO = c("20.5");
-    r.FCPESTADO = c("2");
+    r.Quantidade = m("1");
+    r.ValorUnitario = m("100");
+    r.BaseCalculo_ICMS = m("100");
+    r.Icms = m("7");
+    r.ICMSESTADO = m("20.5");
+    r.FCPESTADO = m("2");
     return r;
 }
 
-struct Case {
+struct CasoPartilha {
     const char* name;
     void (*prepare)(PartilhaContexto&, NotaFiscalItemRow&);
     const char* partilha;  // "Sim" or "Não"
@@ -44,7 +45,7 @@ struct Case {
     const char* valorRemetente;
 };
 
-const Case cases[] = {
+const CasoPartilha casosPartilha[] = {
     {"SP to BA", [](PartilhaContexto&, NotaFiscalItemRow&) {}, "Sim", "7", "100", "2", "13.5", "0"},
     {"imported origin uses 4 %", [](PartilhaContexto&, NotaFiscalItemRow& r) { r.Cst_Icms = "100"; },
      "Sim", "4", "100", "2", "16.5", "0"},
@@ -61,21 +62,21 @@ const Case cases[] = {
     {"missing destination rate falls back to ICMS minus FCP",
      [](PartilhaContexto&, NotaFiscalItemRow& r) {
          r.ICMSESTADO = Currency();
-         r.Icms = c("12");
+         r.Icms = m("12");
      },
      "Sim", "7", "100", "2", "3", "0"},
     {"a negative difference is no tax",
      [](PartilhaContexto&, NotaFiscalItemRow& r) { r.ICMSESTADO = Currency(); },
      "Sim", "7", "100", "2", "0", "0"},
     {"destination rate below the interstate rate is no tax",
-     [](PartilhaContexto&, NotaFiscalItemRow& r) { r.ICMSESTADO = c("4"); },
+     [](PartilhaContexto&, NotaFiscalItemRow& r) { r.ICMSESTADO = m("4"); },
      "Sim", "7", "100", "2", "0", "0"},
     {"Simples sender: gross value as base, no sender share",
      [](PartilhaContexto& p, NotaFiscalItemRow& r) {
          p.regimeEmitente = " simples nacional";
-         r.Quantidade = c("3");
-         r.ValorUnitario = c("40");
-         r.Desconto = c("20");
+         r.Quantidade = m("3");
+         r.ValorUnitario = m("40");
+         r.Desconto = m("20");
          r.BaseCalculo_ICMS = Currency();
      },
      "Sim", "7", "100", "2", "13.5", "0"},
@@ -123,21 +124,21 @@ const Case cases[] = {
 } // namespace
 
 TEST(PartilhaIcms, DifalPerCase) {
-    for (const Case& k : cases) {
+    for (const CasoPartilha& k : casosPartilha) {
         PartilhaContexto ctx = vendaSpBa();
         NotaFiscalItemRow r = itemBase();
-        r.VALOR_ICMS_UF_DESTINO = c("99");  // a stale value from an earlier pass
+        r.VALOR_ICMS_UF_DESTINO = m("99");  // a stale value from an earlier pass
         k.prepare(ctx, r);
         std::vector<NotaFiscalItemRow> rows{r};
         CalcularPartilhaICMS(rows, ctx);
         const NotaFiscalItemRow& o = rows.front();
         EXPECT_EQ(o.isICMSPartilhaItem, k.partilha) << k.name;
-        EXPECT_EQ(o.ICMS_INTERESTADUAL, c(k.interestadual)) << k.name;
-        EXPECT_EQ(o.BC_UF_DESTINO, c(k.bcDestino)) << k.name;
-        EXPECT_EQ(o.VALOR_FCP_UF_DESTINO, c(k.valorFcp)) << k.name;
-        EXPECT_EQ(o.VALOR_ICMS_UF_DESTINO, c(k.valorDestino)) << k.name;
-        EXPECT_EQ(o.VALOR_ICMS_UF_REMETENTE, c(k.valorRemetente)) << k.name;
-        EXPECT_EQ(o.PERCENTUAL_PARTILHA, std::string(k.partilha) == "Sim" ? c("100") : Currency()) << k.name;
+        EXPECT_EQ(o.ICMS_INTERESTADUAL, m(k.interestadual)) << k.name;
+        EXPECT_EQ(o.BC_UF_DESTINO, m(k.bcDestino)) << k.name;
+        EXPECT_EQ(o.VALOR_FCP_UF_DESTINO, m(k.valorFcp)) << k.name;
+        EXPECT_EQ(o.VALOR_ICMS_UF_DESTINO, m(k.valorDestino)) << k.name;
+        EXPECT_EQ(o.VALOR_ICMS_UF_REMETENTE, m(k.valorRemetente)) << k.name;
+        EXPECT_EQ(o.PERCENTUAL_PARTILHA, std::string(k.partilha) == "Sim" ? m("100") : Currency()) << k.name;
     }
 }
 
@@ -148,11 +149,11 @@ TEST(PartilhaIcms, EachRowIsDecidedOnItsOwn) {
     isento.Cst_Icms = "041";
     std::vector<NotaFiscalItemRow> rows{itemBase(), importado, isento, itemBase()};
     CalcularPartilhaICMS(rows, vendaSpBa());
-    EXPECT_EQ(rows[0].ICMS_INTERESTADUAL, c("7"));
-    EXPECT_EQ(rows[1].ICMS_INTERESTADUAL, c("4"));
-    EXPECT_EQ(rows[1].VALOR_ICMS_UF_DESTINO, c("16.5"));
+    EXPECT_EQ(rows[0].ICMS_INTERESTADUAL, m("7"));
+    EXPECT_EQ(rows[1].ICMS_INTERESTADUAL, m("4"));
+    EXPECT_EQ(rows[1].VALOR_ICMS_UF_DESTINO, m("16.5"));
     EXPECT_EQ(rows[2].isICMSPartilhaItem, "Não");
     EXPECT_EQ(rows[2].VALOR_ICMS_UF_DESTINO, Currency());
-    EXPECT_EQ(rows[3].ICMS_INTERESTADUAL, c("7"));
+    EXPECT_EQ(rows[3].ICMS_INTERESTADUAL, m("7"));
     EXPECT_EQ(rows[3].isICMSPartilhaItem, "Sim");
 }

@@ -1,4 +1,5 @@
 #include "fiscal/tax/TaxationPass.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -6,40 +7,40 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 TributacaoItem regra(std::int64_t ref, const char* estado) {
     TributacaoItem t;
     t.referencia = ref;
     t.Estado = estado;
     t.Cst_Icms = "000";
-    t.Icms = c("18");
-    t.Mva = c("40");
-    t.Icms_St = c("18");
-    t.Base_St_Pauta = c("1");
-    t.Valor_St_Pauta = c("2");
-    t.Fcp_St = c("2");
-    t.Fcp = c("1");
+    t.Icms = m("18");
+    t.Mva = m("40");
+    t.Icms_St = m("18");
+    t.Base_St_Pauta = m("1");
+    t.Valor_St_Pauta = m("2");
+    t.Fcp_St = m("2");
+    t.Fcp = m("1");
     t.CBenef = "SP000001";
     t.Cst_Icms_Nao_Contribuinte = "060";
-    t.Icms_Nao_Contribuinte = c("12");
+    t.Icms_Nao_Contribuinte = m("12");
     t.CBenef_Nao_Contribuinte = "SP000002";
     t.Cst_Ipi = "50";
-    t.Ipi = c("10");
+    t.Ipi = m("10");
     t.Ex_TIpi = "01";
     t.Cst_Pis_Sai = "01";
-    t.Pis_Sai = c("1.65");
+    t.Pis_Sai = m("1.65");
     t.Cst_Cofins_Sai = "01";
-    t.Cofins_Sai = c("7.6");
+    t.Cofins_Sai = m("7.6");
     t.Cst_Pis_Ent = "50";
-    t.Pis_Ent = c("1.5");
+    t.Pis_Ent = m("1.5");
     t.Cst_Cofins_Ent = "50";
-    t.Cofins_Ent = c("7");
-    t.Aliquota_Aproveitamento = c("2.5");
-    t.Aliquota_Icms_Interna = c("20.5");
-    t.ReducaoBase = c("10");
-    t.Aliquota_Fcp_Interna = c("2");
-    t.Diferimento = c("5");
+    t.Cofins_Ent = m("7");
+    t.Aliquota_Aproveitamento = m("2.5");
+    t.Aliquota_Icms_Interna = m("20.5");
+    t.ReducaoBase = m("10");
+    t.Aliquota_Fcp_Interna = m("2");
+    t.Diferimento = m("5");
     return t;
 }
 
@@ -50,15 +51,15 @@ TabelasFiscais tabelas() {
     p.Tributacao_Ref = 100;
     p.Ncm = "22030000";
     p.Cest = "0302100";
-    p.PrecoSugerido = c("9.5");
+    p.PrecoSugerido = m("9.5");
     p.codigo_ANP = "";
     p.TipoItemSped = "00";
     p.Unidade = "UN";
-    p.ICMS_ST_Ret = c("1.23");
+    p.ICMS_ST_Ret = m("1.23");
     t.produtos = {p};
     t.tributacoes = {regra(100, "SP"), regra(100, "RJ"), regra(200, "SP")};
     t.tributacoes[2].Cst_Icms = "060";
-    t.tributacoes[2].Icms = c("7");
+    t.tributacoes[2].Icms = m("7");
     t.cfops = {{"5.102-0", 0}, {"5.403-0", 200}};
     return t;
 }
@@ -68,9 +69,9 @@ NotaFiscalItemRow linha(std::int64_t ref = 11) {
     r.referencia = ref;
     r.Produto_Ref = 7;
     r.Produto_Desc = "CERVEJA LATA";
-    r.Quantidade = c("3");
-    r.ValorUnitario = c("10");
-    r.Desconto = c("1");
+    r.Quantidade = m("3");
+    r.ValorUnitario = m("10");
+    r.Desconto = m("1");
     return r;
 }
 
@@ -116,15 +117,15 @@ TEST(TaxationPass, ContributorOrNonContributorColumns) {
         const std::string what = std::string(k.insc) + "/" + k.modelo + "/" + k.consumidor;
         if (k.contributor) {
             EXPECT_EQ(r.Cst_Icms, "000") << what;
-            EXPECT_EQ(r.Icms, c("18")) << what;
+            EXPECT_EQ(r.Icms, m("18")) << what;
             EXPECT_EQ(r.Mva, Currency()) << what << ": suggested price clears the MVA";
-            EXPECT_EQ(r.Icms_St, c("18")) << what;
-            EXPECT_EQ(r.Fcp, c("1")) << what;
+            EXPECT_EQ(r.Icms_St, m("18")) << what;
+            EXPECT_EQ(r.Fcp, m("1")) << what;
             EXPECT_EQ(r.CBenef, "SP000001") << what;
-            EXPECT_EQ(r.PrecoSugerido, c("9.5")) << what;
+            EXPECT_EQ(r.PrecoSugerido, m("9.5")) << what;
         } else {
             EXPECT_EQ(r.Cst_Icms, "060") << what;
-            EXPECT_EQ(r.Icms, c("12")) << what;
+            EXPECT_EQ(r.Icms, m("12")) << what;
             EXPECT_EQ(r.Mva, Currency()) << what;
             EXPECT_EQ(r.Icms_St, Currency()) << what;
             EXPECT_EQ(r.Base_St_Pauta, Currency()) << what;
@@ -140,39 +141,39 @@ TEST(TaxationPass, CopiesProductAndRuleData) {
     const TabelasFiscais t = tabelas();
     NotaFiscalItemRow r = linha();
     r.Cst_Ipi = "99";
-    r.Ipi = c("3");
+    r.Ipi = m("3");
     FiscalContext ctx = contexto("123", "55", "0");
     ASSERT_TRUE(AjustarDadosTributariosItem(r, ctx, t, 0).ok());
     EXPECT_EQ(r.Tributacao_Ref, 100);
     EXPECT_EQ(r.Ncm, "22030000");
     EXPECT_EQ(r.Cest, "0302100");
-    EXPECT_EQ(r.ValorTotal, c("29"));
-    EXPECT_EQ(r.Quantidade_Nota_Fiscal, c("3"));
+    EXPECT_EQ(r.ValorTotal, m("29"));
+    EXPECT_EQ(r.Quantidade_Nota_Fiscal, m("3"));
     EXPECT_EQ(r.Cst_Ipi, "50");
-    EXPECT_EQ(r.Ipi, c("10"));
+    EXPECT_EQ(r.Ipi, m("10"));
     EXPECT_EQ(r.Cst_Pis, "01");
-    EXPECT_EQ(r.Cofins, c("7.6"));
-    EXPECT_EQ(r.AliqAproveitamento, c("2.5"));
-    EXPECT_EQ(r.ReducaoBase, c("10"));
-    EXPECT_EQ(r.ICMS_ST_Ret, c("1.23"));
-    EXPECT_EQ(r.FCPESTADO, c("2"));
-    EXPECT_EQ(r.ICMSESTADO, c("20.5"));
-    EXPECT_EQ(r.Diferimento, c("5"));
+    EXPECT_EQ(r.Cofins, m("7.6"));
+    EXPECT_EQ(r.AliqAproveitamento, m("2.5"));
+    EXPECT_EQ(r.ReducaoBase, m("10"));
+    EXPECT_EQ(r.ICMS_ST_Ret, m("1.23"));
+    EXPECT_EQ(r.FCPESTADO, m("2"));
+    EXPECT_EQ(r.ICMSESTADO, m("20.5"));
+    EXPECT_EQ(r.Diferimento, m("5"));
     EXPECT_EQ(r.TipoItemSped, "00");
 
     // Entries take the incoming PIS/COFINS; an NFC-e keeps the IPI it had.
     NotaFiscalItemRow nfce = linha();
     nfce.Cst_Ipi = "99";
-    nfce.Ipi = c("3");
+    nfce.Ipi = m("3");
     ctx = contexto("", "65", "1");
     ctx.tipoRegistro = "d";
     ASSERT_TRUE(AjustarDadosTributariosItem(nfce, ctx, t, 0).ok());
     EXPECT_EQ(nfce.Cst_Ipi, "99");
-    EXPECT_EQ(nfce.Ipi, c("3"));
+    EXPECT_EQ(nfce.Ipi, m("3"));
     EXPECT_EQ(nfce.Cst_Pis, "50");
-    EXPECT_EQ(nfce.Pis, c("1.5"));
+    EXPECT_EQ(nfce.Pis, m("1.5"));
     EXPECT_EQ(nfce.Cst_Cofins, "50");
-    EXPECT_EQ(nfce.Cofins, c("7"));
+    EXPECT_EQ(nfce.Cofins, m("7"));
 }
 
 TEST(TaxationPass, RuleWithoutTheRecipientsStateIsAnError) {
@@ -221,7 +222,7 @@ TEST(TaxationPass, CfopRuleOverridesAndHeaderCfopIsTheMostFrequent) {
     EXPECT_EQ(rows[1].Operacao, "5.403");
     // The CFOP 5.403 carries rule 200: it replaces the product's rule, CFOP kept.
     EXPECT_EQ(rows[1].Tributacao_Ref, 200);
-    EXPECT_EQ(rows[1].Icms, c("7"));
+    EXPECT_EQ(rows[1].Icms, m("7"));
     EXPECT_EQ(rows[0].Tributacao_Ref, 100);
 
     rows = {comProduto(1, 7), comProduto(2, 8), comProduto(3, 8)};

@@ -1,6 +1,7 @@
 #include "fiscal/tax/TaxationPass.h"
 #include "fiscal/tax/TotaisFiscais.h"
 #include "fiscal/tax/ValorImpostos.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ using namespace qv;
 
 namespace {
 
-Currency c(const char* text) { return *Currency::parsePoint(text); }
+using qv::teste::m;
 
 NotaFiscalItemRow linha(std::int64_t ref, const char* quantidade, const char* icms) {
     NotaFiscalItemRow r;
@@ -16,9 +17,9 @@ NotaFiscalItemRow linha(std::int64_t ref, const char* quantidade, const char* ic
     r.Produto_Ref = 7;
     r.Operacao = "5.102";
     r.Cst_Icms = "000";
-    r.Quantidade = c(quantidade);
-    r.ValorUnitario = c("10");
-    r.Icms = c(icms);
+    r.Quantidade = m(quantidade);
+    r.ValorUnitario = m("10");
+    r.Icms = m(icms);
     return r;
 }
 
@@ -26,7 +27,7 @@ TItensNotaFiscalClass resultado(std::int64_t ref, int sequencial, const char* ic
     TItensNotaFiscalClass i;
     i.Referencia = ref;
     i.ItemSequencial = sequencial;
-    i.Valor_ICMS = c(icms);
+    i.Valor_ICMS = m(icms);
     return i;
 }
 
@@ -53,19 +54,19 @@ TEST(TotaisFiscais, ResultsFollowTheItemAfterADeletion) {
     TNotaFiscalClass nf = cabecalho();
     auto first = ConfigurarValorImpostos(nf, rows, {}, semPartilha());
     ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first->Valor_Total_ICMS, c("6.30"));  // 1.80 + 2.40 + 2.10
-    EXPECT_EQ(rows[2].Valor_ICMS, c("2.1"));
+    EXPECT_EQ(first->Valor_Total_ICMS, m("6.30"));  // 1.80 + 2.40 + 2.10
+    EXPECT_EQ(rows[2].Valor_ICMS, m("2.1"));
 
     rows.erase(rows.begin() + 1);
     auto second = ConfigurarValorImpostos(nf, rows, {}, semPartilha());
     ASSERT_TRUE(second.ok());
     ASSERT_EQ(nf.Itens.size(), 2u);
     EXPECT_EQ(rows[1].referencia, 3);
-    EXPECT_EQ(rows[1].BaseCalculo_ICMS, c("30"));
-    EXPECT_EQ(rows[1].Valor_ICMS, c("2.1"));
-    EXPECT_EQ(second->Valor_Total_ICMS, c("3.9"));
-    EXPECT_EQ(second->Valor_Total_Base_ICMS, c("40"));
-    EXPECT_EQ(second->ValorTotal, c("40"));
+    EXPECT_EQ(rows[1].BaseCalculo_ICMS, m("30"));
+    EXPECT_EQ(rows[1].Valor_ICMS, m("2.1"));
+    EXPECT_EQ(second->Valor_Total_ICMS, m("3.9"));
+    EXPECT_EQ(second->Valor_Total_Base_ICMS, m("40"));
+    EXPECT_EQ(second->ValorTotal, m("40"));
 }
 
 TEST(TotaisFiscais, WriteBackMatchesByKeyNotByPosition) {
@@ -83,15 +84,15 @@ TEST(TotaisFiscais, WriteBackMatchesByKeyNotByPosition) {
     rows[2].ItemSequencial = 3;
     rows[3].referencia = 4;  // not in the object
     rows[3].ItemSequencial = 4;
-    rows[3].Valor_ICMS = c("44");
+    rows[3].Valor_ICMS = m("44");
     rows[4].referencia = 8;  // no product, never numbered
-    rows[4].Valor_ICMS = c("77");
+    rows[4].Valor_ICMS = m("77");
     CarregarTotaisItens(nf, rows);
-    EXPECT_EQ(rows[0].Valor_ICMS, c("5"));
-    EXPECT_EQ(rows[1].Valor_ICMS, c("8"));
-    EXPECT_EQ(rows[2].Valor_ICMS, c("3"));
-    EXPECT_EQ(rows[3].Valor_ICMS, c("44"));
-    EXPECT_EQ(rows[4].Valor_ICMS, c("77"));
+    EXPECT_EQ(rows[0].Valor_ICMS, m("5"));
+    EXPECT_EQ(rows[1].Valor_ICMS, m("8"));
+    EXPECT_EQ(rows[2].Valor_ICMS, m("3"));
+    EXPECT_EQ(rows[3].Valor_ICMS, m("44"));
+    EXPECT_EQ(rows[4].Valor_ICMS, m("77"));
 }
 
 TEST(TotaisFiscais, UtilityDocumentTakesTheTypedServiceFields) {
@@ -104,15 +105,15 @@ TEST(TotaisFiscais, UtilityDocumentTakesTheTypedServiceFields) {
         TNotaFiscalClass nf = cabecalho();
         nf.Modelo = "SS";
         NotaFiscalItemRow r = linha(1, "1", "18");
-        r.Valor_IPI = c("1.5");
+        r.Valor_IPI = m("1.5");
         std::vector<NotaFiscalItemRow> rows{r};
         auto t = ConfigurarValorImpostos(nf, rows, {}, semPartilha(),
-                                         ServicoIcms{c(k.base), c(k.aliquota), c("99.9")});
+                                         ServicoIcms{m(k.base), m(k.aliquota), m("99.9")});
         ASSERT_TRUE(t.ok());
-        EXPECT_EQ(t->Valor_Total_Base_ICMS, c(k.base)) << k.base;
-        EXPECT_EQ(t->Valor_Total_ICMS, c(k.icms)) << k.base << " × " << k.aliquota;
-        EXPECT_EQ(t->Valor_Total_IPI, c("1.5"));
-        EXPECT_EQ(t->ValorTotal, c("99.9"));
+        EXPECT_EQ(t->Valor_Total_Base_ICMS, m(k.base)) << k.base;
+        EXPECT_EQ(t->Valor_Total_ICMS, m(k.icms)) << k.base << " × " << k.aliquota;
+        EXPECT_EQ(t->Valor_Total_IPI, m("1.5"));
+        EXPECT_EQ(t->ValorTotal, m("99.9"));
         EXPECT_EQ(rows[0].BaseCalculo_ICMS, Currency()) << "nothing calculated";
     }
 }
@@ -128,9 +129,9 @@ TEST(TotaisFiscais, FromTaxRulesToRowsAndTotals) {
     regra.referencia = 1;
     regra.Estado = "BA";
     regra.Cst_Icms = "000";
-    regra.Icms_Nao_Contribuinte = c("7");
-    regra.Aliquota_Icms_Interna = c("20.5");
-    regra.Aliquota_Fcp_Interna = c("2");
+    regra.Icms_Nao_Contribuinte = m("7");
+    regra.Aliquota_Icms_Interna = m("20.5");
+    regra.Aliquota_Fcp_Interna = m("2");
     tabelas.tributacoes.push_back(regra);
 
     FiscalContext ctx;
@@ -149,8 +150,8 @@ TEST(TotaisFiscais, FromTaxRulesToRowsAndTotals) {
     NotaFiscalItemRow r;
     r.referencia = 41;
     r.Produto_Ref = 7;
-    r.Quantidade = c("4");
-    r.ValorUnitario = c("25");
+    r.Quantidade = m("4");
+    r.ValorUnitario = m("25");
     std::vector<NotaFiscalItemRow> rows{r};
     auto pass = ConfigurarTributacaoProduto(rows, ctx, tabelas);
     ASSERT_TRUE(pass.ok());
@@ -162,11 +163,11 @@ TEST(TotaisFiscais, FromTaxRulesToRowsAndTotals) {
     PartilhaContexto partilha{"1", "2", "Venda", "BA", "SP", "", "LUCRO REAL"};
     auto totais = ConfigurarValorImpostos(nf, rows, tabelas, partilha);
     ASSERT_TRUE(totais.ok());
-    EXPECT_EQ(totais->Valor_Total_Base_ICMS, c("100"));
-    EXPECT_EQ(totais->Valor_Total_ICMS, c("7"));
-    EXPECT_EQ(rows[0].BaseCalculo_ICMS, c("100"));
-    EXPECT_EQ(rows[0].Valor_ICMS, c("7"));
+    EXPECT_EQ(totais->Valor_Total_Base_ICMS, m("100"));
+    EXPECT_EQ(totais->Valor_Total_ICMS, m("7"));
+    EXPECT_EQ(rows[0].BaseCalculo_ICMS, m("100"));
+    EXPECT_EQ(rows[0].Valor_ICMS, m("7"));
     EXPECT_EQ(rows[0].isICMSPartilhaItem, "Sim");
-    EXPECT_EQ(rows[0].VALOR_ICMS_UF_DESTINO, c("13.5"));
-    EXPECT_EQ(rows[0].VALOR_FCP_UF_DESTINO, c("2"));
+    EXPECT_EQ(rows[0].VALOR_ICMS_UF_DESTINO, m("13.5"));
+    EXPECT_EQ(rows[0].VALOR_FCP_UF_DESTINO, m("2"));
 }

@@ -8,7 +8,7 @@ namespace {
 DateTime data(int ano, int mes, int dia) {
     return *DateTime::fromDate(ano, mes, dia);
 }
-Currency reais(std::int64_t centavos) {
+Currency reaisBarras(std::int64_t centavos) {
     return Currency::fromRaw(centavos * 100);
 }
 
@@ -75,25 +75,25 @@ TEST(CodigoBarras, CasosPublicadosEConferidos) {
         const char* linha;
     };
     const Caso casos[] = {
-        {{"001", data(2007, 12, 31), reais(100), "0500940144816060680935031"},
+        {{"001", data(2007, 12, 31), reaisBarras(100), "0500940144816060680935031"},
          "00193373700000001000500940144816060680935031",
          "00190.50095 40144.816069 06809.350314 3 37370000000100"},
-        {{"001", data(2026, 12, 17), reais(15000), "0000000000000000000000000"},
+        {{"001", data(2026, 12, 17), reaisBarras(15000), "0000000000000000000000000"},
          "00191166300000150000000000000000000000000000",
          "00190.00009 00000.000000 00000.000000 1 16630000015000"},
-        {{"237", data(2025, 2, 21), reais(15000), "1234567890123456789012345"},
+        {{"237", data(2025, 2, 21), reaisBarras(15000), "1234567890123456789012345"},
          "23791999900000150001234567890123456789012345",
          "23791.23454 67890.123457 67890.123457 1 99990000015000"},
-        {{"341", data(2025, 2, 22), reais(15000), "1234567890123456789012345"},
+        {{"341", data(2025, 2, 22), reaisBarras(15000), "1234567890123456789012345"},
          "34191100000000150001234567890123456789012345",
          "34191.23454 67890.123457 67890.123457 1 10000000015000"},
-        {{"033", data(2025, 2, 23), reais(9'999'999'999), "0000000000000000000000000"},
+        {{"033", data(2025, 2, 23), reaisBarras(9'999'999'999), "0000000000000000000000000"},
          "03394100199999999990000000000000000000000000",
          "03390.00002 00000.000000 00000.000000 4 10019999999999"},
-        {{"104", data(1997, 10, 8), reais(0), "9999999999999999999999999"},
+        {{"104", data(1997, 10, 8), reaisBarras(0), "9999999999999999999999999"},
          "10495000100000000009999999999999999999999999",
          "10499.99996 99999.999990 99999.999990 5 00010000000000"},
-        {{"756", data(2049, 10, 13), reais(123456), "1111122222333334444455555"},
+        {{"756", data(2049, 10, 13), reaisBarras(123456), "1111122222333334444455555"},
          "75696999900001234561111122222333334444455555",
          "75691.11110 22222.333332 44444.555559 6 99990000123456"},
     };
@@ -122,20 +122,20 @@ TEST(CodigoBarras, DadosQueNaoCabem) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {{"001", data(2026, 1, 5), reais(10'000'000'000), livre},
+        {{"001", data(2026, 1, 5), reaisBarras(10'000'000'000), livre},
          "Valor 100.000.000,00 excede os 10 dígitos do código de barras."},
-        {{"001", data(2026, 1, 5), reais(-1), livre}, "Valor -0,01 negativo não cabe no código de barras."},
-        {{"001", data(1997, 10, 7), reais(100), livre},
+        {{"001", data(2026, 1, 5), reaisBarras(-1), livre}, "Valor -0,01 negativo não cabe no código de barras."},
+        {{"001", data(1997, 10, 7), reaisBarras(100), livre},
          "Vencimento 07/10/1997 não é posterior à data base do fator de vencimento (07/10/1997)."},
-        {{"001", data(2050, 1, 1), reais(100), livre},
+        {{"001", data(2050, 1, 1), reaisBarras(100), livre},
          "Vencimento 01/01/2050 além do último fator de vencimento (13/10/2049)."},
-        {{"001", data(2026, 1, 5), reais(100), "123"},
+        {{"001", data(2026, 1, 5), reaisBarras(100), "123"},
          "Campo livre do código de barras deve ter 25 dígitos (recebido \"123\")."},
-        {{"001", data(2026, 1, 5), reais(100), "05009401448160606809350311"},
+        {{"001", data(2026, 1, 5), reaisBarras(100), "05009401448160606809350311"},
          "Campo livre do código de barras deve ter 25 dígitos (recebido \"05009401448160606809350311\")."},
-        {{"001", data(2026, 1, 5), reais(100), "050094014481606068093503X"},
+        {{"001", data(2026, 1, 5), reaisBarras(100), "050094014481606068093503X"},
          "Campo livre do código de barras deve ter 25 dígitos (recebido \"050094014481606068093503X\")."},
-        {{"01", data(2026, 1, 5), reais(100), livre}, "Código do banco \"01\" inválido: deve ter 3 dígitos."},
+        {{"01", data(2026, 1, 5), reaisBarras(100), livre}, "Código do banco \"01\" inválido: deve ter 3 dígitos."},
     };
     for (const auto& c : casos) {
         auto codigo = codigoBarras(c.dados);

@@ -5,7 +5,7 @@
 namespace qv::boleto {
 namespace {
 
-DateTime data(int ano, int mes, int dia) {
+DateTime diaBoleto(int ano, int mes, int dia) {
     return *DateTime::fromDate(ano, mes, dia);
 }
 
@@ -44,12 +44,12 @@ TEST(ValorMoraJuros, PercentualAoMesEmTrintaDias) {
 }
 
 TEST(DatasDoBoleto, NoMinimoUmDia) {
-    const DateTime vencimento = data(2026, 3, 31);
-    EXPECT_EQ(dataMoraJuros(vencimento, 0), data(2026, 4, 1));
-    EXPECT_EQ(dataMoraJuros(vencimento, 5), data(2026, 4, 5));
-    EXPECT_EQ(dataMoraJuros(vencimento, -3), data(2026, 4, 1));
-    EXPECT_EQ(dataDesconto(vencimento, 0), data(2026, 3, 30));
-    EXPECT_EQ(dataDesconto(vencimento, 10), data(2026, 3, 21));
+    const DateTime vencimento = diaBoleto(2026, 3, 31);
+    EXPECT_EQ(dataMoraJuros(vencimento, 0), diaBoleto(2026, 4, 1));
+    EXPECT_EQ(dataMoraJuros(vencimento, 5), diaBoleto(2026, 4, 5));
+    EXPECT_EQ(dataMoraJuros(vencimento, -3), diaBoleto(2026, 4, 1));
+    EXPECT_EQ(dataDesconto(vencimento, 0), diaBoleto(2026, 3, 30));
+    EXPECT_EQ(dataDesconto(vencimento, 10), diaBoleto(2026, 3, 21));
 }
 
 } // namespace

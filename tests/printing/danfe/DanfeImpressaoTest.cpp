@@ -21,7 +21,7 @@ namespace rt = qv::report::test;
 
 namespace {
 
-std::string modelo(const std::string& nome) {
+std::string modeloImpressao(const std::string& nome) {
     return std::string(QUORVEL_FISCAL_TEMPLATES) + "/" + nome;
 }
 
@@ -45,7 +45,7 @@ TEST(DanfeNFCe, ReciboEmPdfComQrCodeEConsulta) {
         GTEST_SKIP() << "pdftotext/zbarimg ausentes";
     test::TempDir tmp;
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = modelo("DANFeNFCe5_00.fr3");
+    recibo.FastFile() = modeloImpressao("DANFeNFCe5_00.fr3");
     recibo.SetPathPDF((tmp.path() / "saida" / "pdf").string());
     const nfe::TNFe nfce = test::AmostraDanfe("nfce");
     recibo.ImprimirDANFEPDF(&nfce);
@@ -80,7 +80,7 @@ TEST(DanfeNFCe, ContingenciaEHomologacaoNoRecibo) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = modelo("DANFeNFCe5_00.fr3");
+    recibo.FastFile() = modeloImpressao("DANFeNFCe5_00.fr3");
     recibo.SetPathPDF(tmp.path().string());
     nfe::TNFe offline = test::AmostraDanfe("nfce-offline");
     recibo.ImprimirDANFEPDF(&offline);
@@ -152,7 +152,7 @@ TEST(DanfeRetrato, ChaveEmCode128CEMensagensDeSituacao) {
         GTEST_SKIP() << "pdftotext/zbarimg ausentes";
     test::TempDir tmp;
     TQvNFeDANFEFR danfe;
-    danfe.FastFile() = modelo("DANFeRetrato.fr3");
+    danfe.FastFile() = modeloImpressao("DANFeRetrato.fr3");
     danfe.SetPathPDF(tmp.path().string());
     const nfe::TNFe nota = test::AmostraDanfe("nfe-homologacao");
     danfe.ImprimirDANFEPDF(&nota);
@@ -229,7 +229,7 @@ TEST(DanfeEventos, CartaDeCorrecaoUmaLinhaPorMarcador) {
         "desde que o erro não esteja relacionado com: I - as variáveis que determinam o valor do imposto;";
 
     danfe::TQvNFeFRClass engine;
-    engine.FastFileEvento = modelo("EVENTOS.fr3");
+    engine.FastFileEvento = modeloImpressao("EVENTOS.fr3");
     danfe::DanfeOpcoes o;
     auto paginas = engine.PrepareReportEvento({cce}, &nota, "|", o, {}, {});
     const auto pdf = tmp.path() / danfe::TQvNFeFRClass::NomePDFEvento("", {cce});
@@ -269,7 +269,7 @@ TEST(DanfeEventos, FolhaDeInutilizacao) {
     inut.cUF = 35;
     inut.xJust = "Falha do sistema na numeração das notas";
     danfe::TQvNFeFRClass engine;
-    engine.FastFileInutilizacao = modelo("INUTILIZACAO.fr3");
+    engine.FastFileInutilizacao = modeloImpressao("INUTILIZACAO.fr3");
     auto paginas = engine.PrepareReportInutilizacao(inut, {}, {});
     const auto pdf = tmp.path() / danfe::TQvNFeFRClass::NomePDFInutilizacao("", inut);
     EXPECT_EQ(pdf.filename().string(), "35261122233300018155001000000010000000020-procInutNFe.pdf");

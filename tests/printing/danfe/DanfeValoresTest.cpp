@@ -27,12 +27,12 @@ namespace rt = qv::report::test;
 
 namespace {
 
-std::string modelo(const std::string& nome) {
+std::string modeloValores(const std::string& nome) {
     return std::string(QUORVEL_FISCAL_TEMPLATES) + "/" + nome;
 }
 
 // Whole words of the PDF text, whatever the line breaks the layout chose.
-std::string textoPdf(const std::string& pdf) {
+std::string palavrasPdf(const std::string& pdf) {
     std::istringstream in(rt::runCommand("pdftotext -layout " + rt::quote(pdf) + " - 2>/dev/null").output);
     std::string out;
     for (std::string p; in >> p;)
@@ -95,11 +95,11 @@ TEST(DanfeValores, ReciboImprimeValoresEQuantidadesInteiros) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = modelo("DANFeNFCe5_00.fr3");
+    recibo.FastFile() = modeloValores("DANFeNFCe5_00.fr3");
     recibo.SetPathPDF(tmp.path().string());
     const nfe::TNFe nfce = reciboComValores();
     recibo.ImprimirDANFEPDF(&nfce);
-    const std::string t = textoPdf(recibo.ArquivoPDF);
+    const std::string t = palavrasPdf(recibo.ArquivoPDF);
     for (const char* esperado : {"0,512 KG 14,90 7,63", "1.000,00 UN 12,50 12.500,00", "1,00 UN 1.414,50 1.414,50",
                                  "1,00 UN 1.000,00 1.000,00", "1,00 UN 12.345,67 12.345,67",
                                  "1,00 UN 999.999,99 999.999,99", "Valor a Pagar R$ 1.027.267,79"})
@@ -112,7 +112,7 @@ TEST(DanfeValores, DanfeImprimeValoresEVolumes) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFEFR danfe;
-    danfe.FastFile() = modelo("DANFeRetrato.fr3");
+    danfe.FastFile() = modeloValores("DANFeRetrato.fr3");
     danfe.SetPathPDF(tmp.path().string());
     nfe::TNFe nota = test::AmostraDanfe("nfe-homologacao");
     comLinhas(nota);
@@ -124,7 +124,7 @@ TEST(DanfeValores, DanfeImprimeValoresEVolumes) {
     segundo.pesoL = test::valor("40.5");
     segundo.pesoB = test::valor("41.75");
     danfe.ImprimirDANFEPDF(&nota);
-    const std::string t = textoPdf(danfe.ArquivoPDF);
+    const std::string t = palavrasPdf(danfe.ArquivoPDF);
     for (const char* esperado : {"KG 0,512 14,90 7,63", "UN 1.000,00 12,50 12.500,00", "UN 1,00 1.414,50 1.414,50",
                                  "UN 1,00 12.345,67 12.345,67", "UN 1,00 999.999,99 999.999,99",
                                  "3 CAIXA BOA", "13,250 12,500", "2 FARDO OUTRA 7-8 41,750 40,500"})
@@ -139,12 +139,12 @@ TEST(DanfeValores, ReciboCanceladoDenegadoEOffline) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = modelo("DANFeNFCe5_00.fr3");
+    recibo.FastFile() = modeloValores("DANFeNFCe5_00.fr3");
     recibo.SetPathPDF(tmp.path().string());
 
     const nfe::TNFe autorizada = reciboComValores();
     recibo.ImprimirDANFEPDF(&autorizada);
-    const std::string valida = textoPdf(recibo.ArquivoPDF);
+    const std::string valida = palavrasPdf(recibo.ArquivoPDF);
     EXPECT_NE(valida.find("Protocolo de Autorização: 135260000012345"), std::string::npos) << valida;
     EXPECT_EQ(valida.find("CANCELADA"), std::string::npos);
 
@@ -163,7 +163,7 @@ TEST(DanfeValores, ReciboCanceladoDenegadoEOffline) {
         recibo.Cancelada = c.marcarCancelada;
         recibo.ImprimirDANFEPDF(&n);
         recibo.Cancelada = false;
-        const std::string t = textoPdf(recibo.ArquivoPDF);
+        const std::string t = palavrasPdf(recibo.ArquivoPDF);
         EXPECT_NE(t.find(c.situacao), std::string::npos) << t;
         EXPECT_EQ(t.find("Protocolo de Autorização"), std::string::npos) << t;
         EXPECT_EQ(t.find("135260000012345"), std::string::npos) << t;
@@ -176,7 +176,7 @@ TEST(DanfeValores, ReciboCanceladoDenegadoEOffline) {
 
     const nfe::TNFe offline = test::AmostraDanfe("nfce-offline");
     recibo.ImprimirDANFEPDF(&offline);
-    const std::string t = textoPdf(recibo.ArquivoPDF);
+    const std::string t = palavrasPdf(recibo.ArquivoPDF);
     EXPECT_NE(t.find("EMITIDA EM CONTINGÊNCIA Pendente de autorização"), std::string::npos) << t;
     EXPECT_EQ(t.find("Protocolo de Autorização"), std::string::npos) << t;
     EXPECT_EQ(t.find("Data de Autorização"), std::string::npos) << t;
@@ -188,7 +188,7 @@ TEST(DanfeValores, DanfeCanceladoEDenegado) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFEFR danfe;
-    danfe.FastFile() = modelo("DANFeRetrato.fr3");
+    danfe.FastFile() = modeloValores("DANFeRetrato.fr3");
     danfe.SetPathPDF(tmp.path().string());
     for (const auto& [amostra, situacao] :
          {std::pair{"nfe-cancelada", "NFE CANCELADA"}, std::pair{"nfe-denegada", "NFe DENEGADA pelo Fisco"}}) {
@@ -196,7 +196,7 @@ TEST(DanfeValores, DanfeCanceladoEDenegado) {
         nfe::TNFe n = test::AmostraDanfe(amostra);
         comLinhas(n);
         danfe.ImprimirDANFEPDF(&n);
-        const std::string t = textoPdf(danfe.ArquivoPDF);
+        const std::string t = palavrasPdf(danfe.ArquivoPDF);
         EXPECT_NE(t.find(situacao), std::string::npos) << t;
         EXPECT_EQ(t.find("PROTOCOLO DE AUTORIZAÇÃO DE USO"), std::string::npos) << t;
         EXPECT_NE(t.find("999.999,99"), std::string::npos);
@@ -209,11 +209,11 @@ TEST(DanfeValores, PdfDoReciboEhAViaDoConsumidor) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = modelo("DANFeNFCe5_00.fr3");
+    recibo.FastFile() = modeloValores("DANFeNFCe5_00.fr3");
     recibo.SetPathPDF(tmp.path().string());
     const nfe::TNFe nfce = test::AmostraDanfe("nfce");
     recibo.ImprimirDANFEPDF(&nfce);
-    const std::string t = textoPdf(recibo.ArquivoPDF);
+    const std::string t = palavrasPdf(recibo.ArquivoPDF);
     EXPECT_NE(t.find("Via Consumidor"), std::string::npos) << t;
     EXPECT_EQ(t.find("Via Estabelecimento"), std::string::npos) << t;
     EXPECT_FALSE(recibo.ViaConsumidor); // the paper copies keep their setting
@@ -244,7 +244,7 @@ TEST(DanfeValores, MarcaDaguaNaoCobreOCnpjDoEmitente) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFEFR danfe;
-    danfe.FastFile() = modelo("DANFeRetrato.fr3");
+    danfe.FastFile() = modeloValores("DANFeRetrato.fr3");
     danfe.SetPathPDF(tmp.path().string());
     const nfe::TNFe nota = test::AmostraDanfe("nfe-homologacao");
     danfe.ImprimirDANFEPDF(&nota);
@@ -268,7 +268,7 @@ TEST(DanfeValores, MarcaDaguaNaoCobreOCnpjDoEmitente) {
 // below close up.
 TEST(DanfeValores, LinhaDeTributosOcultaNaoDeixaEspaco) {
     TQvNFeDANFCEFR recibo;
-    recibo.FastFile() = modelo("DANFeNFCe5_00.fr3");
+    recibo.FastFile() = modeloValores("DANFeNFCe5_00.fr3");
     nfe::TNFe n = test::AmostraDanfe("nfce");
     auto altura = [&](const char* tributos) {
         n.Total.ICMSTot.vTotTrib = test::valor(tributos);
@@ -287,7 +287,7 @@ TEST(DanfeValores, CodigoDeBarrasEmTodasAsFolhas) {
         GTEST_SKIP() << "zbarimg ausente";
     test::TempDir tmp;
     TQvNFeDANFEFR danfe;
-    danfe.FastFile() = modelo("DANFeRetrato.fr3");
+    danfe.FastFile() = modeloValores("DANFeRetrato.fr3");
     nfe::TNFe nota = test::AmostraDanfe("nfe-homologacao");
     while (nota.Det.Count() < 150)
         test::AdicionarItem(nota, nota.Det.Count() + 1);
@@ -311,7 +311,7 @@ TEST(DanfeValores, DadosAdicionaisNaPrimeiraFolha) {
         GTEST_SKIP() << "pdftotext ausente";
     test::TempDir tmp;
     TQvNFeDANFEFR danfe;
-    danfe.FastFile() = modelo("DANFeRetrato.fr3");
+    danfe.FastFile() = modeloValores("DANFeRetrato.fr3");
     danfe.SetPathPDF(tmp.path().string());
     nfe::TNFe nota = test::AmostraDanfe("nfe-homologacao");
     while (nota.Det.Count() < 150)
@@ -329,6 +329,6 @@ TEST(DanfeValores, DadosAdicionaisNaPrimeiraFolha) {
         longo += "Observação número " + std::to_string(i) + " do pedido; ";
     nota.InfAdic.infCpl = longo + "FIM DAS OBSERVAÇÕES";
     danfe.ImprimirDANFEPDF(&nota);
-    const std::string t = textoPdf(danfe.ArquivoPDF);
+    const std::string t = palavrasPdf(danfe.ArquivoPDF);
     EXPECT_NE(t.find("FIM DAS OBSERVAÇÕES"), std::string::npos);
 }

@@ -25,10 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path pastaDemo() { return fs::path(QUORVEL_SOURCE_DIR) / "tests/printing/relatorios/demo"; }
-fs::path pastaModelos() { return fs::path(QUORVEL_SOURCE_DIR) / "data/relatorios/internos"; }
+fs::path pastaDemoRelatorio() { return fs::path(QUORVEL_SOURCE_DIR) / "tests/printing/relatorios/demo"; }
+fs::path pastaModelosRelatorio() { return fs::path(QUORVEL_SOURCE_DIR) / "data/relatorios/internos"; }
 
-std::string lerArquivo(const fs::path& p) {
+std::string conteudoArquivo(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -84,7 +84,7 @@ protected:
             t.ReferenciaLogin = 3;
         });
         relatorio = std::make_unique<TRelatorio>(std::make_unique<TDmRelatorio>());
-        relatorio->PastaModelos = pastaModelos();
+        relatorio->PastaModelos = pastaModelosRelatorio();
         relatorio->Visualizador = &visualizador;
     }
     void responder(std::string corpo, int n = 1) {
@@ -250,13 +250,13 @@ TEST_F(TRelatorioTest, FechamentoDeCaixaImpressoBateComATela) {
 
 TEST_F(TRelatorioTest, EspelhoCortaEmTresCasasEArredondaParaCima) {
     responder(R"([{"razao": "Maria da Silva", "cnpj": "", "cpf": "123.456.789-09", "estado": "ba"}])");
-    responder(lerArquivo(pastaDemo() / "frxMEmpresa.json"));
-    auto nf = tabela("nf", lerArquivo(pastaDemo() / "frxEspelhoNF_2.json"));
+    responder(conteudoArquivo(pastaDemoRelatorio() / "frxMEmpresa.json"));
+    auto nf = tabela("nf", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_2.json"));
     auto itens = tabela("itens", R"([{"produto_Ref": 10, "produto_Desc": "Arroz", "quantidade": 3, "valorUnitario": 1.335, "desconto": 0},
                                      {"produto_Ref": 11, "produto_Desc": "Feijão", "quantidade": 2, "valorUnitario": 1.0025, "desconto": 0}])");
-    auto pag = tabela("pag", lerArquivo(pastaDemo() / "frxEspelhoNF_4.json"));
-    auto transp = tabela("transp", lerArquivo(pastaDemo() / "frxEspelhoNF_5.json"));
-    auto veic = tabela("veic", lerArquivo(pastaDemo() / "frxEspelhoNF_6.json"));
+    auto pag = tabela("pag", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_4.json"));
+    auto transp = tabela("transp", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_5.json"));
+    auto veic = tabela("veic", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_6.json"));
     relatorio->Espelho(*nf, *itens, *pag, *transp, *veic, false, "");
     EXPECT_EQ(caminhos(), (std::vector<std::string>{
                               "GET relatorio.teste Relatorio/ListagemEmpresa/idi=7&idf=7&databasecliente=7",
@@ -273,9 +273,9 @@ TEST_F(TRelatorioTest, EspelhoCortaEmTresCasasEArredondaParaCima) {
 // stamped, and always on screen.
 TEST_F(TRelatorioTest, PreviaDanfeSemValorFiscalComOsTotaisDaNota) {
     responder(R"([{"razao": "Maria da Silva", "cnpj": "12.345.678/0001-95"}])");
-    responder(lerArquivo(pastaDemo() / "frxMEmpresa.json"));
-    auto nf = tabela("nf", lerArquivo(pastaDemo() / "frxPreviaDanfe_2.json"));
-    auto itens = tabela("itens", lerArquivo(pastaDemo() / "frxEspelhoNF_3.json"));
+    responder(conteudoArquivo(pastaDemoRelatorio() / "frxMEmpresa.json"));
+    auto nf = tabela("nf", conteudoArquivo(pastaDemoRelatorio() / "frxPreviaDanfe_2.json"));
+    auto itens = tabela("itens", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_3.json"));
     auto vazio = tabela("vazio", "[]");
     relatorio->PreviaDanfe(*nf, *itens, *vazio, *vazio, *vazio);
     EXPECT_EQ(modelo(), "Prévia DANFE");
@@ -291,14 +291,14 @@ TEST_F(TRelatorioTest, PreviaDanfeSemValorFiscalComOsTotaisDaNota) {
 TEST_F(TRelatorioTest, EspelhoEmPdfQuandoPedidoComNome) {
     TempDir dir;
     responder("[]");
-    responder(lerArquivo(pastaDemo() / "frxMEmpresa.json"));
-    auto nf = tabela("nf", lerArquivo(pastaDemo() / "frxEspelhoNF_2.json"));
-    auto itens = tabela("itens", lerArquivo(pastaDemo() / "frxEspelhoNF_3.json"));
+    responder(conteudoArquivo(pastaDemoRelatorio() / "frxMEmpresa.json"));
+    auto nf = tabela("nf", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_2.json"));
+    auto itens = tabela("itens", conteudoArquivo(pastaDemoRelatorio() / "frxEspelhoNF_3.json"));
     auto vazio = tabela("vazio", "[]");
     const fs::path pdf = dir.path() / "espelho.pdf";
     relatorio->Espelho(*nf, *itens, *vazio, *vazio, *vazio, true, pdf.string());
     EXPECT_TRUE(visualizador.mostrados.empty());
-    EXPECT_EQ(lerArquivo(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(conteudoArquivo(pdf).rfind("%PDF", 0), 0u);
     EXPECT_TRUE(ambiente->textos().empty()) << "the party lookup is silent";
 }
 

@@ -5,7 +5,7 @@
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/model/TClassRegistroCompleto.h"
 #include "tests/data/connection/ServidorTeste.h"
-#include "tests/records/ValoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RegrasValoresRegistro.h"
 #include "tests/data/connection/ServidorTeste.h"
-#include "tests/records/ValoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <fstream>
 #include <sstream>

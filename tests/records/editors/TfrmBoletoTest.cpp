@@ -17,13 +17,12 @@
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/editors/TfrmRegistroCompleto.h"
 #include "tests/records/editors/EditoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv::test {
 namespace {
 
-Currency m(const char* t) {
-    return *Currency::parsePoint(t);
-}
+using qv::teste::m;
 
 class TfrmBoletoTest : public EditoresTeste {
 protected:

@@ -12,6 +12,7 @@
 #include "records/panels/PainelItens.h"
 #include "records/panels/PainelParcelas.h"
 #include "tests/records/editors/EditoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -30,7 +31,7 @@
 namespace qv::test {
 namespace {
 
-Currency m(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 
 class OrcamentoCompletoTest : public EditoresTeste {
 protected:

@@ -26,7 +26,7 @@
 namespace qv::test {
 namespace {
 
-Currency m(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 
 class RegistroCompletoTest : public EditoresTeste {
 protected:
@@ -402,6 +402,7 @@ TEST_F(RegrasRegistroTelaTest, CorpoDaVendaRateadoELimiteDeCredito) {
 } // namespace qv::test
 
 #include "records/editors/TfrmOrcamentoCompleto.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv::test {
 namespace {

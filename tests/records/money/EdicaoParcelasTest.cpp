@@ -3,7 +3,7 @@
 #include <random>
 
 #include "records/money/RegrasValoresRegistro.h"
-#include "tests/records/ValoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "records/model/TClassRegistroCompleto.h"
 #include "records/money/RegrasValoresRegistro.h"
-#include "tests/records/ValoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 #include "records/panels/ConsultaProduto.h"
 #include "records/panels/FonteItens.h"
 #include "records/panels/PainelItens.h"
-#include "tests/records/ValoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv::teste {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "records/panels/TextoNumero.h"
-#include "tests/records/ValoresTeste.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv {
 namespace {

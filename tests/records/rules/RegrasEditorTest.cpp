@@ -2,11 +2,12 @@
 
 #include "records/rules/RegrasOrcamento.h"
 #include "records/rules/RegrasRegistroCompleto.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv {
 namespace {
 
-Currency m(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 using P = PaginaRegistro;
 
 TEST(RegrasRegistroCompleto, OrdemDasPaginasPorPaginasVisiveis) {

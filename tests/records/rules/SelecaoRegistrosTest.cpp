@@ -1,6 +1,7 @@
 #include "records/rules/RegrasPagamento.h"
 #include "records/rules/RegrasRegistroCompleto.h"
 #include "records/rules/SelecaoRegistros.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace qv {
 namespace {
 
-Currency m(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 
 LinhaSelecao linha(std::int32_t ref, const char* tipo, const char* empresa, const char* valor, bool marcada = true,
                    const char* modelo = "IT", const char* executado = "Não", const char* origem = "") {

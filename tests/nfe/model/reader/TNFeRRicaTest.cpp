@@ -19,10 +19,10 @@
 namespace qv::nfe {
 namespace {
 
-std::string gerar(TNFe& nfe, TfisTagAssinatura assinatura = TfisTagAssinatura::taSempre) {
+std::string gerarRica(TNFe& nfe, TfisTagAssinatura assinatura = TfisTagAssinatura::taSempre) {
     return test::GerarXmlNFe(nfe, assinatura);
 }
-TNFe ler(const std::string& xml) { return test::LerXmlNFe(xml); }
+TNFe lerRica(const std::string& xml) { return test::LerXmlNFe(xml); }
 
 // Where two texts part, with some context, instead of both whole texts.
 std::string ondeDifere(const std::string& a, const std::string& b) {
@@ -51,15 +51,15 @@ class DocumentoRico : public ::testing::TestWithParam<Versao> {};
 
 TEST_P(DocumentoRico, EscritoLidoEEscritoDeNovoIgualEValido) {
     TNFe nfe = test::NFeRica(GetParam().numero);
-    const std::string xml = gerar(nfe);
+    const std::string xml = gerarRica(nfe);
     for (const char* g : GruposComuns)
         EXPECT_NE(xml.find(g), std::string::npos) << g;
     for (const char* g : GetParam().grupos)
         EXPECT_NE(xml.find(g), std::string::npos) << g;
     if (*GetParam().esquema)
         EXPECT_EQ(test::ValidarContraEsquema(xml, GetParam().esquema), "");
-    TNFe lido = ler(xml);
-    EXPECT_IGUAIS(gerar(lido), xml);
+    TNFe lido = lerRica(xml);
+    EXPECT_IGUAIS(gerarRica(lido), xml);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
 // document is written again without it.
 TEST(DocumentoRico, CadaCampoEnumeradoOpcionalAusenteContinuaAusente) {
     TNFe nfe = test::NFeRica(4.0);
-    const std::string xml = gerar(nfe);
+    const std::string xml = gerarRica(nfe);
     for (const char* tag : {"indIntermed", "cRegTrib", "indSomaPISST", "indSomaCOFINSST", "indEscala", "tBand",
                             "indPag", "indDeduzDeson", "tpAto"}) {
         const std::regex elemento(std::string("<") + tag + ">[^<]*</" + tag + ">");
         const std::string sem = std::regex_replace(xml, elemento, "");
         ASSERT_NE(sem, xml) << tag << " is not in the document";
         EXPECT_EQ(test::ValidarContraEsquema(sem), "") << tag;
-        TNFe lido = ler(sem);
-        EXPECT_IGUAIS(gerar(lido), sem) << tag;
+        TNFe lido = lerRica(sem);
+        EXPECT_IGUAIS(gerarRica(lido), sem) << tag;
     }
 }
 
@@ -92,18 +92,18 @@ TEST(DocumentoRico, CadaCampoEnumeradoOpcionalAusenteContinuaAusente) {
 // builder makes from that digit and the seven others, and it survives.
 TEST(DocumentoRico, ChaveComDigitoDoSiteVoltaIgual) {
     TNFe nfe = test::NFeRica(4.0);
-    const std::string xml = gerar(nfe);
+    const std::string xml = gerarRica(nfe);
     const std::string chave = text::digitsOnly(nfe.infNFe.ID);
     EXPECT_EQ(chave.substr(35, 8), "91234567");
     EXPECT_EQ(MontarChaveAcesso(nfe.Ide.cUF, nfe.Ide.dEmi, nfe.Emit.CNPJCPF, nfe.Ide.serie, nfe.Ide.nNF, 1,
                                 1234567, nfe.Ide.modelo, 9),
               chave);
-    TNFe lido = ler(xml);
+    TNFe lido = lerRica(xml);
     EXPECT_EQ(lido.Ide.cNF, 91234567);
     EXPECT_EQ(lido.infNFe.ID, nfe.infNFe.ID);
 }
 
-std::string lerArquivo(const std::filesystem::path& p) {
+std::string conteudoArquivo(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
@@ -112,11 +112,11 @@ std::string lerArquivo(const std::filesystem::path& p) {
 // same one the writer gives for the authorised document.
 TEST(DocumentoRico, NfeProcDosArquivosIgualAoDoEscritor) {
     TNFe nfe = test::NFeRica(4.0);
-    gerar(nfe);
+    gerarRica(nfe);
     test::AssinarDeMentira(nfe);
-    const std::string assinado = gerar(nfe, TfisTagAssinatura::taSomenteSeAssinada);
+    const std::string assinado = gerarRica(nfe, TfisTagAssinatura::taSomenteSeAssinada);
     test::Autorizar(nfe);
-    const std::string proc = gerar(nfe, TfisTagAssinatura::taSomenteSeAssinada);
+    const std::string proc = gerarRica(nfe, TfisTagAssinatura::taSomenteSeAssinada);
     ASSERT_EQ(proc.find("<nfeProc"), 0u);
     EXPECT_EQ(test::ValidarContraEsquema(proc, "procNFe_v4.00.xsd"), "");
     const auto p0 = proc.find("<protNFe");
@@ -156,7 +156,7 @@ TEST(DocumentoRico, NfeProcDosArquivosIgualAoDoEscritor) {
     EXPECT_TRUE(situacao.GerarXML());
     const std::string composto = situacao.Gerador.ArquivoFormatoXML;
     EXPECT_EQ(test::ValidarContraEsquema(composto, "procNFe_v4.00.xsd"), "");
-    TNFe lido = ler(composto);
+    TNFe lido = lerRica(composto);
     EXPECT_EQ(lido.procNFe.nProt, "135260000012345");
     EXPECT_EQ(lido.procNFe.cStat, 100);
     EXPECT_EQ(lido.procNFe.chNFe, nfe.procNFe.chNFe);

@@ -8,7 +8,7 @@
 namespace qv::nfe {
 namespace {
 
-TNFe ler(const std::string& xml) {
+TNFe lerTexto(const std::string& xml) {
     TNFe nfe;
     TNFeR r(nfe);
     r.Leitor.SetArquivo(PrepararXmlNFe(xml));
@@ -36,7 +36,7 @@ std::string documento(const std::string& corpo, const std::string& versao = "4.0
 
 class AmostraNFe400 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { nfe_ = new TNFe(ler(test::LerAmostra("nfe400.xml"))); }
+    static void SetUpTestSuite() { nfe_ = new TNFe(lerTexto(test::LerAmostra("nfe400.xml"))); }
     static void TearDownTestSuite() { delete nfe_; }
     static TNFe* nfe_;
 };
@@ -197,7 +197,7 @@ TEST_F(AmostraNFe400, FechamentoAssinaturaEProtocolo) {
 }
 
 TEST(TNFeR, Versao310LeOsGruposPag) {
-    const TNFe n = ler(test::LerAmostra("nfe310.xml"));
+    const TNFe n = lerTexto(test::LerAmostra("nfe310.xml"));
     EXPECT_DOUBLE_EQ(n.infNFe.Versao(), 3.1);
     EXPECT_EQ(n.Ide.dEmi.toSqlDateTime(), "2015-04-10 09:30:15");
     EXPECT_EQ(n.Ide.idDest, TfisDestinoOperacao::doInterna);
@@ -217,7 +217,7 @@ TEST(TNFeR, Versao310LeOsGruposPag) {
 }
 
 TEST(TNFeR, Versao200LeDataEHoraSeparadasDeUmArquivoLatin1) {
-    const TNFe n = ler(test::LerAmostra("nfe200.xml"));
+    const TNFe n = lerTexto(test::LerAmostra("nfe200.xml"));
     EXPECT_DOUBLE_EQ(n.infNFe.Versao(), 2.0);
     EXPECT_EQ(n.Ide.cNF, 5);
     EXPECT_EQ(n.Ide.indPag, TfisIndicadorPagamento::ipPrazo);
@@ -261,7 +261,7 @@ TEST(TNFeR, ItensIsoladosPorDet) {
         "<det nItem=\"02\"><prod><cProd>B</cProd></prod></det>\r\n"
         "<det "
         "nItem=\"3\"><prod><cProd>C</cProd></prod><imposto><IPI><cEnq>999</cEnq></IPI></imposto></det>\r\n";
-    const TNFe n = ler(documento("<ide><tpNF>0</tpNF><finNFe>1</finNFe></ide>" + itens + "<total></total>"));
+    const TNFe n = lerTexto(documento("<ide><tpNF>0</tpNF><finNFe>1</finNFe></ide>" + itens + "<total></total>"));
     ASSERT_EQ(n.Det.Count(), 3);
     EXPECT_EQ(n.Det[0].Prod.cProd, "A");
     // Leading zero: the entry exists but its det is not found under "2".
@@ -269,7 +269,7 @@ TEST(TNFeR, ItensIsoladosPorDet) {
     EXPECT_EQ(n.Det[1].Prod.cProd, "");
     EXPECT_EQ(n.Det[2].Prod.cProd, "C");
     EXPECT_EQ(n.Det[2].Imposto.IPI.CST, TfisCstIpi::ipi03); // an entry document
-    EXPECT_EQ(ler(documento(itens)).Det.Count(), 0);        // no total, no item
+    EXPECT_EQ(lerTexto(documento(itens)).Det.Count(), 0);        // no total, no item
 }
 
 TEST(TNFeR, IndicadoresAusentesFicamAusentes) {
@@ -279,7 +279,7 @@ TEST(TNFeR, IndicadoresAusentesFicamAusentes) {
     auto com = [&](const std::string& extra) {
         std::string s = icms;
         s.replace(s.find("%s"), 2, extra);
-        return ler(documento("<ide><finNFe>1</finNFe></ide>" + s)).Det[0].Imposto.ICMS;
+        return lerTexto(documento("<ide><finNFe>1</finNFe></ide>" + s)).Det[0].Imposto.ICMS;
     };
     EXPECT_EQ(com("").indDeduzDeson, TIndicador::tiNao);
     EXPECT_EQ(com("<indDeduzDeson>1</indDeduzDeson>").indDeduzDeson, TIndicador::tiSim);
@@ -296,12 +296,12 @@ TEST(TNFeR, ReducaoAdRemExigeMotivo) {
 }
 
 TEST(TNFeR, SemDestinatarioNaoContribuinte) {
-    const TNFe n = ler(documento("<ide><finNFe>1</finNFe></ide>"));
+    const TNFe n = lerTexto(documento("<ide><finNFe>1</finNFe></ide>"));
     EXPECT_EQ(n.Dest.indIEDest, TfisindIEDest::inNaoContribuinte);
 }
 
 TEST(TNFeR, LeituraComecaDeUmDocumentoNovo) {
-    TNFe nfe = ler(test::LerAmostra("nfe400.xml"));
+    TNFe nfe = lerTexto(test::LerAmostra("nfe400.xml"));
     ASSERT_EQ(nfe.procNFe.cStat, 100);
     TNFeR r(nfe);
     r.Leitor.SetArquivo(PrepararXmlNFe(documento("<ide><finNFe>1</finNFe></ide>")));
@@ -319,7 +319,7 @@ TEST(TNFeR, LeituraComecaDeUmDocumentoNovo) {
 
 TEST(TNFeR, AssinaturaComPrefixoNaoELida) {
     const TNFe n =
-        ler(documento("<ide><finNFe>1</finNFe></ide>") +
+        lerTexto(documento("<ide><finNFe>1</finNFe></ide>") +
             "<ds:Signature><ds:SignedInfo><ds:Reference URI=\"#NFe1\"><ds:DigestValue>d</ds:DigestValue>"
             "</ds:Reference></ds:SignedInfo><ds:SignatureValue>s</ds:SignatureValue></ds:Signature>");
     EXPECT_EQ(n.signature.DigestValue, "");
@@ -330,7 +330,7 @@ TEST(TNFeR, AssinaturaComPrefixoNaoELida) {
 TEST(TNFeR, TextoQueImitaMarcacaoNaoForjaCampos) {
     // Entities decode once and only inside the value; comments and CDATA are text.
     const TNFe n =
-        ler(documento("<ide><finNFe>1</finNFe><natOp>&lt;nNF&gt;9&lt;/nNF&gt;</natOp>"
+        lerTexto(documento("<ide><finNFe>1</finNFe><natOp>&lt;nNF&gt;9&lt;/nNF&gt;</natOp>"
                       "<!-- <nNF>8</nNF> --><nNF>5</nNF></ide>"
                       "<infAdic><infCpl><![CDATA[Reference URI=\"#falso\" <DigestValue>x</DigestValue>]]>"
                       "</infCpl></infAdic>"));
@@ -353,13 +353,13 @@ TEST(TNFeR, LeitorGuardaOTextoInteiroTambemDepoisDeUmErro) {
 
 TEST(TNFeR, GruposDepoisDosItensNaoVemDeDentroDeUmItem) {
     const TNFe n =
-        ler(documento("<ide><finNFe>1</finNFe></ide><det nItem=\"1\"><prod><cProd>A</cProd></prod>"
+        lerTexto(documento("<ide><finNFe>1</finNFe></ide><det nItem=\"1\"><prod><cProd>A</cProd></prod>"
                       "<compra><xPed>FALSO</xPed></compra></det><total/><compra><xPed>PC-1</xPed></compra>"));
     EXPECT_EQ(n.compra.xPed, "PC-1");
 }
 
 TEST(TNFeR, TagsLongasEmQualquerCaixaEntreTextoAcentuado) {
-    const TNFe n = ler(documento("<ide><finNFe>1</finNFe><natOp>Açúcar é ótimo — ação</natOp>"
+    const TNFe n = lerTexto(documento("<ide><finNFe>1</finNFe><natOp>Açúcar é ótimo — ação</natOp>"
                                  "<VERPROC>v1</VERPROC><xjust>justificativa</xjust></ide>"));
     EXPECT_EQ(n.Ide.natOp, "Açúcar é ótimo — ação");
     EXPECT_EQ(n.Ide.verProc, "v1");
@@ -367,7 +367,7 @@ TEST(TNFeR, TagsLongasEmQualquerCaixaEntreTextoAcentuado) {
 }
 
 TEST(TNFeR, AspasSimplesNosNumerosDeItem) {
-    const TNFe n = ler("<NFe><infNFe versao='4.00' Id='NFe1'><ide><finNFe>1</finNFe></ide>"
+    const TNFe n = lerTexto("<NFe><infNFe versao='4.00' Id='NFe1'><ide><finNFe>1</finNFe></ide>"
                        "<det nItem='7'><prod><cProd>X</cProd></prod></det><total/></infNFe></NFe>");
     ASSERT_EQ(n.Det.Count(), 1);
     EXPECT_EQ(n.Det[0].Prod.nItem, 7);

@@ -2,6 +2,7 @@
 #include "nfe/model/writer/TNFeW.h"
 #include "tests/nfe/model/writer/EsquemaNFe.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,14 @@
 namespace qv::nfe {
 namespace {
 
-Currency v(const char* t) {
-    return *Currency::parsePoint(t);
-}
+using qv::teste::m;
 
 struct Resultado {
     std::string xml;
     std::vector<std::string> alertas;
 };
 
-Resultado gerar(TNFe& nfe, const std::function<void(TNFeW&)>& opcoes = {}) {
+Resultado gerarGrupos(TNFe& nfe, const std::function<void(TNFeW&)>& opcoes = {}) {
     TNFeW w(nfe);
     w.Opcoes.GerarTagAssinatura = TfisTagAssinatura::taSempre;
     if (opcoes)
@@ -71,9 +70,9 @@ std::vector<Caso> casos() {
          [](TNFe& n) {
              auto& ipi = n.Det[0].Imposto.IPI;
              ipi.CST = TfisCstIpi::ipi50;
-             ipi.vBC = v("25");
-             ipi.pIPI = v("10");
-             ipi.vIPI = v("2.5");
+             ipi.vBC = m("25");
+             ipi.pIPI = m("10");
+             ipi.vIPI = m("2.5");
          },
          {"<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>25.00</vBC><pIPI>10.0000</pIPI><vIPI>2.50</vIPI></"
           "IPITrib>"
@@ -85,10 +84,10 @@ std::vector<Caso> casos() {
          [](TNFe& n) {
              auto& ipi = n.Det[0].Imposto.IPI;
              ipi.CST = TfisCstIpi::ipi50;
-             ipi.vBC = v("25");
-             ipi.qUnid = v("2");
-             ipi.vUnid = v("1.5");
-             ipi.vIPI = v("3");
+             ipi.vBC = m("25");
+             ipi.qUnid = m("2");
+             ipi.vUnid = m("1.5");
+             ipi.vIPI = m("3");
          },
          {"<IPITrib><CST>50</CST><qUnid>2.0000</qUnid><vUnid>1.5000</vUnid><vIPI>3.00</vIPI></IPITrib>"},
          {},
@@ -130,9 +129,9 @@ std::vector<Caso> casos() {
          [](TNFe& n) {
              auto& p = n.Det[0].Imposto.PIS;
              p.CST = TfisCstPis::pis99;
-             p.qBCProd = v("10");
-             p.vAliqProd = v("0.5");
-             p.vPIS = v("5");
+             p.qBCProd = m("10");
+             p.vAliqProd = m("0.5");
+             p.vPIS = m("5");
          },
          {"<PISOutr><CST>99</CST><qBCProd>10.0000</qBCProd><vAliqProd>0.5000</vAliqProd><vPIS>5.00</vPIS></"
           "PISOutr>"},
@@ -143,9 +142,9 @@ std::vector<Caso> casos() {
          NFe55,
          [](TNFe& n) {
              auto& p = n.Det[0].Imposto.PISST;
-             p.vBc = v("25");
-             p.pPis = v("1.65");
-             p.vPIS = v("0.41");
+             p.vBc = m("25");
+             p.pPis = m("1.65");
+             p.vPIS = m("0.41");
              p.indSomaPISST = TIndSomaPISST::ispPISSTCompoe;
          },
          {"<PISST><vBC>25.00</vBC><pPIS>1.6500</pPIS><vPIS>0.41</vPIS><indSomaPISST>1</indSomaPISST></"
@@ -154,7 +153,7 @@ std::vector<Caso> casos() {
          {}},
         {"COFINSSTSoComValor",
          NFe55,
-         [](TNFe& n) { n.Det[0].Imposto.COFINSST.vCOFINS = v("3"); },
+         [](TNFe& n) { n.Det[0].Imposto.COFINSST.vCOFINS = m("3"); },
          {},
          {"<COFINSST>"},
          {}},
@@ -162,14 +161,14 @@ std::vector<Caso> casos() {
          NFe55,
          [](TNFe& n) {
              auto& u = n.Det[0].Imposto.ICMSUFDest;
-             u.vBCUFDest = v("25");
-             u.vBCFCPUFDest = v("25");
-             u.pFCPUFDest = v("2");
-             u.pICMSUFDest = v("20");
-             u.pICMSInter = v("12");
-             u.pICMSInterPart = v("100");
-             u.vFCPUFDest = v("0.5");
-             u.vICMSUFDest = v("2");
+             u.vBCUFDest = m("25");
+             u.vBCFCPUFDest = m("25");
+             u.pFCPUFDest = m("2");
+             u.pICMSUFDest = m("20");
+             u.pICMSInter = m("12");
+             u.pICMSInterPart = m("100");
+             u.vFCPUFDest = m("0.5");
+             u.vICMSUFDest = m("2");
          },
          {"<ICMSUFDest><vBCUFDest>25.00</vBCUFDest><vBCFCPUFDest>25.00</vBCFCPUFDest><pFCPUFDest>2.0000"
           "</pFCPUFDest><pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</"
@@ -182,8 +181,8 @@ std::vector<Caso> casos() {
          NFe55,
          [](TNFe& n) {
              auto& d = n.Det[0];
-             d.pDevol = v("50");
-             d.vIPIDevol = v("1.25");
+             d.pDevol = m("50");
+             d.vIPIDevol = m("1.25");
              d.infAdProd = "Lote 7";
              d.obsCont.xCampo = "Cor";
              d.obsCont.xTexto = "Azul";
@@ -206,9 +205,9 @@ std::vector<Caso> casos() {
          NFe55,
          [](TNFe& n) {
              auto& s = n.Det[0].Imposto.ISSQN;
-             s.vBC = v("25");
-             s.vAliq = v("5");
-             s.vISSQN = v("1.25");
+             s.vBC = m("25");
+             s.vAliq = m("5");
+             s.vISSQN = m("1.25");
              s.cMunFG = 3550308;
              s.cListServ = "14.01";
              s.indISS = TfisindISS::iiExigivel;
@@ -222,10 +221,10 @@ std::vector<Caso> casos() {
          NFCe,
          [](TNFe& n) {
              n.pag.vTroco = Currency();
-             n.pag[0].vPag = v("30");
+             n.pag[0].vPag = m("30");
              auto& p = n.pag.New();
              p.tPag = TfisFormaPagamento::fpPagamentoInstantaneo;
-             p.vPag = v("20");
+             p.vPag = m("20");
          },
          {"</detPag><detPag><tPag>17</tPag><vPag>20.00</vPag></detPag></pag>"},
          {"<vTroco>"},
@@ -454,9 +453,9 @@ std::vector<Caso> casos() {
              auto& c = n.Det[0].Prod.comb;
              c.cProdANP = 210203001;
              c.descANP = "GLP";
-             c.pGLP = v("100");
-             c.pGNn = v("55.5");
-             c.vPart = v("10");
+             c.pGLP = m("100");
+             c.pGNn = m("55.5");
+             c.vPart = m("10");
              c.UFcons = "SP";
          },
          {"<comb><cProdANP>210203001</cProdANP><descANP>GLP</descANP><pGLP>100.00</pGLP><pGNn>55.5000</pGNn>"
@@ -473,9 +472,9 @@ std::vector<Caso> casos() {
          NFe55,
          [](TNFe& n) {
              for (int k = 0; k < 2; ++k) {
-                 auto& m = n.Det[0].Prod.med.New();
-                 m.cProdANVISA = "1234567890123";
-                 m.vPMC = v("9.9");
+                 auto& med = n.Det[0].Prod.med.New();
+                 med.cProdANVISA = "1234567890123";
+                 med.vPMC = m("9.9");
              }
          },
          {"<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>9.90</vPMC></med><med>"},
@@ -488,7 +487,7 @@ std::vector<Caso> casos() {
          [](TNFe& n) {
              auto& r = n.Det[0].Prod.rastro.New();
              r.nLote = "L77";
-             r.qLote = v("2");
+             r.qLote = m("2");
              r.dFab = *DateTime::fromDate(2026, 1, 2);
              r.dVal = *DateTime::fromDate(2027, 1, 2);
          },
@@ -509,7 +508,7 @@ TEST_P(Grupos, FragmentosAlertasEEsquema) {
     const Caso& c = GetParam();
     TNFe nfe = c.base();
     c.mudar(nfe);
-    const Resultado r = gerar(nfe, c.opcoes);
+    const Resultado r = gerarGrupos(nfe, c.opcoes);
     for (const auto& f : c.presentes)
         EXPECT_NE(r.xml.find(f), std::string::npos) << f << "\n" << r.xml;
     for (const auto& f : c.ausentes)
@@ -526,19 +525,19 @@ INSTANTIATE_TEST_SUITE_P(NFe, Grupos, ::testing::ValuesIn(casos()),
 TEST(TNFeWImpostos, EnquadramentoPadraoFicaNoDocumento) {
     TNFe nfe = test::NFeEmpresaComTransporte();
     nfe.Det[0].Imposto.IPI.CST = TfisCstIpi::ipi53;
-    gerar(nfe);
+    gerarGrupos(nfe);
     EXPECT_EQ(nfe.Det[0].Imposto.IPI.cEnq, "999");
 }
 
 TEST(TNFeWPagamento, Layout310NFeSemPagENFCeUmPagPorPagamento) {
     TNFe nfe = test::NFCeComCPFCartao();
     nfe.infNFe.SetVersao(3.10);
-    nfe.pag.New().vPag = v("1");
-    std::string xml = gerar(nfe).xml;
+    nfe.pag.New().vPag = m("1");
+    std::string xml = gerarGrupos(nfe).xml;
     EXPECT_NE(xml.find("</pag><pag><tPag>01</tPag><vPag>1.00</vPag></pag>"), std::string::npos);
     EXPECT_EQ(xml.find("<vTroco>"), std::string::npos);
     nfe.Ide.modelo = 55;
-    xml = gerar(nfe).xml;
+    xml = gerarGrupos(nfe).xml;
     EXPECT_EQ(xml.find("<pag>"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include "nfe/model/writer/TNFeW.h"
 #include "tests/nfe/model/writer/EsquemaNFe.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -10,41 +11,39 @@
 namespace qv::nfe {
 namespace {
 
-Currency v(const char* t) {
-    return *Currency::parsePoint(t);
-}
+using qv::teste::m;
 
 using C = TfisCSTIcms;
 using S = TfisCSOSNIcms;
 
 void proprio(TICMS& i) {
     i.modBC = TfisDeterminacaoBaseIcms::dbiValorOperacao;
-    i.vBC = v("100");
-    i.pICMS = v("18");
-    i.vICMS = v("18");
+    i.vBC = m("100");
+    i.pICMS = m("18");
+    i.vICMS = m("18");
 }
 void st(TICMS& i) {
     i.modBCST = TfisDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
-    i.pMVAST = v("40");
-    i.vBCST = v("140");
-    i.pICMSST = v("18");
-    i.vICMSST = v("7.2");
+    i.pMVAST = m("40");
+    i.vBCST = m("140");
+    i.pICMSST = m("18");
+    i.vICMSST = m("7.2");
 }
 void reduzido(TICMS& i) {
     proprio(i);
-    i.pRedBC = v("10");
-    i.vBC = v("90");
-    i.vICMS = v("16.2");
+    i.pRedBC = m("10");
+    i.vBC = m("90");
+    i.vICMS = m("16.2");
 }
 void monofasico(TICMS& i) {
-    i.qBCMono = v("10");
-    i.adRemICMS = v("1.2345");
-    i.vICMSMono = v("12.35");
+    i.qBCMono = m("10");
+    i.adRemICMS = m("1.2345");
+    i.vICMSMono = m("12.35");
 }
 
 // One case: which document it belongs to (regime and options), how the
 // item's ICMS is filled and the exact ICMS fragment expected.
-struct Caso {
+struct CasoIcms {
     const char* nome;
     TfisCRT crt;
     TForcarGeracaoTag opcao938;
@@ -65,7 +64,7 @@ const std::string Reduzido =
 const std::string Mono =
     "<qBCMono>10.0000</qBCMono><adRemICMS>1.2345</adRemICMS><vICMSMono>12.35</vICMSMono>";
 
-std::vector<Caso> casos() {
+std::vector<CasoIcms> casosIcms() {
     static const std::vector<std::string> textos{
         "<ICMS00><orig>0</orig><CST>00</CST>" + Proprio + "</ICMS00>",
         "<ICMS00><orig>0</orig><CST>00</CST>" + Proprio + "<pFCP>2.0000</pFCP><vFCP>2.00</vFCP></ICMS00>",
@@ -128,12 +127,12 @@ std::vector<Caso> casos() {
     std::size_t k = 0;
     const auto t = [&] { return textos.at(k++).c_str(); };
     const auto retido = [](TICMS& i) {
-        i.vBCSTRet = v("50");
-        i.pST = v("18");
-        i.vICMSSubstituto = v("9");
-        i.vICMSSTRet = v("9");
+        i.vBCSTRet = m("50");
+        i.pST = m("18");
+        i.vICMSSubstituto = m("9");
+        i.vICMSSTRet = m("9");
     };
-    std::vector<Caso> r;
+    std::vector<CasoIcms> r;
     r.push_back({"cst00", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cst00;
@@ -144,9 +143,9 @@ std::vector<Caso> casos() {
                  [](TICMS& i) {
                      i.CST = C::cst00;
                      proprio(i);
-                     i.pFCP = v("2");
-                     i.vFCP = v("2");
-                     i.vBCFCP = v("100");
+                     i.pFCP = m("2");
+                     i.vFCP = m("2");
+                     i.vBCFCP = m("100");
                  },
                  t()});
     r.push_back({"cst10SoPFCP", RN, Nunca,
@@ -154,14 +153,14 @@ std::vector<Caso> casos() {
                      i.CST = C::cst10;
                      proprio(i);
                      st(i);
-                     i.pFCP = v("2");
+                     i.pFCP = m("2");
                  },
                  t()});
     r.push_back({"cst20Deson", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cst20;
                      reduzido(i);
-                     i.vICMSDeson = v("1.8");
+                     i.vICMSDeson = m("1.8");
                      i.motDesICMS = TfisMotivoDesoneracaoICMS::mdiOutros;
                      i.indDeduzDeson = TIndicador::tiSim;
                  },
@@ -176,7 +175,7 @@ std::vector<Caso> casos() {
     r.push_back({"cst41Deson", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cst41;
-                     i.vICMSDeson = v("5");
+                     i.vICMSDeson = m("5");
                      i.motDesICMS = TfisMotivoDesoneracaoICMS::mdiOutros;
                  },
                  t()});
@@ -185,10 +184,10 @@ std::vector<Caso> casos() {
                  [](TICMS& i) {
                      i.CST = C::cst51;
                      proprio(i);
-                     i.vICMSOp = v("18");
-                     i.pDif = v("33.3333");
-                     i.vICMSDif = v("6");
-                     i.vICMS = v("12");
+                     i.vICMSOp = m("18");
+                     i.pDif = m("33.3333");
+                     i.vICMSDif = m("6");
+                     i.vICMS = m("12");
                  },
                  t()});
     r.push_back({"cst60Zeros", RN, Nunca, [](TICMS& i) { i.CST = C::cst60; }, t()});
@@ -197,9 +196,9 @@ std::vector<Caso> casos() {
                  [&](TICMS& i) {
                      i.CST = C::cst60;
                      retido(i);
-                     i.vBCFCPSTRet = v("50");
-                     i.pFCPSTRet = v("2");
-                     i.vFCPSTRet = v("1");
+                     i.vBCFCPSTRet = m("50");
+                     i.pFCPSTRet = m("2");
+                     i.vFCPSTRet = m("1");
                  },
                  t()});
     r.push_back({"cst70", RN, Nunca,
@@ -220,7 +219,7 @@ std::vector<Caso> casos() {
     r.push_back({"cst90FCPSemBase", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cst90;
-                     i.pFCP = v("2");
+                     i.pFCP = m("2");
                  },
                  t()});
     r.push_back({"part10", RN, Nunca,
@@ -228,7 +227,7 @@ std::vector<Caso> casos() {
                      i.CST = C::cstPart10;
                      proprio(i);
                      st(i);
-                     i.pBCOp = v("100");
+                     i.pBCOp = m("100");
                      i.UFST = "SP";
                  },
                  t()});
@@ -237,24 +236,24 @@ std::vector<Caso> casos() {
                      i.CST = C::cstPart90;
                      proprio(i);
                      st(i);
-                     i.pBCOp = v("50");
+                     i.pBCOp = m("50");
                      i.UFST = "RJ";
                  },
                  t()});
     r.push_back({"rep41", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cstRep41;
-                     i.vBCSTRet = v("50");
-                     i.vICMSSTRet = v("9");
+                     i.vBCSTRet = m("50");
+                     i.vICMSSTRet = m("9");
                  },
                  t()});
     r.push_back({"rep60", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cstRep60;
-                     i.vBCSTRet = v("50");
-                     i.vICMSSTRet = v("9");
-                     i.vBCSTDest = v("50");
-                     i.vICMSSTDest = v("9");
+                     i.vBCSTRet = m("50");
+                     i.vICMSSTRet = m("9");
+                     i.vBCSTDest = m("50");
+                     i.vICMSSTDest = m("9");
                  },
                  t()});
     r.push_back({"cst02", SN, Nunca,
@@ -267,9 +266,9 @@ std::vector<Caso> casos() {
                  [](TICMS& i) {
                      i.CST = C::cst15;
                      monofasico(i);
-                     i.qBCMonoReten = v("5");
-                     i.adRemICMSReten = v("1");
-                     i.vICMSMonoReten = v("5");
+                     i.qBCMonoReten = m("5");
+                     i.adRemICMSReten = m("1");
+                     i.vICMSMonoReten = m("5");
                  },
                  t()});
     r.push_back({"cst53", RN, Nunca,
@@ -281,16 +280,16 @@ std::vector<Caso> casos() {
     r.push_back({"cst61", RN, Nunca,
                  [](TICMS& i) {
                      i.CST = C::cst61;
-                     i.qBCMonoRet = v("10");
-                     i.adRemICMSRet = v("1.2345");
-                     i.vICMSMonoRet = v("12.35");
+                     i.qBCMonoRet = m("10");
+                     i.adRemICMSRet = m("1.2345");
+                     i.vICMSMonoRet = m("12.35");
                  },
                  t()});
     r.push_back({"sn101", SN, Nunca,
                  [](TICMS& i) {
                      i.CSOSN = S::csosn101;
-                     i.pCredSN = v("1.25");
-                     i.vCredICMSSN = v("1.25");
+                     i.pCredSN = m("1.25");
+                     i.vCredICMSSN = m("1.25");
                  },
                  t()});
     r.push_back({"sn102", SN, Nunca, [](TICMS& i) { i.CSOSN = S::csosn102; }, t()});
@@ -306,17 +305,17 @@ std::vector<Caso> casos() {
                  [](TICMS& i) {
                      i.CSOSN = S::csosn201;
                      st(i);
-                     i.pCredSN = v("1.25");
-                     i.vCredICMSSN = v("1.25");
+                     i.pCredSN = m("1.25");
+                     i.vCredICMSSN = m("1.25");
                  },
                  t()});
     r.push_back({"sn202FCPST", SN, Nunca,
                  [](TICMS& i) {
                      i.CSOSN = S::csosn202;
                      st(i);
-                     i.vBCFCPST = v("140");
-                     i.pFCPST = v("2");
-                     i.vFCPST = v("2.8");
+                     i.vBCFCPST = m("140");
+                     i.pFCPST = m("2");
+                     i.vFCPST = m("2.8");
                  },
                  t()});
     r.push_back({"sn203", SN, Nunca,
@@ -341,7 +340,7 @@ std::vector<Caso> casos() {
     r.push_back({"sn900FCPSTSemST", SN, Nunca,
                  [](TICMS& i) {
                      i.CSOSN = S::csosn900;
-                     i.pFCPST = v("2");
+                     i.pFCPST = m("2");
                  },
                  t()});
     return r;
@@ -357,8 +356,8 @@ std::string fragmentoIcms(const std::string& xml, std::size_t desde) {
 
 TEST(TNFeWIcms, CadaGrupoDaOFragmentoExatoEValidaNoEsquema) {
     // Cases that share regime and options go into one document, one item each.
-    std::map<std::pair<int, int>, std::vector<Caso>> documentos;
-    for (auto& c : casos())
+    std::map<std::pair<int, int>, std::vector<CasoIcms>> documentos;
+    for (auto& c : casosIcms())
         documentos[{static_cast<int>(c.crt), static_cast<int>(c.opcao938)}].push_back(c);
     for (auto& [chave, lista] : documentos) {
         TNFe nfe = test::NFeEmpresaComTransporte();

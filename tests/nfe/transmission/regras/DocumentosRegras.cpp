@@ -4,6 +4,7 @@
 #include "nfe/model/writer/TNFeW.h"
 #include "nfe/transmission/config/ConfigEnums.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"
+#include "tests/support/ValoresTeste.h"
 
 namespace qv::test {
 
@@ -12,7 +13,7 @@ using A = TAmbienteRegras;
 
 namespace {
 
-Currency v(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 constexpr std::int64_t Minuto = 60'000;
 constexpr std::int64_t Dia = DateTime::MsPerDay;
 
@@ -48,8 +49,8 @@ void glp(TNFe& n) {
     auto& p = item2(n).Prod;
     p.comb.cProdANP = 210203001;
     p.uTrib = "KG";
-    p.comb.pGLP = v("100");
-    p.comb.vPart = v("1");
+    p.comb.pGLP = m("100");
+    p.comb.vPart = m("1");
 }
 
 void contingencia(TNFe& n) {
@@ -262,15 +263,15 @@ std::vector<CasoRegra> montarCasos() {
     caso("fora do estabelecimento", 55,
          [](N& n, A&) { n.Ide.indPres = TfisPresencaComprador::pcPresencialForaEstabelecimento; }, {864});
     caso("veiculo interestadual", 55, [](N& n, A&) { n.Transp.veicTransp.placa = "ABC1D23"; }, {868});
-    caso("desconto da fatura", 55, [](N& n, A&) { n.Cobr.Fat.vDesc = v("80"); n.Cobr.Fat.vLiq = v("-5"); }, {895});
-    caso("liquido da fatura", 55, [](N& n, A&) { n.Cobr.Fat.vLiq = v("70"); }, {896});
+    caso("desconto da fatura", 55, [](N& n, A&) { n.Cobr.Fat.vDesc = m("80"); n.Cobr.Fat.vLiq = m("-5"); }, {895});
+    caso("liquido da fatura", 55, [](N& n, A&) { n.Cobr.Fat.vLiq = m("70"); }, {896});
     caso("parcela sem numero", 55, [](N& n, A&) { n.Cobr.Dup[0].nDup = ""; }, {857});
     // the first instalment is compared with the emission date by both rules
     caso("parcela antes da emissao", 55,
          [](N& n, A&) { n.Cobr.Dup[0].dVenc = n.Ide.dEmi.datePart().addDays(-1); }, {894, 867});
     caso("parcela antes da anterior", 55,
          [](N& n, A&) { n.Cobr.Dup[1].dVenc = n.Cobr.Dup[0].dVenc.addDays(-1); }, {867});
-    caso("soma das parcelas", 55, [](N& n, A&) { n.Cobr.Dup[1].vDup = v("30"); }, {872});
+    caso("soma das parcelas", 55, [](N& n, A&) { n.Cobr.Dup[1].vDup = m("30"); }, {872});
 
     // authorised downloaders
     caso("CPF autorizado", 55, [](N& n, A&) { n.autXML.New().CNPJCPF = "12345678901"; }, {325});
@@ -304,16 +305,16 @@ std::vector<CasoRegra> montarCasos() {
     caso("NFC-e CST 51", 65, [](N& n, A&) { item2(n).Imposto.ICMS.CST = TfisCSTIcms::cst51; }, {766, 740}, 2);
     caso("NFC-e partilha", 65, [](N& n, A&) { item2(n).Imposto.ICMS.CST = TfisCSTIcms::cstPart10; }, {741}, 2);
     caso("NFC-e IPI", 65, [](N& n, A&) { item2(n).Imposto.IPI.cEnq = "999"; }, {742}, 2);
-    caso("NFC-e II", 65, [](N& n, A&) { item2(n).Imposto.II.vBc = v("1"); }, {743}, 2);
-    caso("NFC-e PIS-ST", 65, [](N& n, A&) { item2(n).Imposto.PISST.vBc = v("1"); }, {746}, 2);
-    caso("NFC-e COFINS-ST", 65, [](N& n, A&) { item2(n).Imposto.COFINSST.vBC = v("1"); }, {749}, 2);
+    caso("NFC-e II", 65, [](N& n, A&) { item2(n).Imposto.II.vBc = m("1"); }, {743}, 2);
+    caso("NFC-e PIS-ST", 65, [](N& n, A&) { item2(n).Imposto.PISST.vBc = m("1"); }, {746}, 2);
+    caso("NFC-e COFINS-ST", 65, [](N& n, A&) { item2(n).Imposto.COFINSST.vBC = m("1"); }, {749}, 2);
     caso("GLP sem partida", 55, [](N& n, A&) { glp(n); item2(n).Prod.comb.vPart = Currency(); }, {856}, 2);
     caso("vUnCom x qCom", 55, [](N& n, A&) { item2(n).Prod.vUnCom = 12.52; }, {629}, 2);
     caso("vUnTrib x qTrib", 55, [](N& n, A&) { item2(n).Prod.vUnTrib = 12.52; }, {630}, 2);
-    caso("ICMS x aliquota", 55, [](N& n, A&) { item2(n).Imposto.ICMS.pICMS = v("18.1"); }, {528}, 2);
+    caso("ICMS x aliquota", 55, [](N& n, A&) { item2(n).Imposto.ICMS.pICMS = m("18.1"); }, {528}, 2);
     caso("SUFRAMA", 55,
          [](N& n, A&) { item2(n).Imposto.ICMS.motDesICMS = TfisMotivoDesoneracaoICMS::mdiSuframa; }, {625}, 2);
-    caso("ISSQN sem IM", 55, [](N& n, A&) { item2(n).Imposto.ISSQN.vAliq = v("2"); }, {530}, 2);
+    caso("ISSQN sem IM", 55, [](N& n, A&) { item2(n).Imposto.ISSQN.vAliq = m("2"); }, {530}, 2);
     caso("ISSQN municipio", 55,
          [](N& n, A&) { n.Emit.IM = "12345"; item2(n).Imposto.ISSQN.cMunFG = 3550309; }, {287}, 2);
     caso("cEAN digito", 55, [](N& n, A&) { item2(n).Prod.cEAN = "7891000315508"; }, {611}, 2);
@@ -345,8 +346,8 @@ std::vector<CasoRegra> montarCasos() {
          {870}, 2);
     caso("medicamento sem rastro", 55, [](N& n, A&) { item2(n).Prod.med.New().cProdANVISA = "1234567890123"; },
          {873}, 2);
-    caso("percentual GLP sem GLP", 55, [](N& n, A&) { item2(n).Prod.comb.pGLP = v("50"); }, {461}, 2);
-    caso("GLP abaixo de 100", 55, [](N& n, A&) { glp(n); item2(n).Prod.comb.pGLP = v("50"); }, {855}, 2);
+    caso("percentual GLP sem GLP", 55, [](N& n, A&) { item2(n).Prod.comb.pGLP = m("50"); }, {461}, 2);
+    caso("GLP abaixo de 100", 55, [](N& n, A&) { glp(n); item2(n).Prod.comb.pGLP = m("50"); }, {855}, 2);
 
     // after the items
     caso("interestadual para SP", 55,
@@ -359,7 +360,7 @@ std::vector<CasoRegra> montarCasos() {
 
     // totals
     const auto soma = [&caso](int codigo, Currency TICMSTot::*campo) {
-        caso("total " + std::to_string(codigo), 55, [campo](N& n, A&) { tot(n).*campo += v("0.01"); }, {codigo});
+        caso("total " + std::to_string(codigo), 55, [campo](N& n, A&) { tot(n).*campo += m("0.01"); }, {codigo});
     };
     soma(531, &TICMSTot::vBC);
     soma(532, &TICMSTot::vICMS);
@@ -375,8 +376,8 @@ std::vector<CasoRegra> montarCasos() {
     soma(602, &TICMSTot::vPIS);
     soma(603, &TICMSTot::vCOFINS);
     soma(604, &TICMSTot::vOutro);
-    caso("total 608", 55, [](N& n, A&) { n.Total.ISSQNtot.vPIS = v("0.01"); }, {608});
-    caso("total 609", 55, [](N& n, A&) { n.Total.ISSQNtot.vCOFINS = v("0.01"); }, {609});
+    caso("total 608", 55, [](N& n, A&) { n.Total.ISSQNtot.vPIS = m("0.01"); }, {608});
+    caso("total 609", 55, [](N& n, A&) { n.Total.ISSQNtot.vCOFINS = m("0.01"); }, {609});
     soma(861, &TICMSTot::vFCP);
     soma(862, &TICMSTot::vFCPST);
     soma(859, &TICMSTot::vFCPSTRet);
@@ -388,16 +389,16 @@ std::vector<CasoRegra> montarCasos() {
     caso("NFC-e 3.10 com troco", 65, [](N& n, A&) { n.infNFe.SetVersao(3.10); }, {767});
     caso("NFC-e sem pagamento informado", 65,
          [](N& n, A&) { n.pag.New().tPag = TfisFormaPagamento::fpSemPagamento; }, {899});
-    caso("pagamento menor", 65, [](N& n, A&) { n.pag[0].vPag = v("40"); n.pag.vTroco = Currency(); }, {865});
+    caso("pagamento menor", 65, [](N& n, A&) { n.pag[0].vPag = m("40"); n.pag.vTroco = Currency(); }, {865});
     caso("sem troco", 65, [](N& n, A&) { n.pag.vTroco = Currency(); }, {866});
-    caso("troco errado", 65, [](N& n, A&) { n.pag.vTroco = v("5"); }, {869});
+    caso("troco errado", 65, [](N& n, A&) { n.pag.vTroco = m("5"); }, {869});
     caso("devolucao paga duas vezes", 55,
          [](N& n, A&) {
              n.Ide.finNFe = TfisFinalidadeNFe::fnDevolucao;
              n.Ide.NFref.New().refNFe = "35260311222333000181550010000010011202406010";
              auto& p = n.pag.New();
              p.tPag = TfisFormaPagamento::fpDinheiro;
-             p.vPag = v("1");
+             p.vPag = m("1");
          },
          {871, 871});
     return c;

@@ -5,6 +5,7 @@
 #include "nfe/transmission/util/DataHoraFuso.h"
 #include "tests/nfe/model/writer/FixturesNFe.h"
 #include "tests/nfe/transmission/regras/DocumentosRegras.h"
+#include "tests/support/ValoresTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace nfe;
 
-Currency v(const char* t) { return *Currency::parsePoint(t); }
+using qv::teste::m;
 
 std::vector<int> codigos(const std::vector<TFalhaRegra>& f) {
     std::vector<int> c;
@@ -128,25 +129,25 @@ TEST(RegrasNegocio, ToleranciasNaBorda) {
         {"630 a 0.01", [](TNFe& n) { n.Det[0].Prod.vUnTrib = 12.495; }, {}},
         {"630 a 0.012", [](TNFe& n) { n.Det[0].Prod.vUnTrib = 12.494; }, {630}},
         // 18% of 25.00 is 4.50
-        {"528 a 0.01", [](TNFe& n) { n.Det[0].Imposto.ICMS.pICMS = v("18.04"); }, {}},
-        {"528 a 0.0125", [](TNFe& n) { n.Det[0].Imposto.ICMS.pICMS = v("18.05"); }, {528}},
-        {"564 a 0.009", [](TNFe& n) { n.Total.ICMSTot.vProd += v("0.009"); }, {}},
-        {"564 a 0.0091", [](TNFe& n) { n.Total.ICMSTot.vProd += v("0.0091"); }, {564}},
-        {"610 a 0.009", [](TNFe& n) { n.Total.ICMSTot.vNF += v("0.009"); }, {}},
-        {"610 a 0.0091", [](TNFe& n) { n.Total.ICMSTot.vNF += v("0.0091"); }, {610}},
-        {"531 exato", [](TNFe& n) { n.Total.ICMSTot.vBC += v("0.0001"); }, {531}},
+        {"528 a 0.01", [](TNFe& n) { n.Det[0].Imposto.ICMS.pICMS = m("18.04"); }, {}},
+        {"528 a 0.0125", [](TNFe& n) { n.Det[0].Imposto.ICMS.pICMS = m("18.05"); }, {528}},
+        {"564 a 0.009", [](TNFe& n) { n.Total.ICMSTot.vProd += m("0.009"); }, {}},
+        {"564 a 0.0091", [](TNFe& n) { n.Total.ICMSTot.vProd += m("0.0091"); }, {564}},
+        {"610 a 0.009", [](TNFe& n) { n.Total.ICMSTot.vNF += m("0.009"); }, {}},
+        {"610 a 0.0091", [](TNFe& n) { n.Total.ICMSTot.vNF += m("0.0091"); }, {610}},
+        {"531 exato", [](TNFe& n) { n.Total.ICMSTot.vBC += m("0.0001"); }, {531}},
         {"610 com o desonerado somado",
          [](TNFe& n) {
-             n.Det[0].Imposto.ICMS.vICMSDeson = v("1");
-             n.Total.ICMSTot.vICMSDeson = v("1");
+             n.Det[0].Imposto.ICMS.vICMSDeson = m("1");
+             n.Total.ICMSTot.vICMSDeson = m("1");
          },
          {}},
-        {"610 sem o desonerado", [](TNFe& n) { n.Total.ICMSTot.vNF += v("1"); }, {610}},
-        {"610 em importacao", [](TNFe& n) { n.Total.ICMSTot.vNF += v("1"); n.Det[0].Prod.CFOP = "3102"; }, {}},
+        {"610 sem o desonerado", [](TNFe& n) { n.Total.ICMSTot.vNF += m("1"); }, {610}},
+        {"610 em importacao", [](TNFe& n) { n.Total.ICMSTot.vNF += m("1"); n.Det[0].Prod.CFOP = "3102"; }, {}},
         {"item fora do total nao soma",
          [](TNFe& n) {
              n.Det[0].Prod.IndTot = TfisIndicadorTotal::itNaoSomaTotalNFe;
-             n.Det[0].Prod.vFrete = v("3");
+             n.Det[0].Prod.vFrete = m("3");
          },
          {531, 532, 564, 602, 603, 610}},
         {"772 com consumo em outra UF",
@@ -171,7 +172,7 @@ TEST(RegrasNegocio, TrocoDaNFCe) {
     EXPECT_TRUE(avaliar(n).empty());
     n.pag.vTroco = Currency();
     EXPECT_EQ(codigos(avaliar(n)), std::vector<int>{866});
-    n.pag.vTroco = v("10.01");
+    n.pag.vTroco = m("10.01");
     EXPECT_EQ(codigos(avaliar(n)), std::vector<int>{869});
 }
 

@@ -115,7 +115,7 @@ TEST_F(Autorizacao, SynchronousNFCeIsAuthorisedWithItsNfeProcSavedAndValid) {
 }
 
 // Each row: what the stand-in does with the batch and what the caller sees.
-struct Caso {
+struct CasoAutorizacao {
     const char* nome;
     AcaoSefaz acao;
     int cStatDocumento;
@@ -124,7 +124,7 @@ struct Caso {
 };
 
 TEST_F(Autorizacao, OutcomesOfOneBatchAreNeverMistakenForAnAuthorisation) {
-    const Caso casos[] = {
+    const CasoAutorizacao casos[] = {
         {"digest mismatch", AcaoSefaz::DigestErrado, 0, false, "não confere."},
         {"denied, emitter", AcaoSefaz::Denegar301, 301, false, "Uso Denegado: Irregularidade fiscal do emitente"},
         {"denied, recipient", AcaoSefaz::Denegar302, 302, false,
