@@ -7,6 +7,11 @@ target_compile_options(project_options INTERFACE
 configure_file(${CMAKE_SOURCE_DIR}/cmake/QuorvelCaminhos.h.in ${CMAKE_BINARY_DIR}/generated/QuorvelCaminhos.h @ONLY)
 target_include_directories(project_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(project_options INTERFACE QUORVEL_VERSION="${PROJECT_VERSION}")
+# Line tables only in the default build: backtraces and sanitizer reports
+# keep file and line, while full debug information made the heaviest files
+# compile up to twice as long and the objects several times the size. A
+# Debug build keeps all of it.
+target_compile_options(project_options INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 if(QUORVEL_SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)

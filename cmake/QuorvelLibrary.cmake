@@ -5,6 +5,12 @@ set(QUORVEL_PCH_QT <QApplication> <QComboBox> <QHBoxLayout> <QLabel> <QLineEdit>
 set(QUORVEL_PCH_TESTES <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <fstream> <functional> <map>
     <memory> <sstream> <string> <thread> <vector>)
 
+# Test code is compiled at -Og in the default build: the cases run for
+# milliseconds, while -O2 cost them about half again as much compile time.
+# The libraries they test keep -O2. Every test target and its shared header
+# get the same level, or the compiler would refuse the precompiled header.
+set(QUORVEL_OPCOES_TESTE $<$<CONFIG:RelWithDebInfo>:-Og>)
+
 # One precompiled header per kind of target, built by a host target of its
 # own and reused by the rest: a copy per target cost ~5 GB of disk.
 #   quorvel_pch_host(kind) kind: qt (screen libraries), testes, testes_qt
@@ -25,9 +31,11 @@ function(quorvel_pch_host kind)
     target_link_libraries(${host} PRIVATE Qt6::Widgets)
     target_precompile_headers(${host} PRIVATE ${QUORVEL_PCH_QT})
   elseif(kind STREQUAL "testes")
+    target_compile_options(${host} PRIVATE ${QUORVEL_OPCOES_TESTE})
     target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
     target_precompile_headers(${host} PRIVATE ${QUORVEL_PCH_TESTES})
   else()
+    target_compile_options(${host} PRIVATE ${QUORVEL_OPCOES_TESTE})
     target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest Qt6::Widgets Qt6::Test)
     target_precompile_headers(${host} PRIVATE ${QUORVEL_PCH_TESTES} ${QUORVEL_PCH_QT} <QTest>)
   endif()
@@ -89,6 +97,7 @@ function(quorvel_test name dir)
   # Every test program gets a home folder of its own (tests/PastasDoTeste.cpp).
   add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/PastasDoTeste.cpp)
   target_link_libraries(${target} PRIVATE project_options quorvel_testsupport ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${QUORVEL_OPCOES_TESTE})
   # GoogleTest and the standard headers the cases share, parsed once per program.
   # Test files share most of their headers: compiled eight to a unit they
   # are parsed once per batch instead of once per file.
