@@ -101,7 +101,7 @@ function(quorvel_test name dir)
   # GoogleTest and the standard headers the cases share, parsed once per program.
   # Test files share most of their headers: compiled eight to a unit they
   # are parsed once per batch instead of once per file.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     quorvel_use_pch(${target} testes_qt)
