@@ -618,8 +618,11 @@ Result<void> HttpServer::Impl::start()
                     acceptor->set_option(net::socket_base::reuse_address(true), failed);
                 if (!failed)
                     acceptor->bind(entry.endpoint(), failed);
+                // The system's longest queue: a burst of stations connecting at
+                // once (the shop opening) must not lose SYNs, each of which
+                // costs its client a second or more before it tries again.
                 if (!failed)
-                    acceptor->listen(128, failed);
+                    acceptor->listen(net::socket_base::max_listen_connections, failed);
                 if (failed) {
                     inUse = inUse || failed == net::error::address_in_use;
                     continue;

@@ -1,7 +1,9 @@
 // Paged reads of 10 000 rows and 1 000 inserts through the HTTPS service,
 // next to the same statements run directly on SQLite; the service's own share
 // of a paged read without HTTP; one-row reads through the programs' transport
-// (p50 and p99 in microseconds), next to the same reads through httplib;
+// (p50 and p99 in microseconds), next to the same reads through httplib and
+// through a raw OpenSSL client, which also asks a bare blocking TLS server
+// answering the same bytes: the round trip this machine allows at all;
 // 200 clients of mixed reads and inserts for 30 s (latency percentiles);
 // 1 000 idle keep-alive connections held while one-row reads go on.
 // "Server" figures use httplib's client, "Transport" the programs' own.
@@ -269,6 +271,17 @@ void BM_TransportOneRowReads(benchmark::State& state)
     });
 }
 
+// The service's share of a one-row read: the same requests without HTTP or TLS.
+void BM_ServiceOneRowReads(benchmark::State& state)
+{
+    auto& b = bench();
+    const std::string auth = "Basic " + base64::encode(b.login + ":" + b.token);
+    timeOneRowReads(state, [&](int i) {
+        auto reply = b.service->handle({ServiceKind::Adm, "GET", "/api/q7/TSM/" + oneRowPath(i), auth, {}, {}});
+        return reply.status == 200 && countRows(reply.body) == 1;
+    });
+}
+
 // The same reads through httplib's client on one kept connection.
 void BM_HttplibOneRowReads(benchmark::State& state)
 {
@@ -486,6 +499,8 @@ public:
         to.sin_family = AF_INET;
         to.sin_port = htons(static_cast<std::uint16_t>(port));
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
             ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
             return;
@@ -526,6 +541,102 @@ private:
     SSL* ssl_ = nullptr;
     bool ok_ = false;
 };
+
+// The floor of a round trip on this machine: a blocking OpenSSL server on one
+// thread answering each request head with the bytes of a one-row read's
+// answer, asked by the same raw client the next figure asks the service with.
+class BareTlsEcho {
+public:
+    BareTlsEcho(const TlsFiles& tls, std::string reply) : reply_(std::move(reply))
+    {
+        ctx_ = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+        SSL_CTX_set_ciphersuites(ctx_, "TLS_AES_128_GCM_SHA256");
+        SSL_CTX_use_certificate_chain_file(ctx_, tls.serverCertificate.c_str());
+        SSL_CTX_use_PrivateKey_file(ctx_, tls.serverKey.c_str(), SSL_FILETYPE_PEM);
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        ::listen(listener_, 4);
+        socklen_t length = sizeof at;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length);
+        port_ = ntohs(at.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~BareTlsEcho()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+        SSL_CTX_free(ctx_);
+    }
+    int port() const { return port_; }
+
+private:
+    void serve()
+    {
+        int fd = ::accept(listener_, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        SSL* ssl = SSL_new(ctx_);
+        SSL_set_fd(ssl, fd);
+        if (SSL_accept(ssl) == 1) {
+            std::string in;
+            char buf[4096];
+            while (true) {
+                int n = SSL_read(ssl, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                in.append(buf, static_cast<std::size_t>(n));
+                std::size_t end;
+                while ((end = in.find("\r\n\r\n")) != std::string::npos) {
+                    in.erase(0, end + 4);
+                    SSL_write(ssl, reply_.data(), static_cast<int>(reply_.size()));
+                }
+            }
+        }
+        SSL_free(ssl);
+        ::close(fd);
+    }
+
+    std::string reply_;
+    SSL_CTX* ctx_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::string oneRowRequest(const Bench& b, int i)
+{
+    return "GET /api/q7/TSM/" + oneRowPath(i) + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic " +
+           base64::encode(b.login + ":" + b.token) + "\r\n\r\n";
+}
+
+void BM_BareTlsEchoRoundTrips(benchmark::State& state)
+{
+    auto& b = bench();
+    auto body = b.service->handle({ServiceKind::Adm, "GET", "/api/q7/TSM/" + oneRowPath(0),
+                                   "Basic " + base64::encode(b.login + ":" + b.token), {}, {}})
+                    .body;
+    BareTlsEcho echo(b.tls, "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body);
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    IdleConnection connection(ctx.get(), "127.0.0.1", echo.port());
+    timeOneRowReads(state, [&](int i) { return connection.ask(oneRowRequest(b, i)); });
+}
+
+// The same requests and client against the service.
+void BM_RawOneRowReads(benchmark::State& state)
+{
+    auto& b = bench();
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    IdleConnection connection(ctx.get(), "127.0.0.1", b.server->port(ServiceKind::Adm));
+    timeOneRowReads(state, [&](int i) { return connection.ask(oneRowRequest(b, i)); });
+}
 
 // 1 000 keep-alive connections, each after one request, left idle while
 // one-row reads go on through the programs' transport: the reads' latency,
@@ -598,6 +709,9 @@ BENCHMARK(BM_TransportPagedRead10k)->Apply(medianOfRuns);
 BENCHMARK(BM_ServicePagedRead10k)->Apply(medianOfRuns);
 BENCHMARK(BM_TransportOneRowReads)->Apply(medianOfRuns);
 BENCHMARK(BM_HttplibOneRowReads)->Apply(medianOfRuns);
+BENCHMARK(BM_RawOneRowReads)->Apply(medianOfRuns);
+BENCHMARK(BM_ServiceOneRowReads)->Apply(medianOfRuns);
+BENCHMARK(BM_BareTlsEchoRoundTrips)->Apply(medianOfRuns);
 BENCHMARK(BM_ServerInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_TransportInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_ServiceInserts1k)->Apply(medianOfRuns);
