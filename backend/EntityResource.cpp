@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace qv::backend::resources {
 namespace {
 
@@ -291,7 +293,9 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
         for (const auto& part : text::split(*order, ","))
             if (const auto* field = entity.field(text::trim(part)))
                 q.orderBy.push_back(field->name);
-    const std::vector<Json> definitions = searchDefinitions(service, call);
+    // Read only when a pair needs them: a read by id or a plain page has
+    // none that does, and would pay a scan of every definition.
+    std::optional<std::vector<Json>> definitions;
     for (const auto& pair : f.pairs()) {
         if (isControlPair(pair.name))
             continue;
@@ -306,7 +310,9 @@ Reply read(BackendService& service, Call& call, const EntityDescriptor& entity)
             range = use->range;
         } else {
             std::optional<FieldCondition> searched;
-            switch (searchCondition(entity, definitions, pair.name, pair.value, searched)) {
+            if (!definitions)
+                definitions = searchDefinitions(service, call);
+            switch (searchCondition(entity, *definitions, pair.name, pair.value, searched)) {
             case Meaning::Refused:
                 return Reply::readRefusal(400, "Filtro inválido: " + pair.name);
             case Meaning::Condition:

@@ -35,7 +35,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -145,10 +144,11 @@ private:
     std::deque<std::pair<std::size_t, std::function<void()>>> waiting_;
 };
 
-// A service's workers: whole requests, in the order they came. Waking one
-// is a semaphore post, so the I/O thread handing a request over never waits
-// for a worker to be scheduled, as a condition variable's signal may on a
-// busy machine. Queued requests are answered before the workers end.
+// A service's workers: whole requests, in the order they came. A request
+// wakes exactly one idle worker, signalled after the lock is let go, so the
+// I/O thread handing it over never waits for the worker; an idle worker
+// sleeps without spinning, which on a busy machine would take the time of
+// the threads that have work.
 class RequestWorkers {
 public:
     explicit RequestWorkers(unsigned threads)
@@ -158,9 +158,11 @@ public:
     }
     ~RequestWorkers()
     {
-        stopping_ = true;
-        for (std::size_t i = 0; i < threads_.size(); ++i)
-            ready_.release();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
         for (auto& t : threads_)
             t.join();
     }
@@ -173,25 +175,20 @@ public:
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
         }
-        ready_.release();
+        ready_.notify_one();
     }
 
 private:
     void run()
     {
+        std::unique_lock lock(mutex_);
         while (true) {
-            ready_.acquire();
-            std::function<void()> task;
-            {
-                std::lock_guard lock(mutex_);
-                if (tasks_.empty()) {
-                    if (stopping_)
-                        return;
-                    continue;
-                }
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
+            ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty())
+                return; // stopping, and every queued request answered
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
             try {
                 task();
             } catch (const std::exception& e) {
@@ -199,13 +196,15 @@ private:
             } catch (...) {
                 std::fprintf(stderr, "falha ao atender requisição\n");
             }
+            task = nullptr; // what it holds goes before the next wait
+            lock.lock();
         }
     }
 
     std::mutex mutex_;
+    std::condition_variable ready_;
     std::deque<std::function<void()>> tasks_;
-    std::counting_semaphore<> ready_{0}; // one post per task, one per worker at the end
-    std::atomic<bool> stopping_{false};
+    bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
 
