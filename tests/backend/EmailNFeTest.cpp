@@ -2,7 +2,6 @@
 // authorised XML, or refused with the reason in the note's log.
 
 #include "backend/FiscalCommon.h"
-#include "platform/Base64.h"
 #include "tests/backend/BackendFixture.h"
 #include "tests/nfe/transmission/component/SmtpSink.h"
 
@@ -12,6 +11,7 @@
 namespace qv::backend::test {
 namespace {
 
+using qv::test::anexo;
 using qv::test::semQP;
 
 const std::string kChave = "35261212345678000195550010000001231000001239";
@@ -31,16 +31,6 @@ std::string nfeProc(const std::string& email)
            (email.empty() ? std::string() : "<email>" + email + "</email>") +
            "</dest></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>" + kChave +
            "</chNFe><cStat>100</cStat></infProt></protNFe></nfeProc>";
-}
-
-std::string anexo(const std::string& dados, const std::string& nome)
-{
-    const auto a = dados.find("filename=\"" + nome + "\"");
-    if (a == std::string::npos)
-        return {};
-    const auto ini = dados.find("\r\n\r\n", a) + 4;
-    const auto fim = dados.find("\r\n--", ini);
-    return base64::decode(dados.substr(ini, fim - ini)).value_or("");
 }
 
 class EmailNFeTest : public BackendFixture {

@@ -13,7 +13,6 @@
 #include "nfe/transmission/component/QvNFe.h"
 #include "nfe/transmission/mail/QvMailSmtp.h"
 #include "nfe/transmission/transport/DFeHttpCurl.h"
-#include "platform/Base64.h"
 #include "platform/Text.h"
 #include "printing/danfe/TQvNFeDANFeFR.h"
 #include "records/model/TClassRegistroCompleto.h"
@@ -35,6 +34,7 @@
 namespace qv::nfce {
 namespace {
 
+using qv::test::anexo;
 using qv::test::semQP;
 
 using namespace teste;
@@ -60,16 +60,6 @@ public:
     bool falhar = false;
     std::vector<std::string> logs;
 };
-
-// The decoded body of the attachment called nome, empty when there is none.
-std::string anexo(const std::string& dados, const std::string& nome) {
-    const auto a = dados.find("filename=\"" + nome + "\"");
-    if (a == std::string::npos)
-        return {};
-    const auto ini = dados.find("\r\n\r\n", a) + 4;
-    const auto fim = dados.find("\r\n--", ini);
-    return base64::decode(dados.substr(ini, fim - ini)).value_or("");
-}
 
 class EmailNFCeTest : public ::testing::Test {
 public:

@@ -159,6 +159,15 @@ std::vector<SmtpSink::Mensagem> SmtpSink::recebidas() {
     return d_->msgs;
 }
 
+std::string anexo(const std::string& dados, const std::string& nome) {
+    const auto a = dados.find("filename=\"" + nome + "\"");
+    if (a == std::string::npos)
+        return {};
+    const auto ini = dados.find("\r\n\r\n", a) + 4;
+    const auto fim = dados.find("\r\n--", ini);
+    return base64::decode(dados.substr(ini, fim - ini)).value_or("");
+}
+
 std::string semQP(const std::string& s) {
     std::string r;
     for (std::size_t i = 0; i < s.size(); ++i) {

@@ -34,5 +34,7 @@ private:
 
 // Quoted-printable text back to its bytes.
 std::string semQP(const std::string& s);
+// The decoded body of the MIME attachment called nome, empty when there is none.
+std::string anexo(const std::string& dados, const std::string& nome);
 
 } // namespace qv::test
