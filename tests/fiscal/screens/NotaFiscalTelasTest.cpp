@@ -195,6 +195,18 @@ protected:
         EditoresTeste::TearDown();
     }
     std::string pagina(TfrmRegistroCompleto& f) { return f.tbcDados->currentWidget()->objectName().toStdString(); }
+    // The NF-e list at the given size, searched, holding one note of this status, its row selected.
+    void abrirListaNFe(std::unique_ptr<TfrmNotaFiscalCompleto>& lista, int largura, int altura, const char* status) {
+        lista.reset(CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
+        lista->resize(largura, altura);
+        lista->show();
+        lista->btnBuscarNovoClick(nullptr);
+        esperar();
+        ASSERT_NE(lista->TabelaPrincipal(), nullptr);
+        ASSERT_EQ(lista->TabelaPrincipal()->recordCount(), 1);
+        ASSERT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), status);
+        selecionar(*lista, 0);
+    }
     void adicionar(TfrmRegistroCompleto& f, std::int64_t produto, const char* quantidade) {
         auto* e = f.findChild<QLineEdit*>(QStringLiteral("edtProduto"));
         ASSERT_NE(e, nullptr);
@@ -271,14 +283,8 @@ TEST_F(NotaFiscalTelasTest, ARejectedIssueShowsTheErroTextAndOpensTheLog) {
     servicos->aoExecutarModal = nullptr;
 
     // In the NF-e list the rejected note is viewed, read-only like an issued one.
-    std::unique_ptr<TfrmNotaFiscalCompleto> lista(CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
-    lista->resize(1280, 800);
-    lista->show();
-    lista->btnBuscarNovoClick(nullptr);
-    esperar();
-    ASSERT_EQ(lista->TabelaPrincipal()->recordCount(), 1);
-    ASSERT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), "Rejeitada");
-    selecionar(*lista, 0);
+    std::unique_ptr<TfrmNotaFiscalCompleto> lista;
+    ASSERT_NO_FATAL_FAILURE(abrirListaNFe(lista, 1280, 800, "Rejeitada"));
     textos();
     lista->btnVisualizar->click();
     esperar();
@@ -569,17 +575,9 @@ TEST_F(NotaFiscalTelasTest, ASaleIsIssuedFromTheNFPageItsDanfeShownAndCancelledF
     EXPECT_NE(danfe, nullptr);
 
     // The NF-e list: the note "Emitida"; cancelled with its reason.
-    std::unique_ptr<TfrmNotaFiscalCompleto> lista(
-        CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
-    lista->resize(1280, 700);
-    lista->show();
-    lista->btnBuscarNovoClick(nullptr);
-    esperar();
+    std::unique_ptr<TfrmNotaFiscalCompleto> lista;
+    ASSERT_NO_FATAL_FAILURE(abrirListaNFe(lista, 1280, 700, "Emitida"));
     Dataset* t = lista->TabelaPrincipal();
-    ASSERT_NE(t, nullptr);
-    ASSERT_EQ(t->recordCount(), 1);
-    EXPECT_EQ(t->fieldByName("Status").asString(), "Emitida");
-    selecionar(*lista, 0);
     desenhar(lista.get(), "fiscal-lista-nfe");
     // The row's picture in the "Status NF" column.
     EXPECT_EQ(lista->lvwListagem->model()->index(0, 0).data(RoleTextos).toMap().value(QStringLiteral("ImagemAuxiliar")),
@@ -893,14 +891,8 @@ TEST_F(NotaFiscalTelasTest, AnIssuedNoteIsViewedReadOnlyAndClosingLeavesTheBackE
     f.reset();
 
     // As wide as beside the main window's menu on a 1280 screen.
-    std::unique_ptr<TfrmNotaFiscalCompleto> lista(CriarFormulario<TfrmNotaFiscalCompleto>(nullptr, ModoCriacao::Create));
-    lista->resize(1216, 760);
-    lista->show();
-    lista->btnBuscarNovoClick(nullptr);
-    esperar();
-    ASSERT_EQ(lista->TabelaPrincipal()->recordCount(), 1);
-    ASSERT_EQ(lista->TabelaPrincipal()->fieldByName("Status").asString(), "Emitida");
-    selecionar(*lista, 0);
+    std::unique_ptr<TfrmNotaFiscalCompleto> lista;
+    ASSERT_NO_FATAL_FAILURE(abrirListaNFe(lista, 1216, 760, "Emitida"));
     const auto arquivo = service->stores().fileOf(ana.refCliente);
     int travas = -1;
     const std::string antes = fotografia(arquivo, &travas);
