@@ -3,6 +3,7 @@
 #include "backend/ConnectionGuard.h"
 #include "backend/HttpRequestReader.h"
 #include "backend/JsonValues.h"
+#include "data/connection/WorkerPool.h"
 
 // Boost 1.74's Asio needs <utility> first under C++20 with GCC 12.
 #include <utility>
@@ -144,70 +145,6 @@ private:
     std::deque<std::pair<std::size_t, std::function<void()>>> waiting_;
 };
 
-// A service's workers: whole requests, in the order they came. A request
-// wakes exactly one idle worker, signalled after the lock is let go, so the
-// I/O thread handing it over never waits for the worker; an idle worker
-// sleeps without spinning, which on a busy machine would take the time of
-// the threads that have work.
-class RequestWorkers {
-public:
-    explicit RequestWorkers(unsigned threads)
-    {
-        for (unsigned i = 0; i < std::max(threads, 1u); ++i)
-            threads_.emplace_back([this] { run(); });
-    }
-    ~RequestWorkers()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        ready_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-    }
-    RequestWorkers(const RequestWorkers&) = delete;
-    RequestWorkers& operator=(const RequestWorkers&) = delete;
-
-    void submit(std::function<void()> task)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-        }
-        ready_.notify_one();
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty())
-                return; // stopping, and every queued request answered
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            try {
-                task();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "falha ao atender requisição: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "falha ao atender requisição\n");
-            }
-            task = nullptr; // what it holds goes before the next wait
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> tasks_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
-};
-
 class Connection;
 
 } // namespace
@@ -262,7 +199,9 @@ public:
     std::vector<std::unique_ptr<Io>> ios;
     std::atomic<std::size_t> nextIo{0};
     std::array<std::unique_ptr<tcp::acceptor>, 4> acceptors;
-    std::array<std::unique_ptr<RequestWorkers>, 4> pools; // each service's own workers
+    // Each service's own workers, whole requests in the order they came; a
+    // request wakes one idle worker, and idle ones sleep without spinning.
+    std::array<std::unique_ptr<WorkerPool>, 4> pools;
 };
 
 namespace {
@@ -638,7 +577,7 @@ Result<void> HttpServer::Impl::start()
     }
     started = true;
     for (auto kind : kServiceKinds)
-        pools[static_cast<std::size_t>(kind)] = std::make_unique<RequestWorkers>(static_cast<unsigned>(std::max(s.threads, 1)));
+        pools[static_cast<std::size_t>(kind)] = std::make_unique<WorkerPool>(static_cast<unsigned>(std::max(s.threads, 1)));
     for (auto& io : ios) {
         io->work.emplace(net::make_work_guard(io->ioc));
         io->thread = std::thread([&io = *io] { io.ioc.run(); });
