@@ -8,27 +8,40 @@ namespace qv {
 WorkerPool::WorkerPool(unsigned threads) {
     if (threads == 0)
         threads = 1;
+    sleepers_.reserve(threads);
+    asleep_.reserve(threads);
     threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { run(); });
+    for (unsigned i = 0; i < threads; ++i) {
+        auto& me = *sleepers_.emplace_back(std::make_unique<Sleeper>());
+        threads_.emplace_back([this, &me] { run(me); });
+    }
 }
 
 WorkerPool::~WorkerPool() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        asleep_.clear();
     }
-    wake_.notify_all();
+    for (auto& s : sleepers_)
+        s->wake.notify_one();
     for (auto& t : threads_)
         t.join();
 }
 
 void WorkerPool::submit(std::function<void()> task) {
+    Sleeper* woken = nullptr;
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        if (!asleep_.empty()) {
+            woken = asleep_.back();
+            asleep_.pop_back();
+            woken->woken = true;
+        }
     }
-    wake_.notify_one();
+    if (woken)
+        woken->wake.notify_one();
 }
 
 void WorkerPool::waitIdle() {
@@ -36,12 +49,16 @@ void WorkerPool::waitIdle() {
     idle_.wait(lock, [this] { return tasks_.empty() && running_ == 0; });
 }
 
-void WorkerPool::run() {
+void WorkerPool::run(Sleeper& me) {
     for (;;) {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            while (!stopping_ && tasks_.empty()) {
+                me.woken = false;
+                asleep_.push_back(&me);
+                me.wake.wait(lock, [&] { return stopping_ || me.woken; });
+            }
             if (tasks_.empty())
                 return;
             task = std::move(tasks_.front());
