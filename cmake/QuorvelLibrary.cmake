@@ -70,6 +70,9 @@ function(quorvel_library name dir)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC project_options ${ARG_DEPS})
+    # A library's files share most of their headers and instantiate the same
+    # templates: compiled eight to a unit, each batch does that work once.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
     if(ARG_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON)
       # The widgets nearly every screen includes, parsed once per library.

@@ -45,7 +45,7 @@ std::int32_t chaveLocal(std::string_view texto) {
     return static_cast<std::int32_t>(1'000'000'000u + h % 1'000'000'000u);
 }
 
-std::string campo(Dataset& t, std::string_view nome) {
+std::string campoImportacaoXml(Dataset& t, std::string_view nome) {
     auto f = t.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -170,12 +170,12 @@ bool TImportacaoXml::preparar() {
     if (dmTipoDoc_->Buscar("")) {
         Dataset& t = dmTipoDoc_->memTable(1);
         for (t.first(); !t.eof(); t.next())
-            OpcoesTipoDocumento.push_back(campo(t, "Referencia") + " - " + campo(t, "Descricao"));
+            OpcoesTipoDocumento.push_back(campoImportacaoXml(t, "Referencia") + " - " + campoImportacaoXml(t, "Descricao"));
     }
     if (dmPlanoContas_->Buscar("")) {
         Dataset& t = dmPlanoContas_->memTable(1);
         for (t.first(); !t.eof(); t.next())
-            OpcoesConta.push_back(campo(t, "Referencia") + " - " + campo(t, "Descricao"));
+            OpcoesConta.push_back(campoImportacaoXml(t, "Referencia") + " - " + campoImportacaoXml(t, "Descricao"));
     }
     carregarCfops();
     carregarItens();
@@ -204,7 +204,7 @@ bool TImportacaoXml::jaImportado(bool avisarUsuario, bool* falhou) {
     }
     Dataset& t = dmRegistro_->memTable(TDmRegistroCompleto::SlotNotaFiscal);
     for (t.first(); !t.eof(); t.next())
-        if (campo(t, "Chave") == documento_->Id) {
+        if (campoImportacaoXml(t, "Chave") == documento_->Id) {
             if (avisarUsuario)
                 avisar(msgxml::JaGravada, {numero, numero});
             return true;
@@ -220,7 +220,7 @@ void TImportacaoXml::carregarCfops() {
         return;
     Dataset& t = dmCfop_->memTable(1);
     for (t.first(); !t.eof(); t.next()) {
-        CfopTabela c{campoInt(t, "Referencia"), campo(t, "Codigo"), campo(t, "Descricao"),
+        CfopTabela c{campoInt(t, "Referencia"), campoImportacaoXml(t, "Codigo"), campoImportacaoXml(t, "Descricao"),
                      campoInt(t, "Tributacao_Ref")};
         if (!c.Codigo.empty() && (c.Codigo[0] == '1' || c.Codigo[0] == '2' || c.Codigo[0] == '3'))
             OpcoesCfopEntrada.push_back(quatroDigitos(c.Codigo) + " - " + c.Descricao);
@@ -251,7 +251,7 @@ std::optional<int> TImportacaoXml::vinculo(int fornecedor, const std::string& cP
     }
     Dataset& t = dmImportacao_->memTable(1);
     for (t.first(); !t.eof(); t.next())
-        if (campoInt(t, "Referencia") > 0 && campo(t, "CodProdutoNf") == cProd &&
+        if (campoInt(t, "Referencia") > 0 && campoImportacaoXml(t, "CodProdutoNf") == cProd &&
             campoInt(t, "Empresa_Ref") == fornecedor)
             return campoInt(t, "Produto_Ref");
     return std::nullopt;
@@ -307,10 +307,10 @@ bool TImportacaoXml::PreencherTributacaoItem(int linha, const std::string& refer
     if (!ref.empty() && dmTributacao_->Buscar("id=" + ref) && !dmTributacao_->memTable(1).isEmpty()) {
         Dataset& t = dmTributacao_->memTable(1);
         t.first();
-        l.Tributacao_Ref = campo(t, "Referencia");
-        l.CstPis = campo(t, "Cst_Pis_Ent");
+        l.Tributacao_Ref = campoImportacaoXml(t, "Referencia");
+        l.CstPis = campoImportacaoXml(t, "Cst_Pis_Ent");
         l.ValorPis = campoValor(t, "Pis_Ent");
-        l.CstCofins = campo(t, "Cst_Cofins_Ent");
+        l.CstCofins = campoImportacaoXml(t, "Cst_Cofins_Ent");
         l.ValorCofins = campoValor(t, "Cofins_Ent");
         return true;
     }
@@ -414,7 +414,7 @@ void TImportacaoXml::aplicarTributacaoCfop(const std::string& codigo) {
         return;
     Dataset& t = dmTributacao_->memTable(1);
     t.first();
-    const std::string cst = campo(t, "Cst_Icms");
+    const std::string cst = campoImportacaoXml(t, "Cst_Icms");
     if (cst.empty())
         return;
     const bool semIcms = campoValor(t, "Icms").isZero(), semSt = campoValor(t, "Icms_St").isZero();
@@ -469,9 +469,9 @@ std::vector<std::string> TImportacaoXml::SelecionarProduto(int linha, const std:
     }
     Dataset& t = dmProduto_->memTable(1);
     t.first();
-    l.Produto = campo(t, "Referencia");
+    l.Produto = campoImportacaoXml(t, "Referencia");
     const int trib = campoInt(t, "Tributacao_Ref");
-    const std::string ncm = campo(t, "Ncm"), cest = campo(t, "Cest");
+    const std::string ncm = campoImportacaoXml(t, "Ncm"), cest = campoImportacaoXml(t, "Cest");
     if (ncm != i.NCM)
         avisos.emplace_back(msgxml::NcmDiferente);
     if (cest != i.CEST)

@@ -26,18 +26,18 @@ constexpr zip_uint64_t kMaximoEntrada = 200u * 1024u * 1024u;
 struct FechaZip {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
-struct LiberaDoc {
+struct LiberaDocPlanilha {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 using Zip = std::unique_ptr<zip_t, FechaZip>;
-using Doc = std::unique_ptr<xmlDoc, LiberaDoc>;
+using DocPlanilha = std::unique_ptr<xmlDoc, LiberaDocPlanilha>;
 
-std::optional<std::string> entrada(zip_t* z, const std::string& nome) {
+std::optional<std::string> entrada(zip_t* z, const std::string& nomePlanilha) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(z, nome.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaximoEntrada)
+    if (zip_stat(z, nomePlanilha.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaximoEntrada)
         return std::nullopt;
-    zip_file_t* f = zip_fopen(z, nome.c_str(), 0);
+    zip_file_t* f = zip_fopen(z, nomePlanilha.c_str(), 0);
     if (!f)
         return std::nullopt;
     std::string dados(static_cast<std::size_t>(st.size), '\0');
@@ -48,21 +48,21 @@ std::optional<std::string> entrada(zip_t* z, const std::string& nome) {
     return dados;
 }
 
-Doc analisar(const std::string& xml) {
+DocPlanilha analisarPlanilha(const std::string& xml) {
     if (xml.size() > static_cast<std::size_t>(INT32_MAX))
         return nullptr;
-    Doc d(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "parte.xml", nullptr,
+    DocPlanilha d(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "parte.xml", nullptr,
                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
     if (d && (d->intSubset || d->extSubset))
         return nullptr;
     return d;
 }
 
-bool nome(const xmlNode* n, const char* local) {
+bool nomePlanilha(const xmlNode* n, const char* local) {
     return n && n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), local) == 0;
 }
 
-std::string atributo(const xmlNode* n, const char* a) {
+std::string atributoPlanilha(const xmlNode* n, const char* a) {
     xmlChar* c = xmlGetProp(n, reinterpret_cast<const xmlChar*>(a));
     std::string s = c ? reinterpret_cast<const char*>(c) : "";
     xmlFree(c);
@@ -91,7 +91,7 @@ std::string conteudo(const xmlNode* n) {
 template <typename F>
 void percorrer(const xmlNode* n, const char* local, F&& f) {
     for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next) {
-        if (nome(c, local))
+        if (nomePlanilha(c, local))
             f(c);
         else if (c->type == XML_ELEMENT_NODE)
             percorrer(c, local, f);
@@ -192,18 +192,18 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
     // The first sheet of the workbook, through its relationship.
     std::string alvo = "xl/worksheets/sheet1.xml";
     if (auto wb = entrada(z.get(), "xl/workbook.xml")) {
-        Doc d = analisar(*wb);
+        DocPlanilha d = analisarPlanilha(*wb);
         std::string rid;
         percorrer(d ? xmlDocGetRootElement(d.get()) : nullptr, "sheet", [&](const xmlNode* n) {
             if (rid.empty())
                 rid = atributoRel(n);
         });
         if (auto rels = entrada(z.get(), "xl/_rels/workbook.xml.rels"); rels && !rid.empty()) {
-            Doc r = analisar(*rels);
+            DocPlanilha r = analisarPlanilha(*rels);
             percorrer(r ? xmlDocGetRootElement(r.get()) : nullptr, "Relationship", [&](const xmlNode* n) {
-                if (atributo(n, "Id") != rid)
+                if (atributoPlanilha(n, "Id") != rid)
                     return;
-                std::string t = atributo(n, "Target");
+                std::string t = atributoPlanilha(n, "Target");
                 // Only a part inside the package: no absolute or parent references.
                 if (t.find("..") != std::string::npos)
                     return;
@@ -216,7 +216,7 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
     }
     std::vector<std::string> compartilhados;
     if (auto ss = entrada(z.get(), "xl/sharedStrings.xml")) {
-        Doc d = analisar(*ss);
+        DocPlanilha d = analisarPlanilha(*ss);
         if (!d) {
             erro = "A planilha está corrompida (textos).";
             return std::nullopt;
@@ -226,9 +226,9 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
             // Rich text keeps its runs; phonetic hints are not part of the text.
             std::function<void(const xmlNode*)> juntar = [&](const xmlNode* n) {
                 for (const xmlNode* c = n->children; c; c = c->next) {
-                    if (nome(c, "t"))
+                    if (nomePlanilha(c, "t"))
                         s += conteudo(c);
-                    else if (c->type == XML_ELEMENT_NODE && !nome(c, "rPh"))
+                    else if (c->type == XML_ELEMENT_NODE && !nomePlanilha(c, "rPh"))
                         juntar(c);
                 }
             };
@@ -239,14 +239,14 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
     std::map<int, std::string> formatos;
     std::vector<bool> estiloData;
     if (auto st = entrada(z.get(), "xl/styles.xml")) {
-        if (Doc d = analisar(*st)) {
+        if (DocPlanilha d = analisarPlanilha(*st)) {
             percorrer(xmlDocGetRootElement(d.get()), "numFmt", [&](const xmlNode* n) {
-                formatos[std::atoi(atributo(n, "numFmtId").c_str())] = atributo(n, "formatCode");
+                formatos[std::atoi(atributoPlanilha(n, "numFmtId").c_str())] = atributoPlanilha(n, "formatCode");
             });
             percorrer(xmlDocGetRootElement(d.get()), "cellXfs", [&](const xmlNode* xfs) {
                 for (const xmlNode* c = xfs->children; c; c = c->next)
-                    if (nome(c, "xf"))
-                        estiloData.push_back(formatoData(std::atoi(atributo(c, "numFmtId").c_str()), formatos));
+                    if (nomePlanilha(c, "xf"))
+                        estiloData.push_back(formatoData(std::atoi(atributoPlanilha(c, "numFmtId").c_str()), formatos));
             });
         }
     }
@@ -255,7 +255,7 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
         erro = "A planilha não tem uma folha de dados legível.";
         return std::nullopt;
     }
-    Doc d = analisar(*folha);
+    DocPlanilha d = analisarPlanilha(*folha);
     if (!d) {
         erro = "A folha da planilha está corrompida.";
         return std::nullopt;
@@ -264,16 +264,16 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
     bool ruim = false;
     percorrer(xmlDocGetRootElement(d.get()), "c", [&](const xmlNode* c) {
         std::size_t col = 0, lin = 0;
-        if (ruim || !referencia(atributo(c, "r"), col, lin)) {
+        if (ruim || !referencia(atributoPlanilha(c, "r"), col, lin)) {
             ruim = true;
             return;
         }
-        const std::string tipo = atributo(c, "t");
+        const std::string tipo = atributoPlanilha(c, "t");
         std::string v;
         for (const xmlNode* k = c->children; k; k = k->next) {
-            if (nome(k, "v"))
+            if (nomePlanilha(k, "v"))
                 v = conteudo(k);
-            else if (nome(k, "is"))
+            else if (nomePlanilha(k, "is"))
                 percorrer(k, "t", [&](const xmlNode* t) { v += conteudo(t); });
         }
         std::string texto;
@@ -289,7 +289,7 @@ std::optional<LinhasPlanilha> LerPlanilhaXlsx(const std::string& caminho, std::s
         } else if (tipo == "b") {
             texto = v == "1" ? "VERDADEIRO" : "FALSO";
         } else {
-            const std::size_t s = static_cast<std::size_t>(std::atoi(atributo(c, "s").c_str()));
+            const std::size_t s = static_cast<std::size_t>(std::atoi(atributoPlanilha(c, "s").c_str()));
             texto = s < estiloData.size() && estiloData[s] ? textoData(v) : TextoNumeroCelula(v);
         }
         if (linhas.size() <= lin)

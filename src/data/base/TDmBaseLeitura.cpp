@@ -17,10 +17,10 @@ namespace qv {
 
 namespace {
 
-constexpr auto kEsperaRefazer = std::chrono::milliseconds(100);
+constexpr auto kEsperaRefazerBaseLeitura = std::chrono::milliseconds(100);
 constexpr int kRegistrosPorPagina = 200;
 
-bool contem(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
+bool contemBaseLeitura(const std::string& texto, std::string_view parte) { return texto.find(parte) != std::string::npos; }
 
 // A slot built from no catalog table takes the columns of its first reply.
 std::vector<FieldDef> camposDaResposta(const std::vector<FieldDef>& campos, const std::string& texto) {
@@ -72,9 +72,9 @@ Result<std::vector<Dataset::Row>> linhas(const std::vector<FieldDef>& campos, co
 bool TDmBase::Buscar01(int slot, int tabela, bool incluirBaseCliente, bool refazer, Callback funcaoErroBusca,
                        Callback funcaoSucessoBusca, std::string resource) {
     if (IsTabelaLocal) {
-        if (contem(resource, "PaginacaoPaginaAtual"))
+        if (contemBaseLeitura(resource, "PaginacaoPaginaAtual"))
             Exibir(msg::PaginacaoLocal);
-        if (contem(resource, "excluido"))
+        if (contemBaseLeitura(resource, "excluido"))
             Exibir(msg::ExcluidoLocal);
     }
     if (slot > 10) {
@@ -144,7 +144,7 @@ bool TDmBase::buscarSincrono(Dataset& tabela, int, bool refazer, const std::stri
             continue;
         }
         if (!ultima) {
-            std::this_thread::sleep_for(kEsperaRefazer);
+            std::this_thread::sleep_for(kEsperaRefazerBaseLeitura);
             continue;
         }
         const std::string erro = r.erroTransporte ? r.mensagemErro : r.texto;
@@ -187,7 +187,7 @@ void TDmBase::buscarAssincrono(Dataset& tabela, bool refazer, const std::string&
         Leitura julgada = r.erroTransporte ? Leitura::NaoJson : julgarLeitura(r.status, r.texto);
         if (julgada == Leitura::NaoJson && refazer) {
             // The retry reports through the same callbacks, once.
-            std::this_thread::sleep_for(kEsperaRefazer);
+            std::this_thread::sleep_for(kEsperaRefazerBaseLeitura);
             r = rc.Executar("GET", path);
             julgada = r.erroTransporte ? Leitura::NaoJson : julgarLeitura(r.status, r.texto);
         }
@@ -250,7 +250,7 @@ void TDmBase::buscarPaginado(int tabelaId, const std::string& path, const std::v
             if (julgada == Leitura::Dados || julgada == Leitura::Vazio)
                 break;
             if (tentativa == 0 && julgada == Leitura::NaoJson)
-                std::this_thread::sleep_for(kEsperaRefazer);
+                std::this_thread::sleep_for(kEsperaRefazerBaseLeitura);
         }
         if (julgada != Leitura::Dados && julgada != Leitura::Vazio)
             break;
@@ -295,7 +295,7 @@ bool TDmBase::Buscar02(const std::string& resource, std::string msgErro, bool re
         if (r.erroTransporte || vazioOuNaoJson) {
             if (!refazerUsado) {
                 refazerUsado = true;
-                std::this_thread::sleep_for(kEsperaRefazer);
+                std::this_thread::sleep_for(kEsperaRefazerBaseLeitura);
                 continue;
             }
             Exibir(msg::SemInternet, {"Buscar"});
@@ -320,7 +320,7 @@ bool opcoesValidas(const RespostaRest& r) {
     if (r.erroTransporte || !r.status2xx())
         return false;
     const std::string t = text::trim(r.texto);
-    return !t.empty() && !contem(t, "Sem registros!") && !contem(t, "Sem registro(s)!") && !contem(t, "Erro!");
+    return !t.empty() && !contemBaseLeitura(t, "Sem registros!") && !contemBaseLeitura(t, "Sem registro(s)!") && !contemBaseLeitura(t, "Erro!");
 }
 
 } // namespace
@@ -335,7 +335,7 @@ bool TDmBase::FuncaoOpcaoFiltro(std::shared_ptr<ListaOpcoes> combo, const std::s
     workerPool().submit([=, this] {
         RespostaRest r = dm->RClient(servico).Executar("GET", path);
         if (r.erroTransporte && refazer) {
-            std::this_thread::sleep_for(kEsperaRefazer);
+            std::this_thread::sleep_for(kEsperaRefazerBaseLeitura);
             r = dm->RClient(servico).Executar("GET", path);
         }
         if (!opcoesValidas(r))
@@ -370,7 +370,7 @@ bool TDmBase::OpcaoFiltro(const std::string& funcao, const std::string& restrica
     workerPool().submit([=, this] {
         RespostaRest r = dm->RClient(servico).Executar("GET", path);
         if (r.erroTransporte && refazer) {
-            std::this_thread::sleep_for(kEsperaRefazer);
+            std::this_thread::sleep_for(kEsperaRefazerBaseLeitura);
             r = dm->RClient(servico).Executar("GET", path);
         }
         std::optional<std::vector<Dataset::Row>> rows;

@@ -14,9 +14,9 @@ namespace qv {
 
 namespace {
 
-constexpr auto kEsperaRefazer = std::chrono::milliseconds(100);
+constexpr auto kEsperaRefazerBaseRegistro = std::chrono::milliseconds(100);
 
-bool contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
+bool contemBaseRegistro(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
 
 std::string caminhoBloqueio(const std::string& resource) {
     const auto c = config();
@@ -53,13 +53,13 @@ bool TDmBase::AtualizaRegistro(int slot, int tabela, bool refazer, Callback func
             return x.erroTransporte || (!registroSendoAlterado(x.texto) && !ehJson(x.texto));
         };
         if (falhaTransporte(r) && refazer) {
-            std::this_thread::sleep_for(kEsperaRefazer);
+            std::this_thread::sleep_for(kEsperaRefazerBaseRegistro);
             r = rc.Executar("GET", path);
         }
         std::optional<std::vector<Dataset::Row>> rows;
         const std::string t = text::trim(r.texto);
-        const bool dados = !r.erroTransporte && r.status2xx() && !t.empty() && !contem(t, "Sem registros!") &&
-                           !contem(t, "Sem registro(s)!") && !contem(t, "Erro!") && ehJson(t);
+        const bool dados = !r.erroTransporte && r.status2xx() && !t.empty() && !contemBaseRegistro(t, "Sem registros!") &&
+                           !contemBaseRegistro(t, "Sem registro(s)!") && !contemBaseRegistro(t, "Erro!") && ehJson(t);
         if (dados) {
             auto parsed = parseJsonRows(campos, r.texto);
             rows = parsed ? std::move(*parsed) : std::vector<Dataset::Row>{};
@@ -101,7 +101,7 @@ bool TDmBase::atualizaSincrono(int slot, int tabela, bool refazer, const std::st
         }
         if (r.erroTransporte || !ehJson(r.texto)) {
             if (!ultima) {
-                std::this_thread::sleep_for(kEsperaRefazer);
+                std::this_thread::sleep_for(kEsperaRefazerBaseRegistro);
                 continue;
             }
             Exibir(msg::SemInternet, {"Atualização Registro"});
@@ -182,7 +182,7 @@ bool TDmBase::liberar(const std::string& path, const std::string& servico, bool 
         const RespostaRest& r = RESTResponseX;
         if (r.erroTransporte || text::trim(r.texto).empty() || !ehJson(r.texto)) {
             if (!ultima) {
-                std::this_thread::sleep_for(kEsperaRefazer);
+                std::this_thread::sleep_for(kEsperaRefazerBaseRegistro);
                 continue;
             }
             Exibir(msg::SemInternet, {operacao});

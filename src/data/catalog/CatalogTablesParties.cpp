@@ -426,7 +426,7 @@ constexpr CatalogFieldRow kTabela31[] = {
     {"UltimaAlteracao", "Ultima Alteracao", DateTime, 0, Hidden},
 };
 
-constexpr DefTabela kTabelas[] = {
+constexpr DefTabela kTabelasParties[] = {
     {true, 1, "banco", kTabela1},
     {true, 7, "empresa", kTabela7},
     {true, 8, "empresa_endereco", kTabela8},
@@ -453,7 +453,7 @@ constexpr DefTabela kTabelas[] = {
 } // namespace
 
 std::span<const DefTabela> parties() {
-    return kTabelas;
+    return kTabelasParties;
 }
 
 } // namespace qv::catalog_tables

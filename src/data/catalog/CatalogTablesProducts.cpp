@@ -398,7 +398,7 @@ constexpr CatalogFieldRow kTabela75[] = {
     {"DataLimite", "", DateTime, 0, Hidden, Virtual},
 };
 
-constexpr DefTabela kTabelas[] = {
+constexpr DefTabela kTabelasProducts[] = {
     {true, 17, "produto", kTabela17},
     {true, 45, "ImagensProduto", kTabela45},
     {true, 61, "Produto_Serie", kTabela61},
@@ -426,7 +426,7 @@ constexpr DefTabela kTabelas[] = {
 } // namespace
 
 std::span<const DefTabela> products() {
-    return kTabelas;
+    return kTabelasProducts;
 }
 
 } // namespace qv::catalog_tables

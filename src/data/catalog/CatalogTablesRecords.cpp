@@ -520,7 +520,7 @@ constexpr CatalogFieldRow kTabela120[] = {
     {"Importada", "", String, 3, Line2, Virtual},
 };
 
-constexpr DefTabela kTabelas[] = {
+constexpr DefTabela kTabelasRecords[] = {
     {true, 18, "registro", kTabela18},
     {true, 19, "registro_item", kTabela19},
     {false, 67, "Registro_ParcelaNovo", kTabela67},
@@ -543,7 +543,7 @@ constexpr DefTabela kTabelas[] = {
 } // namespace
 
 std::span<const DefTabela> records() {
-    return kTabelas;
+    return kTabelasRecords;
 }
 
 } // namespace qv::catalog_tables

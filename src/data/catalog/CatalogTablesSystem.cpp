@@ -435,7 +435,7 @@ constexpr CatalogFieldRow kTabela119[] = {
     {"cidade", "Cidade", String, 30, Line2},
 };
 
-constexpr DefTabela kTabelas[] = {
+constexpr DefTabela kTabelasSystem[] = {
     {true, 93, "Integracao", kTabela93},
     {true, 94, "IntegracaoDados", kTabela94},
     {true, 95, "IntegracaoLog", kTabela95},
@@ -474,7 +474,7 @@ constexpr DefTabela kTabelas[] = {
 } // namespace
 
 std::span<const DefTabela> system() {
-    return kTabelas;
+    return kTabelasSystem;
 }
 
 } // namespace qv::catalog_tables

@@ -6,7 +6,7 @@
 
 namespace qv {
 namespace {
-std::string ler(const char* chave, const std::string& padrao) {
+std::string lerConexaoIni(const char* chave, const std::string& padrao) {
     std::string v = TFuncoesApoio::ResgatarConfiguracao("SERVIDOR", chave);
     return v.empty() ? padrao : v;
 }
@@ -34,13 +34,13 @@ std::filesystem::path caPadrao() {
 
 ConexaoSettings LerConexaoSettings() {
     ConexaoSettings s;
-    s.hostPrincipal = ler("HOST", "127.0.0.1:8443");
-    s.hostRelatorio = ler("HOSTRELATORIO", portaSeguinte(s.hostPrincipal, 1));
-    s.hostIntegracao = ler("HOSTINTEGRACAO", portaSeguinte(s.hostPrincipal, 2));
-    s.hostConfiguracao = ler("HOSTCONFIGURACAO", portaSeguinte(s.hostPrincipal, 3));
-    s.usuarioServico = ler("USUARIOSERVICO", "suporte@quorvel.com.br");
-    s.tokenServico = ler("TOKENSERVICO", "000000-QUORVELACESSOPRELOGIN000000000");
-    s.tls.caBundle = ler("CA", caPadrao().string());
+    s.hostPrincipal = lerConexaoIni("HOST", "127.0.0.1:8443");
+    s.hostRelatorio = lerConexaoIni("HOSTRELATORIO", portaSeguinte(s.hostPrincipal, 1));
+    s.hostIntegracao = lerConexaoIni("HOSTINTEGRACAO", portaSeguinte(s.hostPrincipal, 2));
+    s.hostConfiguracao = lerConexaoIni("HOSTCONFIGURACAO", portaSeguinte(s.hostPrincipal, 3));
+    s.usuarioServico = lerConexaoIni("USUARIOSERVICO", "suporte@quorvel.com.br");
+    s.tokenServico = lerConexaoIni("TOKENSERVICO", "000000-QUORVELACESSOPRELOGIN000000000");
+    s.tls.caBundle = lerConexaoIni("CA", caPadrao().string());
     return s;
 }
 

@@ -31,7 +31,7 @@ struct BodyTarget {
     bool sized = false;
 };
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t appendBodyCurlTransport(char* data, std::size_t size, std::size_t count, void* target) {
     auto* t = static_cast<BodyTarget*>(target);
     if (!t->sized) {
         // Room for the announced length at once: a page of rows is not regrown piece by piece.
@@ -188,7 +188,7 @@ HttpReply CurlTransport::send(const HttpRequest& request) {
         }
     }
     BodyTarget target{h, &reply.body};
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBodyCurlTransport);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
 
     const CURLcode code = curl_easy_perform(h);

@@ -141,7 +141,7 @@ std::optional<std::int64_t> inteiro(const FieldValue& v) {
 // The registry belongs to the main thread. A merge on another thread holds the
 // file's lock, so it posts without waiting: the main thread may be waiting for
 // that lock itself.
-void progresso(int trabalho, int posicao) {
+void progressoBaseLocal(int trabalho, int posicao) {
     Dispatcher& d = mainDispatcher();
     if (d.isMainThread())
         registroTrabalho().Posicao(trabalho, posicao);
@@ -312,7 +312,7 @@ bool BaseLocal::ExecutarSincronizacao(int id, Dataset& dados, int trabalho, std:
         std::optional<DateTime> nova;
         for (int linha = 0; linha < total; ++linha) {
             if (trabalho > 0 && (linha % 50 == 0 || linha + 1 == total))
-                progresso(trabalho, (linha + 1) * 100 / total);
+                progressoBaseLocal(trabalho, (linha + 1) * 100 / total);
             // A row without a positive reference cannot be matched: it is passed over.
             const auto ref = inteiro(dados.valueAt(linha, campoRef));
             if (!ref || *ref <= 0)

@@ -24,7 +24,7 @@ namespace {
 
 std::string baseCliente() { return std::to_string(config()->RefCliente); }
 
-std::string campo(Dataset& d, const char* nome) {
+std::string campoRegistroFiscal(Dataset& d, const char* nome) {
     auto f = d.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -55,7 +55,7 @@ std::string TDmRegistroFiscal::resultado(const std::string& recurso) {
     if (t.isEmpty())
         return {};
     t.first();
-    return text::trim(campo(t, "Resultado"));
+    return text::trim(campoRegistroFiscal(t, "Resultado"));
 }
 
 bool TDmRegistroFiscal::EnviarEmailNFeQV(std::int32_t AID) {
@@ -91,7 +91,7 @@ std::string TDmRegistroFiscal::BuscarXMLManifestacaoDestinatario(const std::stri
     if (t.isEmpty())
         return {};
     t.first();
-    return campo(t, "Xml");
+    return campoRegistroFiscal(t, "Xml");
 }
 
 std::string TDmRegistroFiscal::VerificarCertificado() { return resultado("VerificarCertificado/"); }
@@ -143,7 +143,7 @@ std::string TDmRegistroFiscal::repositorio(std::int32_t notaFiscalRef, const cha
     if (d.isEmpty())
         return {};
     d.moveTo(d.recordCount() - 1); // the latest row of the tag
-    return campo(d, "Xml");
+    return campoRegistroFiscal(d, "Xml");
 }
 
 TQvNFe* TDmRegistroFiscal::CarregarXMLNotaFiscalQV(std::int32_t VReferencia) {
@@ -160,7 +160,7 @@ TQvNFe* TDmRegistroFiscal::CarregarXMLNotaFiscalQV(std::int32_t VReferencia) {
     const int R = t.fieldByName("referencia").asInteger();
     if (R <= 0)
         return nullptr;
-    const bool cancelada = text::upper(campo(t, "status")) == "CANCELADA";
+    const bool cancelada = text::upper(campoRegistroFiscal(t, "status")) == "CANCELADA";
     QvNFe1->NotasFiscais().Clear();
     QvNFe1->EventoNFe().Evento.clear();
     try {

@@ -52,7 +52,7 @@ std::string campoTexto(std::string s, std::size_t largura) {
     return std::string(largura - s.size(), '0') + s;
 }
 
-int numero(std::string_view s) {
+int numeroChaveAcesso(std::string_view s) {
     if (!TextoNumerico(s))
         return 0;
     int v = 0;
@@ -134,17 +134,17 @@ std::string FormatarNumeroNota(std::string_view numeroNota) {
 }
 
 int ExtrairUFChave(std::string_view chave) {
-    return numero(text::digitsOnly(chave).substr(0, 2));
+    return numeroChaveAcesso(text::digitsOnly(chave).substr(0, 2));
 }
 
 int ExtrairCodigoNumericoChave(std::string_view chave) {
     const std::string d = text::digitsOnly(chave);
     const std::string modelo = ModeloDaChave(d);
     if (modelo == "59")
-        return numero(text::copy(d, 38, 6));
+        return numeroChaveAcesso(text::copy(d, 38, 6));
     if (modelo == "62" || modelo == "66" || modelo == "99")
-        return numero(text::copy(d, 37, 7));
-    return numero(text::copy(d, 36, 8));
+        return numeroChaveAcesso(text::copy(d, 37, 7));
+    return numeroChaveAcesso(text::copy(d, 36, 8));
 }
 
 int ExtrairDigitoChave(std::string_view chave) {

@@ -19,7 +19,7 @@ template <std::size_t N> const std::string_view* procurar(int codigo, const Desc
 }
 
 template <std::size_t N>
-std::string porOrdinal(std::size_t i, const std::array<std::string_view, N>& textos) {
+std::string porOrdinalConversaoNFeDescricao(std::size_t i, const std::array<std::string_view, N>& textos) {
     return i < N ? std::string(textos[i]) : std::string();
 }
 
@@ -110,7 +110,7 @@ std::string VeiculoCorDENATRANToDescricao(std::string_view cCorDENATRAN) {
 }
 
 std::string VeiculoCondicaoToDescricao(TfisCondicaoVeiculo valor) {
-    return porOrdinal(static_cast<std::size_t>(valor), condicoes);
+    return porOrdinalConversaoNFeDescricao(static_cast<std::size_t>(valor), condicoes);
 }
 
 std::string VeiculoVINToDescricao(std::string_view VIN) {
@@ -140,11 +140,11 @@ std::string VeiculoCombustivelToDescricao(std::string_view tpComb) {
 }
 
 std::string VeiculoTipoOperacaoToDescricao(TfisTipoOperacao valor) {
-    return porOrdinal(static_cast<std::size_t>(valor), operacoes);
+    return porOrdinalConversaoNFeDescricao(static_cast<std::size_t>(valor), operacoes);
 }
 
 std::string ArmaTipoToDescricao(TfisTipoArma valor) {
-    return porOrdinal(static_cast<std::size_t>(valor), armas);
+    return porOrdinalConversaoNFeDescricao(static_cast<std::size_t>(valor), armas);
 }
 
 std::string ModalidadeFreteToDescricao(TfisModalidadeFrete valor, TfisVersaoDF versao) {
@@ -153,9 +153,9 @@ std::string ModalidadeFreteToDescricao(TfisModalidadeFrete valor, TfisVersaoDF v
     case TfisVersaoDF::ve200:
     case TfisVersaoDF::ve300:
     case TfisVersaoDF::ve310:
-        return porOrdinal(i, fretesAntes400);
+        return porOrdinalConversaoNFeDescricao(i, fretesAntes400);
     case TfisVersaoDF::ve400:
-        return porOrdinal(i, fretes400);
+        return porOrdinalConversaoNFeDescricao(i, fretes400);
     }
     return {};
 }

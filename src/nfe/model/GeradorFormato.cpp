@@ -11,7 +11,7 @@
 namespace qv::nfe::detail {
 namespace {
 
-using T = TfisTipoCampo;
+using TGeradorFormato = TfisTipoCampo;
 
 double arredondarParaPar(double d) {
     const double piso = std::floor(d);
@@ -66,7 +66,7 @@ struct Numero {
     bool zero() const { return ehCurrency ? c.isZero() : d == 0; }
 };
 
-std::optional<Numero> numero(const TGeradorValor& valor) {
+std::optional<Numero> numeroGeradorFormato(const TGeradorValor& valor) {
     const auto& v = valor.variante();
     Numero n;
     if (const auto* c = std::get_if<Currency>(&v)) {
@@ -172,23 +172,23 @@ void decimal(std::string& b, const Numero& n, int casas, const TGeradorOpcoes& o
                 b[k] = opcoes.DecimalChar;
 }
 
-int casasDecimais(T tipo) {
+int casasDecimais(TGeradorFormato tipo) {
     switch (tipo) {
-    case T::tcDe1:
+    case TGeradorFormato::tcDe1:
         return 1;
-    case T::tcDe2:
+    case TGeradorFormato::tcDe2:
         return 2;
-    case T::tcDe3:
+    case TGeradorFormato::tcDe3:
         return 3;
-    case T::tcDe4:
+    case TGeradorFormato::tcDe4:
         return 4;
-    case T::tcDe5:
+    case TGeradorFormato::tcDe5:
         return 5;
-    case T::tcDe6:
+    case TGeradorFormato::tcDe6:
         return 6;
-    case T::tcDe8:
+    case TGeradorFormato::tcDe8:
         return 8;
-    case T::tcDe10:
+    case TGeradorFormato::tcDe10:
         return 10;
     default:
         return -1;
@@ -239,15 +239,15 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
         return buffer;
     };
     switch (tipo) {
-    case T::tcStr:
+    case TGeradorFormato::tcStr:
         f.conteudo = text::trimmedView(texto());
         f.vazio = f.conteudo.empty();
         break;
-    case T::tcStrOrig:
+    case TGeradorFormato::tcStrOrig:
         f.conteudo = texto();
         f.vazio = f.conteudo.empty();
         break;
-    case T::tcNumStr:
+    case TGeradorFormato::tcNumStr:
         f.conteudo = text::trimmedView(texto());
         f.vazio = f.conteudo.empty();
         if (!f.vazio && min > 0 && text::length(f.conteudo) < static_cast<std::size_t>(min)) {
@@ -257,14 +257,14 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
             f.conteudo = buffer;
         }
         break;
-    case T::tcEsp:
+    case TGeradorFormato::tcEsp:
         f.conteudo = text::trimmedView(texto());
         f.vazio = f.conteudo.empty();
         f.invalido = !TextoNumerico(f.conteudo);
         break;
-    case T::tcInt:
-    case T::tcInt64: {
-        const auto i = tipo == T::tcInt ? inteiro(valor, std::numeric_limits<std::int32_t>::min(),
+    case TGeradorFormato::tcInt:
+    case TGeradorFormato::tcInt64: {
+        const auto i = tipo == TGeradorFormato::tcInt ? inteiro(valor, std::numeric_limits<std::int32_t>::min(),
                                                   std::numeric_limits<std::int32_t>::max())
                                         : inteiro(valor, std::numeric_limits<std::int64_t>::min(),
                                                   std::numeric_limits<std::int64_t>::max());
@@ -274,17 +274,17 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
         f.vazio = i.value_or(0) == 0 && ocorrencias == 0;
         break;
     }
-    case T::tcDat:
-    case T::tcDatCFe:
-    case T::tcDatVcto:
-    case T::tcDatHor:
-    case T::tcDatHorCFe:
-    case T::tcHor:
-    case T::tcHorCFe: {
+    case TGeradorFormato::tcDat:
+    case TGeradorFormato::tcDatCFe:
+    case TGeradorFormato::tcDatVcto:
+    case TGeradorFormato::tcDatHor:
+    case TGeradorFormato::tcDatHorCFe:
+    case TGeradorFormato::tcHor:
+    case TGeradorFormato::tcHorCFe: {
         const DateTime d = dataDe(valor);
         const DateParts p = d.parts();
         const bool semHora = p.hour == 0 && p.minute == 0 && p.second == 0;
-        f.vazio = (tipo == T::tcHor || tipo == T::tcHorCFe) ? semHora : d.datePart().isZero();
+        f.vazio = (tipo == TGeradorFormato::tcHor || tipo == TGeradorFormato::tcHorCFe) ? semHora : d.datePart().isZero();
         if (f.vazio)
             break;
         auto& b = buffer;
@@ -299,22 +299,22 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
             acrescentarComZeros(b, p.second, 2);
         };
         switch (tipo) {
-        case T::tcDat:
+        case TGeradorFormato::tcDat:
             ano(), b += '-', mes(), b += '-', dia();
             break;
-        case T::tcDatCFe:
+        case TGeradorFormato::tcDatCFe:
             ano(), mes(), dia();
             break;
-        case T::tcDatVcto:
+        case TGeradorFormato::tcDatVcto:
             dia(), b += '/', mes(), b += '/', ano();
             break;
-        case T::tcDatHor:
+        case TGeradorFormato::tcDatHor:
             ano(), b += '-', mes(), b += '-', dia(), b += 'T', hora(":");
             break;
-        case T::tcDatHorCFe:
+        case TGeradorFormato::tcDatHorCFe:
             ano(), mes(), dia(), hora("");
             break;
-        case T::tcHor:
+        case TGeradorFormato::tcHor:
             hora(":");
             break;
         default:
@@ -324,31 +324,31 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
         f.conteudo = buffer;
         break;
     }
-    case T::tcBoolStr: {
+    case TGeradorFormato::tcBoolStr: {
         const auto& v = valor.variante();
         bool b = false;
         if (const auto* x = std::get_if<bool>(&v))
             b = *x;
-        else if (const auto n = numero(valor))
+        else if (const auto n = numeroGeradorFormato(valor))
             b = !n->zero();
         else if (const auto s = valor.textoDireto())
             b = text::iequals(text::trimmedView(*s), "true");
         f.conteudo = b ? "true" : "false";
         break;
     }
-    case T::tcDe1:
-    case T::tcDe2:
-    case T::tcDe3:
-    case T::tcDe4:
-    case T::tcDe5:
-    case T::tcDe6:
-    case T::tcDe8:
-    case T::tcDe10: {
+    case TGeradorFormato::tcDe1:
+    case TGeradorFormato::tcDe2:
+    case TGeradorFormato::tcDe3:
+    case TGeradorFormato::tcDe4:
+    case TGeradorFormato::tcDe5:
+    case TGeradorFormato::tcDe6:
+    case TGeradorFormato::tcDe8:
+    case TGeradorFormato::tcDe10: {
         if (!opcoes.SuprimirDecimais) {
             ++min;
             ++max;
         }
-        const auto n = numero(valor);
+        const auto n = numeroGeradorFormato(valor);
         if (n)
             decimal(buffer, *n, casasDecimais(tipo), opcoes);
         else
@@ -358,8 +358,8 @@ CampoFormatado FormatarCampo(TfisTipoCampo tipo, const TGeradorValor& valor, int
         f.conteudo = buffer;
         break;
     }
-    case T::tcDe7:
-    case T::tcDatBol:
+    case TGeradorFormato::tcDe7:
+    case TGeradorFormato::tcDatBol:
         break; // no formatting rule
     }
     return f;

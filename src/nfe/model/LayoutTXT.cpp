@@ -12,14 +12,14 @@ enum Versoes : std::uint8_t { V110 = 1, V200 = 2, V310 = 4, V400 = 8 };
 // One TXT record: the versions that have it, the layout ID of the group
 // that fills it, its name and its fields (blank separated). "=x" instead of
 // fields is a fixed value; in record A "^id^" stands for the infNFe Id.
-struct Registro {
+struct RegistroLayoutTXT {
     unsigned versoes;
     const char* grupo;
     const char* nome;
     const char* campos;
 };
 
-constexpr Registro Registros[] = {
+constexpr RegistroLayoutTXT Registros[] = {
     {V110|V200|V310|V400, "B", "NOTA FISCAL", "=1"},
     {V110|V200|V310|V400, "B01", "A", "=^id^"},
     {V400, "B01", "B", "cUF cNF NatOp mod serie nNF dhEmi dhSaiEnt tpNF idDest cMunFG tpImp tpEmis CDV tpAmb finNFe indFinal indPres procEmi verProc dhCont xJust"},
@@ -197,7 +197,7 @@ unsigned mascaraDaVersao(std::string_view versao) {
     return 0;
 }
 
-std::string linha(const Registro& r, std::string_view versao) {
+std::string linha(const RegistroLayoutTXT& r, std::string_view versao) {
     std::string l = "<" + std::string(r.grupo) + ">";
     l.append(l.size() < 10 ? 10 - l.size() : 1, ' ');
     l += r.nome;
@@ -221,7 +221,7 @@ std::string ObterLayoutTXT(std::string_view versao) {
     std::string texto;
     if (mascara == 0)
         return texto;
-    for (const Registro& r : Registros)
+    for (const RegistroLayoutTXT& r : Registros)
         if (r.versoes & mascara)
             texto += linha(r, versao) + "\r\n";
     return texto;

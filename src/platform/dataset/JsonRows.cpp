@@ -19,7 +19,7 @@ namespace qv {
 
 namespace {
 
-constexpr std::int64_t MaxCurrencyUnits = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
+constexpr std::int64_t MaxCurrencyUnitsJsonRows = std::numeric_limits<std::int64_t>::max() / Currency::Scale;
 // Values inside a member (ignored, but checked to be JSON) nest at most this deep.
 constexpr int MaxNesting = 1000;
 constexpr const char* NotRows = "The JSON reply is not a list of rows";
@@ -30,7 +30,7 @@ struct Invalid {
 };
 struct NotRowsError {};
 
-[[noreturn]] void invalid(simdjson::error_code e) {
+[[noreturn]] void invalidJsonRows(simdjson::error_code e) {
     throw Invalid{std::string("Invalid JSON: ") + simdjson::error_message(e)};
 }
 
@@ -83,17 +83,17 @@ bool fitsInteger(const std::string& raw) {
 }
 
 // A number token without the blanks the parser leaves after it. Not a JSON
-// number, or one too large for a double ("1e999"): invalid, as nlohmann's
+// number, or one too large for a double ("1e999"): invalidJsonRows, as nlohmann's
 // reader had it.
 std::string numberText(std::string_view token, bool& integer) {
     while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
         token.remove_suffix(1);
-    if (!jsonNumber(token, integer)) invalid(simdjson::NUMBER_ERROR);
+    if (!jsonNumber(token, integer)) invalidJsonRows(simdjson::NUMBER_ERROR);
     std::string raw(token);
     if (integer && raw.size() < 19) return raw;
     if (integer && fitsInteger(raw)) return raw;
     integer = false;
-    if (!std::isfinite(cDouble(raw))) invalid(simdjson::NUMBER_ERROR);
+    if (!std::isfinite(cDouble(raw))) invalidJsonRows(simdjson::NUMBER_ERROR);
     return raw;
 }
 
@@ -159,7 +159,7 @@ public:
             return v;
         case FieldType::Currency:
             if (auto c = Currency::parsePoint(raw)) return *c;
-            if (std::abs(v) >= static_cast<double>(MaxCurrencyUnits)) return {};
+            if (std::abs(v) >= static_cast<double>(MaxCurrencyUnitsJsonRows)) return {};
             return Currency::fromDoubleHalfEven(v);
         case FieldType::Text:
         case FieldType::Memo:
@@ -186,7 +186,7 @@ private:
         case FieldType::Integer:
             return v;
         case FieldType::Currency:
-            if (v > MaxCurrencyUnits || v < -MaxCurrencyUnits) return {};
+            if (v > MaxCurrencyUnitsJsonRows || v < -MaxCurrencyUnitsJsonRows) return {};
             return Currency::fromUnits(v);
         case FieldType::Double:
             return static_cast<double>(v);
@@ -212,7 +212,7 @@ namespace od = simdjson::ondemand;
 // set; this part is plain code.)
 template <class T> T take(simdjson::simdjson_result<T>&& r) {
     T v{};
-    if (const auto e = std::move(r).get(v)) invalid(e);
+    if (const auto e = std::move(r).get(v)) invalidJsonRows(e);
     return v;
 }
 
@@ -230,7 +230,7 @@ void checkScalar(od::value& v) {
         take(v.get_bool());
         break;
     case od::json_type::null:
-        if (!take(v.is_null())) invalid(simdjson::N_ATOM_ERROR);
+        if (!take(v.is_null())) invalidJsonRows(simdjson::N_ATOM_ERROR);
         break;
     default:
         break;
@@ -242,7 +242,7 @@ void checkScalar(od::value& v) {
 void skip(od::value& v, int depth) {
     switch (take(v.type())) {
     case od::json_type::object:
-        if (depth > MaxNesting) invalid(simdjson::DEPTH_ERROR);
+        if (depth > MaxNesting) invalidJsonRows(simdjson::DEPTH_ERROR);
         for (auto entry : take(v.get_object())) {
             od::field f = take(std::move(entry));
             take(f.unescaped_key());
@@ -251,7 +251,7 @@ void skip(od::value& v, int depth) {
         }
         break;
     case od::json_type::array:
-        if (depth > MaxNesting) invalid(simdjson::DEPTH_ERROR);
+        if (depth > MaxNesting) invalidJsonRows(simdjson::DEPTH_ERROR);
         for (auto element : take(v.get_array())) {
             od::value inner = take(std::move(element));
             skip(inner, depth + 1);
@@ -290,7 +290,7 @@ void row(od::object object, RowRules& rules) {
             out = rules.fromBool(t, take(v.get_bool()));
             break;
         case od::json_type::null:
-            if (!take(v.is_null())) invalid(simdjson::N_ATOM_ERROR);
+            if (!take(v.is_null())) invalidJsonRows(simdjson::N_ATOM_ERROR);
             out = FieldValue();
             break;
         }
@@ -311,7 +311,7 @@ void checkRootScalar(od::document& doc, od::json_type t) {
         take(doc.get_bool());
         break;
     case od::json_type::null:
-        if (!take(doc.is_null())) invalid(simdjson::N_ATOM_ERROR);
+        if (!take(doc.is_null())) invalidJsonRows(simdjson::N_ATOM_ERROR);
         break;
     default:
         break;
@@ -340,7 +340,7 @@ void walk(const simdjson::padded_string& text, RowRules& rules) {
         throw NotRowsError{};
     }
     // Past the value only blanks may follow.
-    if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS) invalid(simdjson::TRAILING_CONTENT);
+    if (doc.current_location().error() != simdjson::OUT_OF_BOUNDS) invalidJsonRows(simdjson::TRAILING_CONTENT);
 }
 
 } // namespace

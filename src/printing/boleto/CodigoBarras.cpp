@@ -25,7 +25,7 @@ std::string comZeros(std::int64_t n, std::size_t largura) {
     return std::string(largura > s.size() ? largura - s.size() : 0, '0') + s;
 }
 
-Error erro(std::string mensagem) {
+Error erroCodigoBarras(std::string mensagem) {
     return Error{0, std::move(mensagem)};
 }
 
@@ -35,12 +35,12 @@ Result<int> fatorVencimento(DateTime vencimento) {
     const DateTime dia = vencimento.datePart();
     const std::int64_t dias = (dia.milliseconds() - dataBase().milliseconds()) / DateTime::MsPerDay;
     if (dias <= 0)
-        return erro("Vencimento " + dia.toBrazilianDate() +
+        return erroCodigoBarras("Vencimento " + dia.toBrazilianDate() +
                     " não é posterior à data base do fator de vencimento (07/10/1997).");
     if (dias <= UltimoFatorCiclo)
         return static_cast<int>(dias);
     if (dias >= DiasAteReinicio + DiasPorCiclo)
-        return erro("Vencimento " + dia.toBrazilianDate() + " além do último fator de vencimento (" +
+        return erroCodigoBarras("Vencimento " + dia.toBrazilianDate() + " além do último fator de vencimento (" +
                     dataBase().addDays(DiasAteReinicio + DiasPorCiclo - 1).toBrazilianDate() + ").");
     return static_cast<int>(1000 + (dias - DiasAteReinicio));
 }
@@ -69,16 +69,16 @@ int digitoCampo(std::string_view digitos) {
 
 Result<std::string> codigoBarras(const DadosCodigoBarras& dados) {
     if (dados.banco.size() != 3 || !soDigitos(dados.banco))
-        return erro("Código do banco \"" + dados.banco + "\" inválido: deve ter 3 dígitos.");
+        return erroCodigoBarras("Código do banco \"" + dados.banco + "\" inválido: deve ter 3 dígitos.");
     if (dados.campoLivre.size() != 25 || !soDigitos(dados.campoLivre))
-        return erro("Campo livre do código de barras deve ter 25 dígitos (recebido \"" + dados.campoLivre +
+        return erroCodigoBarras("Campo livre do código de barras deve ter 25 dígitos (recebido \"" + dados.campoLivre +
                     "\").");
     if (dados.valor < Currency())
-        return erro("Valor " + dados.valor.toDisplayString() + " negativo não cabe no código de barras.");
+        return erroCodigoBarras("Valor " + dados.valor.toDisplayString() + " negativo não cabe no código de barras.");
     // The bar code holds whole cents; a fourth-decimal remainder is rounded as money is shown.
     const std::int64_t centavos = dados.valor.roundHalfAwayFromZero(2).raw() / (Currency::Scale / 100);
     if (centavos > MaiorValorCentavos)
-        return erro("Valor " + dados.valor.toDisplayString() + " excede os 10 dígitos do código de barras.");
+        return erroCodigoBarras("Valor " + dados.valor.toDisplayString() + " excede os 10 dígitos do código de barras.");
     auto fator = fatorVencimento(dados.vencimento);
     if (!fator)
         return fator.error();
@@ -90,7 +90,7 @@ Result<std::string> codigoBarras(const DadosCodigoBarras& dados) {
 
 Result<std::string> linhaDigitavel(std::string_view codigo) {
     if (codigo.size() != 44 || !soDigitos(codigo))
-        return erro("Código de barras deve ter 44 dígitos (recebido \"" + std::string(codigo) + "\").");
+        return erroCodigoBarras("Código de barras deve ter 44 dígitos (recebido \"" + std::string(codigo) + "\").");
     const std::string c(codigo);
     const std::string campo1 = c.substr(0, 4) + c.substr(19, 5);
     const std::string campo2 = c.substr(24, 10);
@@ -109,17 +109,17 @@ Result<std::string> codigoDaLinhaDigitavel(std::string_view linha) {
         if (ch != '.' && ch != ' ')
             d += ch;
     if (d.size() != 47 || !soDigitos(d))
-        return erro("Linha digitável deve ter 47 dígitos (recebido \"" + std::string(linha) + "\").");
+        return erroCodigoBarras("Linha digitável deve ter 47 dígitos (recebido \"" + std::string(linha) + "\").");
     const std::string campos[3] = {d.substr(0, 9), d.substr(10, 10), d.substr(21, 10)};
     const char digitos[3] = {d[9], d[20], d[31]};
     for (int i = 0; i < 3; ++i)
         if (digitoCampo(campos[i]) != digitos[i] - '0')
-            return erro("Dígito verificador do campo " + std::to_string(i + 1) +
+            return erroCodigoBarras("Dígito verificador do campo " + std::to_string(i + 1) +
                         " da linha digitável não confere.");
     const std::string semDigito =
         campos[0].substr(0, 4) + d.substr(33, 14) + campos[0].substr(4) + campos[1] + campos[2];
     if (digitoGeral(semDigito) != d[32] - '0')
-        return erro("Dígito verificador geral da linha digitável não confere.");
+        return erroCodigoBarras("Dígito verificador geral da linha digitável não confere.");
     return semDigito.substr(0, 4) + d.substr(32, 1) + semDigito.substr(4);
 }
 

@@ -36,7 +36,7 @@ std::string rotulado(const std::string& rotulo, const std::string& valor) {
     return text::trim(valor).empty() ? std::string() : rotulo + valor;
 }
 
-std::string data(DateTime d) {
+std::string dataQvBoleto(DateTime d) {
     return d.datePart() == DateTime().datePart() ? std::string() : d.toBrazilianDate();
 }
 
@@ -113,18 +113,18 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     f.BancoNumero = boleto::numeroComDigito(b.Banco.Numero);
     f.CodigoBarras = *codigo;
     f.LocalPagamento = titulo.LocalPagamento;
-    f.Vencimento = data(titulo.Vencimento);
+    f.Vencimento = dataQvBoleto(titulo.Vencimento);
     f.Cedente = c.Nome;
     f.CedenteDocumento = documento(text::digitsOnly(c.CNPJCPF));
     f.CedenteCompleto = juntar({c.Nome, rotulado("CNPJ/CPF ", f.CedenteDocumento),
                                 juntar({c.Logradouro, c.NumeroRes, c.Bairro, c.Cidade, c.UF, c.CEP}, ", ")},
                                " - ");
     f.AgenciaCodigo = *agenciaCodigo;
-    f.DataDocumento = data(titulo.DataDocumento);
+    f.DataDocumento = dataQvBoleto(titulo.DataDocumento);
     f.NumeroDocumento = titulo.NumeroDocumento;
     f.EspecieDoc = titulo.EspecieDoc;
     f.Aceite = titulo.Aceite ? "S" : "N";
-    f.DataProcessamento = data(titulo.DataProcessamento);
+    f.DataProcessamento = dataQvBoleto(titulo.DataProcessamento);
     f.NossoNumero = nosso->impresso;
     f.Carteira = text::trim(dados.carteira);
     f.ValorDocumento = titulo.ValorDocumento.toDisplayString(2);
@@ -133,13 +133,13 @@ Result<void> TQvBoletoFCFR::GerarPDF(const TQvTitulo& titulo) const {
     std::string instrucoes;
     if (b.ImprimirMensagemPadrao) {
         if (titulo.ValorMoraJuros > Currency())
-            instrucoes += "Após " + data(titulo.DataMoraJuros) + ", cobrar juros de R$ " +
+            instrucoes += "Após " + dataQvBoleto(titulo.DataMoraJuros) + ", cobrar juros de R$ " +
                           titulo.ValorMoraJuros.toDisplayString(2) + " por dia de atraso.";
         if (titulo.PercentualMulta > Currency())
-            instrucoes += std::string(instrucoes.empty() ? "" : "\n") + "Após " + data(titulo.DataMulta) +
+            instrucoes += std::string(instrucoes.empty() ? "" : "\n") + "Após " + dataQvBoleto(titulo.DataMulta) +
                           ", cobrar multa de " + titulo.PercentualMulta.toDisplayString(2) + "%.";
         if (titulo.ValorDesconto > Currency())
-            instrucoes += std::string(instrucoes.empty() ? "" : "\n") + "Até " + data(titulo.DataDesconto) +
+            instrucoes += std::string(instrucoes.empty() ? "" : "\n") + "Até " + dataQvBoleto(titulo.DataDesconto) +
                           ", conceder desconto de " + titulo.ValorDesconto.toDisplayString(2) + "%.";
     }
     for (const auto& m : titulo.Mensagem)

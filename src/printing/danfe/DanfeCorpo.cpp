@@ -10,7 +10,7 @@ namespace qv::danfe {
 
 namespace {
 
-void produtos(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
+void produtosDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
     if (o.recibo() && !o.ImprimeItens)
         return;
@@ -86,7 +86,7 @@ Currency troco(const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     return nfe.pag.vTroco;
 }
 
-void calculoImposto(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
+void calculoImpostoDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
     Linha l(ds);
     const auto& t = nfe.Total.ICMSTot;
@@ -122,7 +122,7 @@ void calculoImposto(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     l.post();
 }
 
-void issqn(Dataset& ds, const nfe::TNFe& nfe) {
+void issqnDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe) {
     recriar(ds);
     Linha l(ds);
     const auto& t = nfe.Total.ISSQNtot;
@@ -134,7 +134,7 @@ void issqn(Dataset& ds, const nfe::TNFe& nfe) {
     l.post();
 }
 
-void duplicatas(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
+void duplicatasDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
     if (o.recibo())
         return;
@@ -152,7 +152,7 @@ void duplicatas(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     }
 }
 
-void fatura(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
+void faturaDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
     if (o.recibo() || !o.ExibeCampoFatura)
         return;
@@ -188,7 +188,7 @@ void fatura(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     l.post();
 }
 
-void pagamento(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
+void pagamentoDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
     if (!o.recibo() && o.ExibeCampoDePagamento != TfisInformacoesDePagamento::eipQuadro)
         return;
@@ -274,7 +274,7 @@ std::string linhasOBS(const std::string& texto) {
     return out;
 }
 
-void informacoes(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
+void informacoesDanfeCorpo(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
     recriar(ds);
     std::string obs;
     if (!o.recibo()) {
@@ -302,14 +302,14 @@ void informacoes(Dataset& ds, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
 } // namespace
 
 void preencherCorpo(DanfeDatasets& d, const nfe::TNFe& nfe, const DanfeOpcoes& o) {
-    produtos(d.dataset("DadosProdutos"), nfe, o);
-    calculoImposto(d.dataset("CalculoImposto"), nfe, o);
+    produtosDanfeCorpo(d.dataset("DadosProdutos"), nfe, o);
+    calculoImpostoDanfeCorpo(d.dataset("CalculoImposto"), nfe, o);
     transporte(d, nfe);
-    duplicatas(d.dataset("Duplicatas"), nfe, o);
-    issqn(d.dataset("ISSQN"), nfe);
-    fatura(d.dataset("Fatura"), nfe, o);
-    pagamento(d.dataset("Pagamento"), nfe, o);
-    informacoes(d.dataset("InformacoesAdicionais"), nfe, o);
+    duplicatasDanfeCorpo(d.dataset("Duplicatas"), nfe, o);
+    issqnDanfeCorpo(d.dataset("ISSQN"), nfe);
+    faturaDanfeCorpo(d.dataset("Fatura"), nfe, o);
+    pagamentoDanfeCorpo(d.dataset("Pagamento"), nfe, o);
+    informacoesDanfeCorpo(d.dataset("InformacoesAdicionais"), nfe, o);
 }
 
 } // namespace qv::danfe

@@ -12,12 +12,12 @@ const char* const kSecaoFavoritos = "RELATORIO FAVORITO";
 
 namespace {
 
-std::string texto(Dataset& t, std::string_view campo) {
+std::string textoEscolhaRelatorio(Dataset& t, std::string_view campo) {
     auto f = t.findField(campo);
     return f && !f->isNull() ? f->asString() : std::string();
 }
 
-std::int32_t inteiro(Dataset& t, std::string_view campo) {
+std::int32_t inteiroEscolhaRelatorio(Dataset& t, std::string_view campo) {
     auto f = t.findField(campo);
     if (!f || f->isNull())
         return 0;
@@ -47,10 +47,10 @@ std::vector<DefinicaoRelatorio> LerDefinicoesRelatorio(Dataset& t) {
         return out;
     for (t.first(); !t.eof(); t.next()) {
         DefinicaoRelatorio d;
-        d.Referencia = inteiro(t, "Referencia");
-        d.Descricao = texto(t, "Descricao");
-        d.SubSessao = texto(t, "SubSessao");
-        d.TabelasFiltro = texto(t, "TabelasFiltro");
+        d.Referencia = inteiroEscolhaRelatorio(t, "Referencia");
+        d.Descricao = textoEscolhaRelatorio(t, "Descricao");
+        d.SubSessao = textoEscolhaRelatorio(t, "SubSessao");
+        d.TabelasFiltro = textoEscolhaRelatorio(t, "TabelasFiltro");
         d.Personalizado = booleano(t, "Personalizado");
         out.push_back(std::move(d));
     }
@@ -132,18 +132,18 @@ std::vector<DefinicaoFiltro> LerDefinicoesFiltro(Dataset& t) {
         return out;
     for (t.first(); !t.eof(); t.next()) {
         DefinicaoFiltro d;
-        d.Descricao = texto(t, "Descricao");
-        d.NumeroFiltro = inteiro(t, "NumeroFiltro");
-        d.campoTabela = texto(t, "campoTabela");
-        d.tabela = texto(t, "tabela");
-        d.Tipo = texto(t, "Tipo");
-        d.Texto1 = texto(t, "Texto1");
-        d.Texto2 = texto(t, "Texto2");
-        d.Filtro1 = texto(t, "Filtro1");
-        d.Filtro2 = texto(t, "Filtro2");
-        d.PadraoFiltro = texto(t, "PadraoFiltro");
-        d.Funcao = texto(t, "Funcao");
-        d.FuncaoOpcoes = texto(t, "FuncaoOpcoes");
+        d.Descricao = textoEscolhaRelatorio(t, "Descricao");
+        d.NumeroFiltro = inteiroEscolhaRelatorio(t, "NumeroFiltro");
+        d.campoTabela = textoEscolhaRelatorio(t, "campoTabela");
+        d.tabela = textoEscolhaRelatorio(t, "tabela");
+        d.Tipo = textoEscolhaRelatorio(t, "Tipo");
+        d.Texto1 = textoEscolhaRelatorio(t, "Texto1");
+        d.Texto2 = textoEscolhaRelatorio(t, "Texto2");
+        d.Filtro1 = textoEscolhaRelatorio(t, "Filtro1");
+        d.Filtro2 = textoEscolhaRelatorio(t, "Filtro2");
+        d.PadraoFiltro = textoEscolhaRelatorio(t, "PadraoFiltro");
+        d.Funcao = textoEscolhaRelatorio(t, "Funcao");
+        d.FuncaoOpcoes = textoEscolhaRelatorio(t, "FuncaoOpcoes");
         out.push_back(std::move(d));
     }
     return out;

@@ -41,7 +41,7 @@ int exibir(const char* mensagem, const std::vector<std::string>& valores = {}) {
     return TExibirMensagem::Exibir(kUnidade, mensagem, valores);
 }
 
-int cliente() { return config()->RefCliente; }
+int clienteRelatorio() { return config()->RefCliente; }
 
 // The connectivity check before every request: no access ends the whole
 // operation after its message.
@@ -63,7 +63,7 @@ const char* nomeDataset(int tabela) {
 
 // A text or whole-number field of the current row by name whatever its
 // case; blank when the row lacks it.
-std::string texto(const Dataset& ds, std::string_view campo) {
+std::string textoRelatorio(const Dataset& ds, std::string_view campo) {
     const int i = ds.fieldIndex(campo);
     if (i < 0 || ds.currentIndex() < 0)
         return {};
@@ -199,13 +199,13 @@ void TRelatorio::vincular(const char* nomeDs, const Dataset& origem, int copia) 
 }
 
 void TRelatorio::carregarMinhaEmpresa() {
-    const auto req = relatorios::RequisicaoMinhaEmpresa(cliente());
+    const auto req = relatorios::RequisicaoMinhaEmpresa(clienteRelatorio());
     buscar(req.servico, req.recurso, dm_->memMEmpresa, "frxMEmpresa", true);
     frxReport_->setDataset("frxMEmpresa", &dm_->memMEmpresa);
 }
 
 bool TRelatorio::Carregar(const std::string& Rel, const std::string& Filtro) {
-    const auto plano = relatorios::PlanejarRelatorio(Rel, Filtro, cliente());
+    const auto plano = relatorios::PlanejarRelatorio(Rel, Filtro, clienteRelatorio());
     if (!plano) {
         exibir(msg::RelatorioNaoConfigurado);
         return false;
@@ -301,8 +301,8 @@ void TRelatorio::vincularNota(const Dataset& DSNf, const Dataset& DSItem, const 
                               const Dataset& DSTransp, const Dataset& DSVeic) {
     // The party: the company listing between the note's party and itself,
     // silent when it finds nothing.
-    const long long empresa = std::atoll(texto(DSNf, "Empresa_Ref").c_str());
-    const auto parte = relatorios::RequisicaoParte(empresa, cliente());
+    const long long empresa = std::atoll(textoRelatorio(DSNf, "Empresa_Ref").c_str());
+    const auto parte = relatorios::RequisicaoParte(empresa, clienteRelatorio());
     dm_->memTable.clearFields();
     buscar(parte.servico, parte.recurso, dm_->memTable, "frxDataSet_1", true);
     frxReport_->setDataset("frxDataSet_1", &dm_->memTable);
@@ -332,7 +332,7 @@ void TRelatorio::PreviaDanfe(const Dataset& DSNf, const Dataset& DSItem, const D
 }
 
 bool TRelatorio::carregarNotaGuardada(const Dataset& DSNf, TQvNFe& qv) {
-    const long long nf = std::atoll(texto(DSNf, "Referencia").c_str());
+    const long long nf = std::atoll(textoRelatorio(DSNf, "Referencia").c_str());
     testarConexao();
     std::string xml;
     if (nf > 0) {
@@ -354,7 +354,7 @@ bool TRelatorio::carregarNotaGuardada(const Dataset& DSNf, TQvNFe& qv) {
 
 namespace {
 
-bool cancelada(const Dataset& DSNf) { return text::upper(text::trim(texto(DSNf, "status"))) == "CANCELADA"; }
+bool canceladaRelatorio(const Dataset& DSNf) { return text::upper(text::trim(textoRelatorio(DSNf, "status"))) == "CANCELADA"; }
 
 void gravarPdf(const std::string& arquivo, const std::function<void(std::ostream&)>& gerar) {
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
@@ -376,7 +376,7 @@ void TRelatorio::Danfe(const Dataset& DSNf, const Dataset&, const Dataset&, cons
     danfe.FastFile() = (PastaModelos.parent_path() / "DANFeRetrato.fr3").string();
     danfe.Visualizador = Visualizador;
     danfe.MostraPreview = true;
-    danfe.Cancelada = cancelada(DSNf);
+    danfe.Cancelada = canceladaRelatorio(DSNf);
     qv.setDANFE(&danfe);
     const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
     if (GerarPDF && !text::trim(ArquivoPDF).empty())
@@ -394,10 +394,10 @@ void TRelatorio::DanfeNFCe(const Dataset& DSNf, const Dataset&, const Dataset&, 
     recibo.FastFile() = (PastaModelos.parent_path() / "DANFeNFCe5_00.fr3").string();
     recibo.Visualizador = Visualizador;
     recibo.MostraPreview = true;
-    recibo.Cancelada = cancelada(DSNf);
+    recibo.Cancelada = canceladaRelatorio(DSNf);
     qv.setDANFE(&recibo);
     const nfe::TNFe& nota = qv.NotasFiscais()[0].NFe();
-    std::string chave = text::trim(texto(DSNf, "Chave"));
+    std::string chave = text::trim(textoRelatorio(DSNf, "Chave"));
     if (chave.empty())
         chave = text::digitsOnly(nota.infNFe.ID);
     // Emission type 9 (offline contingency): the customer's and the establishment's copies.

@@ -24,7 +24,7 @@ struct CairoDeleter {
 using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
 using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 
-[[noreturn]] void fail(const std::string& message) { throw ReportError(ReportError::Kind::Output, message); }
+[[noreturn]] void failReportRenderer(const std::string& message) { throw ReportError(ReportError::Kind::Output, message); }
 
 void setColor(cairo_t* cr, std::uint32_t rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
@@ -158,14 +158,14 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
 
 void checkSurface(cairo_surface_t* s, const char* what) {
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        fail(std::string("Falha ao gerar ") + what + ": " + cairo_status_to_string(cairo_surface_status(s)));
+        failReportRenderer(std::string("Falha ao gerar ") + what + ": " + cairo_status_to_string(cairo_surface_status(s)));
     }
 }
 
 } // namespace
 
 std::string renderPdf(const PreparedReport& report, const PdfInfo& info) {
-    if (report.pages.empty()) fail("Relatório sem páginas para exportar.");
+    if (report.pages.empty()) failReportRenderer("Relatório sem páginas para exportar.");
     std::string out;
     const auto& first = report.pages.front();
     SurfacePtr surface(cairo_pdf_surface_create_for_stream(&appendToString, &out, first.width, first.height));
@@ -205,20 +205,20 @@ void savePdf(const PreparedReport& report, const PdfInfo& info, const std::files
         out.close();
         if (!out) {
             std::filesystem::remove(temp, ec);
-            fail("Não foi possível gravar o PDF \"" + path.string() + "\".");
+            failReportRenderer("Não foi possível gravar o PDF \"" + path.string() + "\".");
         }
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        fail("Não foi possível gravar o PDF \"" + path.string() + "\".");
+        failReportRenderer("Não foi possível gravar o PDF \"" + path.string() + "\".");
     }
 }
 
 namespace {
 
 SurfacePtr rasterSurface(const PreparedReport& report, std::size_t index, double dpi) {
-    if (index >= report.pages.size()) fail("Página inexistente no relatório.");
+    if (index >= report.pages.size()) failReportRenderer("Página inexistente no relatório.");
     const auto& page = report.pages[index];
     const double scale = dpi / 72.0;
     const int w = std::max(1, static_cast<int>(std::lround(page.width * scale)));
@@ -252,7 +252,7 @@ std::string renderPng(const PreparedReport& report, std::size_t page, double dpi
     SurfacePtr surface = rasterSurface(report, page, dpi);
     std::string out;
     if (cairo_surface_write_to_png_stream(surface.get(), &appendToString, &out) != CAIRO_STATUS_SUCCESS) {
-        fail("Falha ao gerar a imagem PNG da página.");
+        failReportRenderer("Falha ao gerar a imagem PNG da página.");
     }
     return out;
 }

@@ -17,14 +17,14 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void failReportTemplate(const std::string& message) {
     throw ReportError(ReportError::Kind::Template, "Modelo de relatório inválido: " + message);
 }
 
 // Unknown keys are typing mistakes of the template's author: say so.
 void checkKeys(const json& j, std::initializer_list<std::string_view> allowed, const std::string& where) {
     if (!j.is_object()) {
-        fail(where + " deve ser um objeto");
+        failReportTemplate(where + " deve ser um objeto");
     }
     for (const auto& [key, value] : j.items()) {
         bool known = false;
@@ -32,7 +32,7 @@ void checkKeys(const json& j, std::initializer_list<std::string_view> allowed, c
             known = known || key == a;
         }
         if (!known) {
-            fail("chave \"" + key + "\" desconhecida em " + where);
+            failReportTemplate("chave \"" + key + "\" desconhecida em " + where);
         }
     }
 }
@@ -46,7 +46,7 @@ void get(const json& j, const char* key, T& out, const std::string& where) {
     try {
         out = it->get<T>();
     } catch (const json::exception&) {
-        fail("valor de \"" + std::string(key) + "\" inválido em " + where);
+        failReportTemplate("valor de \"" + std::string(key) + "\" inválido em " + where);
     }
 }
 
@@ -63,7 +63,7 @@ std::uint32_t parseColor(const json& j, const std::string& where) {
             }
         }
     }
-    fail("cor inválida em " + where + " (use \"#RRGGBB\")");
+    failReportTemplate("cor inválida em " + where + " (use \"#RRGGBB\")");
 }
 
 std::string fontFamily(const std::string& name, const std::string& where) {
@@ -81,7 +81,7 @@ std::string fontFamily(const std::string& name, const std::string& where) {
             return family;
         }
     }
-    fail("fonte \"" + name + "\" não suportada em " + where);
+    failReportTemplate("fonte \"" + name + "\" não suportada em " + where);
 }
 
 Font parseFont(const json& j, Font font, const std::string& where) {
@@ -94,7 +94,7 @@ Font parseFont(const json& j, Font font, const std::string& where) {
     get(j, "italic", font.italic, where);
     get(j, "underline", font.underline, where);
     if (font.size <= 0) {
-        fail("tamanho de fonte inválido em " + where);
+        failReportTemplate("tamanho de fonte inválido em " + where);
     }
     return font;
 }
@@ -107,7 +107,7 @@ Frame parseFrame(const json& j, const std::string& where) {
             return;
         }
         if (!s.is_array()) {
-            fail("moldura inválida em " + where);
+            failReportTemplate("moldura inválida em " + where);
         }
         for (const auto& side : s) {
             const std::string v = side.is_string() ? side.get<std::string>() : "";
@@ -115,7 +115,7 @@ Frame parseFrame(const json& j, const std::string& where) {
             else if (v == "top") f.top = true;
             else if (v == "right") f.right = true;
             else if (v == "bottom") f.bottom = true;
-            else fail("lado de moldura \"" + v + "\" inválido em " + where);
+            else failReportTemplate("lado de moldura \"" + v + "\" inválido em " + where);
         }
     };
     if (j.is_object()) {
@@ -136,7 +136,7 @@ E parseEnum(const json& j, const std::pair<const char*, E> (&table)[N], const ch
             return value;
         }
     }
-    fail(std::string(what) + " \"" + v + "\" inválido em " + where);
+    failReportTemplate(std::string(what) + " \"" + v + "\" inválido em " + where);
 }
 
 constexpr std::pair<const char*, ObjectKind> objectKinds[] = {
@@ -207,13 +207,13 @@ ReportObject parseObject(const json& j, const std::string& parent) {
     std::string level(1, o.qrLevel);
     get(j, "level", level, where);
     if (level.size() != 1 || std::string_view("LMQH").find(level[0]) == std::string_view::npos) {
-        fail("nível de correção do QR \"" + level + "\" inválido em " + where + " (L, M, Q ou H)");
+        failReportTemplate("nível de correção do QR \"" + level + "\" inválido em " + where + " (L, M, Q ou H)");
     }
     o.qrLevel = level[0];
     get(j, "quietZone", o.quietZone, where);
     get(j, "lineWidth", o.lineWidth, where);
     if ((o.width < 0 || o.height < 0) && o.kind != ObjectKind::Line) {
-        fail("tamanho negativo em " + where);
+        failReportTemplate("tamanho negativo em " + where);
     }
     return o;
 }
@@ -243,7 +243,7 @@ Band parseBand(const json& j, const std::string& parent, std::optional<BandKind>
     if (forced) {
         b.kind = *forced;
         if (j.contains("type") && parseEnum(j["type"], bandKinds, "tipo de banda", where) != *forced) {
-            fail("tipo de banda não confere em " + where);
+            failReportTemplate("tipo de banda não confere em " + where);
         }
     } else {
         b.kind = parseEnum(j.value("type", json("")), bandKinds, "tipo de banda", where);
@@ -263,10 +263,10 @@ Band parseBand(const json& j, const std::string& parent, std::optional<BandKind>
     get(j, "columnGap", b.columnGap, where);
     get(j, "reprintHeader", b.reprintHeader, where);
     if (b.columns < 1) {
-        fail("número de colunas inválido em " + where);
+        failReportTemplate("número de colunas inválido em " + where);
     }
     if (auto it = j.find("objects"); it != j.end()) {
-        if (!it->is_array()) fail("\"objects\" deve ser uma lista em " + where);
+        if (!it->is_array()) failReportTemplate("\"objects\" deve ser uma lista em " + where);
         for (const auto& o : *it) b.objects.push_back(parseObject(o, where));
     }
     parseOptionalBand(j, "child", b.child, where, BandKind::Child);
@@ -277,7 +277,7 @@ Band parseBand(const json& j, const std::string& parent, std::optional<BandKind>
             checkKeys(g, {"condition", "header", "footer"}, where + ".groups");
             Band::Group group;
             get(g, "condition", group.condition, where);
-            if (trim(group.condition).empty()) fail("grupo sem condição em " + where);
+            if (trim(group.condition).empty()) failReportTemplate("grupo sem condição em " + where);
             parseOptionalBand(g, "header", group.header, where, BandKind::GroupHeader);
             parseOptionalBand(g, "footer", group.footer, where, BandKind::GroupFooter);
             b.groups.push_back(std::move(group));
@@ -289,7 +289,7 @@ Band parseBand(const json& j, const std::string& parent, std::optional<BandKind>
     const bool data = b.kind == BandKind::MasterData || b.kind == BandKind::DetailData;
     if (!data && (!b.dataset.empty() || !b.groups.empty() || !b.details.empty() || !b.header.empty() ||
                   !b.footer.empty() || b.columns != 1)) {
-        fail("só bandas de dados têm conjunto de dados, grupos, detalhes, cabeçalho, rodapé ou colunas (" + where +
+        failReportTemplate("só bandas de dados têm conjunto de dados, grupos, detalhes, cabeçalho, rodapé ou colunas (" + where +
              ")");
     }
     return b;
@@ -313,9 +313,9 @@ void readBandTree(json& j, Band& band) {
 
 void readMasterFields(json& j, Band& band) {
     if (auto it = j.find("masterFields"); it != j.end()) {
-        if (!it->is_object()) fail("\"masterFields\" deve ser um objeto em \"" + band.name + "\"");
+        if (!it->is_object()) failReportTemplate("\"masterFields\" deve ser um objeto em \"" + band.name + "\"");
         for (const auto& [detail, master] : it->items()) {
-            if (!master.is_string()) fail("\"masterFields\" inválido em \"" + band.name + "\"");
+            if (!master.is_string()) failReportTemplate("\"masterFields\" inválido em \"" + band.name + "\"");
             band.masterFields.emplace_back(detail, master.get<std::string>());
         }
     }
@@ -335,19 +335,19 @@ void stripMasterFields(json& j) {
 ReportTemplate ReportTemplate::fromJson(std::string_view text) {
     json root;
     if (trimmedView(text).substr(0, 1) == "<") {
-        fail("o texto é XML (um modelo do FastReport?); os modelos do Quorvel são JSON");
+        failReportTemplate("o texto é XML (um modelo do FastReport?); os modelos do Quorvel são JSON");
     }
     try {
         root = json::parse(text);
     } catch (const json::exception& e) {
-        fail(std::string("JSON ilegível: ") + e.what());
+        failReportTemplate(std::string("JSON ilegível: ") + e.what());
     }
     checkKeys(root, {"name", "pages", "variables", "datasets"}, "o modelo");
     ReportTemplate t;
     get(root, "name", t.name, "o modelo");
     auto pagesIt = root.find("pages");
     if (pagesIt == root.end() || !pagesIt->is_array() || pagesIt->empty()) {
-        fail("o modelo não tem páginas");
+        failReportTemplate("o modelo não tem páginas");
     }
     for (const auto& pj : *pagesIt) {
         Page p;
@@ -358,12 +358,12 @@ ReportTemplate ReportTemplate::fromJson(std::string_view text) {
                   where);
         get(pj, "columns", p.columns, where);
         get(pj, "columnGap", p.columnGap, where);
-        if (p.columns < 1) fail("número de colunas inválido em " + where);
+        if (p.columns < 1) failReportTemplate("número de colunas inválido em " + where);
         get(pj, "width", p.width, where);
         get(pj, "height", p.height, where);
         std::string orientation = "portrait";
         get(pj, "orientation", orientation, where);
-        if (orientation != "portrait" && orientation != "landscape") fail("orientação inválida em " + where);
+        if (orientation != "portrait" && orientation != "landscape") failReportTemplate("orientação inválida em " + where);
         p.landscape = orientation == "landscape";
         get(pj, "endless", p.endless, where);
         if (auto m = pj.find("margins"); m != pj.end()) {
@@ -373,7 +373,7 @@ ReportTemplate ReportTemplate::fromJson(std::string_view text) {
             get(*m, "right", p.margins.right, where);
             get(*m, "bottom", p.margins.bottom, where);
         }
-        if (p.width <= 0 || (p.height <= 0 && !p.endless)) fail("tamanho de papel inválido em " + where);
+        if (p.width <= 0 || (p.height <= 0 && !p.endless)) failReportTemplate("tamanho de papel inválido em " + where);
         if (auto b = pj.find("bands"); b != pj.end()) {
             for (const auto& bj : *b) {
                 json stripped = bj;
@@ -388,7 +388,7 @@ ReportTemplate ReportTemplate::fromJson(std::string_view text) {
     }
     if (auto it = root.find("variables"); it != root.end()) {
         for (const auto& [name, value] : it->items()) {
-            if (!value.is_string()) fail("variável \"" + name + "\" deve ser uma expressão em texto");
+            if (!value.is_string()) failReportTemplate("variável \"" + name + "\" deve ser uma expressão em texto");
             t.variables.emplace_back(name, value.get<std::string>());
         }
     }

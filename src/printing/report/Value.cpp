@@ -13,8 +13,8 @@ using namespace qv::text;
 Value fromField(const FieldValue& value) {
     return std::visit(
         [](const auto& v) -> Value {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return std::monostate{};
+            using TValue = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<TValue, std::monostate>) return std::monostate{};
             else return v;
         },
         value);
@@ -42,13 +42,13 @@ std::string currencyText(Currency c) {
 std::string toText(const Value& v) {
     return std::visit(
         [](const auto& x) -> std::string {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return {};
-            else if constexpr (std::is_same_v<T, bool>) return x ? "True" : "False";
-            else if constexpr (std::is_same_v<T, std::int64_t>) return std::to_string(x);
-            else if constexpr (std::is_same_v<T, Currency>) return currencyText(x);
-            else if constexpr (std::is_same_v<T, double>) return brazilian::formatGeneral(x);
-            else if constexpr (std::is_same_v<T, std::string>) return x;
+            using TValue = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<TValue, std::monostate>) return {};
+            else if constexpr (std::is_same_v<TValue, bool>) return x ? "True" : "False";
+            else if constexpr (std::is_same_v<TValue, std::int64_t>) return std::to_string(x);
+            else if constexpr (std::is_same_v<TValue, Currency>) return currencyText(x);
+            else if constexpr (std::is_same_v<TValue, double>) return brazilian::formatGeneral(x);
+            else if constexpr (std::is_same_v<TValue, std::string>) return x;
             else {
                 if (x.isZero()) return {};
                 return x.timeOfDayMs() == 0 ? x.toBrazilianDate() : x.toBrazilianDateTime();
@@ -60,13 +60,13 @@ std::string toText(const Value& v) {
 bool toBool(const Value& v) {
     return std::visit(
         [](const auto& x) -> bool {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return false;
-            else if constexpr (std::is_same_v<T, bool>) return x;
-            else if constexpr (std::is_same_v<T, std::int64_t>) return x != 0;
-            else if constexpr (std::is_same_v<T, Currency>) return !x.isZero();
-            else if constexpr (std::is_same_v<T, double>) return x != 0;
-            else if constexpr (std::is_same_v<T, std::string>) return !x.empty() && !iequals(x, "false");
+            using TValue = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<TValue, std::monostate>) return false;
+            else if constexpr (std::is_same_v<TValue, bool>) return x;
+            else if constexpr (std::is_same_v<TValue, std::int64_t>) return x != 0;
+            else if constexpr (std::is_same_v<TValue, Currency>) return !x.isZero();
+            else if constexpr (std::is_same_v<TValue, double>) return x != 0;
+            else if constexpr (std::is_same_v<TValue, std::string>) return !x.empty() && !iequals(x, "false");
             else return !x.isZero();
         },
         v);

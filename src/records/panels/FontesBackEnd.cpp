@@ -19,7 +19,7 @@ namespace qv {
 
 namespace {
 
-std::int32_t inteiro(Dataset& d, const char* campo) {
+std::int32_t inteiroFontesBackEnd(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asInteger() : 0;
 }
@@ -31,7 +31,7 @@ Currency numero(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? Currency::fromDoubleHalfEven(f->asDouble()) : Currency();
 }
-std::string texto(Dataset& d, const char* campo) {
+std::string textoFontesBackEnd(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asString() : std::string();
 }
@@ -98,10 +98,10 @@ std::optional<std::vector<LinhaItem>> FonteItensBackEnd::BuscarLinhas(std::int32
     std::vector<LinhaItem> linhas;
     cadaLinha(d, [&] {
         LinhaItem l;
-        l.ItemSequencial = inteiro(d, "ItemSequencial");
-        l.Produto_Ref = inteiro(d, "Produto_Ref");
-        l.Produto_Desc = texto(d, "Produto_Desc");
-        l.Unidade = texto(d, "Unidade");
+        l.ItemSequencial = inteiroFontesBackEnd(d, "ItemSequencial");
+        l.Produto_Ref = inteiroFontesBackEnd(d, "Produto_Ref");
+        l.Produto_Desc = textoFontesBackEnd(d, "Produto_Desc");
+        l.Unidade = textoFontesBackEnd(d, "Unidade");
         l.Quantidade = dinheiro(d, "Quantidade");
         l.ValorUnitario = numero(d, "ValorUnitario");
         l.DescontoItem = dinheiro(d, "DescontoItem");
@@ -110,15 +110,15 @@ std::optional<std::vector<LinhaItem>> FonteItensBackEnd::BuscarLinhas(std::int32
         l.Desconto = dinheiro(d, "Desconto");
         l.Rateio_Frete = dinheiro(d, "Rateio_Frete");
         l.Rateio_Despesa = dinheiro(d, "Rateio_Despesa");
-        l.KitProdutoItem_Ref = inteiro(d, "KitProdutoItem_Ref");
-        l.Comanda_Ref = inteiro(d, "Comanda_Ref");
-        l.Serie = texto(d, "Serie");
+        l.KitProdutoItem_Ref = inteiroFontesBackEnd(d, "KitProdutoItem_Ref");
+        l.Comanda_Ref = inteiroFontesBackEnd(d, "Comanda_Ref");
+        l.Serie = textoFontesBackEnd(d, "Serie");
         l.DataFabricacao = data(d, "DataFabricacao");
         l.DataValidade = data(d, "DataValidade");
         l.DataEngarrafamento = data(d, "DataEngarrafamento");
-        l.NumeroPedido = texto(d, "NumeroPedido");
-        l.NumeroItemPedido = texto(d, "NumeroItemPedido");
-        l.Obs = texto(d, "Obs");
+        l.NumeroPedido = textoFontesBackEnd(d, "NumeroPedido");
+        l.NumeroItemPedido = textoFontesBackEnd(d, "NumeroItemPedido");
+        l.Obs = textoFontesBackEnd(d, "Obs");
         linhas.push_back(std::move(l));
     });
     return linhas;
@@ -132,7 +132,7 @@ std::optional<KitProduto> FonteItensBackEnd::BuscarKit(std::int32_t kitRef) {
     if (!d.isActive() || d.isEmpty())
         return std::nullopt;
     d.first();
-    return KitProduto{inteiro(d, "Referencia"), texto(d, "Descricao"), dinheiro(d, "ValorTotal")};
+    return KitProduto{inteiroFontesBackEnd(d, "Referencia"), textoFontesBackEnd(d, "Descricao"), dinheiro(d, "ValorTotal")};
 }
 
 std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRef) {
@@ -142,7 +142,7 @@ std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRe
         return r;
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
-        r.push_back({inteiro(d, "Referencia"), inteiro(d, "Produto_Ref"), numero(d, "Quantidade"),
+        r.push_back({inteiroFontesBackEnd(d, "Referencia"), inteiroFontesBackEnd(d, "Produto_Ref"), numero(d, "Quantidade"),
                      dinheiro(d, "VendaTotal")});
     });
     return r;
@@ -154,7 +154,7 @@ std::vector<LinhaComanda> FonteItensBackEnd::BuscarComanda(std::int32_t numeroCo
     if (!dm.Buscar("status=1&numero_comanda=" + std::to_string(numeroComanda)))
         return r;
     Dataset& d = dm.memTable(1);
-    cadaLinha(d, [&] { r.push_back({inteiro(d, "Referencia"), inteiro(d, "Produto_Ref"), numero(d, "Quantidade")}); });
+    cadaLinha(d, [&] { r.push_back({inteiroFontesBackEnd(d, "Referencia"), inteiroFontesBackEnd(d, "Produto_Ref"), numero(d, "Quantidade")}); });
     return r;
 }
 
@@ -179,8 +179,8 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
     std::vector<LinhaParcela> r;
     cadaLinha(d, [&] {
         LinhaParcela l;
-        l.Referencia = inteiro(d, "Referencia");
-        l.v.NumeroParcela = inteiro(d, "NumeroParcela");
+        l.Referencia = inteiroFontesBackEnd(d, "Referencia");
+        l.v.NumeroParcela = inteiroFontesBackEnd(d, "NumeroParcela");
         l.v.ValorOriginal = dinheiro(d, "ValorOriginal");
         l.v.Valor = dinheiro(d, "Valor");
         l.v.Juros = dinheiro(d, "Juros");
@@ -190,28 +190,28 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
         l.v.ValorTotal = dinheiro(d, "ValorTotal");
         l.v.RateamentoImpostos = dinheiro(d, "RateamentoImpostos");
         l.v.Vencimento = data(d, "Vencimento");
-        l.TipoDocumento_Ref = inteiro(d, "TipoDocumento_Ref");
-        l.TipoDocumento_Desc = texto(d, "TipoDocumento_Desc");
-        l.Banco_Ref = inteiro(d, "Banco_Ref");
-        l.Banco_Desc = texto(d, "Banco_Desc");
-        l.PlanoContas_Ref = inteiro(d, "PlanoContas_Ref");
-        l.PlanoContas_Desc = texto(d, "PlanoContas_Desc");
-        l.Executado = texto(d, "Executado");
-        l.Parcela_Ref = inteiro(d, "Parcela_Ref");
+        l.TipoDocumento_Ref = inteiroFontesBackEnd(d, "TipoDocumento_Ref");
+        l.TipoDocumento_Desc = textoFontesBackEnd(d, "TipoDocumento_Desc");
+        l.Banco_Ref = inteiroFontesBackEnd(d, "Banco_Ref");
+        l.Banco_Desc = textoFontesBackEnd(d, "Banco_Desc");
+        l.PlanoContas_Ref = inteiroFontesBackEnd(d, "PlanoContas_Ref");
+        l.PlanoContas_Desc = textoFontesBackEnd(d, "PlanoContas_Desc");
+        l.Executado = textoFontesBackEnd(d, "Executado");
+        l.Parcela_Ref = inteiroFontesBackEnd(d, "Parcela_Ref");
         l.Troco = dinheiro(d, "Troco");
         l.DataCadastro = data(d, "DataCadastro");
         l.DataPrevisaoEntrega = data(d, "DataPrevisaoEntrega");
-        l.Origem = texto(d, "Origem");
-        l.Descricao = texto(d, "Descricao");
-        l.Documento = texto(d, "Documento");
-        l.Obs = texto(d, "Obs");
-        l.TipoRegistro = texto(d, "TipoRegistro");
-        l.ModeloRegistro = texto(d, "ModeloRegistro");
-        l.Empresa_Ref = inteiro(d, "Empresa_Ref");
-        l.Vendedor_Ref = inteiro(d, "Vendedor_Ref");
-        l.Transportadora_Ref = inteiro(d, "Transportadora_Ref");
-        l.TabelaProduto_Ref = inteiro(d, "TabelaProduto_Ref");
-        l.FreteTipo_Ref = inteiro(d, "FreteTipo_Ref");
+        l.Origem = textoFontesBackEnd(d, "Origem");
+        l.Descricao = textoFontesBackEnd(d, "Descricao");
+        l.Documento = textoFontesBackEnd(d, "Documento");
+        l.Obs = textoFontesBackEnd(d, "Obs");
+        l.TipoRegistro = textoFontesBackEnd(d, "TipoRegistro");
+        l.ModeloRegistro = textoFontesBackEnd(d, "ModeloRegistro");
+        l.Empresa_Ref = inteiroFontesBackEnd(d, "Empresa_Ref");
+        l.Vendedor_Ref = inteiroFontesBackEnd(d, "Vendedor_Ref");
+        l.Transportadora_Ref = inteiroFontesBackEnd(d, "Transportadora_Ref");
+        l.TabelaProduto_Ref = inteiroFontesBackEnd(d, "TabelaProduto_Ref");
+        l.FreteTipo_Ref = inteiroFontesBackEnd(d, "FreteTipo_Ref");
         r.push_back(std::move(l));
     });
     return r;
@@ -236,7 +236,7 @@ std::vector<EnderecoEmpresa> FonteComplementoBackEnd::EnderecosEmpresa(std::int3
         return r;
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
-        r.push_back({inteiro(d, "Referencia"), texto(d, "tipo"), texto(d, "Cidade"), texto(d, "Bairro")});
+        r.push_back({inteiroFontesBackEnd(d, "Referencia"), textoFontesBackEnd(d, "tipo"), textoFontesBackEnd(d, "Cidade"), textoFontesBackEnd(d, "Bairro")});
     });
     return r;
 }

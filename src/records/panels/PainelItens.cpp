@@ -17,7 +17,7 @@ const PoliticaItens PoliticaItens::Orcamento{"uFrmOrcamentoProduto", false, fals
 
 namespace {
 
-__extension__ typedef __int128 Int128;
+__extension__ typedef __int128 Int128PainelItens;
 
 const Currency kUm = Currency::fromUnits(1);
 
@@ -211,7 +211,7 @@ bool PainelItens::AdicionarProduto(bool ForcarConsultaReferencia, Currency Quant
         codigo = std::to_string(produto);
         if (!etiqueta->preco) {
             const std::int64_t divisor = config_.CasasEtiqueta == "2" ? 100 : 1000;
-            quantidade = Currency::fractionCutThenHalfAwayFromZero(static_cast<Int128>(Quant.raw()) * valorEtiqueta,
+            quantidade = Currency::fractionCutThenHalfAwayFromZero(static_cast<Int128PainelItens>(Quant.raw()) * valorEtiqueta,
                                                                    divisor, 3);
         }
     }
@@ -231,7 +231,7 @@ bool PainelItens::AdicionarProduto(bool ForcarConsultaReferencia, Currency Quant
         quantidade = valorUnitario <= Currency()
                          ? kUm
                          : Currency::fractionCutThenHalfAwayFromZero(
-                               static_cast<Int128>(valorEtiqueta) * escala * Currency::Scale, valorUnitario.raw(),
+                               static_cast<Int128PainelItens>(valorEtiqueta) * escala * Currency::Scale, valorUnitario.raw(),
                                3);
     }
     LinhaItem& l = atual();

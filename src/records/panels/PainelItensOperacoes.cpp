@@ -11,9 +11,9 @@ namespace qv {
 
 namespace {
 
-const Currency kUm = Currency::fromUnits(1);
+const Currency kUmPainelItensOperacoes = Currency::fromUnits(1);
 
-Currency totalLinha(const LinhaItem& l) {
+Currency totalLinhaPainelItensOperacoes(const LinhaItem& l) {
     return ValorTotalLinha(l.Quantidade, l.ValorUnitario.toDouble(), l.DescontoItem, l.AcressimoItem);
 }
 
@@ -50,7 +50,7 @@ bool PainelItens::Carregar(std::int32_t RegistroRef, bool isNotaFiscal) {
                 l.Desconto = Currency();
                 l.Rateio_Despesa = Currency();
                 l.Rateio_Frete = Currency();
-                l.ValorTotal = totalLinha(l);
+                l.ValorTotal = totalLinhaPainelItensOperacoes(l);
             }
             if (l.Produto_Ref > 0)
                 achouProduto_ = true;
@@ -86,7 +86,7 @@ void PainelItens::SetTabelaProdutoRef(std::int32_t TabelaProdutoRef, bool Atuali
             continue;
         if (const ProdutoLocal* p = consulta_->ProdutoPorReferencia(l.Produto_Ref)) {
             l.ValorUnitario = consulta_->PrecoProduto(*p);
-            l.ValorTotal = totalLinha(l);
+            l.ValorTotal = totalLinhaPainelItensOperacoes(l);
         }
     }
     // A line whose product is gone keeps its values and still counts.
@@ -161,7 +161,7 @@ void PainelItens::ImportarItensOrcamento(const std::vector<LinhaItem>& itens) {
             // The quote's own line discounts and surcharges come along: the sale costs what was quoted.
             atual().DescontoItem = o.DescontoItem;
             atual().AcressimoItem = o.AcressimoItem;
-            atual().ValorTotal = totalLinha(LinhaAtual());
+            atual().ValorTotal = totalLinhaPainelItensOperacoes(LinhaAtual());
             AjusteTotalProdutos("+");
             chamarHost(true, false, true);
         }
@@ -194,7 +194,7 @@ void PainelItens::ImportarItensExecucao(const std::vector<LinhaItem>& itens) {
         l.ValorUnitario = Currency();
         l.Serie = o.Serie;
         l.DataValidade = o.DataValidade;
-        l.ValorTotal = totalLinha(l);
+        l.ValorTotal = totalLinhaPainelItensOperacoes(l);
         AjusteTotalProdutos("+");
         chamarHost(true, false, true);
     }
@@ -204,7 +204,7 @@ void PainelItens::ImportarItensExecucao(const std::vector<LinhaItem>& itens) {
 void PainelItens::SetarProdutoNFCe(std::string_view Linha) {
     isNFCe_ = true;
     AdicionarLinhaProduto();
-    Currency quantidade = kUm;
+    Currency quantidade = kUmPainelItensOperacoes;
     std::string codigo(Linha);
     if (const auto estrela = Linha.find('*'); estrela != std::string_view::npos) {
         const auto lida = LerQuantidadeEntrada(Linha.substr(0, estrela));
@@ -251,7 +251,7 @@ void PainelItens::CarregarKitProduto(std::string_view RefKit, Currency Quant) {
     if (!politica_.kits || !fonte_)
         return;
     if (Quant.isZero())
-        Quant = kUm;
+        Quant = kUmPainelItensOperacoes;
     try {
         const std::int32_t numero = lerInteiro(RefKit);
         const auto kit = fonte_->BuscarKit(numero);
@@ -310,7 +310,7 @@ void PainelItens::CarregarKitProduto(std::string_view RefKit, Currency Quant) {
 void PainelItens::ConsultarKitProduto(std::string_view Linha) {
     if (!politica_.kits || !fonte_)
         return;
-    Currency quantidade = kUm;
+    Currency quantidade = kUmPainelItensOperacoes;
     if (const auto estrela = Linha.find('*'); estrela != std::string_view::npos) {
         const auto lida = LerNumeroDigitado(Linha.substr(0, estrela));
         if (lida && *lida > Currency())

@@ -17,13 +17,13 @@ const PoliticaParcelas PoliticaParcelas::Orcamento{"uFrmOrcamentoParcela", false
 
 namespace {
 
-DateTime hoje() { return currentClock().now().datePart(); }
+DateTime hojePainelParcelas() { return currentClock().now().datePart(); }
 
 DateTime maisDias(DateTime d, std::int32_t dias) {
     return DateTime::fromMilliseconds(d.datePart().milliseconds() + std::int64_t{dias} * DateTime::MsPerDay);
 }
 
-std::optional<std::int32_t> lerInteiro(std::string_view s) {
+std::optional<std::int32_t> lerInteiroPainelParcelas(std::string_view s) {
     const std::string t = text::trim(s);
     if (t.empty())
         return 0;
@@ -44,7 +44,7 @@ void PainelParcelas::notificar() {
         AoMudar();
 }
 
-DateTime PainelParcelas::emissao() const { return complemento_ ? complemento_->RetornoDataEmissao() : hoje(); }
+DateTime PainelParcelas::emissao() const { return complemento_ ? complemento_->RetornoDataEmissao() : hojePainelParcelas(); }
 
 Currency PainelParcelas::pedirTotal(bool a, bool b, bool c) {
     return host_ ? host_->CalculoValorTotal(a, b, c) : Currency();
@@ -170,7 +170,7 @@ void PainelParcelas::ReorganizarParcelas(bool SomenteValores, Currency TotProdut
     }
     std::vector<ValoresParcela> v = valores();
     qv::ReorganizarParcelas(v, TotaisReorganizar{TotProdutosValor, TotDesconto, TotJuros, TotFrete, TotDespesa},
-                            SomenteValores, hoje(), emissao());
+                            SomenteValores, hojePainelParcelas(), emissao());
     aplicarValores(v);
     CalcularResumo();
     atual_ = 0;
@@ -235,7 +235,7 @@ bool PainelParcelas::SetarParcela(std::string_view TipoDocumento, Currency Valor
         atual_ = linhas_.size() - 1;
     AdicionarParcela(isImportacao, &tipos_[achado]);
     LinhaParcela& l = linhas_[atual_];
-    l.v = ParcelaPontoVenda(Valor, Despesa, Desconto, ValorGeral, static_cast<std::int32_t>(linhas_.size()), hoje(),
+    l.v = ParcelaPontoVenda(Valor, Despesa, Desconto, ValorGeral, static_cast<std::int32_t>(linhas_.size()), hojePainelParcelas(),
                             emissao());
     l.Troco = Troco;
     notificar();
@@ -419,7 +419,7 @@ bool PainelParcelas::edtValorExit(std::string_view texto) {
                                                            : pedirTotal(false, false, false);
     std::vector<ValoresParcela> v = valores();
     const std::size_t antes = linhas_.size();
-    const bool nova = EditarValorParcela(v, atual_, total, hoje(), emissao());
+    const bool nova = EditarValorParcela(v, atual_, total, hojePainelParcelas(), emissao());
     linhas_.resize(std::min(antes, v.size()));
     if (nova) {
         AdicionarParcela(false, tipoCabecalho());
@@ -440,7 +440,7 @@ bool PainelParcelas::edtValorExit(std::string_view texto) {
 bool PainelParcelas::edtPrazoExit(std::string_view texto) {
     if (atual_ >= linhas_.size())
         return false;
-    const auto prazo = lerInteiro(texto);
+    const auto prazo = lerInteiroPainelParcelas(texto);
     if (!prazo || *prazo < 0) {
         TExibirMensagem::Exibir(politica_.unidade, "Alerta#Prazo inválido. Digite o número de dias.");
         notificar();
@@ -461,12 +461,12 @@ void PainelParcelas::edtVencimentoExit(DateTime data) {
 }
 
 int PainelParcelas::quantidadePedida() const {
-    const auto n = lerInteiro(numeroParcelas_);
+    const auto n = lerInteiroPainelParcelas(numeroParcelas_);
     return n && *n >= 1 ? *n : 1;
 }
 
 void PainelParcelas::edtTipoDocumentoNumParcelaExit() {
-    const auto n = lerInteiro(numeroParcelas_);
+    const auto n = lerInteiroPainelParcelas(numeroParcelas_);
     if (!n || *n < 1)
         numeroParcelas_ = "1";
     notificar();

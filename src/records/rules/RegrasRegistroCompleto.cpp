@@ -23,7 +23,7 @@ constexpr EspecieEditor kEspecies[] = {
 bool sim(std::string_view v) { return text::asciiUpper(text::trim(v)) == "SIM"; }
 
 // Transfers and losses may be worth nothing.
-bool podeSerZerado(std::string_view modelo) { return modelo == "TR" || modelo == "PD"; }
+bool podeSerZeradoRegrasRegistroCompleto(std::string_view modelo) { return modelo == "TR" || modelo == "PD"; }
 // Transfers, returns and losses need no value and no credit.
 bool semValorObrigatorio(std::string_view modelo) { return modelo == "TR" || modelo == "DV" || modelo == "PD"; }
 
@@ -110,7 +110,7 @@ ResultadoValidacao ValidarAlteracaoRegistro(const LinhaRegistroRegras& l, bool i
             msg = "Registro Executado. Não pode ser alterado ou visualizado.";
         if (l.NotaFiscal_Ref > 0)
             msg = "Registro com NF vinculada. Não pode ser alterado ou visualizado.";
-        if (!text::trim(l.Executado).empty() && l.Valor.isZero() && !podeSerZerado(l.ModeloRegistro))
+        if (!text::trim(l.Executado).empty() && l.Valor.isZero() && !podeSerZeradoRegrasRegistroCompleto(l.ModeloRegistro))
             msg = "Registro com Valor Zerado. Não pode ser alterado ou visualizado.";
         if (nf) {
             const std::string m = text::trim(l.ModeloRegistro);
@@ -143,7 +143,7 @@ std::string ValidarExclusaoRegistro(const LinhaRegistroRegras& l,
         return "Alerta#Registro não pode ser excluído, pois existe uma NF emitida vinculada a ele.";
     if (text::trim(l.Executado) == "Sim")
         return "Alerta#Registro não pode ser excluído, pois o mesmo esta executado.";
-    if (l.Valor.isZero() && !podeSerZerado(l.ModeloRegistro))
+    if (l.Valor.isZero() && !podeSerZeradoRegrasRegistroCompleto(l.ModeloRegistro))
         return "Alerta#Registro não pode ser excluído, pois o mesmo esta zerado.";
     const ExecutadosParcelas parcelas = lerParcelas ? lerParcelas() : ExecutadosParcelas{};
     if (!parcelas || algumExecutado(*parcelas))

@@ -24,7 +24,7 @@ constexpr auto npos = std::string_view::npos;
 // Substring search. Every pattern here starts with "<", which is everywhere
 // in XML, so candidates are the positions holding both the pattern's first
 // and last characters, tested sixteen at a time.
-std::size_t procurar(std::string_view texto, std::string_view padrao, std::size_t de = 0) {
+std::size_t procurarLeitor(std::string_view texto, std::string_view padrao, std::size_t de = 0) {
     const std::size_t n = padrao.size();
     if (de > texto.size())
         return npos;
@@ -127,7 +127,7 @@ __m128i maiusculas(__m128i v) {
 }
 #endif
 
-// procurar with the text's a-z taken as A-Z: the pattern is given in upper
+// procurarLeitor with the text's a-z taken as A-Z: the pattern is given in upper
 // case. The group is searched as it is, never copied in upper case.
 std::size_t procurarMaiusculo(std::string_view texto, std::string_view padrao, std::size_t de = 0) {
     const std::size_t n = padrao.size();
@@ -464,7 +464,7 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
         n = cur.ocorrencia;
     }
     for (; n < ocorrencia; ++n) {
-        const auto p = procurar(texto, fechamento, pos);
+        const auto p = procurarLeitor(texto, fechamento, pos);
         pos = p == npos ? std::min(texto.size(), pos + fim.size() + 2) : p + fechamento.size();
     }
     cur.tagInicio.assign(inicio);
@@ -514,7 +514,7 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     auto corte = [&](std::string_view s) -> std::size_t {
         std::size_t prefixo = npos;
         exato = false;
-        for (std::size_t e = procurar(s, abertura); e != npos; e = procurar(s, abertura, e + 1)) {
+        for (std::size_t e = procurarLeitor(s, abertura); e != npos; e = procurarLeitor(s, abertura, e + 1)) {
             const std::size_t depois = e + abertura.size();
             if (depois < s.size() && s[depois] == '>') {
                 exato = true;
@@ -539,14 +539,14 @@ bool TLeitor::Extrair(int nivel, std::string_view tagInicio, std::string_view ta
     padrao.assign(1, '<');
     padrao += inicio;
     padrao += '>';
-    std::size_t s = sIndice != npos ? sIndice : procurar(regiao, padrao);
+    std::size_t s = sIndice != npos ? sIndice : procurarLeitor(regiao, padrao);
     if (s == npos) {
         padrao.back() = ' ';
-        s = procurar(regiao, padrao);
+        s = procurarLeitor(regiao, padrao);
     }
     if (s == npos) {
         padrao.back() = ':';
-        s = procurar(regiao, padrao);
+        s = procurarLeitor(regiao, padrao);
     }
     if (s == npos)
         return false;
@@ -1049,18 +1049,18 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     auto achar = [&](std::size_t de, std::size_t& tamanho) -> std::size_t {
         if (nome.back() == '=') {
             tamanho = nome.size();
-            return procurar(g, nome, de);
+            return procurarLeitor(g, nome, de);
         }
         tamanho = nome.size() + 1;
-        auto p = procurar(g, nome + "=", de);
+        auto p = procurarLeitor(g, nome + "=", de);
         if (p == npos)
-            p = procurar(g, nome + " ", de);
+            p = procurarLeitor(g, nome + " ", de);
         return p;
     };
     std::size_t tamanho = 0;
     std::size_t p = achar(0, tamanho);
     if (!t.empty() && p != npos) {
-        const auto posTag = procurar(g, t);
+        const auto posTag = procurarLeitor(g, t);
         if (posTag != npos && p < posTag)
             p = achar(posTag, tamanho);
     }
@@ -1077,7 +1077,7 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
 }
 
 std::size_t TLeitor::Procurar(std::string_view texto, std::string_view padrao, std::size_t de) {
-    return procurar(texto, padrao, de);
+    return procurarLeitor(texto, padrao, de);
 }
 
 std::size_t TLeitor::PosLast(std::string_view subTexto, std::string_view texto) {

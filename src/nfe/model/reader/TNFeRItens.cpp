@@ -10,15 +10,15 @@ namespace qv::nfe {
 
 namespace {
 
-constexpr auto npos = std::string::npos;
+constexpr auto nposNFeRItens = std::string::npos;
 
 // The item number between the first two quotes after nItem=, as a whole integer.
 int numeroItem(std::string_view item, char aspas) {
     std::string_view texto;
-    if (const auto p = item.find("nItem="); p != npos) {
+    if (const auto p = item.find("nItem="); p != nposNFeRItens) {
         const auto a = item.find(aspas, p);
-        const auto b = a == npos ? npos : item.find(aspas, a + 1);
-        if (b != npos)
+        const auto b = a == nposNFeRItens ? nposNFeRItens : item.find(aspas, a + 1);
+        if (b != nposNFeRItens)
             texto = item.substr(a + 1, b - a - 1);
     }
     std::string_view digitos = texto;
@@ -39,7 +39,7 @@ std::string removerQuebras(std::string_view s) {
     std::string r;
     r.reserve(s.size());
     std::size_t i = 0;
-    for (std::size_t p = s.find("\r\n"); p != npos; p = s.find("\r\n", i)) {
+    for (std::size_t p = s.find("\r\n"); p != nposNFeRItens; p = s.find("\r\n", i)) {
         r.append(s.substr(i, p - i));
         i = p + 2;
     }
@@ -63,7 +63,7 @@ void TNFeR::LerDet() {
     std::string itens;
     const auto primeiro = TLeitor::Procurar(documento, "<det nItem=");
     const auto total = TLeitor::Procurar(documento, "<total");
-    if (primeiro != npos && total != npos && primeiro < total)
+    if (primeiro != nposNFeRItens && total != nposNFeRItens && primeiro < total)
         itens = removerQuebras(std::string_view(documento).substr(primeiro, total - primeiro));
 
     NFe_.Det.Clear();
@@ -71,10 +71,10 @@ void TNFeR::LerDet() {
     std::size_t cursor = 0;
     while (true) {
         const auto inicio = procurarTexto(itens, "<det nItem=", cursor);
-        if (inicio == npos)
+        if (inicio == nposNFeRItens)
             break;
         const auto fim = procurarTexto(itens, "</det>", inicio);
-        const std::size_t depois = fim == npos ? itens.size() : fim + 6;
+        const std::size_t depois = fim == nposNFeRItens ? itens.size() : fim + 6;
         Leitor.SetArquivo(itens.substr(inicio, depois - inicio));
         cursor = depois;
 
@@ -92,7 +92,7 @@ void TNFeR::LerDet() {
     // follow the items in the layout, and an item's text must not stand in
     // for them. The whole text is put back when reading ends.
     documentoInteiro_ = std::move(documento);
-    const std::size_t fimDosItens = primeiro != npos && total != npos && primeiro < total ? total : 0;
+    const std::size_t fimDosItens = primeiro != nposNFeRItens && total != nposNFeRItens && primeiro < total ? total : 0;
     Leitor.SetArquivo(documentoInteiro_.substr(fimDosItens));
 }
 

@@ -12,7 +12,7 @@ namespace qv::nfe {
 
 namespace {
 
-constexpr auto npos = std::string_view::npos;
+constexpr auto nposTextoEntrada = std::string_view::npos;
 
 std::string deUtf16(std::string_view b, bool bigEndian) {
     std::u32string u;
@@ -43,8 +43,8 @@ bool declaraLatin1(std::string_view texto) {
         return false;
     const auto fim = inicio.find("?>");
     const std::string_view decl = std::string_view(inicio).substr(0, fim);
-    return decl.find("iso-8859-1") != npos || decl.find("latin1") != npos ||
-           decl.find("windows-1252") != npos || decl.find("iso8859-1") != npos;
+    return decl.find("iso-8859-1") != nposTextoEntrada || decl.find("latin1") != nposTextoEntrada ||
+           decl.find("windows-1252") != nposTextoEntrada || decl.find("iso8859-1") != nposTextoEntrada;
 }
 
 void escapar(std::string& saida, std::string_view texto) {
@@ -130,7 +130,7 @@ std::string DecodificarTexto(std::string_view b) {
 
 namespace {
 
-// The first "<!" or "<?" from de on, sixteen positions at a time; npos when none.
+// The first "<!" or "<?" from de on, sixteen positions at a time; nposTextoEntrada when none.
 std::size_t marcacaoEspecial(std::string_view x, std::size_t de) {
     const char* const d = x.data();
     const std::size_t n = x.size();
@@ -149,7 +149,7 @@ std::size_t marcacaoEspecial(std::string_view x, std::size_t de) {
     for (; i + 1 < n; ++i)
         if (d[i] == '<' && (d[i + 1] == '!' || d[i + 1] == '?'))
             return i;
-    return npos;
+    return nposTextoEntrada;
 }
 
 } // namespace
@@ -162,20 +162,20 @@ std::string NeutralizarMarcacao(std::string_view x) {
     while (true) {
         // Plain tags stay in the run that is copied at once.
         const auto p = marcacaoEspecial(x, j);
-        if (p == npos)
+        if (p == nposTextoEntrada)
             break;
         saida.append(x.substr(i, p - i));
         const std::string_view resto = x.substr(p);
         if (resto.starts_with("<![CDATA[")) {
             const auto e = x.find("]]>", p + 9);
-            escapar(saida, x.substr(p + 9, e == npos ? npos : e - p - 9));
-            i = e == npos ? x.size() : e + 3;
+            escapar(saida, x.substr(p + 9, e == nposTextoEntrada ? nposTextoEntrada : e - p - 9));
+            i = e == nposTextoEntrada ? x.size() : e + 3;
         } else if (resto.starts_with("<!--")) {
             const auto e = x.find("-->", p + 4);
-            i = e == npos ? x.size() : e + 3;
+            i = e == nposTextoEntrada ? x.size() : e + 3;
         } else if (resto.starts_with("<?")) {
             const auto e = x.find("?>", p + 2);
-            i = e == npos ? x.size() : e + 2;
+            i = e == nposTextoEntrada ? x.size() : e + 2;
         } else {
             i = fimDeclaracao(x, p + 2);
         }
@@ -194,7 +194,7 @@ std::string RemoverNamespaceNFe(std::string_view xml) {
     std::size_t i = 0;
     while (true) {
         const auto p = xml.find(" xmlns=", i);
-        if (p == npos)
+        if (p == nposTextoEntrada)
             break;
         r.append(xml.substr(i, p - i));
         i = p;

@@ -56,7 +56,7 @@ bool digitos(std::string_view s)
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int numero(std::string_view d)
+int numeroValidadoresDFe(std::string_view d)
 {
     int n = 0;
     for (const char c : d)
@@ -102,7 +102,7 @@ bool ValidarAAMM(std::string_view aamm)
 {
     if (aamm.size() != 4 || !digitos(aamm))
         return false;
-    const int mes = numero(aamm.substr(2));
+    const int mes = numeroValidadoresDFe(aamm.substr(2));
     return mes >= 1 && mes <= 12;
 }
 
@@ -113,7 +113,7 @@ bool ValidarCodigoMunicipio(int codigo)
     const std::string c = std::to_string(codigo);
     if (c.size() >= 6 && contem(MunicipiosAceitos, "|" + c.substr(0, 6)))
         return contem(MunicipiosAceitos, "|" + c + "|");
-    if (c.size() != 7 || !digitos(c) || !ValidarCodigoUF(numero(std::string_view(c).substr(0, 2))) ||
+    if (c.size() != 7 || !digitos(c) || !ValidarCodigoUF(numeroValidadoresDFe(std::string_view(c).substr(0, 2))) ||
         c.substr(2, 4) == "0000")
         return false;
     static constexpr char Pesos[] = "1212120";
@@ -140,7 +140,7 @@ std::vector<std::pair<int, std::string>> CarregarTabelaPaises(const std::string&
         const std::string codigo = text::trim(linha.substr(0, sep));
         if (codigo.empty() || codigo.size() > 4 || !digitos(codigo))
             continue;
-        tabela.emplace_back(numero(codigo), sep == std::string::npos ? std::string() : text::trim(linha.substr(sep + 1)));
+        tabela.emplace_back(numeroValidadoresDFe(codigo), sep == std::string::npos ? std::string() : text::trim(linha.substr(sep + 1)));
     }
     return tabela;
 }
@@ -184,7 +184,7 @@ bool ValidarCodigoListaServico(std::string_view codigo)
 {
     if (!digitos(codigo) || codigo.size() > 4)
         return false;
-    const int n = numero(codigo);
+    const int n = numeroValidadoresDFe(codigo);
     for (const auto& faixa : ListaServico)
         if (n >= faixa[0] && n <= faixa[1])
             return true;
@@ -204,9 +204,9 @@ bool ValidarNumeroRE(std::string_view re, int ano)
         return true;
     if (re.size() != 12 || !digitos(re))
         return false;
-    if (distanciaAnos(numero(re.substr(0, 2)), ano % 100) > 1)
+    if (distanciaAnos(numeroValidadoresDFe(re.substr(0, 2)), ano % 100) > 1)
         return false;
-    const int seq = numero(re.substr(9, 3));
+    const int seq = numeroValidadoresDFe(re.substr(9, 3));
     return seq >= 1 && seq <= 999;
 }
 
@@ -219,7 +219,7 @@ bool ValidarNumeroDrawback(std::string_view drawback, int ano)
         d = d.substr(2);
     if (d.size() != 9)
         return false;
-    if (distanciaAnos(numero(std::string_view(d).substr(0, 2)), ano % 100) > 2)
+    if (distanciaAnos(numeroValidadoresDFe(std::string_view(d).substr(0, 2)), ano % 100) > 2)
         return false;
     return documents::mod11CheckDigit(std::string_view(d).substr(0, 8)) == d[8] - '0';
 }
@@ -286,7 +286,7 @@ const std::vector<FaixaGS1>& faixasGS1()
             const auto partes = text::split(linha, ";");
             if (partes.size() < 4 || !digitos(partes[0]) || !digitos(partes[1]) || !digitos(partes[2]))
                 continue;
-            f.push_back({numero(partes[0]), numero(partes[1]), numero(partes[2]), text::trim(partes[3]) == "1"});
+            f.push_back({numeroValidadoresDFe(partes[0]), numeroValidadoresDFe(partes[1]), numeroValidadoresDFe(partes[2]), text::trim(partes[3]) == "1"});
         }
         return f;
     }();
@@ -302,9 +302,9 @@ bool ValidarPrefixoGTIN(std::string_view gtin)
     int tipo = 13, prefixo = 0;
     switch (gtin.size()) {
     case 8: tipo = 8, prefixo = gtin[0] - '0'; break;
-    case 12: prefixo = numero(gtin.substr(0, 2)); break;
-    case 13: prefixo = numero(gtin.substr(0, 3)); break;
-    case 14: prefixo = numero(gtin.substr(1, 3)); break;
+    case 12: prefixo = numeroValidadoresDFe(gtin.substr(0, 2)); break;
+    case 13: prefixo = numeroValidadoresDFe(gtin.substr(0, 3)); break;
+    case 14: prefixo = numeroValidadoresDFe(gtin.substr(1, 3)); break;
     default: return false;
     }
     for (const auto& f : faixasGS1())

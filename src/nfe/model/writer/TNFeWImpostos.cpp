@@ -11,7 +11,7 @@ namespace qv::nfe {
 namespace c = campos;
 
 namespace {
-bool positivo(Currency v) {
+bool positivoNFeWImpostos(Currency v) {
     return v > Currency();
 }
 } // namespace
@@ -35,7 +35,7 @@ void TNFeW::GerarGrupoImposto(int i) {
     GerarGrupoPISST(i);
     GerarGrupoCOFINS(i);
     GerarGrupoCOFINSST(i);
-    if (positivo(imp.ICMSUFDest.pICMSInterPart))
+    if (positivoNFeWImpostos(imp.ICMSUFDest.pICMSInterPart))
         GerarGrupoICMSUFDest(i);
     grupo("/imposto");
 }
@@ -67,8 +67,8 @@ void TNFeW::GerarGrupoIPI(int i) {
         campo(c::ipi::CST, CstIpiToStr(ipi.CST));
         grupo("/IPINT");
     } else {
-        const bool porValor = positivo(ipi.pIPI + ipi.vBC);
-        const bool porUnidade = positivo(ipi.vUnid + ipi.qUnid);
+        const bool porValor = positivoNFeWImpostos(ipi.pIPI + ipi.vBC);
+        const bool porUnidade = positivoNFeWImpostos(ipi.vUnid + ipi.qUnid);
         if (porValor && porUnidade)
             alerta("O07", "IPITrib", "IPI Tributável",
                    "As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>");
@@ -90,7 +90,7 @@ void TNFeW::GerarGrupoIPI(int i) {
 void TNFeW::GerarGrupoII(int i) {
     const TII& ii = NFe.Det[i].Imposto.II;
     const bool importacao = text::trim(NFe.Det[i].Prod.CFOP).rfind('3', 0) == 0;
-    if (!importacao && !positivo(ii.vBc) && !positivo(ii.vDespAdu) && !positivo(ii.vII) && !positivo(ii.vIOF))
+    if (!importacao && !positivoNFeWImpostos(ii.vBc) && !positivoNFeWImpostos(ii.vDespAdu) && !positivoNFeWImpostos(ii.vII) && !positivoNFeWImpostos(ii.vIOF))
         return;
     grupo("II", "P01");
     campo(c::ii::vBC, ii.vBc);
@@ -126,8 +126,8 @@ void TNFeW::GerarGrupoContribuicao(const c::CamposContribuicao& t, const Valores
         campo(t.CST, v.CST);
         grupo(std::string("/") + t.nt);
     } else if (cst >= 49) {
-        const bool porQuantidade = positivo(v.qBCProd + v.vAliqProd);
-        if (positivo(v.vBC + v.aliquota) && porQuantidade)
+        const bool porQuantidade = positivoNFeWImpostos(v.qBCProd + v.vAliqProd);
+        if (positivoNFeWImpostos(v.vBC + v.aliquota) && porQuantidade)
             alerta(t.idOutr, t.outr, t.descOutr, t.msgConjunto);
         grupo(t.outr, t.idOutr);
         campo(t.CST, v.CST);
@@ -145,11 +145,11 @@ void TNFeW::GerarGrupoContribuicao(const c::CamposContribuicao& t, const Valores
 }
 
 void TNFeW::GerarGrupoContribuicaoST(const c::CamposContribuicao& t, const ValoresContribuicaoST& v) {
-    if (!positivo(v.vBC) && !positivo(v.aliquota) && !positivo(v.qBCProd) && !positivo(v.vAliqProd) &&
-        !positivo(v.valor))
+    if (!positivoNFeWImpostos(v.vBC) && !positivoNFeWImpostos(v.aliquota) && !positivoNFeWImpostos(v.qBCProd) && !positivoNFeWImpostos(v.vAliqProd) &&
+        !positivoNFeWImpostos(v.valor))
         return;
-    const bool porValor = positivo(v.aliquota + v.vBC);
-    const bool porQuantidade = positivo(v.vAliqProd + v.qBCProd);
+    const bool porValor = positivoNFeWImpostos(v.aliquota + v.vBC);
+    const bool porQuantidade = positivoNFeWImpostos(v.vAliqProd + v.qBCProd);
     if (porValor && porQuantidade)
         alerta(t.idST, t.grupoST, t.descST, t.msgConjunto);
     const auto fecha = [&] {
@@ -200,7 +200,7 @@ void TNFeW::GerarGrupoCOFINSST(int i) {
 
 void TNFeW::GerarGrupoISSQN(int i) {
     const TISSQN& s = NFe.Det[i].Imposto.ISSQN;
-    if (!positivo(s.vBC) && !positivo(s.vAliq) && !positivo(s.vISSQN) && s.cMunFG <= 0 && s.cListServ.empty())
+    if (!positivoNFeWImpostos(s.vBC) && !positivoNFeWImpostos(s.vAliq) && !positivoNFeWImpostos(s.vISSQN) && s.cMunFG <= 0 && s.cListServ.empty())
         return;
     grupo("ISSQN", "U01");
     campo(c::issqn::vBC, s.vBC);

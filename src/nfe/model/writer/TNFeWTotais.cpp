@@ -11,10 +11,10 @@ namespace qv::nfe {
 namespace c = campos;
 
 namespace {
-bool positivo(Currency v) {
+bool positivoNFeWTotais(Currency v) {
     return v > Currency();
 }
-bool preenchido(const std::string& s) {
+bool preenchidoNFeWTotais(const std::string& s) {
     return !text::trim(s).empty();
 }
 } // namespace
@@ -72,8 +72,8 @@ void TNFeW::GerarGrupoICMSTot() {
 void TNFeW::GerarGrupoISSQNtot() {
     const TISSQNtot& t = NFe.Total.ISSQNtot;
     namespace w = c::issqnTot;
-    if (!positivo(t.vServ) && !positivo(t.vBC) && !positivo(t.vISS) && !positivo(t.vPIS) &&
-        !positivo(t.vCOFINS))
+    if (!positivoNFeWTotais(t.vServ) && !positivoNFeWTotais(t.vBC) && !positivoNFeWTotais(t.vISS) && !positivoNFeWTotais(t.vPIS) &&
+        !positivoNFeWTotais(t.vCOFINS))
         return;
     grupo("ISSQNtot", "W17");
     campo(w::vServ, t.vServ);
@@ -97,8 +97,8 @@ void TNFeW::GerarGrupoISSQNtot() {
 void TNFeW::GerarGrupoRetTrib() {
     const TretTrib& t = NFe.Total.retTrib;
     namespace w = c::retTrib;
-    if (!positivo(t.vRetPIS) && !positivo(t.vRetCOFINS) && !positivo(t.vRetCSLL) && !positivo(t.vBCIRRF) &&
-        !positivo(t.vIRRF) && !positivo(t.vBCRetPrev) && !positivo(t.vRetPrev))
+    if (!positivoNFeWTotais(t.vRetPIS) && !positivoNFeWTotais(t.vRetCOFINS) && !positivoNFeWTotais(t.vRetCSLL) && !positivoNFeWTotais(t.vBCIRRF) &&
+        !positivoNFeWTotais(t.vIRRF) && !positivoNFeWTotais(t.vBCRetPrev) && !positivoNFeWTotais(t.vRetPrev))
         return;
     grupo("retTrib", "W23");
     campo(w::vRetPIS, t.vRetPIS);
@@ -127,8 +127,8 @@ void TNFeW::GerarGrupoTransp() {
 
 void TNFeW::GerarGrupoTransporta() {
     const TTransporta& t = NFe.Transp.Transporta;
-    if (!preenchido(t.CNPJCPF) && !preenchido(t.xNome) && !preenchido(t.IE) && !preenchido(t.xEnder) &&
-        !preenchido(t.xMun) && !preenchido(t.UF))
+    if (!preenchidoNFeWTotais(t.CNPJCPF) && !preenchidoNFeWTotais(t.xNome) && !preenchidoNFeWTotais(t.IE) && !preenchidoNFeWTotais(t.xEnder) &&
+        !preenchidoNFeWTotais(t.xMun) && !preenchidoNFeWTotais(t.UF))
         return;
     grupo("transporta", "X03");
     const std::string doc = text::trim(t.CNPJCPF);
@@ -150,8 +150,8 @@ void TNFeW::GerarGrupoTransporta() {
 
 void TNFeW::GerarGrupoRetTransp() {
     const TretTransp& r = NFe.Transp.retTransp;
-    if (!positivo(r.vServ) && !positivo(r.vBCRet) && !positivo(r.pICMSRet) && !positivo(r.vICMSRet) &&
-        !preenchido(r.CFOP) && r.cMunFG <= 0)
+    if (!positivoNFeWTotais(r.vServ) && !positivoNFeWTotais(r.vBCRet) && !positivoNFeWTotais(r.pICMSRet) && !positivoNFeWTotais(r.vICMSRet) &&
+        !preenchidoNFeWTotais(r.CFOP) && r.cMunFG <= 0)
         return;
     grupo("retTransp", "X11");
     campo(c::transp::vServ, r.vServ);
@@ -167,7 +167,7 @@ void TNFeW::GerarGrupoRetTransp() {
 
 namespace {
 bool veiculoPreenchido(const TVeiculo& v) {
-    return preenchido(v.placa) || preenchido(v.UF) || preenchido(v.RNTC);
+    return preenchidoNFeWTotais(v.placa) || preenchidoNFeWTotais(v.UF) || preenchidoNFeWTotais(v.RNTC);
 }
 } // namespace
 
@@ -226,7 +226,7 @@ void TNFeW::GerarGrupoLacres(int i) {
 void TNFeW::GerarGrupoCobr() {
     const TCobr& cb = NFe.Cobr;
     const TFat& f = cb.Fat;
-    if (!preenchido(f.nFat) && !positivo(f.vOrig) && !positivo(f.vDesc) && !positivo(f.vLiq) &&
+    if (!preenchidoNFeWTotais(f.nFat) && !positivoNFeWTotais(f.vOrig) && !positivoNFeWTotais(f.vDesc) && !positivoNFeWTotais(f.vLiq) &&
         cb.Dup.Count() == 0)
         return;
     grupo("cobr", "Y01");
@@ -237,7 +237,7 @@ void TNFeW::GerarGrupoCobr() {
 
 void TNFeW::GerarGrupoFat() {
     const TFat& f = NFe.Cobr.Fat;
-    if (!preenchido(f.nFat) && !positivo(f.vOrig) && !positivo(f.vDesc) && !positivo(f.vLiq))
+    if (!preenchidoNFeWTotais(f.nFat) && !positivoNFeWTotais(f.vOrig) && !positivoNFeWTotais(f.vDesc) && !positivoNFeWTotais(f.vLiq))
         return;
     const bool obrig = Opcoes.CamposFatObrigatorios && versao() >= 4.0;
     grupo("fat", "Y02");

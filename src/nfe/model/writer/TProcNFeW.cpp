@@ -12,7 +12,7 @@ namespace qv::nfe {
 
 namespace {
 
-constexpr const char* NamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
+constexpr const char* NamespaceNFeProcNFeW = "http://www.portalfiscal.inf.br/nfe";
 
 bool lerArquivo(const std::string& caminho, std::string& texto) {
     std::ifstream f(caminho, std::ios::binary);
@@ -157,7 +157,7 @@ bool TProcNFeW::GerarXML() {
         return false;
     }
     Gerador.wGrupo("?xml version=\"1.0\" encoding=\"UTF-8\"?", "", false);
-    Gerador.wGrupo("nfeProc versao=\"" + EscaparXML(Versao) + "\" xmlns=\"" + NamespaceNFe + "\"");
+    Gerador.wGrupo("nfeProc versao=\"" + EscaparXML(Versao) + "\" xmlns=\"" + NamespaceNFeProcNFeW + "\"");
     Gerador.wTexto(XML_NFe.substr(ini, fim + 6 - ini));
     Gerador.wTexto(XML_prot);
     Gerador.wGrupo("/nfeProc");

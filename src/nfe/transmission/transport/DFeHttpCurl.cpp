@@ -18,13 +18,13 @@ namespace qv {
 
 namespace {
 
-struct EasyFree {
+struct EasyFreeDFeHttpCurl {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 struct MultiFree {
     void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
-struct ListFree {
+struct ListFreeDFeHttpCurl {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 struct KeyFree {
@@ -176,14 +176,14 @@ void TDFeHttpCurl::Abortar() {
 void TDFeHttpCurl::Execute() {
     TDFeSSLHttpClass::Execute();
 
-    std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyFreeDFeHttpCurl> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiFree> multi(curl_multi_init());
     if (!easy || !multi)
         throw EQvDFeException("Falha abrindo Sessão HTTP.");
     CURL* c = easy.get();
     char errbuf[CURL_ERROR_SIZE] = {};
 
-    std::unique_ptr<curl_slist, ListFree> headers;
+    std::unique_ptr<curl_slist, ListFreeDFeHttpCurl> headers;
     auto add = [&headers](const std::string& line) {
         headers.reset(curl_slist_append(headers.release(), line.c_str()));
     };

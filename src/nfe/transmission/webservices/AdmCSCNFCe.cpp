@@ -12,15 +12,15 @@ namespace qv {
 
 namespace {
 
-std::string filho(xmlNode* pai, const char* nome) {
+std::string filhoAdmCSCNFCe(xmlNode* pai, const char* nome) {
     for (xmlNode* n = pai ? pai->children : nullptr; n; n = n->next)
         if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST nome) == 0)
             return libxml::conteudo(n);
     return {};
 }
 
-int inteiro(xmlNode* pai, const char* nome) {
-    const std::string t = text::trim(filho(pai, nome));
+int inteiroAdmCSCNFCe(xmlNode* pai, const char* nome) {
+    const std::string t = text::trim(filhoAdmCSCNFCe(pai, nome));
     int v = 0;
     std::from_chars(t.data(), t.data() + t.size(), v);
     return v;
@@ -66,17 +66,17 @@ bool TRetAdmCSCNFCe::LerXml() {
         if (!raiz)
             return false;
         versao = libxml::atributo(raiz, "versao");
-        tpAmb = filho(raiz, "tpAmb") == "1" ? nfe::TfisTipoAmbiente::taProducao : nfe::TfisTipoAmbiente::taHomologacao;
+        tpAmb = filhoAdmCSCNFCe(raiz, "tpAmb") == "1" ? nfe::TfisTipoAmbiente::taProducao : nfe::TfisTipoAmbiente::taHomologacao;
         bool ok = true;
-        const auto op = nfe::StrToIndOperacao(ok, text::trim(filho(raiz, "indOp")));
+        const auto op = nfe::StrToIndOperacao(ok, text::trim(filhoAdmCSCNFCe(raiz, "indOp")));
         if (ok)
             indOP = op;
-        cStat = inteiro(raiz, "cStat");
-        xMotivo = filho(raiz, "xMotivo");
+        cStat = inteiroAdmCSCNFCe(raiz, "cStat");
+        xMotivo = filhoAdmCSCNFCe(raiz, "xMotivo");
         for (xmlNode* n = raiz->children; n; n = n->next) {
             if (n->type != XML_ELEMENT_NODE || xmlStrcmp(n->name, BAD_CAST "dadosCsc") != 0)
                 continue;
-            dadosCsc.push_back({inteiro(n, "idCsc"), filho(n, "codigoCsc")});
+            dadosCsc.push_back({inteiroAdmCSCNFCe(n, "idCsc"), filhoAdmCSCNFCe(n, "codigoCsc")});
         }
         if (dadosCsc.empty())
             dadosCsc.emplace_back();

@@ -40,19 +40,19 @@ std::string txt(xmlNode* inicio, const char* nome) {
     return n ? libxml::conteudo(n) : std::string();
 }
 
-int inteiro(xmlNode* inicio, const char* nome) {
+int inteiroDistDFeInt(xmlNode* inicio, const char* nome) {
     const std::string t = text::trim(txt(inicio, nome));
     int v = 0;
     std::from_chars(t.data(), t.data() + t.size(), v);
     return v;
 }
 
-DateTime dataHora(xmlNode* inicio, const char* nome) {
+DateTime dataHoraDistDFeInt(xmlNode* inicio, const char* nome) {
     const auto d = LerDataHoraXml(txt(inicio, nome));
     return d ? *d : DateTime{};
 }
 
-nfe::TfisTipoAmbiente ambiente(xmlNode* inicio) {
+nfe::TfisTipoAmbiente ambienteDistDFeInt(xmlNode* inicio) {
     return txt(inicio, "tpAmb") == "1" ? nfe::TfisTipoAmbiente::taProducao : nfe::TfisTipoAmbiente::taHomologacao;
 }
 
@@ -133,11 +133,11 @@ bool TRetDistDFeInt::LerXml() {
     if (!raiz)
         return false;
     versao = libxml::atributo(raiz, "versao");
-    tpAmb = ambiente(raiz);
+    tpAmb = ambienteDistDFeInt(raiz);
     verAplic = txt(raiz, "verAplic");
-    cStat = inteiro(raiz, "cStat");
+    cStat = inteiroDistDFeInt(raiz, "cStat");
     xMotivo = txt(raiz, "xMotivo");
-    dhResp = dataHora(raiz, "dhResp");
+    dhResp = dataHoraDistDFeInt(raiz, "dhResp");
     ultNSU = txt(raiz, "ultNSU");
     maxNSU = txt(raiz, "maxNSU");
     xmlNode* lote = no(raiz, "loteDistDFeInt");
@@ -174,12 +174,12 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
         d.CNPJCPF = cnpjOuCpf(r);
         d.xNome = txt(r, "xNome");
         d.IE = txt(r, "IE");
-        d.dhEmi = dataHora(r, "dhEmi");
+        d.dhEmi = dataHoraDistDFeInt(r, "dhEmi");
         bool ok = true;
         d.tpNF = nfe::StrToTipoNFe(ok, txt(r, "tpNF"));
         d.vNF = Currency::parsePoint(text::trim(txt(r, "vNF"))).value_or(Currency{});
         d.digVal = txt(r, "digVal");
-        d.dhRecbto = dataHora(r, "dhRecbto");
+        d.dhRecbto = dataHoraDistDFeInt(r, "dhRecbto");
         d.nProt = txt(r, "nProt");
         ok = true;
         const auto sit = nfe::StrToSituacaoDFe(ok, txt(r, "cSitNFe"));
@@ -189,14 +189,14 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
     if (xmlNode* r = no(raiz, "resEvento")) {
         item.XML = elementoComDeclaracao(xml, "resEvento");
         auto& e = item.resEvento;
-        e.cOrgao = inteiro(r, "cOrgao");
+        e.cOrgao = inteiroDistDFeInt(r, "cOrgao");
         e.CNPJCPF = cnpjOuCpf(r);
         e.chDFe = txt(r, chave.c_str());
-        e.dhEvento = dataHora(r, "dhEvento");
+        e.dhEvento = dataHoraDistDFeInt(r, "dhEvento");
         e.tpEvento = tipoEvento(r, tag_);
-        e.nSeqEvento = inteiro(r, "nSeqEvento");
+        e.nSeqEvento = inteiroDistDFeInt(r, "nSeqEvento");
         e.xEvento = txt(r, "xEvento");
-        e.dhRecbto = dataHora(r, "dhRecbto");
+        e.dhRecbto = dataHoraDistDFeInt(r, "dhRecbto");
         e.nProt = txt(r, "nProt");
     }
     const std::string proc = text::lower(tag_) + "Proc";
@@ -212,17 +212,17 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
         d.xNome = txt(emit, "xNome");
         d.IE = txt(emit, "IE");
         xmlNode* ide = no(r, "ide");
-        d.dhEmi = dataHora(ide, "dhEmi");
+        d.dhEmi = dataHoraDistDFeInt(ide, "dhEmi");
         if (d.dhEmi.isZero())
-            d.dhEmi = dataHora(ide, "dEmi");
+            d.dhEmi = dataHoraDistDFeInt(ide, "dEmi");
         bool ok = true;
         d.tpNF = nfe::StrToTipoNFe(ok, txt(ide, "tpNF"));
         d.vNF = Currency::parsePoint(text::trim(txt(no(r, "total"), "vNF"))).value_or(Currency{});
         xmlNode* prot = no(r, "infProt");
         d.digVal = txt(prot, "digVal");
-        d.dhRecbto = dataHora(prot, "dhRecbto");
+        d.dhRecbto = dataHoraDistDFeInt(prot, "dhRecbto");
         d.nProt = txt(prot, "nProt");
-        switch (inteiro(prot, "cStat")) {
+        switch (inteiroDistDFeInt(prot, "cStat")) {
         case 100: d.cSitDFe = nfe::TSituacaoDFe::snAutorizado; break;
         case 101: d.cSitDFe = nfe::TSituacaoDFe::snCancelado; break;
         case 110: d.cSitDFe = nfe::TSituacaoDFe::snDenegado; break;
@@ -236,13 +236,13 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
         auto& p = item.procEvento;
         xmlNode* inf = no(r, "infEvento");
         p.Id = libxml::atributo(inf, "Id");
-        p.cOrgao = inteiro(inf, "cOrgao");
-        p.tpAmb = ambiente(inf);
+        p.cOrgao = inteiroDistDFeInt(inf, "cOrgao");
+        p.tpAmb = ambienteDistDFeInt(inf);
         p.CNPJ = txt(inf, "CNPJ");
         p.chDFe = txt(inf, chave.c_str());
-        p.dhEvento = dataHora(inf, "dhEvento");
+        p.dhEvento = dataHoraDistDFeInt(inf, "dhEvento");
         p.tpEvento = tipoEvento(inf, tag_);
-        p.nSeqEvento = inteiro(inf, "nSeqEvento");
+        p.nSeqEvento = inteiroDistDFeInt(inf, "nSeqEvento");
         p.verEvento = txt(inf, "verEvento");
         if (xmlNode* det = no(inf, "detEvento")) {
             auto& d = p.detEvento;
@@ -251,15 +251,15 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
             d.xJust = txt(det, "xJust");
             d.xCorrecao = txt(det, "xCorrecao");
             d.descEvento = txt(det, "descEvento");
-            d.tpAutor = inteiro(det, "tpAutor");
+            d.tpAutor = inteiroDistDFeInt(det, "tpAutor");
             d.verAplic = txt(det, "verAplic");
             if (xmlNode* cte = no(det, "CTe")) {
                 d.CTe.chCTe = txt(cte, "chCTe");
                 bool ok = false;
                 d.CTe.modal = nfe::StrToModal(ok, txt(cte, "modal"));
-                d.CTe.dhEmi = dataHora(cte, "dhEmi");
+                d.CTe.dhEmi = dataHoraDistDFeInt(cte, "dhEmi");
                 d.CTe.nProt = txt(cte, "nProt");
-                d.CTe.dhRecbto = dataHora(cte, "dhRecbto");
+                d.CTe.dhRecbto = dataHoraDistDFeInt(cte, "dhRecbto");
             }
             if (xmlNode* em = no(det, "emit")) {
                 d.emitCNPJ = txt(em, "CNPJ");
@@ -270,30 +270,30 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const std::string
                 if (i->type != XML_ELEMENT_NODE || xmlStrcmp(i->name, BAD_CAST "itensAverbados") != 0)
                     continue;
                 auto& a = d.itensAverbados.emplace_back();
-                a.dhEmbarque = dataHora(i, "dhEmbarque");
-                a.dhAverbacao = dataHora(i, "dhAverbacao");
+                a.dhEmbarque = dataHoraDistDFeInt(i, "dhEmbarque");
+                a.dhAverbacao = dataHoraDistDFeInt(i, "dhAverbacao");
                 a.nDue = txt(i, "nDue");
-                a.nItem = inteiro(i, "nItem");
-                a.nItemDue = inteiro(i, "nItemDue");
-                a.qItem = inteiro(i, "qItem");
-                a.motAlteracao = inteiro(i, "motAlteracao");
+                a.nItem = inteiroDistDFeInt(i, "nItem");
+                a.nItemDue = inteiroDistDFeInt(i, "nItemDue");
+                a.qItem = inteiroDistDFeInt(i, "qItem");
+                a.motAlteracao = inteiroDistDFeInt(i, "motAlteracao");
             }
         }
         if (xmlNode* ret = no(r, "retEvento")) {
             xmlNode* ri = no(ret, "infEvento");
             auto& t = p.RetinfEvento;
             t.Id = libxml::atributo(ri, "Id");
-            t.tpAmb = ambiente(ri);
+            t.tpAmb = ambienteDistDFeInt(ri);
             t.verAplic = txt(ri, "verAplic");
-            t.cOrgao = inteiro(ri, "cOrgao");
-            t.cStat = inteiro(ri, "cStat");
+            t.cOrgao = inteiroDistDFeInt(ri, "cOrgao");
+            t.cStat = inteiroDistDFeInt(ri, "cStat");
             t.xMotivo = txt(ri, "xMotivo");
             t.chDFe = txt(ri, chave.c_str());
             t.tpEvento = tipoEvento(ri, tag_);
             t.xEvento = txt(ri, "xEvento");
-            t.nSeqEvento = inteiro(ri, "nSeqEvento");
+            t.nSeqEvento = inteiroDistDFeInt(ri, "nSeqEvento");
             t.CNPJDest = txt(ri, "CNPJDest");
-            t.dhRegEvento = dataHora(ri, "dhRegEvento");
+            t.dhRegEvento = dataHoraDistDFeInt(ri, "dhRegEvento");
             t.nProt = txt(ri, "nProt");
         }
     }

@@ -33,7 +33,7 @@ namespace {
 
 const char* const NamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
 
-std::string elemento(const std::string& tag, const std::string& valor) {
+std::string elementoEventoNFe(const std::string& tag, const std::string& valor) {
     return "<" + tag + ">" + nfe::EscaparXML(valor) + "</" + tag + ">";
 }
 
@@ -42,7 +42,7 @@ std::string dataHoraUF(DateTime d, int cOrgao, const nfe::TTimeZoneConf& tz) {
     return d.format("yyyy-mm-dd") + "T" + d.format("hh:nn:ss") + nfe::OffsetUTC(d, nfe::UFDoCodigo(cOrgao), tz);
 }
 
-std::string cnpjOuCpf(const std::string& v) {
+std::string cnpjOuCpfEventoNFe(const std::string& v) {
     const std::string d = text::digitsOnly(v);
     if (d.size() == 11)
         return "<CPF>" + d + "</CPF>";
@@ -150,7 +150,7 @@ namespace {
 // cOrgaoAutor, tpAutor and verAplic: the author block of the newer events.
 std::string blocoAutor(const TDetEvento& d) {
     return "<cOrgaoAutor>" + std::to_string(d.cOrgaoAutor) + "</cOrgaoAutor><tpAutor>" +
-           nfe::TipoAutorToStr(d.tpAutor) + "</tpAutor>" + elemento("verAplic", d.verAplic);
+           nfe::TipoAutorToStr(d.tpAutor) + "</tpAutor>" + elementoEventoNFe("verAplic", d.verAplic);
 }
 } // namespace
 
@@ -188,7 +188,7 @@ bool TEventoNFe::GerarXML() {
         XML += "<dhEvento>" + dataHoraUF(e.dhEvento, e.cOrgao(), TimeZoneConf) + "</dhEvento>";
         XML += "<tpEvento>" + e.TipoEvento() + "</tpEvento><nSeqEvento>" + std::to_string(e.nSeqEvento) +
                "</nSeqEvento><verEvento>" + Versao + "</verEvento>";
-        XML += "<detEvento versao=\"" + Versao + "\">" + elemento("descEvento", e.DescEvento());
+        XML += "<detEvento versao=\"" + Versao + "\">" + elementoEventoNFe("descEvento", e.DescEvento());
         const TDetEvento& d = e.detEvento;
         auto exigir = [this](const char* id, const std::string& valor, std::size_t min, std::size_t max) {
             if (valor.empty())
@@ -201,16 +201,16 @@ bool TEventoNFe::GerarXML() {
         switch (e.tpEvento) {
         case TfisTpEvento::teCCe:
             exigir("HP20-xCorrecao", d.xCorrecao, 15, 1000);
-            XML += elemento("xCorrecao", d.xCorrecao) + elemento("xCondUso", d.xCondUso());
+            XML += elementoEventoNFe("xCorrecao", d.xCorrecao) + elementoEventoNFe("xCondUso", d.xCondUso());
             break;
         case TfisTpEvento::teCancelamento:
             exigir("HP20-nProt", d.nProt, 15, 15);
             exigir("HP21-xJust", d.xJust, 15, 255);
-            XML += elemento("nProt", d.nProt) + elemento("xJust", d.xJust);
+            XML += elementoEventoNFe("nProt", d.nProt) + elementoEventoNFe("xJust", d.xJust);
             break;
         case TfisTpEvento::teManifDestOperNaoRealizada:
             exigir("HP21-xJust", d.xJust, 15, 255);
-            XML += elemento("xJust", d.xJust);
+            XML += elementoEventoNFe("xJust", d.xJust);
             break;
         case TfisTpEvento::teCancSubst:
             exigir("HP23-nProt", d.nProt, 15, 15);
@@ -218,25 +218,25 @@ bool TEventoNFe::GerarXML() {
             if (!nfe::ValidarChaveAcesso(text::digitsOnly(d.chNFeRef)))
                 Alertas.push_back("HP31-chNFeRef: Chave de NFe Refenciada inválida");
             XML += "<cOrgaoAutor>" + std::to_string(d.cOrgaoAutor) + "</cOrgaoAutor><tpAutor>1</tpAutor>" +
-                   elemento("verAplic", d.verAplic) + elemento("nProt", d.nProt) + elemento("xJust", d.xJust) +
-                   elemento("chNFeRef", text::digitsOnly(d.chNFeRef));
+                   elementoEventoNFe("verAplic", d.verAplic) + elementoEventoNFe("nProt", d.nProt) + elementoEventoNFe("xJust", d.xJust) +
+                   elementoEventoNFe("chNFeRef", text::digitsOnly(d.chNFeRef));
             break;
         case TfisTpEvento::teEPECNFe: {
             XML += blocoAutor(d) + "<dhEmi>" + dataHoraUF(d.dhEmi, d.cOrgaoAutor, TimeZoneConf) + "</dhEmi><tpNF>" +
-                   (d.tpNF == nfe::TfisTipoNFe::tnEntrada ? "0" : "1") + "</tpNF>" + elemento("IE", d.IE);
+                   (d.tpNF == nfe::TfisTipoNFe::tnEntrada ? "0" : "1") + "</tpNF>" + elementoEventoNFe("IE", d.IE);
             const std::string ident = !d.dest.idEstrangeiro.empty() || d.dest.UF == "EX"
-                                          ? elemento("idEstrangeiro", d.dest.idEstrangeiro)
-                                          : cnpjOuCpf(d.dest.CNPJCPF);
+                                          ? elementoEventoNFe("idEstrangeiro", d.dest.idEstrangeiro)
+                                          : cnpjOuCpfEventoNFe(d.dest.CNPJCPF);
             const std::string totais =
                 "<vNF>" + d.vNF.toPointString(2) + "</vNF><vICMS>" + d.vICMS.toPointString(2) + "</vICMS>";
             if (chave.size() == 44 && chave.substr(20, 2) == "55") {
-                XML += "<dest>" + elemento("UF", d.dest.UF) + ident;
+                XML += "<dest>" + elementoEventoNFe("UF", d.dest.UF) + ident;
                 if (!d.dest.IE.empty())
-                    XML += elemento("IE", d.dest.IE);
+                    XML += elementoEventoNFe("IE", d.dest.IE);
                 XML += totais + "<vST>" + d.vST.toPointString(2) + "</vST></dest>";
             } else {
                 if (!d.dest.UF.empty() && (!d.dest.CNPJCPF.empty() || !d.dest.idEstrangeiro.empty()))
-                    XML += "<dest>" + elemento("UF", d.dest.UF) + ident + "</dest>";
+                    XML += "<dest>" + elementoEventoNFe("UF", d.dest.UF) + ident + "</dest>";
                 XML += totais;
             }
             break;
@@ -244,7 +244,7 @@ bool TEventoNFe::GerarXML() {
         case TfisTpEvento::tePedProrrog1:
         case TfisTpEvento::tePedProrrog2:
             exigir("P19-nProt", d.nProt, 15, 15);
-            XML += elemento("nProt", d.nProt);
+            XML += elementoEventoNFe("nProt", d.nProt);
             for (const auto& i : d.itemPedido)
                 XML += "<itemPedido numItem=\"" + std::to_string(i.numItem) + "\"><qtdeItem>" +
                        i.qtdeItem.toPointString(2) + "</qtdeItem></itemPedido>";
@@ -252,29 +252,29 @@ bool TEventoNFe::GerarXML() {
         case TfisTpEvento::teCanPedProrrog1:
         case TfisTpEvento::teCanPedProrrog2:
             exigir("P19-idPedidoCancelado", d.idPedidoCancelado, 54, 54);
-            XML += elemento("idPedidoCancelado", d.idPedidoCancelado) + elemento("nProt", d.nProt);
+            XML += elementoEventoNFe("idPedidoCancelado", d.idPedidoCancelado) + elementoEventoNFe("nProt", d.nProt);
             break;
         case TfisTpEvento::teComprEntregaNFe:
             XML += blocoAutor(d) + "<dhEntrega>" + dataHoraUF(d.dhEntrega, d.cOrgaoAutor, TimeZoneConf) + "</dhEntrega>" +
-                   elemento("nDoc", d.nDoc) + elemento("xNome", d.xNome);
+                   elementoEventoNFe("nDoc", d.nDoc) + elementoEventoNFe("xNome", d.xNome);
             if (d.latGPS != 0)
                 XML += "<latGPS>" + decimal(d.latGPS, 6) + "</latGPS>";
             if (d.longGPS != 0)
                 XML += "<longGPS>" + decimal(d.longGPS, 6) + "</longGPS>";
             exigir("P35-hashComprovante", d.hashComprovante, 28, 28);
-            XML += elemento("hashComprovante", d.hashComprovante) + "<dhHashComprovante>" +
+            XML += elementoEventoNFe("hashComprovante", d.hashComprovante) + "<dhHashComprovante>" +
                    dataHoraUF(d.dhHashComprovante, d.cOrgaoAutor, TimeZoneConf) + "</dhHashComprovante>";
             break;
         case TfisTpEvento::teCancComprEntregaNFe:
-            XML += blocoAutor(d) + elemento("nProtEvento", d.nProtEvento);
+            XML += blocoAutor(d) + elementoEventoNFe("nProtEvento", d.nProtEvento);
             break;
         case TfisTpEvento::teAtorInteressadoNFe:
             XML += blocoAutor(d);
             for (const auto& a : d.autXML)
-                XML += "<autXML>" + cnpjOuCpf(a) + "</autXML>";
+                XML += "<autXML>" + cnpjOuCpfEventoNFe(a) + "</autXML>";
             XML += std::string("<tpAutorizacao>") + (d.tpAutorizacaoPermite ? "1" : "0") + "</tpAutorizacao>";
             if (d.tpAutorizacaoPermite)
-                XML += elemento("xCondUso", CondicaoUsoAtor);
+                XML += elementoEventoNFe("xCondUso", CondicaoUsoAtor);
             break;
         default:
             break;

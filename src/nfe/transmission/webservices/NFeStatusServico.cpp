@@ -13,7 +13,7 @@ namespace qv {
 
 namespace {
 
-const char* const CRLF = "\r\n";
+const char* const CRLFNFeStatusServico = "\r\n";
 
 std::string siglaEstado(int codigo) {
     for (const auto& e : nfe::Estados)
@@ -22,7 +22,7 @@ std::string siglaEstado(int codigo) {
     return {};
 }
 
-std::string dataHora(const std::optional<DateTime>& d) {
+std::string dataHoraNFeStatusServico(const std::optional<DateTime>& d) {
     return d ? d->format("dd/mm/yyyy hh:nn:ss") : std::string();
 }
 
@@ -134,7 +134,7 @@ bool TNFeStatusServico::TratarResposta() {
     TMed = ret.tMed;
     dhRetorno = ret.dhRetorno;
     xObs = ret.xObs;
-    FPMsg = xMotivo + CRLF + xObs;
+    FPMsg = xMotivo + CRLFNFeStatusServico + xObs;
     auto& ws = FPConfiguracoes.WebServices();
     if (ws.AjustaAguardaConsultaRet)
         ws.setAguardarConsultaRet(static_cast<unsigned>(TMed) * 1000);
@@ -143,21 +143,21 @@ bool TNFeStatusServico::TratarResposta() {
 
 std::string TNFeStatusServico::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLF;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(tpAmb)) + CRLF;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
-    s += "Status Código: " + std::to_string(cStat) + CRLF;
-    s += "Status Descrição: " + xMotivo + CRLF;
-    s += "UF: " + siglaEstado(cUF) + CRLF;
-    s += "Recebimento: " + dataHora(dhRecbto) + CRLF;
-    s += "Tempo Médio: " + std::to_string(TMed) + CRLF;
-    s += "Retorno: " + dataHora(dhRetorno) + CRLF;
-    s += "Observação: " + xObs + CRLF;
+    s += "Versão Layout: " + versao + " " + CRLFNFeStatusServico;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(tpAmb)) + CRLFNFeStatusServico;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeStatusServico;
+    s += "Status Código: " + std::to_string(cStat) + CRLFNFeStatusServico;
+    s += "Status Descrição: " + xMotivo + CRLFNFeStatusServico;
+    s += "UF: " + siglaEstado(cUF) + CRLFNFeStatusServico;
+    s += "Recebimento: " + dataHoraNFeStatusServico(dhRecbto) + CRLFNFeStatusServico;
+    s += "Tempo Médio: " + std::to_string(TMed) + CRLFNFeStatusServico;
+    s += "Retorno: " + dataHoraNFeStatusServico(dhRetorno) + CRLFNFeStatusServico;
+    s += "Observação: " + xObs + CRLFNFeStatusServico;
     return s;
 }
 
 std::string TNFeStatusServico::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Consulta Status serviço:") + CRLF +
+    return std::string("WebService Consulta Status serviço:") + CRLFNFeStatusServico +
            "- Inativo ou Inoperante tente novamente.";
 }
 

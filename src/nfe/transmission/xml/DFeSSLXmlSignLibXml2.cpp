@@ -29,7 +29,7 @@ const std::string ErroEntidade = "Erro: O XML contém referência a entidade, qu
 
 // Line breaks go before anything is digested, so removing them can never
 // break the signature.
-std::string semQuebras(const std::string& s)
+std::string semQuebrasDFeSSLXmlSignLibXml2(const std::string& s)
 {
     if (s.find_first_of("\r\n") == std::string::npos)
         return s;
@@ -166,7 +166,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
     AplicarPadroesAssinatura(sigNode, selNs);
 
     const bool utf8 = DeclaracaoNomeiaUtf8(ConteudoXML);
-    std::string xml = semQuebras(utf8 ? ConteudoXML
+    std::string xml = semQuebrasDFeSSLXmlSignLibXml2(utf8 ? ConteudoXML
                                       : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracaoXml(ConteudoXML));
     const std::string uri = ExtrairURIAssinatura(xml, docElement, IdAttr);
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kBanco = "033";
 
 // Espécie do título, positions 107-108 of segment P.
-std::string especie(std::string_view sigla, std::string_view documento) {
+std::string especieSantander240(std::string_view sigla, std::string_view documento) {
     const std::string s = text::asciiUpper(text::trim(sigla));
     if (s.empty() || s == "DM")
         return "02";
@@ -123,7 +123,7 @@ Registro segmentoP(const Remessa& r, const Titulo& t, int sequencia) {
     p.data(78, 85, t.vencimento);
     p.valor(86, 100, t.valor, "O valor do título " + t.documento);
     p.zeros(101, 105);
-    p.alfa(107, 108, especie(t.especie, t.documento));
+    p.alfa(107, 108, especieSantander240(t.especie, t.documento));
     p.alfa(109, 109, "N");
     p.data(110, 117, t.emissao);
     if (t.jurosDia > Currency()) {

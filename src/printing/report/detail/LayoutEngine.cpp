@@ -27,13 +27,13 @@ constexpr double eps = 0.01;
 void moveItem(DrawItem& item, double dx, double dy) {
     std::visit(
         [dx, dy](auto& i) {
-            using T = std::decay_t<decltype(i)>;
-            if constexpr (std::is_same_v<T, LineItem>) {
+            using TLayoutEngine = std::decay_t<decltype(i)>;
+            if constexpr (std::is_same_v<TLayoutEngine, LineItem>) {
                 i.x1 += dx;
                 i.x2 += dx;
                 i.y1 += dy;
                 i.y2 += dy;
-            } else if constexpr (std::is_same_v<T, BoxesItem>) {
+            } else if constexpr (std::is_same_v<TLayoutEngine, BoxesItem>) {
                 for (auto& b : i.boxes) {
                     b.x += dx;
                     b.y += dy;
