@@ -24,7 +24,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "ucmdPadrao";
+constexpr const char* kUnidadeTcmdPadraoListas = "ucmdPadrao";
 
 bool temRegistroAtual(Dataset* ds) {
     return ds != nullptr && ds->isActive() && ds->currentIndex() >= 0;
@@ -110,7 +110,7 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
     }
     const DefBancoDados catalogo(DefDBTabela, FJanela.toStdString());
     if (catalogo.ListaCampos().empty()) {
-        TExibirMensagem::Exibir(kUnidade, "Em definirGridPadrao tabela sem definição de campos. <S1>",
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoListas, "Em definirGridPadrao tabela sem definição de campos. <S1>",
                                 {"DefTabela=" + std::to_string(DefDBTabela)});
         return;
     }
@@ -181,7 +181,7 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
     }
     if (layout.Excedido) {
         TExibirMensagem::Exibir(
-            kUnidade, "Em definirGridPadrao excedido quantidade campos da ListView a ser apresentada. <S1>",
+            kUnidadeTcmdPadraoListas, "Em definirGridPadrao excedido quantidade campos da ListView a ser apresentada. <S1>",
             {"DefTabela=" + std::to_string(DefDBTabela)});
     }
 
@@ -222,7 +222,7 @@ void TcmdPadrao::definirGridPadrao(int DefDBTabela, TListView* lvw, TBindSource*
 void TcmdPadrao::definirGridPadraoTGrid(int DefDBTabela, QTableView* lgd, TBindSource* bds) {
     const DefBancoDados catalogo(DefDBTabela, FJanela.toStdString());
     if (catalogo.ListaCampos().empty()) {
-        TExibirMensagem::Exibir(kUnidade, "Em definirGridPadrao tabela sem definição de campos. <S1>",
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoListas, "Em definirGridPadrao tabela sem definição de campos. <S1>",
                                 {"DefTabela=" + std::to_string(DefDBTabela)});
         return;
     }
@@ -279,7 +279,7 @@ void TcmdPadrao::lvwUpdateObjects(TListView* Sender, TListViewItem* AItem) {
     if (Sender == nullptr || !IsCheckItem || !ehListagem(Sender))
         return;
     if (IsTabelaLocal && IsTabelaLocal()) {
-        TExibirMensagem::Exibir(kUnidade,
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoListas,
                                 "em ufrmPadrao lvwUpdateObjects : CheckItem não funciona com tabela local.");
         return;
     }
@@ -409,7 +409,7 @@ QString TcmdPadrao::RetornarCampoGrid(const QString& Campo, const QString& NomeL
             return it->NomeTList;
     }
     TExibirMensagem::Exibir(
-        kUnidade,
+        kUnidadeTcmdPadraoListas,
         "em ufrmPadrao RetornarCampoGrid esta retornando em branco  : campo \"<S1>\" solicitado não existe "
         "no TListView \"<S2>\".",
         {Campo.toStdString(), NomeLvw.toStdString()});

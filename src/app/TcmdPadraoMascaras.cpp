@@ -13,7 +13,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "ucmdPadrao";
+constexpr const char* kUnidadeTcmdPadraoMascaras = "ucmdPadrao";
 
 bool teclaSemMascara(const QKeyEvent* k) {
     return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Tab ||
@@ -90,7 +90,7 @@ namespace {
 void limparCampo(TcmdPadrao& cmd, QWidget* w, const char* semDefinicao) {
     TDefinicaoFuncao* d = cmd.RetornarDefinicaoFuncao(w->objectName());
     if (d == nullptr) {
-        TExibirMensagem::Exibir(kUnidade, semDefinicao);
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoMascaras, semDefinicao);
         return;
     }
     Dataset* ds = d->bds ? d->bds->DataSet() : nullptr;
@@ -105,7 +105,7 @@ void limparCampo(TcmdPadrao& cmd, QWidget* w, const char* semDefinicao) {
         e->clear();
 }
 
-QString texto(QWidget* w) {
+QString textoTcmdPadraoMascaras(QWidget* w) {
     auto* e = qobject_cast<QLineEdit*>(w);
     return e ? e->text() : QString();
 }
@@ -113,22 +113,22 @@ QString texto(QWidget* w) {
 } // namespace
 
 void TcmdPadrao::edtCnpjExit(QWidget* w) {
-    if (!ChecarCnpj(texto(w)))
+    if (!ChecarCnpj(textoTcmdPadraoMascaras(w)))
         limparCampo(*this, w, "em ufrmPadrao edtCnpjExit : erro definicao de TDefinicaoFuncao ");
 }
 
 void TcmdPadrao::edtCpfExit(QWidget* w) {
-    if (!ChecarCpf(texto(w)))
+    if (!ChecarCpf(textoTcmdPadraoMascaras(w)))
         limparCampo(*this, w, "em ufrmPadrao edtCpfExit : erro definicao de TDefinicaoFuncao ");
 }
 
 void TcmdPadrao::edtEmailExit(QWidget* w) {
-    if (!ChecarEmail(texto(w)))
+    if (!ChecarEmail(textoTcmdPadraoMascaras(w)))
         limparCampo(*this, w, "em ufrmPadrao edtEmailExit : erro definicao de TDefinicaoFuncao ");
 }
 
 void TcmdPadrao::edtTelefoneExit(QWidget* w) {
-    if (!ChecarTelefone(texto(w))) {
+    if (!ChecarTelefone(textoTcmdPadraoMascaras(w))) {
         limparCampo(*this, w, "em ufrmPadrao edtTelefoneExit : erro definicao de TDefinicaoFuncao ");
     }
 }

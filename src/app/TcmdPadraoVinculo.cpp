@@ -24,7 +24,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "ucmdPadrao";
+constexpr const char* kUnidadeTcmdPadraoVinculo = "ucmdPadrao";
 
 std::string s(const QString& q) {
     return q.toStdString();
@@ -208,7 +208,7 @@ void TcmdPadrao::VincularDBEdit(const QString& Campo, QWidget* edt, TBindSource*
                                 const QString& TipoCampo) {
     const QString N = QString::fromStdString(TFuncoesApoio::PrimeiraMinuscula(s(Campo)));
     if (bds == nullptr || !bds->aberto()) {
-        TExibirMensagem::Exibir(kUnidade, "VincularDBEdit em frmPadrao : bds.dataset nao esta aberto");
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo, "VincularDBEdit em frmPadrao : bds.dataset nao esta aberto");
     }
     QObject* dono = bdlPadrao ? bdlPadrao.data() : form_;
 
@@ -217,7 +217,7 @@ void TcmdPadrao::VincularDBEdit(const QString& Campo, QWidget* edt, TBindSource*
             new VinculoCampo(dono, *this, chk, bds, N, VinculoCampo::Tipo::Check, TipoCampo == "String");
         if (TipoCampo != "Boolean") {
             TExibirMensagem::Exibir(
-                kUnidade, "em frmPadrao VIncularDBEdit : campo CheckBox nao definido como BOOLEAN : <S1>",
+                kUnidadeTcmdPadraoVinculo, "em frmPadrao VIncularDBEdit : campo CheckBox nao definido como BOOLEAN : <S1>",
                 {s(Campo)});
         } else {
             Atribuir(chk, Evento::Change, [this](QWidget* w) { chkChange(static_cast<QCheckBox*>(w)); });
@@ -310,7 +310,7 @@ int TcmdPadrao::cbxRetornoItemIndex(QComboBox* cbx, const QString& ValorCampo) {
 void TcmdPadrao::cbxChange(QComboBox* Sender) {
     TDefinicaoFuncao* d = Sender ? RetornarDefinicaoFuncao(Sender->objectName()) : nullptr;
     if (d == nullptr) {
-        TExibirMensagem::Exibir(kUnidade, "em ufrmPadrao cbxChange : erro definicao de TDefinicaoFuncao ");
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo, "em ufrmPadrao cbxChange : erro definicao de TDefinicaoFuncao ");
         return;
     }
     Dataset* ds = d->bds ? d->bds->DataSet() : nullptr;
@@ -334,7 +334,7 @@ void TcmdPadrao::cbxChange(QComboBox* Sender) {
 void TcmdPadrao::chkChange(QCheckBox* Sender) {
     TDefinicaoFuncao* d = Sender ? RetornarDefinicaoFuncao(Sender->objectName()) : nullptr;
     if (d == nullptr) {
-        TExibirMensagem::Exibir(kUnidade, "em ufrmPadrao chkChange : erro definicao de TDefinicaoFuncao ");
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo, "em ufrmPadrao chkChange : erro definicao de TDefinicaoFuncao ");
         return;
     }
     Dataset* ds = d->bds ? d->bds->DataSet() : nullptr;
@@ -354,7 +354,7 @@ TClassBase& TcmdPadrao::CarregarObjeto(TClassBase& objCadastro, int DefDBTabela,
     const ClassDescriptor& desc = objCadastro.descriptor();
     if (!classeAceita(desc)) {
         TExibirMensagem::Exibir(
-            kUnidade,
+            kUnidadeTcmdPadraoVinculo,
             "Tipo Objeto na funcao CarregaObjeto em FrmPadrao não definido. Incluir Classe na lista.");
         return objCadastro;
     }
@@ -364,7 +364,7 @@ TClassBase& TcmdPadrao::CarregarObjeto(TClassBase& objCadastro, int DefDBTabela,
         const PropertyInfo* p = desc.find(f.NomeNaClasse);
         if (p == nullptr) {
             if (!semPropriedadeSilenciosa(f)) {
-                TExibirMensagem::Exibir(kUnidade,
+                TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo,
                                         "00 CarregaObjeto em FrmPadrao não definido : Objeto = <S1>",
                                         {f.NomeNaClasse + " 01 DefDBTabela=" + t});
             }
@@ -375,13 +375,13 @@ TClassBase& TcmdPadrao::CarregarObjeto(TClassBase& objCadastro, int DefDBTabela,
                 throw DatasetError("tabela não ligada");
             Field campo = ds->fieldByName(f.nomeDataset());
             if (!copiarParaObjeto(f, *p, campo, objCadastro)) {
-                TExibirMensagem::Exibir(kUnidade,
+                TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo,
                                         "01 CarregaObjeto em FrmPadrao tipo campo não definido Campo : <S1>",
                                         {f.NomeNaClasse + " 02 DefDBTabela=" + t});
             }
         } catch (const std::exception& e) {
             TExibirMensagem::Exibir(
-                kUnidade,
+                kUnidadeTcmdPadraoVinculo,
                 "02 CarregaObjeto em FrmPadrao não definido : Campo = <S1>   Verifique se a CLASS = "
                 "DefBancoDados(Mesmos tipos de campos).",
                 {f.NomeCampo + " 03 DefDBTabela=" + t + " Erro: " + e.what()});
@@ -394,7 +394,7 @@ TClassBase& TcmdPadrao::DesCarregarObjeto(TClassBase& objCadastro, int DefDBTabe
     const DefBancoDados catalogo(DefDBTabela, s(FJanela));
     const ClassDescriptor& desc = objCadastro.descriptor();
     if (!classeAceita(desc)) {
-        TExibirMensagem::Exibir(kUnidade, "Tipo Objeto em DesCarregaObjeto em FrmPadrao não definido");
+        TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo, "Tipo Objeto em DesCarregaObjeto em FrmPadrao não definido");
         return objCadastro;
     }
     Dataset* ds = bds ? bds->DataSet() : nullptr;
@@ -402,7 +402,7 @@ TClassBase& TcmdPadrao::DesCarregarObjeto(TClassBase& objCadastro, int DefDBTabe
         const PropertyInfo* p = desc.find(f.NomeNaClasse);
         if (p == nullptr) {
             if (!semPropriedadeSilenciosa(f)) {
-                TExibirMensagem::Exibir(kUnidade,
+                TExibirMensagem::Exibir(kUnidadeTcmdPadraoVinculo,
                                         "00 DesCarregaObjeto em FrmPadrao não definido : Objeto = <S1>",
                                         {f.NomeNaClasse});
             }
@@ -414,12 +414,12 @@ TClassBase& TcmdPadrao::DesCarregarObjeto(TClassBase& objCadastro, int DefDBTabe
             Field campo = ds->fieldByName(f.nomeDataset());
             if (!copiarParaRegistro(f, *p, objCadastro, campo)) {
                 TExibirMensagem::Exibir(
-                    kUnidade, "01 DesCarregaObjeto em FrmPadrao tipo campo não definido Campo : <S1>",
+                    kUnidadeTcmdPadraoVinculo, "01 DesCarregaObjeto em FrmPadrao tipo campo não definido Campo : <S1>",
                     {f.NomeNaClasse});
             }
         } catch (const std::exception&) {
             TExibirMensagem::Exibir(
-                kUnidade,
+                kUnidadeTcmdPadraoVinculo,
                 "02 DesCarregaObjeto em FrmPadrao não definido : Campo = <S1>  Verifique se a CLASS = "
                 "DefBancoDados(Mesmos tipos de campos).",
                 {f.NomeCampo});

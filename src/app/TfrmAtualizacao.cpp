@@ -17,9 +17,9 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmAtualizacao";
+constexpr const char* kUnidadeAtualizacao = "uFrmAtualizacao";
 
-int exibir(std::string_view m, std::vector<std::string> s = {}) { return TExibirMensagem::Exibir(kUnidade, m, s); }
+int exibirAtualizacao(std::string_view m, std::vector<std::string> s = {}) { return TExibirMensagem::Exibir(kUnidadeAtualizacao, m, s); }
 
 std::string lerArquivo(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -113,20 +113,20 @@ bool TfrmAtualizacao::DownloadAtualizacao(const QString& URL) {
     lblNomeArquivo->setText(QString::fromStdString(nome));
     QApplication::processEvents();
     if (nome.empty()) {
-        exibir("Erro#O endereço de atualização não indica um pacote de instalação (.deb ou arquivo compactado).");
+        exibirAtualizacao("Erro#O endereço de atualização não indica um pacote de instalação (.deb ou arquivo compactado).");
         return false;
     }
     const std::filesystem::path chave = AtualizacaoPrograma::ChavePublica();
     std::error_code ec;
     if (chave.empty() || !std::filesystem::exists(chave, ec)) {
-        exibir("Erro#A chave pública de atualização não está configurada; nada foi baixado.");
+        exibirAtualizacao("Erro#A chave pública de atualização não está configurada; nada foi baixado.");
         return false;
     }
     std::filesystem::path pasta;
     try {
         pasta = pastaDownload();
     } catch (const std::exception& e) {
-        exibir(std::string("Erro#") + e.what());
+        exibirAtualizacao(std::string("Erro#") + e.what());
         return false;
     }
     ArquivoAtualizacao = pasta / nome;
@@ -161,7 +161,7 @@ bool TfrmAtualizacao::DownloadAtualizacao(const QString& URL) {
     };
     if (!erro.empty()) {
         descartar();
-        exibir("Erro#<S1>", {erro});
+        exibirAtualizacao("Erro#<S1>", {erro});
         return false;
     }
     if (!comecou)
@@ -169,7 +169,7 @@ bool TfrmAtualizacao::DownloadAtualizacao(const QString& URL) {
     WorkEnd();
     if (!erroAssinatura.empty()) {
         descartar();
-        exibir("Erro#O pacote de atualização não veio com a sua assinatura; o arquivo foi apagado e nada foi "
+        exibirAtualizacao("Erro#O pacote de atualização não veio com a sua assinatura; o arquivo foi apagado e nada foi "
                "instalado.");
         return false;
     }
@@ -178,12 +178,12 @@ bool TfrmAtualizacao::DownloadAtualizacao(const QString& URL) {
     std::filesystem::remove(arquivoAssinatura, ec);
     if (!confere) {
         descartar();
-        exibir("Erro#A assinatura do pacote de atualização não confere; o arquivo foi apagado e nada foi instalado.");
+        exibirAtualizacao("Erro#A assinatura do pacote de atualização não confere; o arquivo foi apagado e nada foi instalado.");
         return false;
     }
-    exibir("Alerta#Atualização baixada com sucesso. A aplicação será instalada e reiniciada.");
+    exibirAtualizacao("Alerta#Atualização baixada com sucesso. A aplicação será instalada e reiniciada.");
     if (!iniciar(AtualizacaoPrograma::ComandoInstalador(ArquivoAtualizacao))) {
-        exibir("Erro#Não foi possível iniciar o instalador <S1>.", {ArquivoAtualizacao.string()});
+        exibirAtualizacao("Erro#Não foi possível iniciar o instalador <S1>.", {ArquivoAtualizacao.string()});
         return false;
     }
     encerrar();

@@ -35,18 +35,18 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmGerarRelatorio";
-constexpr const char* kErroEmissao = "Alerta#Erro ao Emitir Relatório. Emissão Abortada";
+constexpr const char* kUnidadeGerarRelatorio = "uFrmGerarRelatorio";
+constexpr const char* kErroEmissaoGerarRelatorio = "Alerta#Erro ao Emitir Relatório. Emissão Abortada";
 constexpr int kAlturaFiltro[] = {26, 58};
 constexpr const char* kBases1[] = {"edtLocalizar", "edtDataI", "lblData", "edtDataF", "rdb1", "rdb2", "cbx"};
 constexpr const char* kBases2[] = {"edtLocalizar2", "edtDataI2", "lblData2", "edtDataF2", "rdb12", "rdb22", "cbx2"};
 
-int alerta(std::string_view mensagem, const std::vector<std::string>& args = {}) {
-    return TExibirMensagem::Exibir(kUnidade, mensagem, args);
+int alertaGerarRelatorio(std::string_view mensagem, const std::vector<std::string>& args = {}) {
+    return TExibirMensagem::Exibir(kUnidadeGerarRelatorio, mensagem, args);
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+std::string sGerarRelatorio(const QString& t) { return t.toStdString(); }
 
 QString nomeCampo(const char* base, char letra) { return QString::fromLatin1(base) + QChar::fromLatin1(letra); }
 
@@ -184,7 +184,7 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget* owner, ModoCriacao modo) : TfrmP
     connect(lblbtnCancelarRelatorioBase, &QPushButton::clicked, this, [this] { lblbtnCancelarRelatorioBaseClick(); });
 
     // The PDF opens in the program's own preview: pages, zoom, printing, saving.
-    AbrirArquivo = [this](const std::string& arquivo) { VisualizarPdf(arquivo, s(lblGerarRelatorio->text())); };
+    AbrirArquivo = [this](const std::string& arquivo) { VisualizarPdf(arquivo, sGerarRelatorio(lblGerarRelatorio->text())); };
 }
 
 TfrmGerarRelatorio::~TfrmGerarRelatorio() {
@@ -238,7 +238,7 @@ void TfrmGerarRelatorio::PreencherLista() {
 }
 
 void TfrmGerarRelatorio::cbxFiltroRelatorioChange() {
-    Buscar(FiltroSessao(cbxFiltroRelatorio->currentIndex(), s(cbxFiltroRelatorio->currentText())));
+    Buscar(FiltroSessao(cbxFiltroRelatorio->currentIndex(), sGerarRelatorio(cbxFiltroRelatorio->currentText())));
     PreencherLista();
 }
 
@@ -353,7 +353,7 @@ void TfrmGerarRelatorio::MontarCampo(Painel& p, int filtro) {
     QComboBox* escolha = filtro == 1 ? p.campo1 : p.campo2;
     if (!escolha->isVisible() && escolha->count() == 0)
         return;
-    const DefinicaoFiltro* d = LocalizarDefinicao(p.definicoes, s(escolha->currentText()));
+    const DefinicaoFiltro* d = LocalizarDefinicao(p.definicoes, sGerarRelatorio(escolha->currentText()));
     if (!d)
         return;
     const auto& bases = filtro == 1 ? kBases1 : kBases2;
@@ -461,7 +461,7 @@ void TfrmGerarRelatorio::SugestoesTecla(QLineEdit* edt, int tecla) {
         return;
     }
     QPointer<QLineEdit> alvo(edt);
-    DmGerarRelatorio->OpcaoFiltro(s(NomeFuncaoFiltro), s(edt->text()), true, nullptr, [this, alvo] {
+    DmGerarRelatorio->OpcaoFiltro(sGerarRelatorio(NomeFuncaoFiltro), sGerarRelatorio(edt->text()), true, nullptr, [this, alvo] {
         if (!alvo)
             return;
         ListBox1->clear();
@@ -489,17 +489,17 @@ ValorFiltro TfrmGerarRelatorio::LerValor(const Painel& p, int filtro) const {
     ValorFiltro v;
     if (auto* e = campo<QLineEdit>(p, filtro, 0)) {
         v.campo = ValorFiltro::Campo::Texto;
-        v.texto = s(e->text());
+        v.texto = sGerarRelatorio(e->text());
     } else if (auto* r = campo<QRadioButton>(p, filtro, 4)) {
         v.campo = ValorFiltro::Campo::Radio;
         v.primeiro = r->isChecked();
     } else if (auto* c = campo<QComboBox>(p, filtro, 6)) {
         v.campo = ValorFiltro::Campo::Combo;
-        v.texto = s(c->currentText());
+        v.texto = sGerarRelatorio(c->currentText());
     } else if (auto* i = campo<QDateEdit>(p, filtro, 1); i && campo<QDateEdit>(p, filtro, 3)) {
         v.campo = ValorFiltro::Campo::Datas;
-        v.inicio = s(i->date().toString("yyyy-MM-dd"));
-        v.fim = s(campo<QDateEdit>(p, filtro, 3)->date().toString("yyyy-MM-dd"));
+        v.inicio = sGerarRelatorio(i->date().toString("yyyy-MM-dd"));
+        v.fim = sGerarRelatorio(campo<QDateEdit>(p, filtro, 3)->date().toString("yyyy-MM-dd"));
     }
     return v;
 }
@@ -527,7 +527,7 @@ TClassEmitirRelatorio TfrmGerarRelatorio::MontarPedido() const {
         t.ListaClassEmitirRelatorioFiltroTabela.create();
         for (int filtro = 1; filtro <= 2; ++filtro) {
             const QComboBox* escolha = filtro == 1 ? p.campo1 : p.campo2;
-            const DefinicaoFiltro* def = LocalizarDefinicao(p.definicoes, s(escolha->currentText()));
+            const DefinicaoFiltro* def = LocalizarDefinicao(p.definicoes, sGerarRelatorio(escolha->currentText()));
             if (!def)
                 continue;
             if (auto cond = CondicaoFiltro(*def, tabelas[i], LerValor(p, filtro)))
@@ -554,7 +554,7 @@ void TfrmGerarRelatorio::lblbtnGerarRelatorioBaseClick() {
     TDmProcesso processo;
     if (!processo.Buscar("novoProcesso=S")) {
         FimEspera();
-        alerta(kErroEmissao);
+        alertaGerarRelatorio(kErroEmissaoGerarRelatorio);
         return;
     }
     Dataset& p = processo.memTable(1);
@@ -569,14 +569,14 @@ void TfrmGerarRelatorio::lblbtnGerarRelatorioBaseClick() {
     }
     if (text::asciiUpper(conteudo).find("ERRO") != std::string::npos || ref < 1) {
         FimEspera();
-        alerta(kErroEmissao);
+        alertaGerarRelatorio(kErroEmissaoGerarRelatorio);
         return;
     }
     RefProcessoRelatorio = ref;
     pedido.Processo_Ref = ref;
     if (!DmGerarRelatorio->EmitirRelatorio(pedido)) {
         FimEspera();
-        alerta(kErroEmissao);
+        alertaGerarRelatorio(kErroEmissaoGerarRelatorio);
         return;
     }
     espera_->Iniciar(ref);
@@ -604,22 +604,22 @@ void TfrmGerarRelatorio::EsperaTerminou(EsperaProcesso::Situacao st) {
         const std::string arquivo =
             DmGerarRelatorio->ResgatarRelatorio(IdArquivoRelatorio(ref, csv, personalizado), FVersao);
         if (arquivo.empty() || !std::filesystem::exists(arquivo))
-            alerta("Alerta#Erro Resgate arquivo relatório.");
+            alertaGerarRelatorio("Alerta#Erro Resgate arquivo relatório.");
         else if (csv)
-            alerta("Alerta#Relatório gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).", {arquivo});
+            alertaGerarRelatorio("Alerta#Relatório gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).", {arquivo});
         else if (AbrirArquivo)
             AbrirArquivo(arquivo);
         break;
     }
     case EsperaProcesso::Situacao::TempoEsgotado:
-        alerta("Alerta#O relatório não ficou pronto a tempo. Tente emitir novamente em alguns minutos.");
+        alertaGerarRelatorio("Alerta#O relatório não ficou pronto a tempo. Tente emitir novamente em alguns minutos.");
         break;
     case EsperaProcesso::Situacao::Cancelada:
     case EsperaProcesso::Situacao::Parada:
     case EsperaProcesso::Situacao::Aguardando:
         break;
     default:
-        alerta(kErroEmissao);
+        alertaGerarRelatorio(kErroEmissaoGerarRelatorio);
         break;
     }
 }

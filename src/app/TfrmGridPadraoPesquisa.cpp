@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kTopo[] = {26, 58};
 
-QString texto(Dataset& t, const char* campo) {
+QString textoGridPadraoPesquisa(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f ? QString::fromStdString(f->asString()) : QString();
 }
@@ -114,11 +114,11 @@ void TfrmGridPadrao::CarregarCbxFiltros(const QString& tabela, bool buscar) {
         if (dm_->Buscar01(0, 0, true, true, {}, {}, "Filtro/tabela=" + nome.toStdString())) {
             Dataset& t = dm_->memFiltro;
             for (t.first(); t.isActive() && !t.eof(); t.next()) {
-                DefFiltro d{texto(t, "descricao"), texto(t, "tipo"),    texto(t, "filtroServidor"),
-                            texto(t, "texto1"),    texto(t, "texto2"),  texto(t, "filtro1"),
-                            texto(t, "filtro2"),   texto(t, "funcaoOpcoes"), texto(t, "padraoFiltro"),
-                            texto(t, "funcao")};
-                d.numeroFiltro = texto(t, "numeroFiltro").toInt();
+                DefFiltro d{textoGridPadraoPesquisa(t, "descricao"), textoGridPadraoPesquisa(t, "tipo"),    textoGridPadraoPesquisa(t, "filtroServidor"),
+                            textoGridPadraoPesquisa(t, "texto1"),    textoGridPadraoPesquisa(t, "texto2"),  textoGridPadraoPesquisa(t, "filtro1"),
+                            textoGridPadraoPesquisa(t, "filtro2"),   textoGridPadraoPesquisa(t, "funcaoOpcoes"), textoGridPadraoPesquisa(t, "padraoFiltro"),
+                            textoGridPadraoPesquisa(t, "funcao")};
+                d.numeroFiltro = textoGridPadraoPesquisa(t, "numeroFiltro").toInt();
                 if (!d.descricao.isEmpty())
                     filtros_.push_back(d);
             }
@@ -384,7 +384,7 @@ void TfrmGridPadrao::BuscaOpcaoOK() {
     if (dm_ != nullptr) {
         Dataset& t = dm_->memOpcaoFiltro;
         for (t.first(); t.isActive() && !t.eof(); t.next())
-            ListBox1->addItem(texto(t, "Opcao"));
+            ListBox1->addItem(textoGridPadraoPesquisa(t, "Opcao"));
     }
     ListBox1->setCurrentRow(-1);
     if (QLineEdit* edt = PosicionadoFuncaoFiltro == 2 ? SenderTEditFiltro2 : SenderTEditFiltro)

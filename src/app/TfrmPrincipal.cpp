@@ -39,15 +39,15 @@ namespace qv {
 extern const std::array<EntradaMenu, 25> kEntradasMenu;
 
 namespace {
-constexpr const char* kUnidade = "uFrmPrincipal";
+constexpr const char* kUnidadePrincipal = "uFrmPrincipal";
 constexpr int kMenuAberto = 245;
 // One instance per module: each hosted form carries the name it was opened by.
 constexpr const char* kClasse = "classeModulo";
 constexpr const char* kLayout = "lytModulo";
 constexpr int kMenuFechado = 64;
 
-int exibir(const char* mensagem, const std::vector<std::string>& valores = {}) {
-    return TExibirMensagem::Exibir(kUnidade, mensagem, valores);
+int exibirPrincipal(const char* mensagem, const std::vector<std::string>& valores = {}) {
+    return TExibirMensagem::Exibir(kUnidadePrincipal, mensagem, valores);
 }
 
 const char* kEstiloBotao = "QPushButton{color:#BDC3C7;background:transparent;border:none;text-align:left;"
@@ -313,7 +313,7 @@ void TfrmPrincipal::AplicarPermissaoMenu() {
         b->setEnabled(true);
     }
     if (!ok)
-        exibir(msg::PermissaoNaoLocalizada);
+        exibirPrincipal(msg::PermissaoNaoLocalizada);
 }
 
 QString TfrmPrincipal::TipoServidor(const QString& base) {
@@ -415,7 +415,7 @@ void TfrmPrincipal::AplicarEstiloEdicao(QFrame* topo) {
     topo->setStyleSheet(QString("#pnlTopo{background:%1;} QLabel{color:white;font-size:13px;}").arg(cor));
 }
 
-void TfrmPrincipal::lblUsuarioClick() { exibir("Aviso#<S1>", {lblUsuario->text().toStdString()}); }
+void TfrmPrincipal::lblUsuarioClick() { exibirPrincipal("Aviso#<S1>", {lblUsuario->text().toStdString()}); }
 
 void TfrmPrincipal::imgVersaoSistemaClick() {
     BaixarAtualizacao(QString::fromStdString(AtualizacaoPrograma::EnderecoInstalador(edicao_)));
@@ -423,7 +423,7 @@ void TfrmPrincipal::imgVersaoSistemaClick() {
 
 void TfrmPrincipal::BaixarAtualizacao(const QString& endereco) {
     if (endereco.trimmed().isEmpty()) {
-        exibir("Alerta#O endereço de atualização do programa não está configurado (seção ATUALIZACAO do "
+        exibirPrincipal("Alerta#O endereço de atualização do programa não está configurado (seção ATUALIZACAO do "
                "Configuracao.ini).");
         return;
     }
@@ -452,7 +452,7 @@ void TfrmPrincipal::AbrirMenu(const QString& nome) {
         return;
     }
     if (nome == "NotaFiscal" && !DmPrincipal().AtualizacaoArquivosCompleta) {
-        exibir("Alerta#Aguarde a atualização de arquivos para acessar esta função.\rAtualização em andamento <S1>",
+        exibirPrincipal("Alerta#Aguarde a atualização de arquivos para acessar esta função.\rAtualização em andamento <S1>",
                {std::to_string(DmPrincipal().PercentualAtualizacaoArquivo.load()) + "%"});
         return;
     }
@@ -500,7 +500,7 @@ void TfrmPrincipal::AbrirFormulario(const QString& classe) {
         for (const auto& x : kEntradasMenu)
             if (classe == x.classe)
                 titulo = x.titulo;
-        exibir(msg::ModuloIndisponivel, {titulo});
+        exibirPrincipal(msg::ModuloIndisponivel, {titulo});
         return;
     }
     if (fActiveForm)
@@ -560,10 +560,10 @@ void TfrmPrincipal::closeEvent(QCloseEvent* e) {
     if (fechando_)
         return e->accept();
     if (const int p = IsThreadEmAndamento(); p > 0) {
-        exibir(msg::ProcessoEmAndamento, {std::to_string(p)});
+        exibirPrincipal(msg::ProcessoEmAndamento, {std::to_string(p)});
         return e->ignore();
     }
-    if (exibir(msg::ConfirmaFechar) != static_cast<int>(DialogResult::Yes))
+    if (exibirPrincipal(msg::ConfirmaFechar) != static_cast<int>(DialogResult::Yes))
         return e->ignore();
     DmUsuario->LiberarRegistroTodos(config()->ReferenciaLogin, true);
     fechando_ = true;

@@ -17,13 +17,13 @@
 namespace qv {
 namespace {
 
-constexpr const char* kGrupo = "SUPORTE";
+constexpr const char* kGrupoSuporte = "SUPORTE";
 
 // The addresses and texts of the support staff, kept in the settings file
 // so a reseller can put its own.
 std::string ajuste(const char* chave, const char* padrao) {
     try {
-        const std::string v = text::trim(TFuncoesApoio::ResgatarConfiguracao(kGrupo, chave));
+        const std::string v = text::trim(TFuncoesApoio::ResgatarConfiguracao(kGrupoSuporte, chave));
         return v.empty() ? padrao : v;
     } catch (const std::exception&) {
         return padrao;

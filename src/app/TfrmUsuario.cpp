@@ -27,7 +27,7 @@ namespace {
 constexpr int kTabelaUsuario = 27;
 constexpr int kTabelaPermissao = 15;
 constexpr int kTabelaFormulario = 40;
-constexpr const char* kUnidade = "uFrmUsuario";
+constexpr const char* kUnidadeUsuario = "uFrmUsuario";
 
 std::int64_t comoInteiro(Dataset* t, const char* campo) {
     if (t == nullptr || !t->isActive() || t->isEmpty())
@@ -211,7 +211,7 @@ void TfrmUsuario::btnExcluirClick(QObject* Sender) {
     const auto c = config();
     const std::int64_t logado = c ? std::atoll(c->RefUsuario.c_str()) : 0;
     if (logado != 0 && comoInteiro(TabelaPrincipal(), "referencia") == logado) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Não é possível excluir o usuário que está logado.");
+        TExibirMensagem::Exibir(kUnidadeUsuario, "Alerta#Não é possível excluir o usuário que está logado.");
         return;
     }
     TfrmGridPadrao::btnExcluirClick(Sender);
@@ -345,7 +345,7 @@ void TfrmUsuario::edtLoginExit() {
         cmdPadrao()->edtEmailExit(edtLogin);
         return;
     }
-    TExibirMensagem::Exibir(kUnidade, "Alerta#Email <S1> Já existente. Digite outro email para este usuário.",
+    TExibirMensagem::Exibir(kUnidadeUsuario, "Alerta#Email <S1> Já existente. Digite outro email para este usuário.",
                             {login});
     t->fieldByName("login").setString("");
 }

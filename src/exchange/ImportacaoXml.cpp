@@ -67,7 +67,7 @@ int numeroAntesTraco(const std::string& texto) {
     return std::atoi(text::trim(texto.substr(0, p)).c_str());
 }
 
-std::string dinheiro(Currency v) { return v.toDisplayString(2); }
+std::string dinheiroImportacaoXml(Currency v) { return v.toDisplayString(2); }
 // A plain number: comma decimal, no thousands, no trailing zeros.
 std::string numeroSimples(Currency v) {
     std::string s = v.toCommaString(4);
@@ -329,28 +329,28 @@ std::string TImportacaoXml::Celula(int linha, int coluna) const {
     case 4: return i.uCom;
     case 5: return i.NCM;
     case 6: return i.CEST;
-    case 7: return dinheiro(l.Quantidade);
-    case 8: return dinheiro(i.qCom);
+    case 7: return dinheiroImportacaoXml(l.Quantidade);
+    case 8: return dinheiroImportacaoXml(i.qCom);
     case 9: return numeroSimples(l.ValorUnitario);
-    case 10: return dinheiro(ValorTotalItemImportacao(i.qCom, Currency::fromDoubleHalfEven(i.vUnCom), Currency()));
+    case 10: return dinheiroImportacaoXml(ValorTotalItemImportacao(i.qCom, Currency::fromDoubleHalfEven(i.vUnCom), Currency()));
     case 11: return i.CFOP;
     case 12: return l.CfopEntrada;
     case 13: return l.Cst;
-    case 14: return dinheiro(l.ValorIcms);
+    case 14: return dinheiroImportacaoXml(l.ValorIcms);
     case 15: return i.CstIpi;
-    case 16: return dinheiro(i.vIPI);
-    case 17: return dinheiro(l.ValorIcmsSt);
+    case 16: return dinheiroImportacaoXml(i.vIPI);
+    case 17: return dinheiroImportacaoXml(l.ValorIcmsSt);
     case 18: return l.CstPis;
-    case 19: return dinheiro(l.ValorPis);
+    case 19: return dinheiroImportacaoXml(l.ValorPis);
     case 20: return l.CstCofins;
-    case 21: return dinheiro(l.ValorCofins);
-    case 22: return dinheiro(i.vBCSTRet);
-    case 23: return dinheiro(i.pST);
-    case 24: return dinheiro(i.vICMSSTRet);
-    case 25: return dinheiro(i.vICMSSubstituto);
-    case 26: return dinheiro(i.vBCFCPSTRet);
-    case 27: return dinheiro(i.pFCPSTRet);
-    case 28: return dinheiro(i.vFCPSTRet);
+    case 21: return dinheiroImportacaoXml(l.ValorCofins);
+    case 22: return dinheiroImportacaoXml(i.vBCSTRet);
+    case 23: return dinheiroImportacaoXml(i.pST);
+    case 24: return dinheiroImportacaoXml(i.vICMSSTRet);
+    case 25: return dinheiroImportacaoXml(i.vICMSSubstituto);
+    case 26: return dinheiroImportacaoXml(i.vBCFCPSTRet);
+    case 27: return dinheiroImportacaoXml(i.pFCPSTRet);
+    case 28: return dinheiroImportacaoXml(i.vFCPSTRet);
     case 29: return i.TemRastro ? i.nLote : std::string();
     case 30: return i.TemRastro ? dataCurta(i.dFab) : std::string();
     case 31: return i.TemRastro ? dataCurta(i.dVal) : std::string();

@@ -24,7 +24,7 @@ namespace qv {
 
 namespace {
 
-std::string campo(Dataset& d, std::string_view nome) {
+std::string campoEmissaoNFCeBackEnd(Dataset& d, std::string_view nome) {
     auto f = d.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -38,8 +38,8 @@ nfce::TTipoDocumentoNFCe tipoDocumento(int referencia) {
     if (d.isEmpty())
         return {"99", "", "", ""};
     d.moveTo(0);
-    return {campo(d, "forma_Pgto_NFe"), campo(d, "tipo_Integracao_Cartao"), campo(d, "cnpj_Credenciadora"),
-            campo(d, "bandeira_Operadora")};
+    return {campoEmissaoNFCeBackEnd(d, "forma_Pgto_NFe"), campoEmissaoNFCeBackEnd(d, "tipo_Integracao_Cartao"), campoEmissaoNFCeBackEnd(d, "cnpj_Credenciadora"),
+            campoEmissaoNFCeBackEnd(d, "bandeira_Operadora")};
 }
 
 std::string repositorio(int notaFiscalRef, const char* tipo) {
@@ -60,7 +60,7 @@ std::optional<Cabecalho> cabecalho(int registroRef) {
     if (t.eof())
         return std::nullopt;
     Cabecalho c{t.fieldByName("referencia").asInteger(), t.fieldByName("numero").asInteger(),
-                text::upper(text::trim(campo(t, "status"))), campo(t, "serie")};
+                text::upper(text::trim(campoEmissaoNFCeBackEnd(t, "status"))), campoEmissaoNFCeBackEnd(t, "serie")};
     if (c.referencia <= 0)
         return std::nullopt;
     return c;

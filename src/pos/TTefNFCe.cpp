@@ -10,7 +10,7 @@
 namespace qv {
 
 namespace {
-constexpr const char* kUnidade = "uFrmNFCe";
+constexpr const char* kUnidadeTefNFCe = "uFrmNFCe";
 } // namespace
 
 TTefNFCe::TTefNFCe(tef::TQvTEFD& componente, std::string modeloTef)
@@ -28,7 +28,7 @@ void TTefNFCe::Inicializar() {
         // The PayGo exchange folder is made by the component itself.
         tef_.Inicializar(tipo);
     } catch (const std::exception& e) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Erro na Configuração Arquivos NFCe. Verifique recurso : <S1>.",
+        TExibirMensagem::Exibir(kUnidadeTefNFCe, "Alerta#Erro na Configuração Arquivos NFCe. Verifique recurso : <S1>.",
                                 {std::string(recurso) + e.what()});
     }
 }
@@ -54,7 +54,7 @@ bool TTefNFCe::TransacaoTEF(Currency Valor) {
 
 void TTefNFCe::AdministrativoTEF() {
     if (TipoClienteTEF(modeloTef_) == tef::TefTipoCliente::gpNenhum) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#TEF não está configurado.");
+        TExibirMensagem::Exibir(kUnidadeTefNFCe, "Alerta#TEF não está configurado.");
         return;
     }
     if (mostrarRtgTEF)
@@ -62,7 +62,7 @@ void TTefNFCe::AdministrativoTEF() {
     try {
         tef_.ADM(tef::TefTipoCliente::gpNenhum);
     } catch (const std::exception& e) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#<S1>", {e.what()});
+        TExibirMensagem::Exibir(kUnidadeTefNFCe, "Alerta#<S1>", {e.what()});
     }
     if (mostrarRtgTEF)
         mostrarRtgTEF(false);

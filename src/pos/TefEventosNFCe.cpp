@@ -18,7 +18,7 @@ namespace qv {
 using namespace tef;
 
 namespace {
-constexpr const char* kUnidade = "uFrmNFCe";
+constexpr const char* kUnidadeTefEventosNFCe = "uFrmNFCe";
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -73,11 +73,11 @@ void TefEventosNFCe::ObtemCampo(const TefDefinicaoCampo& def, std::string& respo
 void TefEventosNFCe::ExibeMsg(TefOperacaoMensagem op, const std::string& msg, int& resultado) {
     switch (op) {
     case TefOperacaoMensagem::opmOK:
-        TExibirMensagem::Exibir(kUnidade, "Alerta#<S1>", {msg});
+        TExibirMensagem::Exibir(kUnidadeTefEventosNFCe, "Alerta#<S1>", {msg});
         resultado = mrOK;
         break;
     case TefOperacaoMensagem::opmYesNo:
-        resultado = TExibirMensagem::Exibir(kUnidade, "Confirma#<S1> ?", {msg}) == mrYes ? mrOK : mrNone;
+        resultado = TExibirMensagem::Exibir(kUnidadeTefEventosNFCe, "Confirma#<S1> ?", {msg}) == mrYes ? mrOK : mrNone;
         break;
     case TefOperacaoMensagem::opmExibirMsgOperador:
     case TefOperacaoMensagem::opmExibirMsgCliente:

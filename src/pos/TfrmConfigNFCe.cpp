@@ -23,9 +23,9 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmConfigNFCe";
+constexpr const char* kUnidadeConfigNFCe = "uFrmConfigNFCe";
 
-QString q(const std::string& s) {
+QString qConfigNFCe(const std::string& s) {
     return QString::fromStdString(s);
 }
 std::string s(const QString& q) {
@@ -150,7 +150,7 @@ void TfrmConfigNFCe::FormCreate() {
 void TfrmConfigNFCe::BuscarConfiguracao() {
     const ConfiguracaoNFCe c = ConfiguracaoNFCe::Carregar();
     chkSolicitarCPF->setChecked(c.SolicitarCPF);
-    edtSerie->setText(q(c.Serie));
+    edtSerie->setText(qConfigNFCe(c.Serie));
     chkBalancaAutomatica->setChecked(c.BalancaAutomatica);
     chkIdentificarClienteInicio->setChecked(c.IdentificarClienteInicio);
     chkDanfe57->setChecked(c.Danfe57);
@@ -160,23 +160,23 @@ void TfrmConfigNFCe::BuscarConfiguracao() {
 
     cbxModeloBalanca->clear();
     for (const auto& m : TQvBalanca::Modelos())
-        cbxModeloBalanca->addItem(q(m));
-    selecionar(cbxModeloBalanca, q(c.ModeloBalanca));
+        cbxModeloBalanca->addItem(qConfigNFCe(m));
+    selecionar(cbxModeloBalanca, qConfigNFCe(c.ModeloBalanca));
     cbxPortaBalanca->clear();
     for (const auto& p : TQvBalanca::Portas())
-        cbxPortaBalanca->addItem(q(p));
-    selecionar(cbxPortaBalanca, q(c.PortaBalanca));
-    selecionar(cbxModeloTef, q(c.ModeloTef));
-    edtTefCodigoLoja->setText(q(c.TefCodigoLoja));
-    edtTefNumeroTerminal->setText(q(c.TefNumeroTerminal));
-    edtTefServidor->setText(q(c.TefServidor));
-    edtIniServicos->setText(q(c.IniServicos));
-    edtArquivoCA->setText(q(c.ArquivoCA));
+        cbxPortaBalanca->addItem(qConfigNFCe(p));
+    selecionar(cbxPortaBalanca, qConfigNFCe(c.PortaBalanca));
+    selecionar(cbxModeloTef, qConfigNFCe(c.ModeloTef));
+    edtTefCodigoLoja->setText(qConfigNFCe(c.TefCodigoLoja));
+    edtTefNumeroTerminal->setText(qConfigNFCe(c.TefNumeroTerminal));
+    edtTefServidor->setText(qConfigNFCe(c.TefServidor));
+    edtIniServicos->setText(qConfigNFCe(c.IniServicos));
+    edtArquivoCA->setText(qConfigNFCe(c.ArquivoCA));
     AtualizarAvisoServicos();
 
     QStringList linhas;
     for (const auto& l : c.ObservacoesFixas)
-        linhas << q(l);
+        linhas << qConfigNFCe(l);
     memObs->setPlainText(linhas.join('\n'));
 }
 
@@ -202,7 +202,7 @@ void TfrmConfigNFCe::GravarConfiguracao() {
         if (!l.trimmed().isEmpty())
             c.ObservacoesFixas.push_back(s(l));
     c.Gravar();
-    TExibirMensagem::Exibir(kUnidade,
+    TExibirMensagem::Exibir(kUnidadeConfigNFCe,
                             "Alerta#Configuração gravada com sucesso. Necessário reiniciar o aplicativo "
                             "para funcionar com as alterações.");
 }
@@ -219,7 +219,7 @@ void TfrmConfigNFCe::AtualizarAvisoServicos() {
         cfg.Arquivos().setIniServicos(s(edtIniServicos->text().trimmed()));
         aviso = MensagemServicosAusentes(componente);
     }
-    lblAvisoServicos->setText(q(aviso));
+    lblAvisoServicos->setText(qConfigNFCe(aviso));
     lblAvisoServicos->setVisible(!aviso.empty());
 }
 
@@ -232,7 +232,7 @@ void TfrmConfigNFCe::lblbtnGravarClick() {
     try {
         GravarConfiguracao();
     } catch (const std::exception& e) {
-        TExibirMensagem::Exibir(kUnidade,
+        TExibirMensagem::Exibir(kUnidadeConfigNFCe,
                                 std::string("Erro#Não foi possível gravar a configuração. ") + e.what());
     }
     lblbtnGravar->setEnabled(true);

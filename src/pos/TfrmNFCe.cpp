@@ -33,10 +33,10 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmNFCe";
+constexpr const char* kUnidadeNFCe = "uFrmNFCe";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+QString qNFCe(const std::string& s) { return QString::fromStdString(s); }
+std::string sNFCe(const QString& t) { return t.toStdString(); }
 
 TeclaCheckout teclaDe(int k) {
     switch (k) {
@@ -327,17 +327,17 @@ void TfrmNFCe::atualizarTotais() {
         return;
     auto& u = *ui_;
     const auto t = venda_->Lateral();
-    u.lblLateralTotalValorSubTotal->setText(q(t.subTotal.toDisplayString(2)));
-    u.lblLateralTotalValorDesconto->setText(q(t.desconto.toDisplayString(2)));
-    u.lblLateralTotalValorAcressimo->setText(q(t.acressimo.toDisplayString(2)));
-    u.lblLateralTotalValorTotal->setText(q(t.total.toDisplayString(2)));
-    u.lblLateralTotalValorTroco->setText(q(venda_->TotalTroco.toDisplayString(2)));
+    u.lblLateralTotalValorSubTotal->setText(qNFCe(t.subTotal.toDisplayString(2)));
+    u.lblLateralTotalValorDesconto->setText(qNFCe(t.desconto.toDisplayString(2)));
+    u.lblLateralTotalValorAcressimo->setText(qNFCe(t.acressimo.toDisplayString(2)));
+    u.lblLateralTotalValorTotal->setText(qNFCe(t.total.toDisplayString(2)));
+    u.lblLateralTotalValorTroco->setText(qNFCe(venda_->TotalTroco.toDisplayString(2)));
     const Currency quantidade = painelItens_->ValorTotalQuantidade();
-    u.lblQuantidadeItens->setText(q("Quantidade de Itens: " + TextoQuantidade(quantidade)));
+    u.lblQuantidadeItens->setText(qNFCe("Quantidade de Itens: " + TextoQuantidade(quantidade)));
     u.lblQuantidadeItens->setVisible(quantidade > Currency());
 }
 
-void TfrmNFCe::alerta(const std::string& texto) { TExibirMensagem::Exibir(kUnidade, texto); }
+void TfrmNFCe::alerta(const std::string& texto) { TExibirMensagem::Exibir(kUnidadeNFCe, texto); }
 
 bool TfrmNFCe::AbaVenda() const { return ui_->tbcDados->currentWidget() == ui_->tbiVenda; }
 
@@ -454,8 +454,8 @@ bool TfrmNFCe::liberar(const std::string& tipo) {
 
 void TfrmNFCe::ConfirmarLiberacao() {
     auto& u = *ui_;
-    const auto r = venda_->Liberacao.ValidarLiberacaoMaster(s(u.edtUsuarioMaster->text()),
-                                                            s(u.edtSenhaMaster->text()), venda_->Teclas);
+    const auto r = venda_->Liberacao.ValidarLiberacaoMaster(sNFCe(u.edtUsuarioMaster->text()),
+                                                            sNFCe(u.edtSenhaMaster->text()), venda_->Teclas);
     if (r == LiberacaoMaster::Resultado::SemSenha)
         return;
     if (r == LiberacaoMaster::Resultado::Invalida) {
@@ -494,14 +494,14 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
         ajusteItem_ = {};
         u.edtDescontoAcressimoItem->clear();
         u.lblDescontoAcressimoItemTipo->setText(QString::fromUtf8(ajusteItem_.Tipo()));
-        u.lblDescontoAcressimoItemDica->setText(q(ajusteItem_.info));
+        u.lblDescontoAcressimoItemDica->setText(qNFCe(ajusteItem_.info));
         mostrarPainel(u.rtgDescontoAcressimoItem, u.edtDescontoAcressimoItem);
         break;
     case AcaoCheckout::PainelDescontoAcrescimoTotal:
         ajusteTotal_ = {};
         u.edtDescontoAcressimoTotal->clear();
         u.lblDescontoAcressimoTotalTipo->setText(QString::fromUtf8(ajusteTotal_.Tipo()));
-        u.lblDescontoAcressimoTotalDica->setText(q(ajusteTotal_.info));
+        u.lblDescontoAcressimoTotalDica->setText(qNFCe(ajusteTotal_.info));
         mostrarPainel(u.rtgDescontoAcressimoTotal, u.edtDescontoAcressimoTotal);
         break;
     case AcaoCheckout::PainelSangriaSuprimento:
@@ -519,7 +519,7 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
                 continue;
             auto* item = new QListWidgetItem(QStringLiteral("%1)%2 :  Valor %3")
                                                  .arg(l.ItemSequencial)
-                                                 .arg(q(l.Produto_Desc), q(l.ValorTotal.toDisplayString(2))),
+                                                 .arg(qNFCe(l.Produto_Desc), qNFCe(l.ValorTotal.toDisplayString(2))),
                                              u.lbxCancelarItem);
             item->setData(Qt::UserRole, l.ItemSequencial);
             item->setTextAlignment(Qt::AlignCenter);
@@ -551,12 +551,12 @@ void TfrmNFCe::abrirPainelLiberado(AcaoCheckout acao) {
 
 void TfrmNFCe::preencherEmpresas(const QString& filtro) {
     lbxEmpresas_->clear();
-    const std::string f = text::upper(s(filtro.trimmed()));
+    const std::string f = text::upper(sNFCe(filtro.trimmed()));
     for (const auto& e : empresas_) {
         const std::string texto = std::to_string(e.Referencia) + " - " + e.Nome + (e.CnpjCpf.empty() ? "" : "  (" + e.CnpjCpf + ")");
         if (!f.empty() && text::upper(texto).find(f) == std::string::npos)
             continue;
-        auto* item = new QListWidgetItem(q(texto), lbxEmpresas_);
+        auto* item = new QListWidgetItem(qNFCe(texto), lbxEmpresas_);
         item->setData(Qt::UserRole, e.Referencia);
     }
     if (lbxEmpresas_->count() > 0)
@@ -585,7 +585,7 @@ void TfrmNFCe::AdicionaProdutoNFCe(int Item, bool) {
     const auto linhas = venda_->LinhasFitaItem(Item);
     if (!linhas.empty()) {
         for (const auto& l : linhas)
-            u.MemoListaProdutos->appendPlainText(q(l));
+            u.MemoListaProdutos->appendPlainText(qNFCe(l));
         u.MemoListaProdutos->verticalScrollBar()->setValue(u.MemoListaProdutos->verticalScrollBar()->maximum());
     }
     atualizarTotais();
@@ -595,7 +595,7 @@ void TfrmNFCe::AdicionaProdutoNFCe(int Item, bool) {
 
 void TfrmNFCe::AdicionaTextoVenda(const std::string& Texto) {
     if (!text::trim(Texto).empty())
-        ui_->MemoListaProdutos->appendPlainText(q(Texto));
+        ui_->MemoListaProdutos->appendPlainText(qNFCe(Texto));
 }
 
 void TfrmNFCe::ExecutarAcao(const RespostaTecla& r) {
@@ -841,7 +841,7 @@ bool TfrmNFCe::edtVendaEditKeyDown(QKeyEvent* e) {
         if (c == '+')
             AbrirConsultaProduto();
         else
-            painelItens_->ConsultarKitProduto(s(u.edtVendaEdit->text()));
+            painelItens_->ConsultarKitProduto(sNFCe(u.edtVendaEdit->text()));
         return true;
     }
     if (c == 'F' || c == 'f') {
@@ -863,7 +863,7 @@ bool TfrmNFCe::edtVendaEditKeyDown(QKeyEvent* e) {
         }
         const QString entrada = u.edtVendaEdit->text().trimmed();
         if (!entrada.isEmpty())
-            painelItens_->SetarProdutoNFCe(s(entrada));
+            painelItens_->SetarProdutoNFCe(sNFCe(entrada));
         return true;
     }
     // Only what an entry may hold reaches the field; the key itself still
@@ -897,7 +897,7 @@ bool TfrmNFCe::eventFilter(QObject* objeto, QEvent* evento) {
             PainelAjuste& a = item ? ajusteItem_ : ajusteTotal_;
             a.Alternar();
             (item ? u.lblDescontoAcressimoItemTipo : u.lblDescontoAcressimoTotalTipo)->setText(QString::fromUtf8(a.Tipo()));
-            (item ? u.lblDescontoAcressimoItemDica : u.lblDescontoAcressimoTotalDica)->setText(q(a.info));
+            (item ? u.lblDescontoAcressimoItemDica : u.lblDescontoAcressimoTotalDica)->setText(qNFCe(a.info));
             return true;
         }
         if (objeto == u.edtEmpresaConsulta && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {

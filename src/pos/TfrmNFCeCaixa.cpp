@@ -25,10 +25,10 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmNFCe";
+constexpr const char* kUnidadeNFCeCaixa = "uFrmNFCe";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+QString qNFCeCaixa(const std::string& s) { return QString::fromStdString(s); }
+std::string sNFCeCaixa(const QString& t) { return t.toStdString(); }
 
 bool sim(int resultado) { return resultado == 6; }
 
@@ -82,7 +82,7 @@ void TfrmNFCe::lblAbrirCaixaConfirmarClick() {
     if (venda_->isGerandoRelatorio)
         return;
     caixa().Abrir(usuario(), venda_->SerieNFCe);
-    if (sim(TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja imprimir a abertura de caixa?")) && lerPeriodo())
+    if (sim(TExibirMensagem::Exibir(kUnidadeNFCeCaixa, "Confirma#Deseja imprimir a abertura de caixa?")) && lerPeriodo())
         GerarRelatorioCaixa("AberturaCaixa");
     venda_->Teclas.isMensagemAtiva = true;
     ui_->MemoListaProdutos->clear();
@@ -108,7 +108,7 @@ void TfrmNFCe::lblFecharCaixaConfirmarClick() {
         return;
     // The closing document names the period read before it was closed.
     caixa().Fechar(usuario(), venda_->SerieNFCe);
-    const bool imprimir = sim(TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja imprimir o fechamento de caixa?"));
+    const bool imprimir = sim(TExibirMensagem::Exibir(kUnidadeNFCeCaixa, "Confirma#Deseja imprimir o fechamento de caixa?"));
     venda_->Teclas.isMensagemAtiva = true;
     MostrarTelaCaixa();
     if (imprimir)
@@ -119,14 +119,14 @@ void TfrmNFCe::lblFecharCaixaConfirmarClick() {
 void TfrmNFCe::lblSangriaSuprimentoOKClick() {
     auto& u = *ui_;
     u.rtgSangriaSuprimento->hide();
-    const Currency valor = VendaCheckout::ValorDigitado(s(u.edtSangriaSuprimento->text()));
+    const Currency valor = VendaCheckout::ValorDigitado(sNFCeCaixa(u.edtSangriaSuprimento->text()));
     if (valor > Currency()) {
         TClassRegistroCaixa m;
         m.Descricao = sangriaSuprimento_.Descricao();
         m.Caixa_NFCe = venda_->SerieNFCe;
         m.Valor = valor;
         m.Usuario_Ref = usuario();
-        m.Obs = text::trim(s(u.edtSangriaSuprimentoObs->text()));
+        m.Obs = text::trim(sNFCeCaixa(u.edtSangriaSuprimentoObs->text()));
         // A local number lets the back end know a retried send again.
         if (dep_.servicos.novaReferenciaLocal)
             m.ReferenciaLocal = dep_.servicos.novaReferenciaLocal();
@@ -175,7 +175,7 @@ void TfrmNFCe::documentoCaixaPronto(const std::string& arquivo) {
     if (d.movimento) {
         auto& u = *ui_;
         ImprimirDANFENomeArquivo = arquivo;
-        u.lblImprimirDANFEMensagem->setText(q(d.pergunta));
+        u.lblImprimirDANFEMensagem->setText(qNFCeCaixa(d.pergunta));
         mostrarPainel(u.rtgImprimirDANFE);
         return;
     }
@@ -193,8 +193,8 @@ void TfrmNFCe::imprimirDocumentoCaixa(const std::string& arquivo) {
         ok = dep_.imprimirNaoFiscal(arquivo, rolo57, erro);
     } else {
         TImprimirPdf impressora;
-        ok = rolo57 ? impressora.ImprimirNaoFiscal_57(q(arquivo)) : impressora.ImprimirNaoFiscal(q(arquivo));
-        erro = s(impressora.Erro());
+        ok = rolo57 ? impressora.ImprimirNaoFiscal_57(qNFCeCaixa(arquivo)) : impressora.ImprimirNaoFiscal(qNFCeCaixa(arquivo));
+        erro = sNFCeCaixa(impressora.Erro());
     }
     if (!ok) {
         alerta("Alerta#Não foi possível imprimir o documento do caixa. " + erro);
@@ -212,7 +212,7 @@ void TfrmNFCe::abrirDocumentoCaixa(const std::string& arquivo) {
     if (dep_.abrirPdf)
         dep_.abrirPdf(arquivo);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(q(arquivo)));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(qNFCeCaixa(arquivo)));
 }
 
 } // namespace qv

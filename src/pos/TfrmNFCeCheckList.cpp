@@ -21,7 +21,7 @@ namespace qv {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString qNFCeCheckList(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kRotulos[] = {"lblFuncoesNFCeConexao", "lblFuncoesNFCeCertificado", "lblFuncoesNFCeSefaz",
                                 "lblFuncoesNFCeCadastro"};
@@ -89,16 +89,16 @@ void TfrmNFCe::btnCheckListClick() {
 
     CheckListCheckout c;
     c.aoStatus = [&](const std::string& t) {
-        status->setText(q(t));
+        status->setText(qNFCeCheckList(t));
         QApplication::processEvents();
     };
     c.aoConcluirPasso = [&](CheckListCheckout::Passo p, bool ok, const std::string& rotulo) {
-        rotulos[p]->setText(q(rotulo));
+        rotulos[p]->setText(qNFCeCheckList(rotulo));
         rotulos[p]->setStyleSheet(ok ? cor(0, 128, 0) : cor(255, 0, 0));
     };
     c.aoAdicionarLinha = [&](const LinhaCheckList& l) {
-        auto* item = new QTreeWidgetItem(lista, {q(l.Text1), q(l.Text2)});
-        item->setToolTip(1, q(l.Text2));
+        auto* item = new QTreeWidgetItem(lista, {qNFCeCheckList(l.Text1), qNFCeCheckList(l.Text2)});
+        item->setToolTip(1, qNFCeCheckList(l.Text2));
         const QColor c = l.sucesso ? QColor(0, 128, 0) : QColor(255, 0, 0);
         item->setForeground(0, c);
         item->setForeground(1, c);

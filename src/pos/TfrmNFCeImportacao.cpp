@@ -20,9 +20,9 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmNFCe";
+constexpr const char* kUnidadeNFCeImportacao = "uFrmNFCe";
 
-std::string s(const QString& t) { return t.toStdString(); }
+std::string sNFCeImportacao(const QString& t) { return t.toStdString(); }
 
 } // namespace
 
@@ -35,7 +35,7 @@ void TfrmNFCe::fitaItens() {
 void TfrmNFCe::lblComandaOKClick() {
     auto& u = *ui_;
     try {
-        if (!painelItens_->ImportarComanda(NumeroImportacao(s(u.edtComanda->text())))) {
+        if (!painelItens_->ImportarComanda(NumeroImportacao(sNFCeImportacao(u.edtComanda->text())))) {
             // The item panel has said so.
             venda_->Teclas.isMensagemAtiva = true;
             return;
@@ -54,7 +54,7 @@ void TfrmNFCe::lblComandaOKClick() {
 
 void TfrmNFCe::lblComandaImprimirClick() {
     auto& u = *ui_;
-    const std::int32_t numero = NumeroImportacao(s(u.edtComanda->text()));
+    const std::int32_t numero = NumeroImportacao(sNFCeImportacao(u.edtComanda->text()));
     bool temItens = false;
     try {
         if (numero > 0 && dep_.itens)
@@ -80,7 +80,7 @@ void TfrmNFCe::lblComandaAbortaClick() {
 
 void TfrmNFCe::lblPedidoOKClick() {
     auto& u = *ui_;
-    const std::int32_t numero = NumeroImportacao(s(u.edtPedido->text()));
+    const std::int32_t numero = NumeroImportacao(sNFCeImportacao(u.edtPedido->text()));
     u.rtgPedido->hide();
     u.edtVendaEdit->setFocus();
     if (numero > 0)
@@ -101,7 +101,7 @@ void TfrmNFCe::ImportarPedido(std::int32_t ParcelaRef) {
     if (ParcelaRef <= 0)
         return;
     const auto recusar = [&](const std::string& texto) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#<S1>", {texto});
+        TExibirMensagem::Exibir(kUnidadeNFCeImportacao, "Alerta#<S1>", {texto});
         venda_->Teclas.isMensagemAtiva = true;
         Zerar();
     };

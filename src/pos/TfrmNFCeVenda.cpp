@@ -37,18 +37,18 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmNFCe";
+constexpr const char* kUnidadeNFCeVenda = "uFrmNFCe";
 constexpr const char* kMotivoCancelamento = "Erro na emissao da NFCe";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+QString qNFCeVenda(const std::string& s) { return QString::fromStdString(s); }
+std::string sNFCeVenda(const QString& t) { return t.toStdString(); }
 
-bool sim(int resultado) { return resultado == 6; }
+bool simNFCeVenda(int resultado) { return resultado == 6; }
 
 } // namespace
 
 void TfrmNFCe::fita(const std::string& linha) {
-    ui_->MemoListaProdutos->appendPlainText(q(linha));
+    ui_->MemoListaProdutos->appendPlainText(qNFCeVenda(linha));
     auto* barra = ui_->MemoListaProdutos->verticalScrollBar();
     barra->setValue(barra->maximum());
 }
@@ -64,7 +64,7 @@ std::vector<std::string> TfrmNFCe::Fita() const {
     if (t.isEmpty() && ui_->MemoListaProdutos->document()->blockCount() <= 1)
         return r;
     for (const QString& l : t.split('\n'))
-        r.push_back(s(l));
+        r.push_back(sNFCeVenda(l));
     return r;
 }
 
@@ -139,8 +139,8 @@ void TfrmNFCe::TimerBalancaTimer() {
     else if (balancaDispositivo_ && balancaDispositivo_->Ativo())
         kg = Currency::fromDoubleHalfAwayFromZero(balancaDispositivo_->readWeight(500));
     balanca_.ANT_RETORNO_BALANCA = venda_->ANT_RETORNO_BALANCA;
-    if (auto nova = balanca_.Ler(kg, s(ui_->edtVendaEdit->text()))) {
-        ui_->edtVendaEdit->setText(q(*nova));
+    if (auto nova = balanca_.Ler(kg, sNFCeVenda(ui_->edtVendaEdit->text()))) {
+        ui_->edtVendaEdit->setText(qNFCeVenda(*nova));
         ui_->edtVendaEdit->end(false);
     }
     venda_->RETORNO_BALANCA = balanca_.RETORNO_BALANCA;
@@ -151,7 +151,7 @@ void TfrmNFCe::TimerBalancaTimer() {
 
 void TfrmNFCe::AbrirConsultaProduto() {
     auto& u = *ui_;
-    painelItens_->AbrirConsultaProdutoNfCe(QuantidadeDaEntrada(s(u.edtVendaEdit->text())));
+    painelItens_->AbrirConsultaProdutoNfCe(QuantidadeDaEntrada(sNFCeVenda(u.edtVendaEdit->text())));
     mostrarPainel(u.rtgProdutoConsulta);
     if (auto* consulta = fRegistroProduto_->fProdutoConsulta())
         consulta->FocoEmSearch();
@@ -161,14 +161,14 @@ void TfrmNFCe::AbrirConsultaProduto() {
 
 void TfrmNFCe::SolicitarCPF() {
     auto& u = *ui_;
-    if (!MostrarPainelCPF(s(u.edtCPF->text()), s(u.edtNome->text()), venda_->isCPFAbortado))
+    if (!MostrarPainelCPF(sNFCeVenda(u.edtCPF->text()), sNFCeVenda(u.edtNome->text()), venda_->isCPFAbortado))
         return;
     mostrarPainel(u.rtgInformarCPF, u.edtCPF);
 }
 
 bool TfrmNFCe::edtCPFExit() {
     auto& u = *ui_;
-    const std::string cpf = s(u.edtCPF->text());
+    const std::string cpf = sNFCeVenda(u.edtCPF->text());
     if (!CpfInformado(cpf))
         return true;
     if (!TFuncoesApoio::ValidaCPF(cpf)) {
@@ -185,18 +185,18 @@ void TfrmNFCe::selecionarEmpresa(const EmpresaCheckout& e, bool complemento) {
     venda_->FEmpresaCodigo = e.Referencia;
     if (complemento)
         venda_->Complemento().SetEmpresaRef(e.Referencia);
-    ui_->lblEmpresaIdentificacao->setText(q(e.Nome));
+    ui_->lblEmpresaIdentificacao->setText(qNFCeVenda(e.Nome));
 }
 
 void TfrmNFCe::IdentificarClienteCPF() {
     auto& u = *ui_;
-    const std::string cpf = s(u.edtCPF->text());
+    const std::string cpf = sNFCeVenda(u.edtCPF->text());
     cpfInativo_ = false;
     if (!CpfInformado(cpf) || !dep_.empresaPorCpf)
         return;
     const auto e = dep_.empresaPorCpf(cpf);
     if (!e || e->Referencia < 1) {
-        u.lblEmpresaIdentificacao->setText(q(cpf));
+        u.lblEmpresaIdentificacao->setText(qNFCeVenda(cpf));
         return;
     }
     if (text::upper(text::trim(e->Status)) == "INATIVO") {
@@ -205,14 +205,14 @@ void TfrmNFCe::IdentificarClienteCPF() {
         venda_->Teclas.isMensagemAtiva = true;
         return;
     }
-    u.edtNome->setText(q(e->Nome));
+    u.edtNome->setText(qNFCeVenda(e->Nome));
     selecionarEmpresa(*e, true);
 }
 
 void TfrmNFCe::CadastrarConsumidor() {
     auto& u = *ui_;
-    const std::string cpf = s(u.edtCPF->text());
-    const std::string nome = text::trim(s(u.edtNome->text()));
+    const std::string cpf = sNFCeVenda(u.edtCPF->text());
+    const std::string nome = text::trim(sNFCeVenda(u.edtNome->text()));
     if (!CpfInformado(cpf) || nome.empty() || !dep_.cadastrarConsumidor)
         return;
     dep_.cadastrarConsumidor(cpf, nome);
@@ -220,7 +220,7 @@ void TfrmNFCe::CadastrarConsumidor() {
 
 void TfrmNFCe::lblInformarCPFConfirmarClick() {
     auto& u = *ui_;
-    if (!CpfInformado(s(u.edtCPF->text()))) {
+    if (!CpfInformado(sNFCeVenda(u.edtCPF->text()))) {
         alerta(msg::PreenchaCpf);
         venda_->Teclas.isMensagemAtiva = true;
         u.edtCPF->setFocus();
@@ -251,7 +251,7 @@ void TfrmNFCe::PerguntarIdentificacaoCliente() {
     if (venda_->isIdentificarClienteInicioOk || venda_->FEmpresaCodigo > 0)
         return;
     venda_->Teclas.isMensagemAtiva = true;
-    const bool identificar = sim(TExibirMensagem::Exibir(kUnidade, msg::IdentificarCliente));
+    const bool identificar = simNFCeVenda(TExibirMensagem::Exibir(kUnidadeNFCeVenda, msg::IdentificarCliente));
     venda_->isIdentificarClienteInicioOk = true;
     venda_->CelulaEmpresaVisivel = false;
     ui_->lytVendaBase03_1->hide();
@@ -268,7 +268,7 @@ PainelAjuste& TfrmNFCe::ajusteVisivel() {
 void TfrmNFCe::lblDescontoAcressimoItemOKClick() {
     auto& u = *ui_;
     u.rtgDescontoAcressimoItem->hide();
-    const Currency valor = LerNumeroDigitado(s(u.edtDescontoAcressimoItem->text())).value_or(Currency());
+    const Currency valor = LerNumeroDigitado(sNFCeVenda(u.edtDescontoAcressimoItem->text())).value_or(Currency());
     Currency valorItem;
     for (const auto& l : painelItens_->Linhas())
         if (l.Produto_Ref > 0)
@@ -292,7 +292,7 @@ void TfrmNFCe::lblDescontoAcressimoItemOKClick() {
 void TfrmNFCe::lblDescontoAcressimoTotalOkClick() {
     auto& u = *ui_;
     u.rtgDescontoAcressimoTotal->hide();
-    const Currency valor = LerNumeroDigitado(s(u.edtDescontoAcressimoTotal->text())).value_or(Currency());
+    const Currency valor = LerNumeroDigitado(sNFCeVenda(u.edtDescontoAcressimoTotal->text())).value_or(Currency());
     const Ajuste a =
         AjusteTotal(ajusteTotal_.tipo, valor, venda_->TotalGeral, venda_->Complemento().RetornoDesconto());
     if (!a.alerta.empty()) {
@@ -359,7 +359,7 @@ void TfrmNFCe::mostrarTroco() {
     auto& u = *ui_;
     u.lblLateralTotalTituloTroco->show();
     u.lblLateralTotalValorTroco->show();
-    u.lblLateralTotalValorTroco->setText(q(venda_->TotalTroco.toDisplayString(2)));
+    u.lblLateralTotalValorTroco->setText(qNFCeVenda(venda_->TotalTroco.toDisplayString(2)));
 }
 
 void TfrmNFCe::AdicionaTipoDocumentoNFCe(bool Sucesso) {
@@ -367,7 +367,7 @@ void TfrmNFCe::AdicionaTipoDocumentoNFCe(bool Sucesso) {
     const TipoDocumentoPicker* escolhido = fParcelaConsulta_ ? fParcelaConsulta_->Selecionado() : nullptr;
     const TipoDocumentoPicker tipo = escolhido ? *escolhido : TipoDocumentoPicker{};
     bool confirmado = Sucesso && escolhido;
-    Currency valor = VendaCheckout::ValorDigitado(s(u.edtVendaEdit->text()));
+    Currency valor = VendaCheckout::ValorDigitado(sNFCeVenda(u.edtVendaEdit->text()));
     if (confirmado)
         confirmado = cartao(tipo, valor);
     venda_->isFinalizacao = false;
@@ -422,7 +422,7 @@ bool TfrmNFCe::GravarVenda() {
     if (venda_->Configuracao.DigitarObs && !venda_->TemRegistro() && dep_.perguntarTexto)
         if (auto t = dep_.perguntarTexto("Observação", "Observação"); t && !text::trim(*t).empty())
             obs = *t;
-    TClassRegistroCompleto& registro = venda_->RegistroVenda(currentClock().now(), s(u.edtCPF->text()), obs);
+    TClassRegistroCompleto& registro = venda_->RegistroVenda(currentClock().now(), sNFCeVenda(u.edtCPF->text()), obs);
     nfce::TResultadoEmissao r;
     if (EmissaoCheckout* e = emissao()) {
         badges(u.rtgProcessamentoEmitir);
@@ -537,7 +537,7 @@ void TfrmNFCe::CancelarItemSelecionado() {
     auto& u = *ui_;
     QListWidgetItem* item = u.lbxCancelarItem->currentItem();
     if (item && painelItens_->SetarCancelamentoNFCe(item->data(Qt::UserRole).toInt())) {
-        fita(std::vector<std::string>{"", "Item Cancelado : " + s(item->text()), ""});
+        fita(std::vector<std::string>{"", "Item Cancelado : " + sNFCeVenda(item->text()), ""});
     } else {
         alerta(msg::ErroCancelarItem);
         venda_->Teclas.isMensagemAtiva = true;

@@ -26,7 +26,7 @@
 namespace qv {
 
 namespace {
-constexpr const char* kUnidade = "uFrmPrincipalNFCe";
+constexpr const char* kUnidadePrincipalNFCe = "uFrmPrincipalNFCe";
 constexpr const char* kClasse = "classeModulo";
 constexpr const char* kLayout = "lytModulo";
 constexpr int kMenuAberto = 245;
@@ -35,7 +35,7 @@ constexpr int kMenuFechado = 64;
 const char* const kEstiloBotao = "QPushButton{color:#BDC3C7;background:transparent;border:none;text-align:left;"
                                  "padding:12px 18px;font-size:15px;} QPushButton:hover{color:white;}";
 
-int exibir(const char* m, const std::vector<std::string>& v = {}) { return TExibirMensagem::Exibir(kUnidade, m, v); }
+int exibir(const char* m, const std::vector<std::string>& v = {}) { return TExibirMensagem::Exibir(kUnidadePrincipalNFCe, m, v); }
 
 // The four entries with their image indexes.
 struct EntradaMenuNFCe {

@@ -8,7 +8,7 @@
 namespace qv::cadastro {
 namespace {
 
-bool positivo(Currency v) {
+bool positivoRegrasProduto(Currency v) {
     return v > Currency();
 }
 
@@ -31,16 +31,16 @@ const char* const kGlpRetido =
     "Para o código ANP 210203001 é obrigatório informar os campos: Base ST por Un, ICMS ST por Un e ICMS por Un.";
 
 std::string checarGlp(const DadosProduto& p) {
-    if (!positivo(p.percentual_GLP_Petroleo) || !positivo(p.percentual_GLP_GN_Nacional) ||
-        !positivo(p.percentual_GLP_GN_Importado))
+    if (!positivoRegrasProduto(p.percentual_GLP_Petroleo) || !positivoRegrasProduto(p.percentual_GLP_GN_Nacional) ||
+        !positivoRegrasProduto(p.percentual_GLP_GN_Importado))
         return kGlpCampos;
     // Compared in fixed point: 65,4 + 34,59 + 0,01 is exactly 100.
     if (p.percentual_GLP_Petroleo + p.percentual_GLP_GN_Nacional + p.percentual_GLP_GN_Importado !=
         Currency::fromUnits(100))
         return kGlpSoma;
-    if (!positivo(p.valor_KG_GLP))
+    if (!positivoRegrasProduto(p.valor_KG_GLP))
         return kGlpValorKg;
-    if (!positivo(p.BC_ST_Ret) || !positivo(p.ICMS_ST_Ret) || !positivo(p.ICMS_Substituto))
+    if (!positivoRegrasProduto(p.BC_ST_Ret) || !positivoRegrasProduto(p.ICMS_ST_Ret) || !positivoRegrasProduto(p.ICMS_Substituto))
         return kGlpRetido;
     return {};
 }
@@ -83,9 +83,9 @@ ChecagemProduto ValidarGravacaoProduto(const DadosProduto& p, const TValidacaoFi
         r.alerta = fiscal.alerta;
         r.mensagem = "Verifique a digitação dos campos informados.";
     }
-    if (!positivo(p.Custo))
+    if (!positivoRegrasProduto(p.Custo))
         r.mensagem = "Campo Custo com valor zerado.";
-    if (!positivo(p.Venda))
+    if (!positivoRegrasProduto(p.Venda))
         r.mensagem = "Campo Venda com valor zerado.";
     const std::string ncm = text::trim(p.Ncm);
     if (!fiscalOpcional && !ncm.empty() && !(ncmCadastrado && ncmCadastrado(ncm)))

@@ -29,9 +29,9 @@ QStringList objetosLista() {
 }
 
 constexpr int kAtualizaPreco = 70;
-constexpr const char* kUnidade = "uFrmAtualizaPreco";
+constexpr const char* kUnidadeAtualizaPreco = "uFrmAtualizaPreco";
 
-QLineEdit* campo(QWidget* pai, const char* nome, bool leitura) {
+QLineEdit* campoAtualizaPreco(QWidget* pai, const char* nome, bool leitura) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QLatin1String(nome));
     e->setReadOnly(leitura);
@@ -66,11 +66,11 @@ TFrmAtualizaPreco::TFrmAtualizaPreco(QWidget* owner)
 
     auto* edicao = new QWidget(lytPrincipal);
     auto* form = new QFormLayout(edicao);
-    edtDescricao = campo(edicao, "edtDescricao", true);
-    edtTabelaProduto = campo(edicao, "edtTabelaProduto", true);
-    edtPrecoAtual = campo(edicao, "edtPrecoAtual", true);
-    edtPrecoSugerido = campo(edicao, "edtPrecoSugerido", true);
-    edtPrecoNovo = campo(edicao, "edtPrecoNovo", false);
+    edtDescricao = campoAtualizaPreco(edicao, "edtDescricao", true);
+    edtTabelaProduto = campoAtualizaPreco(edicao, "edtTabelaProduto", true);
+    edtPrecoAtual = campoAtualizaPreco(edicao, "edtPrecoAtual", true);
+    edtPrecoSugerido = campoAtualizaPreco(edicao, "edtPrecoSugerido", true);
+    edtPrecoNovo = campoAtualizaPreco(edicao, "edtPrecoNovo", false);
     form->addRow(QString::fromUtf8("Descrição"), edtDescricao);
     form->addRow(QStringLiteral("Tabela Produto"), edtTabelaProduto);
     form->addRow(QString::fromUtf8("Preço Atual"), edtPrecoAtual);
@@ -134,7 +134,7 @@ void TFrmAtualizaPreco::btnGravarClick() {
     VerificarComunicacao();
     // One press: the prices are sent once.
     btnGravar->setEnabled(false);
-    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Confirma a alteração dos preços?") != 6)
+    if (TExibirMensagem::Exibir(kUnidadeAtualizaPreco, "Confirma#Confirma a alteração dos preços?") != 6)
         return;
     GravarPrecos();
     close();

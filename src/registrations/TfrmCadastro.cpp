@@ -15,7 +15,7 @@
 namespace qv {
 namespace {
 
-std::string s(const QString& q) {
+std::string sCadastro(const QString& q) {
     return q.toStdString();
 }
 
@@ -180,7 +180,7 @@ void TfrmCadastro::Escrever(const char* campo, const QString& valor) {
         return;
     PorEmEdicao();
     if (auto f = t->findField(campo))
-        f->setString(s(valor));
+        f->setString(sCadastro(valor));
 }
 
 bool TfrmCadastro::CarregarVinculo(BuscaVinculada& b, bool Mostrar) {
@@ -196,8 +196,8 @@ bool TfrmCadastro::CarregarVinculo(BuscaVinculada& b, bool Mostrar) {
     if (t != nullptr && achou && escolhido != nullptr && !escolhido->isEmpty()) {
         PorEmEdicao();
         for (const auto& [de, para] : b.campos) {
-            auto origem = escolhido->findField(s(de));
-            auto destino = t->findField(s(para));
+            auto origem = escolhido->findField(sCadastro(de));
+            auto destino = t->findField(sCadastro(para));
             if (origem && destino)
                 copiarValor(*origem, *destino);
         }
@@ -207,7 +207,7 @@ bool TfrmCadastro::CarregarVinculo(BuscaVinculada& b, bool Mostrar) {
         // A blank code, "0" or a code not found leaves the link empty.
         PorEmEdicao();
         for (const auto& [de, para] : b.campos)
-            if (auto destino = t->findField(s(para)))
+            if (auto destino = t->findField(sCadastro(para)))
                 destino->clear();
     }
     if (b.depois)
@@ -249,13 +249,13 @@ void TfrmCadastro::aoMudarCombo(const ComboCodigo& c) {
     if (posicionando_ || !Editando())
         return;
     Dataset* t = Tabela();
-    auto f = t->findField(s(c.campo));
+    auto f = t->findField(sCadastro(c.campo));
     if (!f)
         return;
     if (c.inicio == 0)
         f->setString(std::to_string(std::max(0, c.cbx->currentIndex())));
     else
-        f->setString(s(c.cbx->currentText().left(c.inicio)));
+        f->setString(sCadastro(c.cbx->currentText().left(c.inicio)));
     if (c.depois)
         c.depois();
 }
@@ -263,7 +263,7 @@ void TfrmCadastro::aoMudarCombo(const ComboCodigo& c) {
 void TfrmCadastro::PosicionarCombos() {
     posicionando_ = true;
     for (const ComboCodigo& c : combos_) {
-        const QString v = Valor(s(c.campo).c_str());
+        const QString v = Valor(sCadastro(c.campo).c_str());
         int i = 0;
         if (c.inicio == 0) {
             bool ok = false;

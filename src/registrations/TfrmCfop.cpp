@@ -22,7 +22,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmCfop";
+constexpr const char* kUnidadeCfop = "uFrmCfop";
 constexpr const char* kQuatroDigitos =
     "Alerta#Código Natureza inválido. Preencha os 4 primeiros digitos de um código válido.";
 
@@ -145,7 +145,7 @@ void TfrmCfop::edtCodigoExit() {
     ConfirmarEdicaoPendente();
     const std::string codigo = TFuncoesApoio::MascaraCfop(ui->edtCodigo->text().toStdString());
     if (!cadastro::CfopDigitosSuficientes(codigo)) {
-        TExibirMensagem::Exibir(kUnidade, kQuatroDigitos);
+        TExibirMensagem::Exibir(kUnidadeCfop, kQuatroDigitos);
         Escrever("codigo", QString());
         return;
     }
@@ -158,7 +158,7 @@ void TfrmCfop::edtCodigoExit() {
     Dataset& op = DmCfop2->memTable(3);
     op.first();
     if (text::left(texto(op, "codigo"), 5) != text::left(codigo, 5)) {
-        TExibirMensagem::Exibir(kUnidade, kQuatroDigitos);
+        TExibirMensagem::Exibir(kUnidadeCfop, kQuatroDigitos);
         Escrever("codigo", QString());
         return;
     }
@@ -180,7 +180,7 @@ void TfrmCfop::edtCodigoExit() {
     if (!v.mensagem.empty()) {
         // The insert stays open with the typed code, to be typed again.
         ui->edtCodigo->setEnabled(true);
-        TExibirMensagem::Exibir(kUnidade, "Alerta#" + v.mensagem);
+        TExibirMensagem::Exibir(kUnidadeCfop, "Alerta#" + v.mensagem);
         return;
     }
     Escrever("codigo", QString::fromStdString(v.codigo));
@@ -216,7 +216,7 @@ bool TfrmCfop::ValidarCfop() {
     }
     if (mensagem.empty())
         return true;
-    TExibirMensagem::Exibir(kUnidade, "Alerta#" + mensagem);
+    TExibirMensagem::Exibir(kUnidadeCfop, "Alerta#" + mensagem);
     return false;
 }
 

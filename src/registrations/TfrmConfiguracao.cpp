@@ -31,9 +31,9 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmConfiguracao";
+constexpr const char* kUnidadeConfiguracao = "uFrmConfiguracao";
 
-int exibir(std::string_view m, std::vector<std::string> s = {}) { return TExibirMensagem::Exibir(kUnidade, m, s); }
+int exibir(std::string_view m, std::vector<std::string> s = {}) { return TExibirMensagem::Exibir(kUnidadeConfiguracao, m, s); }
 
 std::map<QString, TfrmConfiguracao::FabricaApoio>& fabricasApoio() {
     static std::map<QString, TfrmConfiguracao::FabricaApoio> f;

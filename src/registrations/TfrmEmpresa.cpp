@@ -30,9 +30,9 @@ namespace {
 
 constexpr int kEmpresa = 7;
 constexpr int kEndereco = 8;
-const char* const kUnidade = "uFrmEmpresa";
+const char* const kUnidadeEmpresa = "uFrmEmpresa";
 
-std::string s(const QString& q) {
+std::string sEmpresa(const QString& q) {
     return q.toStdString();
 }
 
@@ -54,7 +54,7 @@ bool editando(const Dataset& t) {
     return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert;
 }
 
-std::string campo(Dataset& t, const char* nome) {
+std::string campoEmpresa(Dataset& t, const char* nome) {
     auto f = t.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -63,7 +63,7 @@ std::string campo(Dataset& t, const char* nome) {
 bool enderecoEmBranco(Dataset& t) {
     for (const char* c : {"Cep", "Logradouro", "Numero", "Bairro", "Cidade", "Complemento", "Contato", "Telefone",
                           "Email"})
-        if (!text::trim(campo(t, c)).empty())
+        if (!text::trim(campoEmpresa(t, c)).empty())
             return false;
     return true;
 }
@@ -171,7 +171,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, ModoCriacao modo)
     connect(ui->ckbSimples, &QCheckBox::toggled, this, [this] { guardarSimples(); });
     connect(bdsPadraoAux, &TBindSource::alterado, this, [this](int mudanca, int) {
         if (mudanca == static_cast<int>(DatasetChange::Scrolled) && !atualizandoEndereco_)
-            ValidarCep(q(campo(enderecos(), "Cep")), false);
+            ValidarCep(q(campoEmpresa(enderecos(), "Cep")), false);
     });
 }
 
@@ -240,7 +240,7 @@ void TfrmEmpresa::ConfigurarModoEdicao(bool SomenteVisualizar) {
     ui->btnExcluirEnd->setEnabled(!SomenteVisualizar);
     ui->edtEnderecoCep->setEnabled(!SomenteVisualizar);
     Dataset& t = enderecos();
-    ValidarCep(t.isActive() && !t.isEmpty() ? q(campo(t, "Cep")) : QString(), false);
+    ValidarCep(t.isActive() && !t.isEmpty() ? q(campoEmpresa(t, "Cep")) : QString(), false);
 }
 
 void TfrmEmpresa::Preparar(bool Inserir, bool Alterar, bool) {
@@ -272,7 +272,7 @@ void TfrmEmpresa::Preparar(bool Inserir, bool Alterar, bool) {
             else
                 t.edit();
             for (const auto& [nome, valor] : cadastro::PadraoNovoEnderecoEmpresa())
-                if (nome != "Estado" || text::trim(campo(t, "Estado")).empty())
+                if (nome != "Estado" || text::trim(campoEmpresa(t, "Estado")).empty())
                     t.fieldByName(nome).setString(valor);
             t.post();
             t.edit();
@@ -283,7 +283,7 @@ void TfrmEmpresa::Preparar(bool Inserir, bool Alterar, bool) {
         }
     } else {
         CarregarEnderecos();
-        if (Alterar && text::trim(s(Valor("Status"))).empty())
+        if (Alterar && text::trim(sEmpresa(Valor("Status"))).empty())
             Escrever("Status", QStringLiteral("Ativo"));
     }
     PreencherTipoCliente();
@@ -302,8 +302,8 @@ void TfrmEmpresa::posicionarEnderecoNoEditor() {
     Dataset& t = enderecos();
     if (!t.isActive() || t.isEmpty())
         return;
-    ui->cbxEnderecoEstado->setCurrentText(q(campo(t, "Estado")));
-    ValidarCep(q(campo(t, "Cep")), false);
+    ui->cbxEnderecoEstado->setCurrentText(q(campoEmpresa(t, "Estado")));
+    ValidarCep(q(campoEmpresa(t, "Cep")), false);
 }
 
 void TfrmEmpresa::CarregarEnderecos() {
@@ -332,7 +332,7 @@ void TfrmEmpresa::PreencherTipoCliente() {
     Dataset& t = DmTipoCliente->memTable(1);
     int selecao = 0;
     for (t.first(); t.isActive() && !t.eof(); t.next()) {
-        const QString d = q(campo(t, "Descricao"));
+        const QString d = q(campoEmpresa(t, "Descricao"));
         cbx->addItem(d);
         if (d == atual)
             selecao = cbx->count() - 1;
@@ -350,7 +350,7 @@ void TfrmEmpresa::edtEnderecoCepExit() {
     if (!Editando() && !editando(enderecos()))
         return;
     ValidarCep(ui->edtEnderecoCep->text(), true);
-    ui->cbxEnderecoEstado->setCurrentText(q(campo(enderecos(), "Estado")));
+    ui->cbxEnderecoEstado->setCurrentText(q(campoEmpresa(enderecos(), "Estado")));
     // With the street filled, the number is what is typed next.
     if (!ui->edtEnderecoLogradouro->text().trimmed().isEmpty())
         QMetaObject::invokeMethod(
@@ -435,23 +435,23 @@ QString TfrmEmpresa::ValidarGravacao() {
         t.post();
     std::string ufPrincipal;
     for (t.first(); t.isActive() && !t.eof(); t.next())
-        if (ufPrincipal.empty() || campo(t, "Tipo") == "Principal")
-            ufPrincipal = campo(t, "Estado");
-    cadastro::DocumentosCadastro d{s(ui->edtCnpj->text()), s(ui->edtCpf->text()),
-                                   s(ui->cbxInscEstadual->currentText().trimmed()), ufPrincipal};
+        if (ufPrincipal.empty() || campoEmpresa(t, "Tipo") == "Principal")
+            ufPrincipal = campoEmpresa(t, "Estado");
+    cadastro::DocumentosCadastro d{sEmpresa(ui->edtCnpj->text()), sEmpresa(ui->edtCpf->text()),
+                                   sEmpresa(ui->cbxInscEstadual->currentText().trimmed()), ufPrincipal};
     auto& dm = static_cast<TDmEmpresa&>(Modulo());
     const std::string referencia = ReferenciaAtual();
     const cadastro::ResultadoGravacao r = cadastro::ValidarGravacaoEmpresa(
         d, PermitirEmpresaSemRestricao, PermitirEmpresaDuplicada,
         [&dm, &referencia](const std::string& filtro) { return dm.DocumentoEmOutraEmpresa(filtro, referencia); });
     for (const std::string& aviso : r.avisos)
-        TExibirMensagem::Exibir(kUnidade, aviso);
+        TExibirMensagem::Exibir(kUnidadeEmpresa, aviso);
     QString mensagem = q(r.mensagem);
     if (mensagem.isEmpty()) {
         // Each address is checked on its own values.
         atualizandoEndereco_ = true;
         for (t.first(); t.isActive() && !t.eof() && mensagem.isEmpty(); t.next())
-            if (!text::trim(campo(t, "Cidade")).empty() && text::digitsOnly(campo(t, "Cep")).empty()) {
+            if (!text::trim(campoEmpresa(t, "Cidade")).empty() && text::digitsOnly(campoEmpresa(t, "Cep")).empty()) {
                 mensagem = endereco_->ValidarCidadeDaLinha(t);
                 if (editando(t))
                     t.post();
@@ -580,7 +580,7 @@ void TfrmEmpresa::btnMovimentacaoEmpresaClick() {
 
 void TfrmEmpresa::btnImportarPlanilhaClick() {
     if (!AbrirImportacaoPlanilha) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#A importação de planilha de empresas ainda não está disponível.");
+        TExibirMensagem::Exibir(kUnidadeEmpresa, "Alerta#A importação de planilha de empresas ainda não está disponível.");
         return;
     }
     AbrirImportacaoPlanilha(this);
@@ -588,9 +588,9 @@ void TfrmEmpresa::btnImportarPlanilhaClick() {
 }
 
 void TfrmEmpresa::btnCarrinhoClick() {
-    const std::string documento = cadastro::DocumentoCarrinho(s(Valor("Cnpj")), s(Valor("Cpf")));
+    const std::string documento = cadastro::DocumentoCarrinho(sEmpresa(Valor("Cnpj")), sEmpresa(Valor("Cpf")));
     if (documento.empty()) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Cnpj e Cpf não estão preenchidos. Carrinho não disponível.");
+        TExibirMensagem::Exibir(kUnidadeEmpresa, "Alerta#Cnpj e Cpf não estão preenchidos. Carrinho não disponível.");
         return;
     }
     if (!frmCarrinho)

@@ -8,14 +8,14 @@
 namespace qv {
 namespace {
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaIntermediador() {
     return {QStringLiteral("Intermediador"), 48, QStringLiteral("Intermediador/excluido=false&"), QString::fromUtf8("Cadastro Intermediador")};
 }
 
 } // namespace
 
 TfrmIntermediador::TfrmIntermediador(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmIntermediador>()), ui(std::make_unique<Ui::TfrmIntermediador>()) {
+    : TfrmCadastro(owner, modo, definicaoTelaIntermediador(), std::make_unique<TDmIntermediador>()), ui(std::make_unique<Ui::TfrmIntermediador>()) {
     setWindowTitle(QString::fromUtf8("Intermediador"));
     QWidget desenho;
     ui->setupUi(&desenho);

@@ -22,11 +22,11 @@ namespace {
 constexpr int kKit = 59;
 constexpr int kItem = 60;
 
-bool editando(const Dataset& t) {
+bool editandoKitProduto(const Dataset& t) {
     return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert;
 }
 
-Currency dinheiro(Dataset& t, const char* nome) {
+Currency dinheiroKitProduto(Dataset& t, const char* nome) {
     auto f = t.findField(nome);
     return f && !f->isNull() ? f->asCurrency() : Currency();
 }
@@ -66,14 +66,14 @@ TfrmKitProduto::TfrmKitProduto(QWidget* owner, ModoCriacao modo)
     produto_.aoEscolher = [this](Dataset& escolhido) {
         Dataset& t = Itens();
         AtualizarTotais('-');
-        if (!editando(t))
+        if (!editandoKitProduto(t))
             t.edit();
         auto campo = [&](const char* nome) { return escolhido.findField(nome); };
         t.fieldByName("produto_Ref").setInteger(campo("referencia") ? campo("referencia")->asInteger() : 0);
         t.fieldByName("descricao").setString(campo("descricao") ? campo("descricao")->asString() : std::string());
         t.fieldByName("quantidade").setDouble(1);
-        const Currency venda = dinheiro(escolhido, "venda");
-        const Currency custo = dinheiro(escolhido, "custo");
+        const Currency venda = dinheiroKitProduto(escolhido, "venda");
+        const Currency custo = dinheiroKitProduto(escolhido, "custo");
         t.fieldByName("vendaUnitario").setCurrency(venda);
         t.fieldByName("vendaTotal").setCurrency(venda);
         t.fieldByName("custoUnitario").setCurrency(custo);
@@ -135,7 +135,7 @@ QString TfrmKitProduto::ValidarAlteracao(bool isAlteracao, bool isExclusao) {
 QString TfrmKitProduto::ValidarGravacao() {
     ConfirmarEdicaoPendente();
     Dataset* t = Tabela();
-    if (t == nullptr || dinheiro(*t, "valorTotal") <= Currency())
+    if (t == nullptr || dinheiroKitProduto(*t, "valorTotal") <= Currency())
         return QString::fromUtf8("Gravação Bloqueada... Para permitir a Gravação o \"Valor Venda Kit\" deve ser "
                                  "maior do que zero.");
     return {};
@@ -154,8 +154,8 @@ void TfrmKitProduto::CarregarItens(const std::string& referencia) {
     totalVenda_ = Currency();
     totalCusto_ = Currency();
     for (t.first(); !t.eof(); t.next()) {
-        totalVenda_ += dinheiro(t, "vendaTotal");
-        totalCusto_ += dinheiro(t, "custoTotal");
+        totalVenda_ += dinheiroKitProduto(t, "vendaTotal");
+        totalCusto_ += dinheiroKitProduto(t, "custoTotal");
     }
     mostrarTotais();
     t.first();
@@ -171,8 +171,8 @@ void TfrmKitProduto::AtualizarTotais(char sinal) {
     Dataset& t = Itens();
     if (!t.isActive() || t.isEmpty())
         return;
-    const Currency venda = dinheiro(t, "vendaTotal");
-    const Currency custo = dinheiro(t, "custoTotal");
+    const Currency venda = dinheiroKitProduto(t, "vendaTotal");
+    const Currency custo = dinheiroKitProduto(t, "custoTotal");
     if (sinal == '+') {
         totalVenda_ += venda;
         totalCusto_ += custo;
@@ -188,7 +188,7 @@ void TfrmKitProduto::btnInserirEndClick() {
     ConfirmarEdicaoPendente();
     if (!t.isActive())
         t.open();
-    if (editando(t))
+    if (editandoKitProduto(t))
         t.post();
     t.append();
     t.fieldByName("status").setString("Ativo");
@@ -204,14 +204,14 @@ void TfrmKitProduto::btnExcluirEndClick() {
         t.cancel();
     else
         t.deleteRecord();
-    if (!t.isEmpty() && !editando(t))
+    if (!t.isEmpty() && !editandoKitProduto(t))
         t.edit();
 }
 
 void TfrmKitProduto::zerarItem() {
     Dataset& t = Itens();
     AtualizarTotais('-');
-    if (!editando(t))
+    if (!editandoKitProduto(t))
         t.edit();
     t.fieldByName("produto_Ref").clear();
     t.fieldByName("descricao").clear();
@@ -233,20 +233,20 @@ void TfrmKitProduto::edtItemQuantidadeExit() {
     if (!t.isActive() || t.isEmpty())
         return;
     AtualizarTotais('-');
-    if (!editando(t))
+    if (!editandoKitProduto(t))
         t.edit();
     auto q = t.findField("quantidade");
     const double quantidade = cadastro::QuantidadeItemKit(q && !q->isNull() ? q->asDouble() : 0);
     t.fieldByName("quantidade").setDouble(quantidade);
-    t.fieldByName("vendaTotal").setCurrency(cadastro::TotalItemKit(dinheiro(t, "vendaUnitario"), quantidade));
-    t.fieldByName("custoTotal").setCurrency(cadastro::TotalItemKit(dinheiro(t, "custoUnitario"), quantidade));
+    t.fieldByName("vendaTotal").setCurrency(cadastro::TotalItemKit(dinheiroKitProduto(t, "vendaUnitario"), quantidade));
+    t.fieldByName("custoTotal").setCurrency(cadastro::TotalItemKit(dinheiroKitProduto(t, "custoUnitario"), quantidade));
     AtualizarTotais('+');
 }
 
 bool TfrmKitProduto::GravarTabelaKitProdutoItem(std::int64_t RefKitProduto) {
     Dataset& t = Itens();
     ConfirmarEdicaoPendente();
-    if (editando(t))
+    if (editandoKitProduto(t))
         t.post();
     for (t.first(); t.isActive() && !t.eof(); t.next()) {
         auto p = t.findField("produto_Ref");

@@ -38,10 +38,10 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmMinhaEmpresa";
+constexpr const char* kUnidadeMinhaEmpresa = "uFrmMinhaEmpresa";
 constexpr int kTabela = 10;
 
-int exibir(std::string_view m, std::vector<std::string> s = {}) { return TExibirMensagem::Exibir(kUnidade, m, s); }
+int exibirMinhaEmpresa(std::string_view m, std::vector<std::string> s = {}) { return TExibirMensagem::Exibir(kUnidadeMinhaEmpresa, m, s); }
 
 // The providers' servers of the e-mail presets (index 1 to 5).
 struct Provedor {
@@ -472,7 +472,7 @@ bool TfrmMinhaEmpresa::GravarCertificado(const QString& Arq) {
         ConfirmarEdicaoPendente();
         // The file is sent only when it opens with the password typed.
         if (!CertificadoAbre(bytes, edtsenha_PFX->text().toStdString())) {
-            exibir(msg::CertificadoNaoAbre);
+            exibirMinhaEmpresa(msg::CertificadoNaoAbre);
             return true;
         }
         Dataset* t = tabela();
@@ -498,7 +498,7 @@ void TfrmMinhaEmpresa::btnArquivoPFXClick() {
     if (arq.isEmpty())
         return;
     if (!GravarCertificado(arq))
-        exibir(msg::ErroGravarCertificado);
+        exibirMinhaEmpresa(msg::ErroGravarCertificado);
 }
 
 bool TfrmMinhaEmpresa::CarregarImagem(int i, const QString& arquivo) {
@@ -510,7 +510,7 @@ bool TfrmMinhaEmpresa::CarregarImagem(int i, const QString& arquivo) {
         if (!f.open(QIODevice::ReadOnly))
             return false;
         if (f.size() > m.limite) {
-            exibir(msg::ImagemGrande, {m.limiteTexto});
+            exibirMinhaEmpresa(msg::ImagemGrande, {m.limiteTexto});
             return false;
         }
         const QByteArray dados = f.readAll();
@@ -545,7 +545,7 @@ bool TfrmMinhaEmpresa::CarregarImagem(int i, const QString& arquivo) {
 void TfrmMinhaEmpresa::ExcluirImagem(int i) {
     if (i < 0 || i > 2)
         return;
-    if (exibir(msg::ConfirmaExcluirImagem, {kImagens[i].nomeCampo}) != 6)
+    if (exibirMinhaEmpresa(msg::ConfirmaExcluirImagem, {kImagens[i].nomeCampo}) != 6)
         return;
     Dataset* t = tabela();
     if (!t || t->isEmpty())
@@ -565,7 +565,7 @@ QString TfrmMinhaEmpresa::CarregarMunicipio(bool Mostrar) { return endereco_->Va
 void TfrmMinhaEmpresa::SearchEditButton1Click() {
     const QString m = CarregarMunicipio(true);
     if (!m.isEmpty())
-        exibir("Alerta#<S1>", {m.toStdString()});
+        exibirMinhaEmpresa("Alerta#<S1>", {m.toStdString()});
 }
 
 void TfrmMinhaEmpresa::btnEditEmpresa_RefClick() {
@@ -659,7 +659,7 @@ void TfrmMinhaEmpresa::btnGravarClick() {
     if (!text::trim(campo("Cidade")).empty() && text::trim(campo("Cep")).empty()) {
         const QString m = CarregarMunicipio(false);
         if (!m.isEmpty()) {
-            exibir(msg::ErroAlterarMinhaEmpresa, {m.toStdString()});
+            exibirMinhaEmpresa(msg::ErroAlterarMinhaEmpresa, {m.toStdString()});
             return;
         }
     }
@@ -667,12 +667,12 @@ void TfrmMinhaEmpresa::btnGravarClick() {
     const std::string pfx = t->fieldByName("repositorio_PFX").asBytes();
     const std::string senha = campo("senha_PFX");
     if (!pfx.empty() && (certificadoNovo_ || senha != senhaLida_) && !CertificadoAbre(pfx, senha)) {
-        exibir(msg::ErroAlterarMinhaEmpresa, {"O certificado digital não abre com a senha informada."});
+        exibirMinhaEmpresa(msg::ErroAlterarMinhaEmpresa, {"O certificado digital não abre com a senha informada."});
         return;
     }
     if (!text::trim(RegimeTributarioAnterior).empty() &&
         !text::iequals(text::trim(RegimeTributarioAnterior), text::trim(campo("Regime"))))
-        exibir(msg::RegimeAlterado);
+        exibirMinhaEmpresa(msg::RegimeAlterado);
     if (t->state() != DatasetState::Edit)
         t->edit();
     t->fieldByName("ambiente_NFe").setString(cbxambiente_NFeX->currentIndex() == 0 ? "P" : "H");
@@ -692,9 +692,9 @@ void TfrmMinhaEmpresa::btnGravarClick() {
         senhaLida_ = senha;
         certificadoNovo_ = false;
         AjusteCampos();
-        exibir(msg::MinhaEmpresaGravada);
+        exibirMinhaEmpresa(msg::MinhaEmpresaGravada);
     } else {
-        exibir(msg::ErroAlterarMinhaEmpresa, {""});
+        exibirMinhaEmpresa(msg::ErroAlterarMinhaEmpresa, {""});
     }
 }
 
@@ -705,10 +705,10 @@ void TfrmMinhaEmpresa::btnEmailTesteClick() {
     if (!email || email->trimmed().isEmpty())
         return;
     if (enviarEmailTeste && enviarEmailTeste(email->trimmed().toStdString())) {
-        exibir(msg::EmailEnviado);
+        exibirMinhaEmpresa(msg::EmailEnviado);
         return;
     }
-    exibir(msg::EmailNaoEnviado);
+    exibirMinhaEmpresa(msg::EmailNaoEnviado);
     if (abrirLogEmail)
         abrirLogEmail();
 }

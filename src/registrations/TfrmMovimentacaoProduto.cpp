@@ -21,7 +21,7 @@ namespace qv {
 namespace {
 
 // The objects of a list row, as the main lists have them.
-QStringList objetosLista() {
+QStringList objetosListaMovimentacaoProduto() {
     QStringList nomes;
     for (const std::string& n : objetosListagemPadrao())
         nomes << QString::fromStdString(n);
@@ -96,7 +96,7 @@ TfrmMovimentacaoProduto::TfrmMovimentacaoProduto(QWidget* owner)
         cab->setStyleSheet(QStringLiteral("background: #EEEEEE;"));
         auto* lvw = new TListView(pagina);
         lvw->setObjectName(QLatin1String(m.lista));
-        lvw->setObjetosAparencia(objetosLista());
+        lvw->setObjetosAparencia(objetosListaMovimentacaoProduto());
         auto* rotulo = new QLabel(QStringLiteral("0"), pagina);
         rotulo->setObjectName(QLatin1String(m.total));
         rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

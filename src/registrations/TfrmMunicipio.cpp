@@ -9,7 +9,7 @@
 namespace qv {
 namespace {
 
-std::string campo(Dataset& t, const char* nome) {
+std::string campoMunicipio(Dataset& t, const char* nome) {
     auto f = t.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -65,7 +65,7 @@ void TfrmMunicipio::GetApoio(const QString& vId, const QString& vNome, TRetornoA
         t->first();
         bool achou = false;
         for (; !t->eof(); t->next())
-            if (campo(*t, "Uf") == uf && text::lower(campo(*t, "NomeMunicipio")) == text::lower(nome)) {
+            if (campoMunicipio(*t, "Uf") == uf && text::lower(campoMunicipio(*t, "NomeMunicipio")) == text::lower(nome)) {
                 achou = true;
                 break;
             }
@@ -77,16 +77,16 @@ void TfrmMunicipio::GetApoio(const QString& vId, const QString& vNome, TRetornoA
     retorno.Carregar = true;
     if (t->isEmpty() || t->eof())
         return;
-    retorno.Referencia = campo(*t, "Referencia");
-    retorno.Codigo = campo(*t, "Uf");
-    retorno.Descricao = campo(*t, "NomeMunicipio");
-    retorno.Numero = campo(*t, "CodigoMunicipio");
+    retorno.Referencia = campoMunicipio(*t, "Referencia");
+    retorno.Codigo = campoMunicipio(*t, "Uf");
+    retorno.Descricao = campoMunicipio(*t, "NomeMunicipio");
+    retorno.Numero = campoMunicipio(*t, "CodigoMunicipio");
     // The states that have a city of the name asked for.
     const std::string procurado = nome.empty() ? retorno.Descricao : nome;
     const int atual = t->recNo();
     for (t->first(); !t->eof(); t->next())
-        if (text::lower(campo(*t, "NomeMunicipio")) == text::lower(procurado))
-            retorno.Status += campo(*t, "Uf") + ";";
+        if (text::lower(campoMunicipio(*t, "NomeMunicipio")) == text::lower(procurado))
+            retorno.Status += campoMunicipio(*t, "Uf") + ";";
     t->moveTo(atual - 1);
 }
 

@@ -8,14 +8,14 @@
 namespace qv {
 namespace {
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaPlanoContas() {
     return {QStringLiteral("PlanoContas"), 16, QStringLiteral("PlanoContas/excluido=false&"), QString::fromUtf8("Cadastro Classificação Conta")};
 }
 
 } // namespace
 
 TfrmPlanoContas::TfrmPlanoContas(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmPlanoContas>()), ui(std::make_unique<Ui::TfrmPlanoContas>()) {
+    : TfrmCadastro(owner, modo, definicaoTelaPlanoContas(), std::make_unique<TDmPlanoContas>()), ui(std::make_unique<Ui::TfrmPlanoContas>()) {
     setWindowTitle(QString::fromUtf8("Classificação de Conta"));
     QWidget desenho;
     ui->setupUi(&desenho);

@@ -8,14 +8,14 @@
 namespace qv {
 namespace {
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaPlanoContasContabil() {
     return {QStringLiteral("PlanoContasContabil"), 110, QStringLiteral("PlanoContasContabil/excluido=false&"), QString::fromUtf8("Cadastro Classificação Conta Contábil")};
 }
 
 } // namespace
 
 TfrmPlanoContasContabil::TfrmPlanoContasContabil(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmPlanoContasContabil>()), ui(std::make_unique<Ui::TfrmPlanoContasContabil>()) {
+    : TfrmCadastro(owner, modo, definicaoTelaPlanoContasContabil(), std::make_unique<TDmPlanoContasContabil>()), ui(std::make_unique<Ui::TfrmPlanoContasContabil>()) {
     setWindowTitle(QString::fromUtf8("Classificação de Conta"));
     QWidget desenho;
     ui->setupUi(&desenho);

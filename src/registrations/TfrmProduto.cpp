@@ -51,10 +51,10 @@ constexpr int kImagem = 45;
 constexpr int kComplemento = 105;
 // The largest picture file taken (its PNG may come out larger).
 constexpr std::uintmax_t kMaxImagem = 102400;
-constexpr const char* kUnidade = "uFrmProduto";
+constexpr const char* kUnidadeProduto = "uFrmProduto";
 constexpr const char* kSpedPadrao = "00 - Mercadoria para Revenda (Venda)";
 
-constexpr auto& texto = cadastro::TextoCampo;
+constexpr auto& textoProduto = cadastro::TextoCampo;
 
 constexpr auto& valor = cadastro::ValorCampo;
 
@@ -111,7 +111,7 @@ TfrmProduto::TfrmProduto(QWidget* owner, ModoCriacao modo, std::string edicao)
         return CriarFormulario<TfrmDepartamento>(dono, ModoCriacao::CreateSemLinkDireto);
     };
     d.aoEscolher = [this](Dataset& escolhido) {
-        const std::string nova = texto(escolhido, "descricao");
+        const std::string nova = textoProduto(escolhido, "descricao");
         const std::string atual = Valor("departamento").toStdString();
         if (!text::trim(atual).empty() && atual != nova)
             if (auto f = Tabela()->findField("alterouDepartamento"))
@@ -191,9 +191,9 @@ void TfrmProduto::FormCreate() {
     TDmMinhaEmpresa minha;
     if (minha.Buscar() && !minha.memTable(1).isEmpty()) {
         minha.memTable(1).first();
-        uf_ = text::upper(text::trim(texto(minha.memTable(1), "Uf")));
+        uf_ = text::upper(text::trim(textoProduto(minha.memTable(1), "Uf")));
         FValidacaoFiscal = std::make_unique<TValidacaoFiscal>();
-        FValidacaoFiscal->CarregarDados(texto(minha.memTable(1), "Regime"));
+        FValidacaoFiscal->CarregarDados(textoProduto(minha.memTable(1), "Regime"));
     }
     if (fiscalOpcional()) {
         ui->edtNcm->setProperty("Tag", 0);
@@ -280,8 +280,8 @@ void TfrmProduto::CarregarTributacoes() {
     int indice = regras.isEmpty() ? -1 : 0;
     int i = 0;
     for (regras.first(); !regras.eof(); regras.next(), ++i) {
-        const std::string ref = texto(regras, "referencia");
-        ui->cbxTributacao->addItem(QString::fromStdString(ref + " : " + texto(regras, "descricao")));
+        const std::string ref = textoProduto(regras, "referencia");
+        ui->cbxTributacao->addItem(QString::fromStdString(ref + " : " + textoProduto(regras, "descricao")));
         if (ref == escolhida)
             indice = i;
     }
@@ -296,7 +296,7 @@ void TfrmProduto::SelecionarTributacao() {
         return;
     const std::string ref = text::trim(ui->cbxTributacao->currentText().section(QLatin1Char(':'), 0, 0).toStdString());
     for (regras.first(); !regras.eof(); regras.next())
-        if (texto(regras, "referencia") == ref)
+        if (textoProduto(regras, "referencia") == ref)
             return;
 }
 
@@ -331,10 +331,10 @@ void TfrmProduto::edtCodigoBarrasExit() {
     const std::string proprio = text::trim(Valor("referencia").toStdString());
 
     for (t.first(); !t.eof(); t.next()) {
-        if (text::trim(texto(t, "codigoBarras")) != codigo || texto(t, "referencia") == proprio)
+        if (text::trim(textoProduto(t, "codigoBarras")) != codigo || textoProduto(t, "referencia") == proprio)
             continue;
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Código de Barras não pode ser duplicado. Produto : " +
-                                              texto(t, "referencia") + ".");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Código de Barras não pode ser duplicado. Produto : " +
+                                              textoProduto(t, "referencia") + ".");
         Escrever("codigoBarras", QString());
         return;
     }
@@ -346,7 +346,7 @@ void TfrmProduto::LocalizarNcm() {
     if (frmNcmApoio->CarregarGridPadrao(false, true, QStringLiteral("codigo"), QStringLiteral("codigo"),
                                         ui->edtNcm->text().trimmed(), QStringLiteral("NCM"), true) &&
         frmNcmApoio->TabelaPrincipal() && !frmNcmApoio->TabelaPrincipal()->isEmpty())
-        Escrever("ncm", QString::fromStdString(texto(*frmNcmApoio->TabelaPrincipal(), "codigo")));
+        Escrever("ncm", QString::fromStdString(textoProduto(*frmNcmApoio->TabelaPrincipal(), "codigo")));
 }
 
 void TfrmProduto::LocalizarCest() {
@@ -356,7 +356,7 @@ void TfrmProduto::LocalizarCest() {
     if (frmCestApoio->CarregarGridPadrao(true, true, QStringLiteral("ncm"), QStringLiteral("ncm"),
                                          ui->edtNcm->text().trimmed(), QStringLiteral("CEST"), true) &&
         frmCestApoio->TabelaPrincipal() && !frmCestApoio->TabelaPrincipal()->isEmpty())
-        Escrever("cest", QString::fromStdString(texto(*frmCestApoio->TabelaPrincipal(), "codigo")));
+        Escrever("cest", QString::fromStdString(textoProduto(*frmCestApoio->TabelaPrincipal(), "codigo")));
 }
 
 QString TfrmProduto::ValidarGravacao() {
@@ -366,12 +366,12 @@ QString TfrmProduto::ValidarGravacao() {
         return {};
     Dataset& regras = DmTributacao->memTable(1);
     cadastro::DadosProduto p;
-    p.Cst_Icms = ui->cbxTributacao->currentIndex() >= 0 ? texto(regras, "cst_Icms") : std::string();
-    p.Cest = texto(*t, "cest");
-    p.Ncm = texto(*t, "ncm");
-    p.ean = texto(*t, "ean");
-    p.ean_Tributado = texto(*t, "ean_Tributado");
-    p.codigo_ANP = texto(*t, "codigo_ANP");
+    p.Cst_Icms = ui->cbxTributacao->currentIndex() >= 0 ? textoProduto(regras, "cst_Icms") : std::string();
+    p.Cest = textoProduto(*t, "cest");
+    p.Ncm = textoProduto(*t, "ncm");
+    p.ean = textoProduto(*t, "ean");
+    p.ean_Tributado = textoProduto(*t, "ean_Tributado");
+    p.codigo_ANP = textoProduto(*t, "codigo_ANP");
     p.percentual_GLP_Petroleo = valor(*t, "percentual_GLP_Petroleo");
     p.percentual_GLP_GN_Nacional = valor(*t, "percentual_GLP_GN_Nacional");
     p.percentual_GLP_GN_Importado = valor(*t, "percentual_GLP_GN_Importado");
@@ -387,7 +387,7 @@ QString TfrmProduto::ValidarGravacao() {
             return false;
         Dataset& l = dm.memTable(1);
         for (l.first(); !l.eof(); l.next())
-            if (text::trim(texto(l, "codigo")) == codigo)
+            if (text::trim(textoProduto(l, "codigo")) == codigo)
                 return true;
         return false;
     };
@@ -402,7 +402,7 @@ QString TfrmProduto::ValidarGravacao() {
     const cadastro::ChecagemProduto r = cadastro::ValidarGravacaoProduto(
         p, FValidacaoFiscal.get(), fiscalOpcional(), edicao_, ncm, cest);
     if (!r.alerta.empty())
-        TExibirMensagem::Exibir(kUnidade, "Alerta#" + r.alerta);
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#" + r.alerta);
     return QString::fromStdString(r.mensagem);
 }
 
@@ -424,14 +424,14 @@ bool TfrmProduto::Excluir(const std::string& referencia) {
 bool TfrmProduto::GravarInclusao() {
     Dataset& regras = DmTributacao->memTable(1);
     if (ui->cbxTributacao->currentIndex() >= 0 && !regras.isEmpty())
-        Escrever("tributacao_Ref", QString::fromStdString(texto(regras, "referencia")));
+        Escrever("tributacao_Ref", QString::fromStdString(textoProduto(regras, "referencia")));
     return TfrmCadastro::GravarInclusao();
 }
 
 bool TfrmProduto::GravarAlteracao() {
     Dataset& regras = DmTributacao->memTable(1);
     if (ui->cbxTributacao->currentIndex() >= 0 && !regras.isEmpty())
-        Escrever("tributacao_Ref", QString::fromStdString(texto(regras, "referencia")));
+        Escrever("tributacao_Ref", QString::fromStdString(textoProduto(regras, "referencia")));
     return TfrmCadastro::GravarAlteracao();
 }
 
@@ -493,7 +493,7 @@ void TfrmProduto::mostrarImagem() {
 
 void TfrmProduto::btnCarregarImagemClick() {
     if (TemImagem()) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Permitido somente uma imagem por produto. Exclua a imagem atual "
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Permitido somente uma imagem por produto. Exclua a imagem atual "
                                           "antes de incluir uma nova.");
         return;
     }
@@ -513,16 +513,16 @@ void TfrmProduto::AdicionarImagem(const std::string& arquivo) {
     std::error_code ec;
     const std::uintmax_t tamanho = std::filesystem::file_size(arquivo, ec);
     if (ec) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Não foi possível ler a imagem escolhida.");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Não foi possível ler a imagem escolhida.");
         return;
     }
     if (tamanho > kMaxImagem) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Não é possível adicionar imagem com mais de <S1>", {"100 kb"});
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Não é possível adicionar imagem com mais de <S1>", {"100 kb"});
         return;
     }
     QImage imagem(QString::fromStdString(arquivo));
     if (imagem.isNull()) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Não foi possível ler a imagem escolhida.");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Não foi possível ler a imagem escolhida.");
         return;
     }
     QByteArray png;
@@ -542,10 +542,10 @@ void TfrmProduto::AdicionarImagem(const std::string& arquivo) {
 
 void TfrmProduto::btnExcluirImagemClick() {
     if (!TemImagem()) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Selecione uma imagem para excluir");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Selecione uma imagem para excluir");
         return;
     }
-    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente excluir a imagem selecionada ?") != 6)
+    if (TExibirMensagem::Exibir(kUnidadeProduto, "Confirma#Deseja realmente excluir a imagem selecionada ?") != 6)
         return;
     Dataset& t = Imagens();
     const std::int32_t ref = t.fieldByName("referencia").isNull() ? 0 : t.fieldByName("referencia").asInteger();
@@ -592,7 +592,7 @@ bool TfrmProduto::escolherProduto(bool Mostrar, const QString& codigo, std::int3
     if (!achou || e == nullptr || e->isEmpty())
         return false;
     chave = e->fieldByName("referencia").asInteger();
-    descricao = texto(*e, "descricao");
+    descricao = textoProduto(*e, "descricao");
     return true;
 }
 
@@ -611,7 +611,7 @@ void TfrmProduto::LocalizarProdutoSubstituto(bool Mostrar) {
     };
     if (achou && Valor("referencia").toLongLong() == chave) {
         TExibirMensagem::Exibir(
-            kUnidade, "Alerta#Produto Referenciado deve ser diferente do produto atual. Atualização abortada.");
+            kUnidadeProduto, "Alerta#Produto Referenciado deve ser diferente do produto atual. Atualização abortada.");
         limpar();
         return;
     }
@@ -648,7 +648,7 @@ void TfrmProduto::LocalizarProdutoComplemento(bool Mostrar) {
     c.edit();
     if (achou && Valor("referencia").toLongLong() == chave) {
         TExibirMensagem::Exibir(
-            kUnidade, "Alerta#Produto Referenciado deve ser diferente do produto atual. Atualização abortada.");
+            kUnidadeProduto, "Alerta#Produto Referenciado deve ser diferente do produto atual. Atualização abortada.");
         c.fieldByName("produto_Complemento").clear();
         c.fieldByName("descricao").clear();
     } else if (achou) {
@@ -722,7 +722,7 @@ bool TfrmProduto::ProcessoEmAndamento() {
         }
     if (progresso <= 0)
         return false;
-    TExibirMensagem::Exibir(kUnidade,
+    TExibirMensagem::Exibir(kUnidadeProduto,
                             "Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. "
                             "Evolução <S1>%",
                             {std::to_string(progresso)});
@@ -741,7 +741,7 @@ void TfrmProduto::montarAcessorio() {
         bool oculto;
     };
     const auto indisponivel = [] {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Função ainda não disponível nesta versão.");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Função ainda não disponível nesta versão.");
     };
     const bool vx = edicao_ == "VX" || edicao_ == "HV";
     const bool hv = edicao_ == "HV";
@@ -806,11 +806,11 @@ void TfrmProduto::lblbtnDuplicarProdutoClick() {
     const std::string ref = ReferenciaAtual();
     if (ref.empty())
         return;
-    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente duplicar este produto ?") != 6)
+    if (TExibirMensagem::Exibir(kUnidadeProduto, "Confirma#Deseja realmente duplicar este produto ?") != 6)
         return;
     if (static_cast<TDmProduto&>(Modulo()).CopiarProduto(std::atoi(ref.c_str()))) {
         btnBuscarClick(nullptr);
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Duplicação do produto efetuada com sucesso");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Duplicação do produto efetuada com sucesso");
     }
 }
 
@@ -857,7 +857,7 @@ void TfrmProduto::lblbtnMovimentoProdutoClick() {
 void TfrmProduto::lblbtnExportarXMLPrecoSugeridoClick() {
     if (ProcessoEmAndamento())
         return;
-    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente exportar o XML de Preço Sugerido ?") != 6)
+    if (TExibirMensagem::Exibir(kUnidadeProduto, "Confirma#Deseja realmente exportar o XML de Preço Sugerido ?") != 6)
         return;
     const auto escolher = [this](const std::string& nome) {
         return servicosTela()
@@ -866,9 +866,9 @@ void TfrmProduto::lblbtnExportarXMLPrecoSugeridoClick() {
             .toStdString();
     };
     if (ExportarXMLPrecoSugerido(escolher))
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Exportação do XML de Preço Sugerido efetuada com sucesso");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Exportação do XML de Preço Sugerido efetuada com sucesso");
     else
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Erro ao gerar a exportação do XML de Preço Sugerido");
+        TExibirMensagem::Exibir(kUnidadeProduto, "Alerta#Erro ao gerar a exportação do XML de Preço Sugerido");
 }
 
 bool TfrmProduto::ExportarXMLPrecoSugerido(const std::function<std::string(const std::string&)>& escolherArquivo) {
@@ -884,25 +884,25 @@ bool TfrmProduto::ExportarXMLPrecoSugerido(const std::function<std::string(const
         if (minha.Buscar() && !minha.memTable(1).isEmpty()) {
             Dataset& m = minha.memTable(1);
             m.first();
-            d.CnpjCpf = texto(m, "CnpjCpf");
-            d.InscEstadual = texto(m, "InscEstadual");
-            d.RazaoSocial = texto(m, "RazaoSocial");
-            d.Responsavel = texto(m, "Responsavel");
-            d.Telefone = texto(m, "Telefone");
-            d.Email = texto(m, "Email");
+            d.CnpjCpf = textoProduto(m, "CnpjCpf");
+            d.InscEstadual = textoProduto(m, "InscEstadual");
+            d.RazaoSocial = textoProduto(m, "RazaoSocial");
+            d.Responsavel = textoProduto(m, "Responsavel");
+            d.Telefone = textoProduto(m, "Telefone");
+            d.Email = textoProduto(m, "Email");
         }
         std::vector<cadastro::ProdutoPrecoSugerido> produtos;
         Dataset& t = DmProdutoValidaCodigoBarras->memTable(1);
         for (t.first(); !t.eof(); t.next()) {
             cadastro::ProdutoPrecoSugerido p;
-            p.Referencia = texto(t, "referencia");
-            p.Descricao = texto(t, "descricao");
-            p.EspecificacaoGeral = texto(t, "especificacaoGeral");
-            p.Cest = texto(t, "cest");
-            p.Ncm = texto(t, "ncm");
-            p.Ean = texto(t, "ean");
-            p.Ean_Tributado = texto(t, "ean_Tributado");
-            p.Unidade = texto(t, "unidade");
+            p.Referencia = textoProduto(t, "referencia");
+            p.Descricao = textoProduto(t, "descricao");
+            p.EspecificacaoGeral = textoProduto(t, "especificacaoGeral");
+            p.Cest = textoProduto(t, "cest");
+            p.Ncm = textoProduto(t, "ncm");
+            p.Ean = textoProduto(t, "ean");
+            p.Ean_Tributado = textoProduto(t, "ean_Tributado");
+            p.Unidade = textoProduto(t, "unidade");
             p.PrecoSugerido = valor(t, "precoSugerido");
             p.InicioVigenciaPrecoSugerido = t.fieldByName("inicioVigenciaPrecoSugerido").asDateTime();
             p.FimVigenciaPrecoSugerido = t.fieldByName("fimVigenciaPrecoSugerido").asDateTime();

@@ -9,7 +9,7 @@
 namespace qv {
 namespace {
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaRota() {
     // Parties taken from an integration: the table is only listed.
     const bool opcoes = config()->OrigemIntegracaoBaseEmpresa.empty();
     return {QStringLiteral("Rota"), 121, QStringLiteral("Rota/excluido=false&"), QString::fromUtf8("Cadastro Rota"), 50, opcoes};
@@ -18,7 +18,7 @@ DefCadastro definicaoTela() {
 } // namespace
 
 TfrmRota::TfrmRota(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmRota>()), ui(std::make_unique<Ui::TfrmRota>()) {
+    : TfrmCadastro(owner, modo, definicaoTelaRota(), std::make_unique<TDmRota>()), ui(std::make_unique<Ui::TfrmRota>()) {
     setWindowTitle(QString::fromUtf8("Rota"));
     QWidget desenho;
     ui->setupUi(&desenho);

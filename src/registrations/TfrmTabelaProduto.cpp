@@ -22,11 +22,11 @@
 namespace qv {
 namespace {
 
-constexpr int kTabela = 65;
-constexpr int kItem = 66;
-constexpr const char* kUnidade = "uFrmTabelaProduto";
+constexpr int kTabelaTabelaProduto = 65;
+constexpr int kItemTabelaProduto = 66;
+constexpr const char* kUnidadeTabelaProduto = "uFrmTabelaProduto";
 
-bool editando(const Dataset& t) {
+bool editandoTabelaProduto(const Dataset& t) {
     return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert;
 }
 
@@ -39,7 +39,7 @@ std::int32_t produtoDe(Dataset& t) {
 
 TfrmTabelaProduto::TfrmTabelaProduto(QWidget* owner, ModoCriacao modo)
     : TfrmCadastro(owner, modo,
-                   {QStringLiteral("TabelaProduto"), kTabela, QStringLiteral("TabelaProduto/excluido=false&"),
+                   {QStringLiteral("TabelaProduto"), kTabelaTabelaProduto, QStringLiteral("TabelaProduto/excluido=false&"),
                     QStringLiteral("Tabela Produto"), 50, config()->OrigemIntegracaoBaseEmpresa.empty()},
                    std::make_unique<TDmTabelaProduto>()),
       ui(std::make_unique<Ui::TfrmTabelaProduto>()), DmTabelaProduto_Item(std::make_unique<TDmTabelaProduto_Item>()) {
@@ -58,10 +58,10 @@ TfrmTabelaProduto::TfrmTabelaProduto(QWidget* owner, ModoCriacao modo)
     ui->pnlCabecalhoAux->setStyleSheet(QStringLiteral("#pnlCabecalhoAux { background: #EEEEEE; }"));
 
     Dataset& itens = DmTabelaProduto_Item->memTable(1);
-    DmTabelaProduto_Item->DefinirCampoMemTable(kItem, itens);
+    DmTabelaProduto_Item->DefinirCampoMemTable(kItemTabelaProduto, itens);
     itens.open();
     bdsPadraoAux->setDataSet(&itens);
-    definirGridPadrao(kItem, lvwTabelaProdutoItem, bdsPadraoAux, ui->pnlCabecalhoAux, false, false, false, false);
+    definirGridPadrao(kItemTabelaProduto, lvwTabelaProdutoItem, bdsPadraoAux, ui->pnlCabecalhoAux, false, false, false, false);
     lvwTabelaProdutoItem->setVisible(true);
 
     produto_ = &LigarItem();
@@ -128,7 +128,7 @@ Dataset& TfrmTabelaProduto::Itens() const {
 
 void TfrmTabelaProduto::VincularTabelas() {
     TfrmCadastro::VincularTabelas();
-    VincularCamposEdicao(kItem, QStringLiteral("Item"), bdsPadraoAux);
+    VincularCamposEdicao(kItemTabelaProduto, QStringLiteral("Item"), bdsPadraoAux);
 }
 
 void TfrmTabelaProduto::ConfigurarModoEdicao(bool SomenteVisualizar) {
@@ -184,7 +184,7 @@ void TfrmTabelaProduto::btnInserirEndClick() {
     ConfirmarEdicaoPendente();
     if (!t.isActive())
         t.open();
-    if (editando(t))
+    if (editandoTabelaProduto(t))
         t.post();
     t.last();
     // The empty last item is used again; one with a product gets a new one after it.
@@ -200,7 +200,7 @@ void TfrmTabelaProduto::btnInserirEndClick() {
 }
 
 void TfrmTabelaProduto::lblbtnExcluirEndClick() {
-    if (TExibirMensagem::Exibir(kUnidade, "Confirma#Deseja realmente excluir este registro ?") != 6)
+    if (TExibirMensagem::Exibir(kUnidadeTabelaProduto, "Confirma#Deseja realmente excluir este registro ?") != 6)
         return;
     Dataset& t = Itens();
     if (t.isActive() && !t.isEmpty()) {
@@ -220,7 +220,7 @@ void TfrmTabelaProduto::lblbtnExcluirEndClick() {
         t.post();
     }
     t.first();
-    if (!editando(t))
+    if (!editandoTabelaProduto(t))
         t.edit();
 }
 
@@ -230,7 +230,7 @@ void TfrmTabelaProduto::CarregarProduto(bool Mostrar) {
     silencioso_ = !Mostrar;
     const bool achou = CarregarVinculo(*produto_, Mostrar);
     if (!achou && !Mostrar && t.isActive() && !t.isEmpty()) {
-        if (!editando(t))
+        if (!editandoTabelaProduto(t))
             t.edit();
         t.fieldByName("produto_Ref").clear();
         t.fieldByName("descricao").clear();
@@ -240,7 +240,7 @@ void TfrmTabelaProduto::CarregarProduto(bool Mostrar) {
 bool TfrmTabelaProduto::GravarTabelaTabelaProdutoItem(std::int64_t RefTabelaProduto) {
     Dataset& t = Itens();
     ConfirmarEdicaoPendente();
-    if (editando(t))
+    if (editandoTabelaProduto(t))
         t.post();
     bool ok = true;
     t.disableControls();
@@ -249,7 +249,7 @@ bool TfrmTabelaProduto::GravarTabelaTabelaProdutoItem(std::int64_t RefTabelaProd
         if (produtoDe(t) <= 0)
             continue;
         TClassTabelaProdutoItem i;
-        CarregarObjeto(i, kItem, bdsPadraoAux);
+        CarregarObjeto(i, kItemTabelaProduto, bdsPadraoAux);
         i.Status = "Ativo";
         i.TabelaProduto_Ref = static_cast<std::int32_t>(RefTabelaProduto);
         if (!(i.Referencia <= 0 ? DmTabelaProduto_Item->Incluir(i) : DmTabelaProduto_Item->Alterar(i))) {

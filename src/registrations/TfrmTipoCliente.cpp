@@ -9,7 +9,7 @@
 namespace qv {
 namespace {
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaTipoCliente() {
     // Parties taken from an integration: the table is only listed.
     const bool opcoes = config()->OrigemIntegracaoBaseEmpresa.empty();
     return {QStringLiteral("TipoCliente"), 22, QStringLiteral("TipoCliente/excluido=false&"), QString::fromUtf8("Cadastro Tipo Cliente"), 50, opcoes};
@@ -18,7 +18,7 @@ DefCadastro definicaoTela() {
 } // namespace
 
 TfrmTipoCliente::TfrmTipoCliente(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmTipoCliente>()), ui(std::make_unique<Ui::TfrmTipoCliente>()) {
+    : TfrmCadastro(owner, modo, definicaoTelaTipoCliente(), std::make_unique<TDmTipoCliente>()), ui(std::make_unique<Ui::TfrmTipoCliente>()) {
     setWindowTitle(QString::fromUtf8("Tipo Empresa"));
     QWidget desenho;
     ui->setupUi(&desenho);

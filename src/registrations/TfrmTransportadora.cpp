@@ -21,17 +21,17 @@ namespace {
 
 constexpr int kTransportadora = 24;
 constexpr int kVeiculo = 25;
-const char* const kUnidade = "uFrmTransportadora";
+const char* const kUnidadeTransportadora = "uFrmTransportadora";
 
-QString q(const std::string& t) {
+QString qTransportadora(const std::string& t) {
     return QString::fromStdString(t);
 }
 
-bool editando(const Dataset& t) {
+bool editandoTransportadora(const Dataset& t) {
     return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert;
 }
 
-std::string campo(Dataset& t, const char* nome) {
+std::string campoTransportadora(Dataset& t, const char* nome) {
     auto f = t.findField(nome);
     return f ? f->asString() : std::string();
 }
@@ -133,7 +133,7 @@ void TfrmTransportadora::Preparar(bool Inserir, bool, bool) {
     cmdPadrao()->Atribuir(ui->edtCep, TcmdPadrao::Evento::Exit, [this](QWidget*) { edtCepExit(); });
     if (Inserir) {
         for (const auto& [nome, valor] : cadastro::PadraoNovaTransportadora())
-            Escrever(nome.c_str(), q(valor));
+            Escrever(nome.c_str(), qTransportadora(valor));
         CarregarVeiculos("0");
     } else {
         CarregarVeiculos(ReferenciaAtual());
@@ -173,7 +173,7 @@ void TfrmTransportadora::SearchEditButton1Click() {
         return;
     const QString m = endereco_->ValidarCidade(true);
     if (!m.isEmpty())
-        TExibirMensagem::Exibir(kUnidade, "Alerta#" + m.toStdString());
+        TExibirMensagem::Exibir(kUnidadeTransportadora, "Alerta#" + m.toStdString());
 }
 
 void TfrmTransportadora::SearchEditButton3Click() {
@@ -181,14 +181,14 @@ void TfrmTransportadora::SearchEditButton3Click() {
         return;
     PorEmEdicao();
     endereco_->ConsultarCNPJ(ui->edtCnpj->text(),
-                             [this](const cadastro::EnderecoCnpj& e) { Escrever("RazaoSocial", q(e.razaoSocial)); });
+                             [this](const cadastro::EnderecoCnpj& e) { Escrever("RazaoSocial", qTransportadora(e.razaoSocial)); });
     ui->edtCpf->setFocus();
 }
 
 void TfrmTransportadora::btnVeiculoInserirClick() {
     Dataset& t = veiculos();
     ConfirmarEdicaoPendente();
-    if (editando(t))
+    if (editandoTransportadora(t))
         t.post();
     t.append();
     t.post();
@@ -199,7 +199,7 @@ void TfrmTransportadora::btnVeiculoInserirClick() {
 void TfrmTransportadora::btnVeiculoExcluirClick() {
     Dataset& t = veiculos();
     if (t.isActive() && !t.isEmpty()) {
-        const std::string ref = text::trim(campo(t, "Referencia"));
+        const std::string ref = text::trim(campoTransportadora(t, "Referencia"));
         // A saved vehicle goes from the server at once.
         if (!ref.empty() && ref != "0" && !DmTransportadoraVeiculo->Excluir(ref))
             return;
@@ -213,7 +213,7 @@ void TfrmTransportadora::btnVeiculoExcluirClick() {
         t.post();
     }
     t.first();
-    if (!editando(t))
+    if (!editandoTransportadora(t))
         t.edit();
 }
 
@@ -230,8 +230,8 @@ QString TfrmTransportadora::ValidarGravacao() {
         {ui->edtCnpj->text().toStdString(), ui->edtCpf->text().toStdString(),
          ui->cbxInscEstadual->currentText().trimmed().toStdString(), Valor("Uf").toStdString()});
     for (const std::string& aviso : r.avisos)
-        TExibirMensagem::Exibir(kUnidade, aviso);
-    return q(r.mensagem);
+        TExibirMensagem::Exibir(kUnidadeTransportadora, aviso);
+    return qTransportadora(r.mensagem);
 }
 
 bool TfrmTransportadora::gravar(bool inclusao) {
@@ -246,11 +246,11 @@ bool TfrmTransportadora::gravar(bool inclusao) {
     }
     completo.ListaClassTransportadora.add(std::move(transportadora));
     Dataset& t = veiculos();
-    if (editando(t))
+    if (editandoTransportadora(t))
         t.post();
     for (t.first(); t.isActive() && !t.eof(); t.next()) {
         // A row without a plate was never a vehicle.
-        if (text::trim(campo(t, "Placa")).empty())
+        if (text::trim(campoTransportadora(t, "Placa")).empty())
             continue;
         auto v = std::make_unique<TClassTransportadora_Veiculo>();
         CarregarObjeto(*v, kVeiculo, bdsPadraoAux);

@@ -24,18 +24,18 @@ namespace qv {
 namespace {
 
 constexpr int kItens = 73;
-constexpr const char* kUnidade = "uFrmTributacao";
+constexpr const char* kUnidadeTributacao = "uFrmTributacao";
 
-constexpr auto& texto = cadastro::TextoCampo;
+constexpr auto& textoTributacao = cadastro::TextoCampo;
 
-constexpr auto& valor = cadastro::ValorCampo;
+constexpr auto& valorTributacao = cadastro::ValorCampo;
 
 void zerar(Dataset& t, const char* campo) {
     if (auto f = t.findField(campo); f && f->asCurrency() != Currency())
         f->setCurrency(Currency());
 }
 
-bool editando(const Dataset& t) {
+bool editandoTributacao(const Dataset& t) {
     return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert;
 }
 
@@ -121,7 +121,7 @@ void TfrmTributacao::FormCreate() {
     if (minha.Buscar() && !minha.memTable(1).isEmpty()) {
         minha.memTable(1).first();
         FValidacaoFiscal = std::make_unique<TValidacaoFiscal>();
-        FValidacaoFiscal->CarregarDados(texto(minha.memTable(1), "Regime"));
+        FValidacaoFiscal->CarregarDados(textoTributacao(minha.memTable(1), "Regime"));
     }
 }
 
@@ -138,7 +138,7 @@ void TfrmTributacao::ConfigurarModoEdicao(bool) {
     Dataset& itens = DmTributacao_Item->memTable(1);
     // The basic item keeps its state.
     ui->cbxTributacao_ItemEstado->setEnabled(!visualizando_ && itens.isActive() && !itens.isEmpty() &&
-                                             !cadastro::ItemBasico(texto(itens, "status")));
+                                             !cadastro::ItemBasico(textoTributacao(itens, "status")));
     // The framework has just enabled every edit: the codes say again which rates apply.
     if (!visualizando_ && FValidacaoFiscal)
         aplicarCampos(campos_);
@@ -175,7 +175,7 @@ void TfrmTributacao::Preparar(bool Inserir, bool Alterar, bool Visualizar) {
 void TfrmTributacao::confirmarItem(bool editar) {
     Dataset& itens = DmTributacao_Item->memTable(1);
     ConfirmarEdicaoPendente();
-    if (editando(itens))
+    if (editandoTributacao(itens))
         itens.post();
     if (editar && itens.isActive() && !itens.isEmpty())
         itens.edit();
@@ -185,14 +185,14 @@ cadastro::ConfiguracaoTributaria TfrmTributacao::configuracaoAtual() {
     Dataset& itens = DmTributacao_Item->memTable(1);
     Dataset* cab = Tabela();
     cadastro::CodigosTributacao c;
-    c.Cst_Icms = texto(itens, "cst_Icms");
-    c.cst_ICMS_Nao_Contribuinte = texto(itens, "cst_ICMS_Nao_Contribuinte");
+    c.Cst_Icms = textoTributacao(itens, "cst_Icms");
+    c.cst_ICMS_Nao_Contribuinte = textoTributacao(itens, "cst_ICMS_Nao_Contribuinte");
     if (cab != nullptr) {
-        c.Cst_Ipi = texto(*cab, "cst_Ipi");
-        c.Cst_Pis_Ent = texto(*cab, "cst_Pis_Ent");
-        c.Cst_Pis_Sai = texto(*cab, "cst_Pis_Sai");
-        c.Cst_Cofins_Ent = texto(*cab, "cst_Cofins_Ent");
-        c.Cst_Cofins_Sai = texto(*cab, "cst_Cofins_Sai");
+        c.Cst_Ipi = textoTributacao(*cab, "cst_Ipi");
+        c.Cst_Pis_Ent = textoTributacao(*cab, "cst_Pis_Ent");
+        c.Cst_Pis_Sai = textoTributacao(*cab, "cst_Pis_Sai");
+        c.Cst_Cofins_Ent = textoTributacao(*cab, "cst_Cofins_Ent");
+        c.Cst_Cofins_Sai = textoTributacao(*cab, "cst_Cofins_Sai");
     }
     return cadastro::ConfigurarCamposTributarios(*FValidacaoFiscal, c, campos_);
 }
@@ -227,7 +227,7 @@ void TfrmTributacao::aplicarCampos(const cadastro::CamposTributarios& f) {
     };
     for (const Regra& r : regras) {
         r.edit->setEnabled(r.ativo);
-        if (!r.ativo && r.tabela != nullptr && editando(*r.tabela))
+        if (!r.ativo && r.tabela != nullptr && editandoTributacao(*r.tabela))
             zerar(*r.tabela, r.campo);
     }
     ui->edtTributacao_ItemCBenef_Nao_Contribuinte->setEnabled(f.CBenef_Nao_Contribuinte);
@@ -242,7 +242,7 @@ bool TfrmTributacao::ConfigurarCamposTributarios() {
     aplicarCampos(r.campos);
     if (r.mensagem.empty())
         return true;
-    TExibirMensagem::Exibir(kUnidade, "Alerta#" + r.mensagem);
+    TExibirMensagem::Exibir(kUnidadeTributacao, "Alerta#" + r.mensagem);
     return false;
 }
 
@@ -258,14 +258,14 @@ QString TfrmTributacao::ValidarGravacao() {
         PorEmEdicao();
         const cadastro::ConfiguracaoTributaria r = configuracaoAtual();
         aplicarCampos(r.campos);
-        const cadastro::ValoresTributacao v{valor(itens, "icms"),          valor(itens, "icms_Nao_Contribuinte"),
-                                            valor(itens, "mva"),           valor(itens, "icms_St"),
-                                            valor(itens, "base_ST_Pauta"), valor(itens, "reducaoBase")};
-        const std::string erro = cadastro::ValidarGravacaoTributacao(r, v, texto(itens, "cst_Icms"));
+        const cadastro::ValoresTributacao v{valorTributacao(itens, "icms"),          valorTributacao(itens, "icms_Nao_Contribuinte"),
+                                            valorTributacao(itens, "mva"),           valorTributacao(itens, "icms_St"),
+                                            valorTributacao(itens, "base_ST_Pauta"), valorTributacao(itens, "reducaoBase")};
+        const std::string erro = cadastro::ValidarGravacaoTributacao(r, v, textoTributacao(itens, "cst_Icms"));
         itens.post();
         if (!erro.empty()) {
             if (!r.mensagem.empty())
-                TExibirMensagem::Exibir(kUnidade, "Alerta#" + r.mensagem);
+                TExibirMensagem::Exibir(kUnidadeTributacao, "Alerta#" + r.mensagem);
             // The item at fault stays shown.
             tbcDados->setCurrentWidget(ui->tbiTributacao_Item);
             itens.edit();
@@ -303,14 +303,14 @@ void TfrmTributacao::btnFiscalTributacao_ItemExcluirClick() {
     Dataset& itens = DmTributacao_Item->memTable(1);
     if (itens.isEmpty())
         return;
-    if (cadastro::ItemBasico(texto(itens, "status"))) {
-        TExibirMensagem::Exibir(kUnidade, "Alerta#Não Permitida exclusão de item básico com o seu estado.");
+    if (cadastro::ItemBasico(textoTributacao(itens, "status"))) {
+        TExibirMensagem::Exibir(kUnidadeTributacao, "Alerta#Não Permitida exclusão de item básico com o seu estado.");
         return;
     }
-    const std::string ref = texto(itens, "referencia");
+    const std::string ref = textoTributacao(itens, "referencia");
     if (std::atoll(ref.c_str()) > 0 && !DmTributacao_Item->Excluir(ref))
         return;
-    if (editando(itens))
+    if (editandoTributacao(itens))
         itens.cancel();
     itens.deleteRecord();
     itens.first();
@@ -325,8 +325,8 @@ void TfrmTributacao::LocalizarNaturezaReceita(bool Mostrar) {
     if (cab == nullptr)
         return;
     ConfirmarEdicaoPendente();
-    const std::string codigo = text::trim(texto(*cab, "natureza_Receita_Pis_Cofins"));
-    const std::string cst = text::trim(texto(*cab, "cst_Pis_Sai"));
+    const std::string codigo = text::trim(textoTributacao(*cab, "natureza_Receita_Pis_Cofins"));
+    const std::string cst = text::trim(textoTributacao(*cab, "cst_Pis_Sai"));
     if (Mostrar) {
         TfrmNaturezaReceita* f = CriarFormulario<TfrmNaturezaReceita>(this, ModoCriacao::CreateSemLinkDireto);
         const bool escolheu = f->CarregarGridPadrao(!cst.empty(), true, QStringLiteral("cst"), QStringLiteral("cst"),
@@ -334,7 +334,7 @@ void TfrmTributacao::LocalizarNaturezaReceita(bool Mostrar) {
                                                     QStringLiteral("Natureza Receita"), true);
         if (escolheu && f->TabelaPrincipal() && !f->TabelaPrincipal()->isEmpty())
             Escrever("natureza_Receita_Pis_Cofins",
-                     QString::fromStdString(texto(*f->TabelaPrincipal(), "codigo")));
+                     QString::fromStdString(textoTributacao(*f->TabelaPrincipal(), "codigo")));
         delete f;
         return;
     }
@@ -345,8 +345,8 @@ void TfrmTributacao::LocalizarNaturezaReceita(bool Mostrar) {
     if (dm.Buscar("codigo=" + codigo + "&")) {
         Dataset& t = dm.memTable(1);
         for (t.first(); !t.eof() && !achou; t.next()) {
-            const std::string cstNatureza = text::trim(texto(t, "cst"));
-            achou = text::trim(texto(t, "codigo")) == codigo &&
+            const std::string cstNatureza = text::trim(textoTributacao(t, "cst"));
+            achou = text::trim(textoTributacao(t, "codigo")) == codigo &&
                     (cst.empty() || cstNatureza.empty() || text::contains(cstNatureza, cst));
         }
     }
@@ -354,13 +354,13 @@ void TfrmTributacao::LocalizarNaturezaReceita(bool Mostrar) {
         return;
     ui->edtCst_Pis_Ent->setFocus();
     Escrever("natureza_Receita_Pis_Cofins", QString());
-    TExibirMensagem::Exibir(kUnidade,
+    TExibirMensagem::Exibir(kUnidadeTributacao,
                             "Alerta#Código Natureza inválido ou o mesmo não corresponde ao CST informado.");
 }
 
 bool TfrmTributacao::GravarItens(std::int64_t referencia) {
     Dataset& itens = DmTributacao_Item->memTable(1);
-    if (editando(itens))
+    if (editandoTributacao(itens))
         itens.post();
     for (itens.first(); !itens.eof(); itens.next()) {
         TClassTributacao_Item o;

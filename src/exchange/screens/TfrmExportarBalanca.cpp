@@ -26,8 +26,8 @@ constexpr const char* kNenhumProduto = "Alerta#Nenhum produto encontrado com os 
 
 void avisar(const std::string& m, const std::vector<std::string>& v = {}) { TExibirMensagem::Exibir(kUnidade, m, v); }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+QString qExportarBalanca(const std::string& s) { return QString::fromStdString(s); }
+std::string sExportarBalanca(const QString& t) { return t.toStdString(); }
 
 // The distinct non-empty values of `campo`, in capitals, after an empty entry.
 QStringList valoresDistintos(Dataset& d, std::string_view campo) {
@@ -37,7 +37,7 @@ QStringList valoresDistintos(Dataset& d, std::string_view campo) {
         auto f = d.findField(campo);
         const std::string v = f && !f->isNull() ? text::upper(text::trim(f->asString())) : std::string();
         if (!v.empty() && vistos.insert(v).second)
-            lista << q(v);
+            lista << qExportarBalanca(v);
     }
     return lista;
 }
@@ -79,7 +79,7 @@ TfrmExportarBalanca::TfrmExportarBalanca(QWidget* owner, ModoCriacao modo) : Tfr
     edtUnidade = combo("edtUnidade");
     edtDepartamento = combo("edtDepartamento");
     edtVenda = combo("edtVenda");
-    edtVenda->addItems({q(kTipoVendaPeso), q(kTipoVendaUnidade), q(kTipoVendaUnidadeProduto)});
+    edtVenda->addItems({qExportarBalanca(kTipoVendaPeso), qExportarBalanca(kTipoVendaUnidade), qExportarBalanca(kTipoVendaUnidadeProduto)});
     edtVenda->setCurrentIndex(2);
     edtCampo = combo("edtCampo");
     edtCampo->addItems({QStringLiteral("Referencia"), QStringLiteral("Codigo de Barras")});
@@ -127,7 +127,7 @@ void TfrmExportarBalanca::FormCreate() {
 bool TfrmExportarBalanca::Preparar() {
     cbxModelo->clear();
     for (const auto& nome : NomesModelosCargaBal())
-        cbxModelo->addItem(q(nome));
+        cbxModelo->addItem(qExportarBalanca(nome));
     cbxModelo->setCurrentIndex(0);
 
     Dataset unidades("memUnidade");
@@ -154,7 +154,7 @@ bool TfrmExportarBalanca::Preparar() {
     const OpcoesExpBal o = LerExpBal();
     const auto restaurar = [](QComboBox* c, const std::string& v) {
         if (!v.empty() || c->findText(QString()) < 0)
-            c->setCurrentIndex(c->findText(q(v)));
+            c->setCurrentIndex(c->findText(qExportarBalanca(v)));
     };
     if (!o.TipoBalanca.empty())
         restaurar(cbxModelo, o.TipoBalanca);
@@ -163,7 +163,7 @@ bool TfrmExportarBalanca::Preparar() {
         restaurar(edtVenda, o.TipoVenda);
     if (!o.CampoCodigo.empty())
         restaurar(edtCampo, o.CampoCodigo);
-    edtArquivo->setText(q(o.Arquivo));
+    edtArquivo->setText(qExportarBalanca(o.Arquivo));
     return true;
 }
 
@@ -187,12 +187,12 @@ void TfrmExportarBalanca::btnOkClick() { close(); }
 void TfrmExportarBalanca::btnExportarClick() {
     if (btnExportar->property("emAndamento").toBool())
         return;
-    if (text::trim(s(edtArquivo->text())).empty()) {
+    if (text::trim(sExportarBalanca(edtArquivo->text())).empty()) {
         avisar("Alerta#Nome do arquivo em branco. Operação abortada.");
         return;
     }
-    GravarExpBal({s(cbxModelo->currentText()), s(edtUnidade->currentText()), s(edtVenda->currentText()),
-                  s(edtDepartamento->currentText()), s(edtCampo->currentText()), s(edtArquivo->text())});
+    GravarExpBal({sExportarBalanca(cbxModelo->currentText()), sExportarBalanca(edtUnidade->currentText()), sExportarBalanca(edtVenda->currentText()),
+                  sExportarBalanca(edtDepartamento->currentText()), sExportarBalanca(edtCampo->currentText()), sExportarBalanca(edtArquivo->text())});
 
     btnExportar->setProperty("emAndamento", true);
     struct Liberar {
@@ -213,7 +213,7 @@ void TfrmExportarBalanca::btnExportarClick() {
                       {"DiasValidade", FieldType::Text},
                       {"Composicao", FieldType::Text}});
     const std::string recurso = "Produto/excluido=false" +
-                                FiltroProdutosBalanca(s(edtUnidade->currentText()), s(edtDepartamento->currentText())) +
+                                FiltroProdutosBalanca(sExportarBalanca(edtUnidade->currentText()), sExportarBalanca(edtDepartamento->currentText())) +
                                 "&databasecliente=" + std::to_string(config()->RefCliente);
     if (!lerLinhas(recurso, produtos) || produtos.isEmpty()) {
         TLoading::Hide();
@@ -225,7 +225,7 @@ void TfrmExportarBalanca::btnExportarClick() {
         QvCargaBal.Modelo = static_cast<TQvCargaBalModelo>(std::max(cbxModelo->currentIndex(), 0));
         QvCargaBal.Produtos.clear();
         MontarItensBalanca(produtos, edtVenda->currentIndex(), edtCampo->currentIndex() == 1, QvCargaBal);
-        gerados = QvCargaBal.GerarArquivos(PastaDestinoBalanca(s(edtArquivo->text())));
+        gerados = QvCargaBal.GerarArquivos(PastaDestinoBalanca(sExportarBalanca(edtArquivo->text())));
     } catch (const std::exception& e) {
         TLoading::Hide();
         lblSituacao->clear();
@@ -235,7 +235,7 @@ void TfrmExportarBalanca::btnExportarClick() {
     TLoading::Hide();
     QStringList nomes;
     for (const auto& g : gerados)
-        nomes << q(g.string());
+        nomes << qExportarBalanca(g.string());
     lblSituacao->setText(QString::fromUtf8("Arquivo gravado: %1").arg(nomes.join(QStringLiteral(", "))));
     avisar("Aviso#Arquivo gerado com sucesso!");
 }

@@ -40,7 +40,7 @@ namespace qv {
 namespace {
 
 using fiscais::TipoArquivoFiscal;
-constexpr const char* kUnidade = "uFrmGerarArquivoFiscal";
+constexpr const char* kUnidadeGerarArquivoFiscal = "uFrmGerarArquivoFiscal";
 constexpr const char* kErroRecalculo = "Alerta#Erro Recálculo de Estoque. <S1>.";
 constexpr const char* kErroDadosContador = "Alerta#Erro ao alterar Dados. <S1>";
 // The own company's catalog table.
@@ -48,9 +48,9 @@ constexpr int kTabelaMinhaEmpresa = 10;
 // Failed polls borne in a row (about a minute) before the wait gives up.
 constexpr int kLeiturasFalhasToleradas = 12;
 
-void avisar(const std::string& m, const std::vector<std::string>& v = {}) { TExibirMensagem::Exibir(kUnidade, m, v); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& t) { return t.toStdString(); }
+void avisarGerarArquivoFiscal(const std::string& m, const std::vector<std::string>& v = {}) { TExibirMensagem::Exibir(kUnidadeGerarArquivoFiscal, m, v); }
+QString qGerarArquivoFiscal(const std::string& s) { return QString::fromStdString(s); }
+std::string sGerarArquivoFiscal(const QString& t) { return t.toStdString(); }
 
 QDate paraQDate(DateTime d) {
     const auto p = d.parts();
@@ -213,24 +213,24 @@ void TfrmGerarArquivoFiscal::montarSped(QWidget* pai) {
         if (!o.itens.empty()) {
             auto* c = new QComboBox(grupo);
             for (const auto& item : o.itens)
-                c->addItem(q(item));
+                c->addItem(qGerarArquivoFiscal(item));
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             c->setMinimumContentsLength(30);
             w = c;
         } else if (o.marcacao) {
-            auto* c = new QCheckBox(q(o.rotulo), grupo);
+            auto* c = new QCheckBox(qGerarArquivoFiscal(o.rotulo), grupo);
             if (o.controle == "chkInventario")
                 chkInventario = c;
             w = c;
         } else {
             w = new QLineEdit(grupo);
         }
-        w->setObjectName(q(o.controle));
+        w->setObjectName(qGerarArquivoFiscal(o.controle));
         opcoes[o.chave] = w;
         if (o.marcacao)
             form->addRow(QString(), w);
         else
-            form->addRow(q(o.rotulo), w);
+            form->addRow(qGerarArquivoFiscal(o.rotulo), w);
     }
     tbcSped->addTab(grupo, QString::fromUtf8("Configuração"));
     auto* contador = new QWidget;
@@ -294,7 +294,7 @@ void TfrmGerarArquivoFiscal::montarContador(QWidget* pagina) {
     cbxContador_Uf->setObjectName(QStringLiteral("cbxContador_Uf"));
     cbxContador_Uf->setEditable(true);
     for (const std::string& uf : cadastro::Estados())
-        cbxContador_Uf->addItem(q(uf));
+        cbxContador_Uf->addItem(qGerarArquivoFiscal(uf));
     cbxContador_Uf->setCurrentIndex(-1);
     SearchEditButton1 = new QPushButton(QStringLiteral("..."), grupo);
     SearchEditButton1->setObjectName(QStringLiteral("SearchEditButton1"));
@@ -359,7 +359,7 @@ void TfrmGerarArquivoFiscal::montarContador(QWidget* pagina) {
             return;
         if (t.state() != DatasetState::Edit && t.state() != DatasetState::Insert)
             t.edit();
-        t.fieldByName("Contador_Uf").setString(s(cbxContador_Uf->currentText()));
+        t.fieldByName("Contador_Uf").setString(sGerarArquivoFiscal(cbxContador_Uf->currentText()));
     });
 
     ControlesEndereco c;
@@ -448,7 +448,7 @@ QString TfrmGerarArquivoFiscal::CarregarMunicipio(bool Mostrar) {
 void TfrmGerarArquivoFiscal::SearchEditButton1Click() {
     const QString m = CarregarMunicipio(true);
     if (!m.isEmpty())
-        avisar("Alerta#<S1>", {s(m)});
+        avisarGerarArquivoFiscal("Alerta#<S1>", {sGerarArquivoFiscal(m)});
 }
 
 void TfrmGerarArquivoFiscal::GravarDadosContador() {
@@ -465,7 +465,7 @@ void TfrmGerarArquivoFiscal::GravarDadosContador() {
     if (!campo("Contador_Cidade").empty() && campo("Contador_CEP").empty()) {
         const QString m = CarregarMunicipio(false);
         if (!m.isEmpty()) {
-            avisar(kErroDadosContador, {s(m)});
+            avisarGerarArquivoFiscal(kErroDadosContador, {sGerarArquivoFiscal(m)});
             return;
         }
     }
@@ -478,7 +478,7 @@ void TfrmGerarArquivoFiscal::GravarDadosContador() {
         ok = false;
     }
     if (!ok) {
-        avisar(kErroDadosContador, {""});
+        avisarGerarArquivoFiscal(kErroDadosContador, {""});
         return;
     }
     if (t.state() != DatasetState::Edit && t.state() != DatasetState::Insert)
@@ -508,7 +508,7 @@ void TfrmGerarArquivoFiscal::CarregarDadosSped() {
         else if (auto* k = qobject_cast<QCheckBox*>(w))
             k->setChecked(text::iequals(text::trim(valor), "S"));
         else if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(q(text::trim(valor).empty() ? o.padrao : valor));
+            e->setText(qGerarArquivoFiscal(text::trim(valor).empty() ? o.padrao : valor));
     }
 }
 
@@ -518,13 +518,13 @@ void TfrmGerarArquivoFiscal::GravarDadosSped() {
     for (const auto& o : fiscais::OpcoesSped(tipo_)) {
         std::string valor;
         if (o.chave == "SPED_DATA_INVENTARIO")
-            valor = edtDataIventario ? s(edtDataIventario->text()) : "";
+            valor = edtDataIventario ? sGerarArquivoFiscal(edtDataIventario->text()) : "";
         else if (auto* c = qobject_cast<QComboBox*>(opcoes.at(o.chave)))
-            valor = s(c->currentText());
+            valor = sGerarArquivoFiscal(c->currentText());
         else if (auto* k = qobject_cast<QCheckBox*>(opcoes.at(o.chave)))
             valor = k->isChecked() ? "S" : "N";
         else if (auto* e = qobject_cast<QLineEdit*>(opcoes.at(o.chave)))
-            valor = s(e->text());
+            valor = sGerarArquivoFiscal(e->text());
         DmConfiguracao->SetarConfiguracao(o.chave, valor);
         if (o.chave == "SPED_IND_ATIV")
             DmConfiguracao->SetarConfiguracao(fiscais::ChaveAtividadePropria(tipo_), valor);
@@ -577,7 +577,7 @@ void TfrmGerarArquivoFiscal::IniciarRecalculoEstoque() {
         TLoading::Hide();
         ProgressBar1->setVisible(false);
         if (lido)
-            avisar(kErroRecalculo, {conteudo});
+            avisarGerarArquivoFiscal(kErroRecalculo, {conteudo});
         return;
     }
     refRecalculo_ = ref;
@@ -594,13 +594,13 @@ void TfrmGerarArquivoFiscal::recalculoTerminou(int situacao) {
         gerar();
         return;
     case S::Falhou:
-        avisar(kErroRecalculo, {TimerEsperaProcesso2->modelo().ultimo().conteudo});
+        avisarGerarArquivoFiscal(kErroRecalculo, {TimerEsperaProcesso2->modelo().ultimo().conteudo});
         break;
     case S::TempoEsgotado:
-        avisar(kErroRecalculo, {"O recálculo não terminou no tempo de espera"});
+        avisarGerarArquivoFiscal(kErroRecalculo, {"O recálculo não terminou no tempo de espera"});
         break;
     default:
-        avisar(kErroRecalculo, {"Sem resposta do servidor"});
+        avisarGerarArquivoFiscal(kErroRecalculo, {"Sem resposta do servidor"});
         break;
     }
     ProgressBar1->setVisible(false);
@@ -612,7 +612,7 @@ void TfrmGerarArquivoFiscal::gerar() {
     gerando_ = true;
     arquivoGerado_.clear();
     lblArquivo->clear();
-    TLoading::Show(this, q("Gerando " + nome() + "..."));
+    TLoading::Show(this, qGerarArquivoFiscal("Gerando " + nome() + "..."));
     pnlForm->setEnabled(false);
     if (tipo_ != Tipo::Sintegra)
         GravarDadosSped();
@@ -628,8 +628,8 @@ void TfrmGerarArquivoFiscal::gerar() {
         r.Reg75Produtos = chkReg75Produtos->isChecked();
         r.Decreto47547 = chkDecreto47547->isChecked();
         lido = DmRegistroCompleto->GerarSintegra(fiscais::ConsultaSintegra(
-            mes, deQDate(edtDataIventario->date()), r, s(cbxNatOperacao->currentText()),
-            s(cbxCodFinalidade->currentText())));
+            mes, deQDate(edtDataIventario->date()), r, sGerarArquivoFiscal(cbxNatOperacao->currentText()),
+            sGerarArquivoFiscal(cbxCodFinalidade->currentText())));
     } else if (tipo_ == Tipo::SpedFiscal) {
         lido = DmRegistroCompleto->GerarSpedFiscal(fiscais::ConsultaSped(mes));
     } else {
@@ -642,7 +642,7 @@ void TfrmGerarArquivoFiscal::gerar() {
     if (!lido || text::contains(text::upper(conteudo), "ERRO") || !TimerEsperaProcesso->Iniciar(ref)) {
         encerrarGeracao();
         if (lido)
-            avisar(mensagemErro(), {conteudo});
+            avisarGerarArquivoFiscal(mensagemErro(), {conteudo});
         return;
     }
     refGerando_ = ref;
@@ -669,18 +669,18 @@ void TfrmGerarArquivoFiscal::geracaoTerminou(int situacao) {
         if (caminho.empty())
             return; // the download said why
         arquivoGerado_ = caminho;
-        lblArquivo->setText(QString::fromUtf8("Arquivo: %1").arg(q(caminho)));
-        avisar("Alerta#" + nome() + " gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).", {caminho});
+        lblArquivo->setText(QString::fromUtf8("Arquivo: %1").arg(qGerarArquivoFiscal(caminho)));
+        avisarGerarArquivoFiscal("Alerta#" + nome() + " gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).", {caminho});
         return;
     }
     case S::Falhou:
-        avisar(mensagemErro(), {ultimo.conteudo});
+        avisarGerarArquivoFiscal(mensagemErro(), {ultimo.conteudo});
         return;
     case S::TempoEsgotado:
-        avisar(mensagemErro(), {"A geração não terminou no tempo de espera; ela segue no servidor"});
+        avisarGerarArquivoFiscal(mensagemErro(), {"A geração não terminou no tempo de espera; ela segue no servidor"});
         return;
     default:
-        avisar(mensagemErro(), {"Sem resposta do servidor"});
+        avisarGerarArquivoFiscal(mensagemErro(), {"Sem resposta do servidor"});
         return;
     }
 }

@@ -23,7 +23,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kUnidadePlanilha = "uFrmImpPlanilha";
-void avisar(const std::string& m, const std::vector<std::string>& v = {}) {
+void avisarImpPlanilha(const std::string& m, const std::vector<std::string>& v = {}) {
     TExibirMensagem::Exibir(kUnidadePlanilha, m, v);
 }
 const QString kFiltro = QStringLiteral("Excel (*.xlsx *.xls);;Todos (*)");
@@ -78,16 +78,16 @@ TfrmImpPlanilha::TfrmImpPlanilha(QWidget* owner, ModoCriacao modo, Tipo tipo) : 
                 switch (s) {
                 case EsperaProcesso::Situacao::Concluida:
                     lblProgresso->setText(QString::fromUtf8("Importação concluída."));
-                    avisar(msgplanilha::FimImportacao);
+                    avisarImpPlanilha(msgplanilha::FimImportacao);
                     break;
                 case EsperaProcesso::Situacao::Falhou:
-                    avisar(msg::AlertaTexto, {ultimo.conteudo});
+                    avisarImpPlanilha(msg::AlertaTexto, {ultimo.conteudo});
                     break;
                 case EsperaProcesso::Situacao::TempoEsgotado:
-                    avisar("Alerta#A importação não terminou em 10 minutos; ela segue no servidor.");
+                    avisarImpPlanilha("Alerta#A importação não terminou em 10 minutos; ela segue no servidor.");
                     break;
                 default:
-                    avisar(msg::AlertaTexto, {msgplanilha::ErroImportacao});
+                    avisarImpPlanilha(msg::AlertaTexto, {msgplanilha::ErroImportacao});
                     break;
                 }
             });
@@ -144,11 +144,11 @@ void TfrmImpPlanilha::btnExportarClick() {
     if (!lido)
         return; // the read said why
     if (!gravou) {
-        avisar("Alerta#" + erro + " Operação abortada.");
+        avisarImpPlanilha("Alerta#" + erro + " Operação abortada.");
         return;
     }
     lblProgresso->setText(QString::fromUtf8("Planilha gravada em %1").arg(arquivo));
-    avisar(msgplanilha::FimExportacao);
+    avisarImpPlanilha(msgplanilha::FimExportacao);
 }
 
 void TfrmImpPlanilha::btnImportarClick() {
@@ -156,11 +156,11 @@ void TfrmImpPlanilha::btnImportarClick() {
         return;
     const std::string arquivo = text::trim(edtPlanilha->text().toStdString());
     if (arquivo.empty()) {
-        avisar(msgplanilha::NomeEmBranco);
+        avisarImpPlanilha(msgplanilha::NomeEmBranco);
         return;
     }
     if (QFileInfo(QString::fromStdString(arquivo)).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
-        avisar("Alerta#Planilhas no formato antigo do Excel (.xls) ainda não são lidas: salve-a como .xlsx. "
+        avisarImpPlanilha("Alerta#Planilhas no formato antigo do Excel (.xls) ainda não são lidas: salve-a como .xlsx. "
                "Operação abortada.");
         return;
     }
@@ -171,7 +171,7 @@ void TfrmImpPlanilha::btnImportarClick() {
     const auto linhas = LerPlanilhaXlsx(arquivo, erro);
     if (!linhas) {
         terminar();
-        avisar("Alerta#" + erro + " Operação abortada.");
+        avisarImpPlanilha("Alerta#" + erro + " Operação abortada.");
         return;
     }
     int job = 0;
@@ -193,7 +193,7 @@ void TfrmImpPlanilha::btnImportarClick() {
     }
     if (quantidade == 0) {
         terminar();
-        avisar("Alerta#A planilha não tem linhas para importar. Operação abortada.");
+        avisarImpPlanilha("Alerta#A planilha não tem linhas para importar. Operação abortada.");
         return;
     }
     if (job <= 0 || !TimerEsperaProcesso->Iniciar(job)) {

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kUnidadeEtiqueta = "uFrmRegistroEtiqueta";
 constexpr int kTabelaEtiqueta = 74;
 
-void avisar(const std::string& m, const std::vector<std::string>& v = {}) {
+void avisarRegistroEtiqueta(const std::string& m, const std::vector<std::string>& v = {}) {
     TExibirMensagem::Exibir(kUnidadeEtiqueta, m, v);
 }
 
@@ -265,7 +265,7 @@ void TfrmRegistroEtiqueta::btnImprimirClick() {
         c.TipoEtiqueta = tipo;
     });
     if (etiquetas_.memItem.isEmpty()) {
-        avisar("Alerta#Inclua ao menos um produto na lista para imprimir as etiquetas.");
+        avisarRegistroEtiqueta("Alerta#Inclua ao menos um produto na lista para imprimir as etiquetas.");
         return;
     }
     try {
@@ -275,7 +275,7 @@ void TfrmRegistroEtiqueta::btnImprimirClick() {
     } catch (const AcaoAbortada&) {
         // Already told.
     } catch (const std::exception& e) {
-        avisar("Erro#Não foi possível imprimir as etiquetas: <S1>", {e.what()});
+        avisarRegistroEtiqueta("Erro#Não foi possível imprimir as etiquetas: <S1>", {e.what()});
     }
 }
 

@@ -24,9 +24,9 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmExportarXML";
+constexpr const char* kUnidadeExportarXML = "uFrmExportarXML";
 
-int mostrar(std::string_view m, const std::vector<std::string>& v = {}) { return TExibirMensagem::Exibir(kUnidade, m, v); }
+int mostrarExportarXML(std::string_view m, const std::vector<std::string>& v = {}) { return TExibirMensagem::Exibir(kUnidadeExportarXML, m, v); }
 
 DateTime dia(const QDate& d) { return DateTime::fromDate(d.year(), d.month(), d.day()).value_or(DateTime()); }
 
@@ -110,7 +110,7 @@ void TfrmExportarXML::btnExportarClick() {
         else
             ExportarNFAtual(cbxDanfe->isChecked());
     } catch (const std::exception& e) {
-        mostrar("Erro#<S1>", {e.what()});
+        mostrarExportarXML("Erro#<S1>", {e.what()});
     }
     for (QWidget* w : {static_cast<QWidget*>(btnExportar), static_cast<QWidget*>(btnCancelar),
                        static_cast<QWidget*>(cbxDanfe), static_cast<QWidget*>(cbxTipoExportacao)})
@@ -118,16 +118,16 @@ void TfrmExportarXML::btnExportarClick() {
 }
 
 void TfrmExportarXML::concluir(const ResultadoExportacao& r) {
-    mostrar("Aviso#Exportação concluída");
+    mostrarExportarXML("Aviso#Exportação concluída");
     // No empty files: a note the server holds no XML for is named instead.
     if (r.semXml > 0)
-        mostrar("Alerta#<S1> nota(s) sem XML guardado no servidor não foram exportadas.", {std::to_string(r.semXml)});
+        mostrarExportarXML("Alerta#<S1> nota(s) sem XML guardado no servidor não foram exportadas.", {std::to_string(r.semXml)});
 }
 
 void TfrmExportarXML::ExportarNFAtual(bool danfe) {
     const bool cancelada = notaAtual_.status == "Cancelada";
     if (notaAtual_.chave.empty() || (notaAtual_.status != "Emitida" && !cancelada)) {
-        mostrar("Alerta#A NF não foi emitida pelo sistema ou já foi Cancelada/Inutilizada. Exportação de XML abortada.");
+        mostrarExportarXML("Alerta#A NF não foi emitida pelo sistema ou já foi Cancelada/Inutilizada. Exportação de XML abortada.");
         return;
     }
     const QString arquivo = servicosTela().SalvarArquivo(

@@ -30,7 +30,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "ufrmManifestacaoDestinatario";
+constexpr const char* kUnidadeManifestacaoDestinatario = "ufrmManifestacaoDestinatario";
 constexpr DescritorEntidade kLista{"uDmRegistroFiscal", "ManifestacaoDestinatario/excluido=false&", Ramo::Fixo, 120,
                                    "", ""};
 
@@ -40,7 +40,7 @@ public:
     using TDmEntidade::Buscar;
 };
 
-int mostrar(std::string_view m, const std::vector<std::string>& v = {}) { return TExibirMensagem::Exibir(kUnidade, m, v); }
+int mostrarManifestacaoDestinatario(std::string_view m, const std::vector<std::string>& v = {}) { return TExibirMensagem::Exibir(kUnidadeManifestacaoDestinatario, m, v); }
 
 struct Coluna {
     const char* campo;
@@ -123,7 +123,7 @@ TfrmManifestacaoDestinatario::TfrmManifestacaoDestinatario(QWidget* dono)
             } catch (const AcaoAbortada&) {
             } catch (const std::exception& e) {
                 TLoading::Hide();
-                mostrar("Erro#<S1>", {e.what()});
+                mostrarManifestacaoDestinatario("Erro#<S1>", {e.what()});
             }
         });
     };
@@ -210,7 +210,7 @@ TfrmManifestacaoDestinatario::TfrmManifestacaoDestinatario(QWidget* dono)
             } catch (const AcaoAbortada&) {
             } catch (const std::exception& e) {
                 TLoading::Hide();
-                mostrar("Erro#<S1>", {e.what()});
+                mostrarManifestacaoDestinatario("Erro#<S1>", {e.what()});
             }
         });
     };
@@ -327,7 +327,7 @@ void TfrmManifestacaoDestinatario::lblbtnEnviarManifestacaoEnviarClick() {
         return;
     const std::string chave = chaveSelecionada();
     if (chave.empty()) {
-        mostrar("Alerta#Selecione na lista a nota a manifestar.");
+        mostrarManifestacaoDestinatario("Alerta#Selecione na lista a nota a manifestar.");
         return;
     }
     std::string justificativa;
@@ -338,11 +338,11 @@ void TfrmManifestacaoDestinatario::lblbtnEnviarManifestacaoEnviarClick() {
         if (!t)
             return;
         if (JustificativaCurta(t->toStdString())) {
-            mostrar("Alerta#<S1>", {"A justificativa informada possui menos de 15 caracteres.\rDigite novamente a "
+            mostrarManifestacaoDestinatario("Alerta#<S1>", {"A justificativa informada possui menos de 15 caracteres.\rDigite novamente a "
                                     "justificativa."});
             t = servicosTela().PedirTexto(this, titulo, prompt, *t);
             if (!t || JustificativaCurta(t->toStdString())) {
-                mostrar("Alerta#<S1>",
+                mostrarManifestacaoDestinatario("Alerta#<S1>",
                         {"A justificativa informada possui menos de 15 caracteres.\rOperação cancelada."});
                 return;
             }
@@ -364,7 +364,7 @@ void TfrmManifestacaoDestinatario::lblbtnImportarNFClick() {
     const std::string xml = DmRegistroFiscal->BuscarXMLManifestacaoDestinatario("chave=" + chave);
     // Only the summary came: the whole document comes after a manifestation.
     if (text::trim(xml).empty()) {
-        mostrar("Alerta#O XML completo desta nota ainda não está no servidor. Envie a Ciência da Operação e consulte "
+        mostrarManifestacaoDestinatario("Alerta#O XML completo desta nota ainda não está no servidor. Envie a Ciência da Operação e consulte "
                 "a nota por chave.");
         return;
     }
@@ -373,7 +373,7 @@ void TfrmManifestacaoDestinatario::lblbtnImportarNFClick() {
     if (arquivo.isEmpty())
         return;
     if (!GravarXmlExportado(arquivo.toStdString(), xml)) {
-        mostrar("Erro#Não foi possível gravar o arquivo " + arquivo.toStdString());
+        mostrarManifestacaoDestinatario("Erro#Não foi possível gravar o arquivo " + arquivo.toStdString());
         return;
     }
     std::unique_ptr<TFrmImportacaoXml> imp(CriarFormulario<TFrmImportacaoXml>(nullptr, ModoCriacao::Create));

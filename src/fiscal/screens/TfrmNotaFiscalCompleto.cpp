@@ -49,7 +49,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "ufrmNotaFiscalCompleto";
+constexpr const char* kUnidadeNotaFiscalCompleto = "ufrmNotaFiscalCompleto";
 constexpr int kTabelaNotaFiscal = 11;
 constexpr DescritorEntidade kListaNotaFiscal{"uDmRegistroCompleto", "RegistroNotaFiscal/excluido=false&", Ramo::Fixo,
                                              kTabelaNotaFiscal, "", ""};
@@ -70,13 +70,13 @@ public:
     using TDmEntidade::Buscar;
 };
 
-int mostrar(std::string_view mensagem, const std::vector<std::string>& valores = {}) {
-    return TExibirMensagem::Exibir(kUnidade, mensagem, valores);
+int mostrarNotaFiscalCompleto(std::string_view mensagem, const std::vector<std::string>& valores = {}) {
+    return TExibirMensagem::Exibir(kUnidadeNotaFiscalCompleto, mensagem, valores);
 }
 
-bool confirmado(std::string_view pergunta) { return mostrar(pergunta) == 6; }
+bool confirmadoNotaFiscalCompleto(std::string_view pergunta) { return mostrarNotaFiscalCompleto(pergunta) == 6; }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& caption, const char* cor) {
+QPushButton* botaoNotaFiscalCompleto(QWidget* pai, const char* nome, const QString& caption, const char* cor) {
     auto* b = new QPushButton(caption, pai);
     b->setObjectName(QLatin1String(nome));
     b->setMinimumHeight(34);
@@ -124,24 +124,24 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
     auto* titulo = new QLabel(QStringLiteral("Ações da NF-e"), pnlAcessorio);
     titulo->setStyleSheet(QStringLiteral("font-weight:bold;"));
     l->addWidget(titulo);
-    btnCheckList = botao(pnlAcessorio, "btnCheckList", QStringLiteral("Check List NFe"), "#7F8C8D");
-    btnImprimirDanfe = botao(pnlAcessorio, "btnImprimirDanfe", QStringLiteral("Imprimir Danfe"), "#2980B9");
-    btnReenviar = botao(pnlAcessorio, "btnReenviar", QStringLiteral("Reenviar NF-e"), "#27AE60");
-    btnCancelarNF = botao(pnlAcessorio, "btnCancelarNF", QStringLiteral("Cancelar NF-e"), "#C0392B");
-    btnInutilizarNF = botao(pnlAcessorio, "btnInutilizarNF", QStringLiteral("Inutilizar NF-e"), "#D35400");
+    btnCheckList = botaoNotaFiscalCompleto(pnlAcessorio, "btnCheckList", QStringLiteral("Check List NFe"), "#7F8C8D");
+    btnImprimirDanfe = botaoNotaFiscalCompleto(pnlAcessorio, "btnImprimirDanfe", QStringLiteral("Imprimir Danfe"), "#2980B9");
+    btnReenviar = botaoNotaFiscalCompleto(pnlAcessorio, "btnReenviar", QStringLiteral("Reenviar NF-e"), "#27AE60");
+    btnCancelarNF = botaoNotaFiscalCompleto(pnlAcessorio, "btnCancelarNF", QStringLiteral("Cancelar NF-e"), "#C0392B");
+    btnInutilizarNF = botaoNotaFiscalCompleto(pnlAcessorio, "btnInutilizarNF", QStringLiteral("Inutilizar NF-e"), "#D35400");
     btnInutilizarNfLista =
-        botao(pnlAcessorio, "btnInutilizarNfLista", QStringLiteral("Inutilizar NF-e por Faixa"), "#D35400");
-    btnCartaCorrecao = botao(pnlAcessorio, "btnCartaCorrecao", QString::fromUtf8("Carta de Correção"), "#7F8C8D");
-    btnReenviarEmail = botao(pnlAcessorio, "btnReenviarEmail", QStringLiteral("Reenviar E-mail NF-e"), "#7F8C8D");
-    btnEspelhoNF = botao(pnlAcessorio, "btnEspelhoNF", QStringLiteral("Imprimir Espelho NF"), "#7F8C8D");
-    btnExportarXML = botao(pnlAcessorio, "btnExportarXML", QStringLiteral("Exportar XML"), "#7F8C8D");
-    btnLogNFe = botao(pnlAcessorio, "btnLogNFe", QStringLiteral("Log NFe"), "#34495E");
-    lblbtnManifestacaoDestinatario = botao(pnlAcessorio, "lblbtnManifestacaoDestinatario",
+        botaoNotaFiscalCompleto(pnlAcessorio, "btnInutilizarNfLista", QStringLiteral("Inutilizar NF-e por Faixa"), "#D35400");
+    btnCartaCorrecao = botaoNotaFiscalCompleto(pnlAcessorio, "btnCartaCorrecao", QString::fromUtf8("Carta de Correção"), "#7F8C8D");
+    btnReenviarEmail = botaoNotaFiscalCompleto(pnlAcessorio, "btnReenviarEmail", QStringLiteral("Reenviar E-mail NF-e"), "#7F8C8D");
+    btnEspelhoNF = botaoNotaFiscalCompleto(pnlAcessorio, "btnEspelhoNF", QStringLiteral("Imprimir Espelho NF"), "#7F8C8D");
+    btnExportarXML = botaoNotaFiscalCompleto(pnlAcessorio, "btnExportarXML", QStringLiteral("Exportar XML"), "#7F8C8D");
+    btnLogNFe = botaoNotaFiscalCompleto(pnlAcessorio, "btnLogNFe", QStringLiteral("Log NFe"), "#34495E");
+    lblbtnManifestacaoDestinatario = botaoNotaFiscalCompleto(pnlAcessorio, "lblbtnManifestacaoDestinatario",
                                            QString::fromUtf8("Manifestação Destinatário"), "#7F8C8D");
-    btnSintegra = botao(pnlAcessorio, "btnSintegra", QStringLiteral("Gerar Sintegra"), "#16A085");
-    lblbtnSpedFiscal = botao(pnlAcessorio, "lblbtnSpedFiscal", QStringLiteral("Gerar Sped Fiscal"), "#16A085");
+    btnSintegra = botaoNotaFiscalCompleto(pnlAcessorio, "btnSintegra", QStringLiteral("Gerar Sintegra"), "#16A085");
+    lblbtnSpedFiscal = botaoNotaFiscalCompleto(pnlAcessorio, "lblbtnSpedFiscal", QStringLiteral("Gerar Sped Fiscal"), "#16A085");
     lblbtnSpedPisCofins =
-        botao(pnlAcessorio, "lblbtnSpedPisCofins", QString::fromUtf8("Gerar Sped Contribuições"), "#16A085");
+        botaoNotaFiscalCompleto(pnlAcessorio, "lblbtnSpedPisCofins", QString::fromUtf8("Gerar Sped Contribuições"), "#16A085");
     for (QPushButton* b : {btnCheckList, btnImprimirDanfe, btnReenviar, btnCancelarNF, btnInutilizarNF,
                            btnInutilizarNfLista, btnCartaCorrecao, btnReenviarEmail, btnEspelhoNF, btnExportarXML,
                            btnSintegra, btnLogNFe, lblbtnSpedFiscal, lblbtnSpedPisCofins,
@@ -159,7 +159,7 @@ TfrmNotaFiscalCompleto::TfrmNotaFiscalCompleto(QWidget* owner, ModoCriacao modo)
                 f();
             } catch (const AcaoAbortada&) {
             } catch (const std::exception& e) {
-                mostrar("Erro#<S1>", {e.what()});
+                mostrarNotaFiscalCompleto("Erro#<S1>", {e.what()});
             }
         });
     };
@@ -193,7 +193,7 @@ bool TfrmNotaFiscalCompleto::VerificarProcessoEmAndamento() {
         }
     if (progresso <= 0)
         return false;
-    mostrar("Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. Evolução <S1>%",
+    mostrarNotaFiscalCompleto("Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. Evolução <S1>%",
             {std::to_string(progresso)});
     return true;
 }
@@ -206,7 +206,7 @@ void TfrmNotaFiscalCompleto::abrirArquivoFiscal(int tipo) {
     if (!o.livre())
         return;
     if (!AbrirArquivoFiscal) {
-        mostrar("Alerta#Função ainda não disponível nesta versão.");
+        mostrarNotaFiscalCompleto("Alerta#Função ainda não disponível nesta versão.");
         return;
     }
     AbrirArquivoFiscal(this, tipo);
@@ -517,13 +517,13 @@ void TfrmNotaFiscalCompleto::ImprimirDANFE() {
     if (auto pdf = DmRegistroFiscal->GerarPDFNotaFiscalQVNovo(ref))
         VisualizarPdf(pdf->string(), "DANFE");
     else
-        mostrar("Alerta#O DANFE não pôde ser gerado: o XML da nota não foi encontrado no repositório.");
+        mostrarNotaFiscalCompleto("Alerta#O DANFE não pôde ser gerado: o XML da nota não foi encontrado no repositório.");
 }
 
 void TfrmNotaFiscalCompleto::btnImprimirDanfeClick() {
     const DecisaoAcao d = DecidirImpressaoDanfe(campo("Status"));
     if (d.tipo == DecisaoAcao::Tipo::Mensagem)
-        mostrar(d.mensagem);
+        mostrarNotaFiscalCompleto(d.mensagem);
     else if (d.tipo == DecisaoAcao::Tipo::Pedir)
         ImprimirDANFE();
 }
@@ -531,7 +531,7 @@ void TfrmNotaFiscalCompleto::btnImprimirDanfeClick() {
 void TfrmNotaFiscalCompleto::btnReenviarClick() {
     const DecisaoAcao d = DecidirReenvio(campo("Status"));
     if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
-        mostrar(d.mensagem);
+        mostrarNotaFiscalCompleto(d.mensagem);
         return;
     }
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
@@ -539,10 +539,10 @@ void TfrmNotaFiscalCompleto::btnReenviarClick() {
         const std::string email = DmRegistroFiscal->EnviarEmailNFeQV(ref)
                                       ? "Email enviado com sucesso"
                                       : "Email não enviado, consulte o Log para mais detalhes";
-        if (mostrar("Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {email}) == 6)
+        if (mostrarNotaFiscalCompleto("Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {email}) == 6)
             ImprimirDANFE();
     } else {
-        mostrar("Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
+        mostrarNotaFiscalCompleto("Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
         AbrirLogNFe(ref);
     }
     btnBuscarClick(nullptr);
@@ -552,18 +552,18 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
     const std::string status = campo("Status");
     const DecisaoAcao d = DecidirCancelamento(status, cmdPadrao()->GetIsExcluir());
     if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
-        mostrar(d.mensagem);
+        mostrarNotaFiscalCompleto(d.mensagem);
         return;
     }
     if (d.tipo == DecisaoAcao::Tipo::Confirmar) {
-        if (!confirmado(d.mensagem))
+        if (!confirmadoNotaFiscalCompleto(d.mensagem))
             return;
         TDmRegistroCompleto dm;
         if (dm.ExcluirNotaFiscal(campo("Referencia"))) {
-            mostrar("Alerta#Nota Fiscal Cancelada");
+            mostrarNotaFiscalCompleto("Alerta#Nota Fiscal Cancelada");
             btnBuscarClick(nullptr);
         } else {
-            mostrar("Alerta#Nota Fiscal não pode ser cancelada pois não foi emitida.");
+            mostrarNotaFiscalCompleto("Alerta#Nota Fiscal não pode ser cancelada pois não foi emitida.");
         }
         return;
     }
@@ -575,15 +575,15 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
     const auto campoRecebido = t ? t->findField("DHRecbto") : std::nullopt;
     const DateTime recebido = campoRecebido ? campoRecebido->asDateTime() : currentClock().now();
     if (const std::string p = PerguntaPrazoCancelamento(campo("Modelo"), recebido, currentClock().now()); !p.empty())
-        seguir = confirmado(p);
+        seguir = confirmadoNotaFiscalCompleto(p);
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
     const BoletosRegistro b = boletos(ref);
     if (b.vigente) {
-        mostrar("Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.");
+        mostrarNotaFiscalCompleto("Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.");
         seguir = false;
     }
     if (b.cancelamentoPendente) {
-        mostrar("Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.");
+        mostrarNotaFiscalCompleto("Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.");
         seguir = false;
     }
     if (!seguir)
@@ -591,16 +591,16 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
     TfrmCancInutMotivoNF motivo(QStringLiteral("Motivo Cancelamento"), false, this);
     servicosTela().ExecutarModal(&motivo);
     if (const std::string r = RecusaMotivoCancelamento(motivo.Motivo.toStdString()); !r.empty()) {
-        mostrar(r);
+        mostrarNotaFiscalCompleto(r);
         return;
     }
     if (!motivo.Cancelar)
         return;
     if (DmRegistroFiscal->CancelarNotaFiscalQV(ref, motivo.Motivo.toStdString())) {
-        mostrar("Alerta#Nota Fiscal Cancelada");
+        mostrarNotaFiscalCompleto("Alerta#Nota Fiscal Cancelada");
         btnBuscarClick(nullptr);
     } else {
-        mostrar("Alerta#Erro ao cancelar a Nota Fiscal");
+        mostrarNotaFiscalCompleto("Alerta#Erro ao cancelar a Nota Fiscal");
         AbrirLogNFe(ref);
     }
 }
@@ -608,7 +608,7 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick() {
 void TfrmNotaFiscalCompleto::btnInutilizarNFClick() {
     const DecisaoAcao d = DecidirInutilizacao(campo("Status"), cmdPadrao()->GetIsExcluir());
     if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
-        mostrar(d.mensagem);
+        mostrarNotaFiscalCompleto(d.mensagem);
         return;
     }
     if (d.tipo != DecisaoAcao::Tipo::Pedir)
@@ -619,10 +619,10 @@ void TfrmNotaFiscalCompleto::btnInutilizarNFClick() {
         return;
     const std::int32_t ref = std::atoi(campo("Registro_Ref").c_str());
     if (DmRegistroFiscal->InutilizarNotaFiscalQV(ref, MotivoInutilizacao(motivo.Motivo.toStdString()))) {
-        mostrar("Alerta#Nota Fiscal Inutilizada");
+        mostrarNotaFiscalCompleto("Alerta#Nota Fiscal Inutilizada");
         btnBuscarClick(nullptr);
     } else {
-        mostrar("Alerta#Erro ao inutilizar a Nota Fiscal");
+        mostrarNotaFiscalCompleto("Alerta#Erro ao inutilizar a Nota Fiscal");
         AbrirLogNFe(ref);
     }
 }
@@ -635,10 +635,10 @@ void TfrmNotaFiscalCompleto::btnInutilizarNfListaClick() {
     if (DmRegistroFiscal->InutilizarNotaFiscalQVLista(motivo.Idi.toInt(), motivo.Idf.toInt(), motivo.Serie.toStdString(),
                                                       motivo.Modelo.toStdString(),
                                                       MotivoInutilizacao(motivo.Motivo.toStdString()))) {
-        mostrar("Alerta#Nota Fiscal Inutilizada");
+        mostrarNotaFiscalCompleto("Alerta#Nota Fiscal Inutilizada");
         btnBuscarClick(nullptr);
     } else {
-        mostrar("Alerta#Erro ao inutilizar a Nota Fiscal");
+        mostrarNotaFiscalCompleto("Alerta#Erro ao inutilizar a Nota Fiscal");
         AbrirLogNFe(0);
     }
 }
@@ -650,7 +650,7 @@ void TfrmNotaFiscalCompleto::btnLogNFeClick() {
 void TfrmNotaFiscalCompleto::btnCartaCorrecaoClick() {
     const DecisaoAcao d = DecidirCartaCorrecao(campo("Status"), campo("Modelo"));
     if (d.tipo == DecisaoAcao::Tipo::Mensagem) {
-        mostrar(d.mensagem);
+        mostrarNotaFiscalCompleto(d.mensagem);
         return;
     }
     Dataset* t = TabelaPrincipal();
@@ -663,22 +663,22 @@ void TfrmNotaFiscalCompleto::btnCartaCorrecaoClick() {
 
 void TfrmNotaFiscalCompleto::ReenviarEmailNFe() {
     if (DmRegistroFiscal->EnviarEmailNFeQV(std::atoi(campo("Registro_Ref").c_str())))
-        mostrar("Alerta#E-mail enviado com sucesso");
+        mostrarNotaFiscalCompleto("Alerta#E-mail enviado com sucesso");
     else
-        mostrar("Alerta#E-mail não foi enviado, consulte o log para mais detalhes");
+        mostrarNotaFiscalCompleto("Alerta#E-mail não foi enviado, consulte o log para mais detalhes");
 }
 
 void TfrmNotaFiscalCompleto::btnReenviarEmailClick() {
     const DecisaoAcao d = DecidirReenvioEmail(campo("Status"));
     if (d.tipo == DecisaoAcao::Tipo::Mensagem)
-        mostrar(d.mensagem);
+        mostrarNotaFiscalCompleto(d.mensagem);
     else if (d.tipo == DecisaoAcao::Tipo::Pedir)
         ReenviarEmailNFe();
 }
 
 void TfrmNotaFiscalCompleto::btnEspelhoNFClick() {
     if (std::atoi(campo("Empresa_Ref").c_str()) <= 0) {
-        mostrar("Alerta#Espelho de Nota Fiscal não pode ser impresso pois não possui empresa");
+        mostrarNotaFiscalCompleto("Alerta#Espelho de Nota Fiscal não pode ser impresso pois não possui empresa");
         return;
     }
     ImprimirEspelhoNF({}, false);
@@ -701,7 +701,7 @@ void TfrmNotaFiscalCompleto::ImprimirEspelhoNF(const std::string& ArquivoPDF, bo
         relatorio.Espelho(*nf, dm.memTable(TDmRegistroCompleto::SlotItem), dm.memTable(1), transportadora.memTable(1),
                           veiculo.memTable(1), GerarPDF, ArquivoPDF);
     } catch (const std::exception& e) {
-        mostrar("Erro#Espelho de Nota Fiscal não pôde ser impresso: <S1>", {e.what()});
+        mostrarNotaFiscalCompleto("Erro#Espelho de Nota Fiscal não pôde ser impresso: <S1>", {e.what()});
     }
 }
 

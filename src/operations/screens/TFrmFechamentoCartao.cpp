@@ -28,7 +28,7 @@ constexpr const char* kUnidadeTela = "uFrmFechamentoCartao";
 
 int exibir(std::string_view m) { return TExibirMensagem::Exibir(kUnidadeTela, m); }
 
-QString dinheiro(Currency v) { return QString::fromStdString(v.toDisplayString(2)); }
+QString dinheiroFechamentoCartao(Currency v) { return QString::fromStdString(v.toDisplayString(2)); }
 
 QString dataCampo(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
@@ -207,7 +207,7 @@ void TFrmFechamentoCartao::Buscar(const std::string& filtro) {
         const QString celulas[] = {QString::number(l.Referencia), dataCampo(t, "Data"), dataCampo(t, "Vencimento"),
                                    QString::fromStdString(t.fieldByName("Documento").asString()),
                                    QString::fromStdString(t.fieldByName("NumeroParcela").asString()),
-                                   dinheiro(l.Valor), dinheiro(l.TaxaCartao), QString()};
+                                   dinheiroFechamentoCartao(l.Valor), dinheiroFechamentoCartao(l.TaxaCartao), QString()};
         for (int c = 0; c < 8; ++c) {
             auto* item = new QTableWidgetItem(celulas[c]);
             if (c == 0 || c >= 4)
@@ -233,9 +233,9 @@ void TFrmFechamentoCartao::CalcularTotaisCartao() {
     btnDesmarcar->setEnabled(false);
     btnExecutarRegistros->setEnabled(false);
     totais_ = SomarMarcados(linhas_);
-    lblValorTotal->setText(dinheiro(totais_.Valor));
-    lblTaxaTotal->setText(dinheiro(totais_.Taxa));
-    lblTotalReceber->setText(dinheiro(totais_.Receber));
+    lblValorTotal->setText(dinheiroFechamentoCartao(totais_.Valor));
+    lblTaxaTotal->setText(dinheiroFechamentoCartao(totais_.Taxa));
+    lblTotalReceber->setText(dinheiroFechamentoCartao(totais_.Receber));
     btnDesmarcar->setEnabled(!linhas_.empty());
     btnExecutarRegistros->setEnabled(totais_.Valor > Currency());
     if (!linhas_.empty())

@@ -34,10 +34,10 @@ namespace {
 
 constexpr int kCadastrarComanda = 58;
 constexpr int kComanda = 57;
-constexpr const char* kUnidadeTela = "uFrmCadastrarComanda";
+constexpr const char* kUnidadeTelaCadastrarComanda = "uFrmCadastrarComanda";
 
-int exibir(std::string_view m, std::initializer_list<std::string> v = {}) {
-    return TExibirMensagem::Exibir(kUnidadeTela, m, v);
+int exibirCadastrarComanda(std::string_view m, std::initializer_list<std::string> v = {}) {
+    return TExibirMensagem::Exibir(kUnidadeTelaCadastrarComanda, m, v);
 }
 
 std::shared_ptr<ConsultaProduto> consultaPadrao() {
@@ -178,7 +178,7 @@ bool TfrmCadastrarComanda::eventFilter(QObject* alvo, QEvent* e) {
         if (alvo == edtNumero_Comanda && enter) {
             // A pad needs its number: lines without one would replace each other.
             if (brazilian::parseInteger(edtNumero_Comanda->text().toStdString()).value_or(0) < 1) {
-                exibir("Alerta#Informe o número da comanda.");
+                exibirCadastrarComanda("Alerta#Informe o número da comanda.");
                 return true;
             }
             tbcComanda->setCurrentWidget(tbiProdutos);
@@ -265,7 +265,7 @@ void TfrmCadastrarComanda::LocalizarProdutoComanda() {
     if (codigo.empty())
         return;
     if (!consulta_->LocalizaProduto(codigo, false) || consulta_->ProdutoAtual() == nullptr) {
-        exibir("Alerta#<S1> não Localizado. Verifique o valor digitado.", {"Produto"});
+        exibirCadastrarComanda("Alerta#<S1> não Localizado. Verifique o valor digitado.", {"Produto"});
         limparProduto();
         edtProduto_Refx->setFocus();
         return;
@@ -273,7 +273,7 @@ void TfrmCadastrarComanda::LocalizarProdutoComanda() {
     const ProdutoLocal& p = *consulta_->ProdutoAtual();
     const Currency preco = consulta_->BuscarPreco();
     if (preco <= Currency()) {
-        exibir("Alerta#Preço de Venda Zerado produto \"<S1>\". Verifique o cadastro do produto.", {p.Descricao});
+        exibirCadastrarComanda("Alerta#Preço de Venda Zerado produto \"<S1>\". Verifique o cadastro do produto.", {p.Descricao});
         limparProduto();
         edtProduto_Refx->setFocus();
         return;
@@ -338,7 +338,7 @@ bool TfrmCadastrarComanda::GravarComanda() {
         if (t.moveTo(*it))
             t.deleteRecord();
     if (falhas > 0)
-        exibir("Alerta#<S1> item(ns) da comanda não foram gravados e continuam na lista.", {std::to_string(falhas)});
+        exibirCadastrarComanda("Alerta#<S1> item(ns) da comanda não foram gravados e continuam na lista.", {std::to_string(falhas)});
     return falhas == 0;
 }
 
@@ -356,7 +356,7 @@ void TfrmCadastrarComanda::btnGravarClick() {
         ok = GravarComanda();
     } catch (const std::exception& e) {
         TLoading::Hide();
-        exibir("Alerta#<S1>", {e.what()});
+        exibirCadastrarComanda("Alerta#<S1>", {e.what()});
         return;
     }
     TLoading::Hide();

@@ -25,7 +25,7 @@ QByteArray nome(const QString& prefixo, const char* resto) {
     return (QStringLiteral("edt") + prefixo + QLatin1String(resto)).toLatin1();
 }
 
-bool editando(const Dataset& t) { return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert; }
+bool editandoCadastroItens(const Dataset& t) { return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert; }
 
 } // namespace
 
@@ -183,7 +183,7 @@ bool TfrmCadastroItens::PesquisarProdutoItem(bool Mostrar) {
     Dataset* escolhido = produtosItem_->TabelaPrincipal();
     if (!achou || escolhido == nullptr || escolhido->isEmpty()) {
         if (!Mostrar && !t.isEmpty()) {
-            if (!editando(t))
+            if (!editandoCadastroItens(t))
                 t.edit();
             t.fieldByName("Produto_Ref").clear();
             t.fieldByName("Produto_Desc").clear();
@@ -205,7 +205,7 @@ bool TfrmCadastroItens::PesquisarProdutoItem(bool Mostrar) {
         if (t.isEmpty() || t.fieldByName("Produto_Ref").asInteger() > 0)
             t.append();
     }
-    if (!editando(t))
+    if (!editandoCadastroItens(t))
         t.edit();
     t.fieldByName("Status").setString("Ativo");
     t.fieldByName("Produto_Ref").setInteger(produto);
@@ -250,7 +250,7 @@ void TfrmCadastroItens::btnProdExcluirClick() {
 void TfrmCadastroItens::PostarItem() {
     ConfirmarEdicaoPendente();
     Dataset& t = Itens();
-    if (editando(t))
+    if (editandoCadastroItens(t))
         t.post();
 }
 

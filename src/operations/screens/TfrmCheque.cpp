@@ -29,13 +29,13 @@ namespace qv {
 namespace {
 
 constexpr int kCheque = 113;
-constexpr const char* kUnidadeTela = "uFrmCheque";
+constexpr const char* kUnidadeTelaCheque = "uFrmCheque";
 
-int exibir(std::string_view m, std::initializer_list<std::string> v = {}) {
-    return TExibirMensagem::Exibir(kUnidadeTela, m, v);
+int exibirCheque(std::string_view m, std::initializer_list<std::string> v = {}) {
+    return TExibirMensagem::Exibir(kUnidadeTelaCheque, m, v);
 }
 
-bool editando(const Dataset& t) { return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert; }
+bool editandoCheque(const Dataset& t) { return t.state() == DatasetState::Edit || t.state() == DatasetState::Insert; }
 
 } // namespace
 
@@ -186,7 +186,7 @@ void TfrmCheque::VincularTabelas() {
 
 void TfrmCheque::novaLinhaLote(std::int64_t empresa, const std::string& razao) {
     Dataset& t = Lote();
-    if (editando(t))
+    if (editandoCheque(t))
         t.post();
     t.append();
     t.fieldByName("status").setString("Ativo");
@@ -209,7 +209,7 @@ void TfrmCheque::AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool 
             t.open();
         }
         // A batch starts with its first cheque only.
-        if (editando(t))
+        if (editandoCheque(t))
             t.cancel();
         t.emptyDataset();
         novaLinhaLote(0, {});
@@ -223,7 +223,7 @@ void TfrmCheque::AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool 
 QString TfrmCheque::ValidarGravacao() {
     ConfirmarEdicaoPendente();
     Dataset* t = EmLote() ? &Lote() : Tabela();
-    if (t == nullptr || !t->isActive() || (t->isEmpty() && !editando(*t)))
+    if (t == nullptr || !t->isActive() || (t->isEmpty() && !editandoCheque(*t)))
         return {};
     auto valor = t->findField("valor");
     std::optional<Currency> v;
@@ -249,7 +249,7 @@ QString TfrmCheque::ValidarAlteracao(bool isAlteracao, bool isExclusao) {
 bool TfrmCheque::GravarInclusao() {
     VerificarComunicacao();
     Dataset& t = Lote();
-    if (editando(t))
+    if (editandoCheque(t))
         t.post();
     int enviados = 0, ignorados = 0, falhas = 0;
     for (t.first(); !t.eof(); t.next()) {
@@ -271,7 +271,7 @@ bool TfrmCheque::GravarInclusao() {
     buscarApos_ = true;
     // A row left without branch or value is not a cheque; the user is told, not left guessing.
     if (ignorados > 0)
-        exibir("Alerta#<S1> cheque(s) sem agência ou sem valor não foram gravados.", {std::to_string(ignorados)});
+        exibirCheque("Alerta#<S1> cheque(s) sem agência ou sem valor não foram gravados.", {std::to_string(ignorados)});
     return enviados > 0 && falhas == 0;
 }
 
@@ -333,12 +333,12 @@ bool TfrmCheque::PesquisarEmpresaCheque(bool Mostrar, bool Aux) {
     if (t == nullptr)
         return false;
     if (achou && e != nullptr && !e->isEmpty()) {
-        if (!editando(*t))
+        if (!editandoCheque(*t))
             t->edit();
         t->fieldByName("empresa_Ref").setInteger(e->fieldByName("referencia").asInteger());
         t->fieldByName("Empresa_Razao").setString(e->fieldByName("razaoSocial").asString());
     } else if (!Mostrar) {
-        if (!editando(*t))
+        if (!editandoCheque(*t))
             t->edit();
         t->fieldByName("empresa_Ref").clear();
         t->fieldByName("Empresa_Razao").clear();
@@ -356,7 +356,7 @@ void TfrmCheque::lblbtnIncluirChequeClick() {
     } livre{lblbtnIncluirCheque};
     ConfirmarEdicaoPendente();
     if (QString m = ValidarGravacao(); !m.isEmpty()) {
-        exibir("Alerta#<S1>", {m.toStdString()});
+        exibirCheque("Alerta#<S1>", {m.toStdString()});
         return;
     }
     if (!ValidaCamposTag())
@@ -404,16 +404,16 @@ void TfrmCheque::lblbtnExecRecupClick() {
         return;
     const bool executar = t->fieldByName("Executado").asString() != "Sim";
     if (executar) {
-        if (exibir("Confirma#Deseja realmente executar este cheque?") != 6)
+        if (exibirCheque("Confirma#Deseja realmente executar este cheque?") != 6)
             return;
         // Said only when the back end cleared it; its refusal was shown already.
         if (Dm().ExecutarCheque(r))
-            exibir("Alerta#Cheque executado com sucesso!");
+            exibirCheque("Alerta#Cheque executado com sucesso!");
     } else {
-        if (exibir("Confirma#Deseja realmente recuperar este cheque?") != 6)
+        if (exibirCheque("Confirma#Deseja realmente recuperar este cheque?") != 6)
             return;
         if (Dm().RecuperarCheque(r))
-            exibir("Alerta#Cheque recuperado com sucesso!");
+            exibirCheque("Alerta#Cheque recuperado com sucesso!");
     }
     btnBuscarClick(nullptr);
 }

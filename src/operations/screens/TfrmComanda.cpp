@@ -20,10 +20,10 @@
 namespace qv {
 namespace {
 
-constexpr int kComanda = 57;
+constexpr int kComandaComanda = 57;
 
 DefCadastro definicaoTela() {
-    return {QStringLiteral("Comanda"), kComanda, QStringLiteral("Comanda/status=true&"),
+    return {QStringLiteral("Comanda"), kComandaComanda, QStringLiteral("Comanda/status=true&"),
             QString::fromUtf8("Administração Comanda")};
 }
 
@@ -108,7 +108,7 @@ TfrmComanda::~TfrmComanda() = default;
 void TfrmComanda::FormCreate() {
     TfrmCadastro::FormCreate();
     // The list's rows offer viewing and deleting; a line is altered through "Alterar".
-    definirGridPadrao(kComanda, lvwListagem, bdsPadrao, pnlGridCabecalho, cmdPadrao()->GetOpcaoVisualizar(), false,
+    definirGridPadrao(kComandaComanda, lvwListagem, bdsPadrao, pnlGridCabecalho, cmdPadrao()->GetOpcaoVisualizar(), false,
                       cmdPadrao()->GetOpcaoExcluir(), cmdPadrao()->GetLinkDireto());
 }
 

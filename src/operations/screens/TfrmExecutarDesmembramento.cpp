@@ -18,7 +18,7 @@
 namespace qv {
 namespace {
 
-Currency dinheiro(Dataset& t, const char* campo) {
+Currency dinheiroExecutarDesmembramento(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f && !f->isNull() ? f->asCurrency() : Currency();
 }
@@ -91,16 +91,16 @@ void TfrmExecutarDesmembramento::DefinicaoEscolhida(Dataset& d) {
     edtDefinicao_Desc->setText(QString::fromStdString(texto(d, "Descricao")));
     edtProdutoP_Ref->setText(QString::fromStdString(texto(d, "Produto_Ref")));
     edtProdutoP_Desc->setText(QString::fromStdString(texto(d, "Produto_Desc")));
-    modelo_.VCustoPrincipal = dinheiro(d, "Produto_Custo");
+    modelo_.VCustoPrincipal = dinheiroExecutarDesmembramento(d, "Produto_Custo");
     auto& p = modelo_.Principal;
-    p.BC_ST_Ret = dinheiro(d, "BC_ST_Ret");
-    p.ICMS_ST_Ret = dinheiro(d, "ICMS_ST_Ret");
-    p.ICMS_Substituto = dinheiro(d, "ICMS_Substituto");
-    p.Aliq_ST_Ret = dinheiro(d, "Aliq_ST_Ret");
-    p.BC_FCP_ST_Ret = dinheiro(d, "BC_FCP_ST_Ret");
-    p.Aliq_FCP_ST_Ret = dinheiro(d, "Aliq_FCP_ST_Ret");
-    p.FCP_ST_Ret = dinheiro(d, "FCP_ST_Ret");
-    p.ICMS_Efetivo = dinheiro(d, "ICMS_Efetivo");
+    p.BC_ST_Ret = dinheiroExecutarDesmembramento(d, "BC_ST_Ret");
+    p.ICMS_ST_Ret = dinheiroExecutarDesmembramento(d, "ICMS_ST_Ret");
+    p.ICMS_Substituto = dinheiroExecutarDesmembramento(d, "ICMS_Substituto");
+    p.Aliq_ST_Ret = dinheiroExecutarDesmembramento(d, "Aliq_ST_Ret");
+    p.BC_FCP_ST_Ret = dinheiroExecutarDesmembramento(d, "BC_FCP_ST_Ret");
+    p.Aliq_FCP_ST_Ret = dinheiroExecutarDesmembramento(d, "Aliq_FCP_ST_Ret");
+    p.FCP_ST_Ret = dinheiroExecutarDesmembramento(d, "FCP_ST_Ret");
+    p.ICMS_Efetivo = dinheiroExecutarDesmembramento(d, "ICMS_Efetivo");
     TDmDesmembramentoItem itens;
     itens.Buscar("coddesmembramento=" + ref + "&");
     Dataset& l = itens.memTable(1);
@@ -110,9 +110,9 @@ void TfrmExecutarDesmembramento::DefinicaoEscolhida(Dataset& d) {
         linha.Desmembramento_Ref = static_cast<std::int32_t>(l.fieldByName("Desmembramento_Ref").asInteger());
         linha.produto_Ref = static_cast<std::int32_t>(l.fieldByName("Produto_Ref").asInteger());
         linha.produto_Desc = texto(l, "Produto_Desc");
-        linha.percentual = dinheiro(l, "Percentual");
-        linha.Custo = dinheiro(l, "Custo");
-        linha.Venda = dinheiro(l, "Venda");
+        linha.percentual = dinheiroExecutarDesmembramento(l, "Percentual");
+        linha.Custo = dinheiroExecutarDesmembramento(l, "Custo");
+        linha.Venda = dinheiroExecutarDesmembramento(l, "Venda");
         modelo_.Linhas.push_back(std::move(linha));
     }
     RecalcularQuantidades();
@@ -130,8 +130,8 @@ void TfrmExecutarDesmembramento::ProdutoInserido(Dataset& p) {
     LinhaExecucaoDesmembramento l;
     l.produto_Ref = static_cast<std::int32_t>(p.fieldByName("referencia").asInteger());
     l.produto_Desc = texto(p, "descricao");
-    l.Custo = dinheiro(p, "custo");
-    l.Venda = dinheiro(p, "venda");
+    l.Custo = dinheiroExecutarDesmembramento(p, "custo");
+    l.Venda = dinheiroExecutarDesmembramento(p, "venda");
     modelo_.Linhas.push_back(std::move(l));
     memItem().last();
 }

@@ -17,12 +17,12 @@
 namespace qv {
 namespace {
 
-Currency dinheiro(Dataset& t, const char* campo) {
+Currency dinheiroExecutarReceita(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f && !f->isNull() ? f->asCurrency() : Currency();
 }
 
-std::string texto(Dataset& t, const char* campo) {
+std::string textoExecutarReceita(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f ? f->asString() : std::string();
 }
@@ -79,16 +79,16 @@ void TfrmExecutarReceita::Limpar() {
 }
 
 void TfrmExecutarReceita::DefinicaoEscolhida(Dataset& r) {
-    const std::string ref = texto(r, "Referencia");
+    const std::string ref = textoExecutarReceita(r, "Referencia");
     edtDefinicao_Ref->setText(QString::fromStdString(ref));
-    edtDefinicao_Desc->setText(QString::fromStdString(texto(r, "Descricao")));
-    edtProdutoP_Ref->setText(QString::fromStdString(texto(r, "Produto_Ref")));
-    edtProdutoP_Desc->setText(QString::fromStdString(texto(r, "Produto_Desc")));
+    edtDefinicao_Desc->setText(QString::fromStdString(textoExecutarReceita(r, "Descricao")));
+    edtProdutoP_Ref->setText(QString::fromStdString(textoExecutarReceita(r, "Produto_Ref")));
+    edtProdutoP_Desc->setText(QString::fromStdString(textoExecutarReceita(r, "Produto_Desc")));
     edtProdutoP_Quant->setText(QStringLiteral("1"));
-    edtObs->setText(QString::fromStdString(texto(r, "Obs")));
-    modelo_.RendimentoOriginal = dinheiro(r, "Rendimento");
+    edtObs->setText(QString::fromStdString(textoExecutarReceita(r, "Obs")));
+    modelo_.RendimentoOriginal = dinheiroExecutarReceita(r, "Rendimento");
     modelo_.Rendimento = modelo_.RendimentoOriginal;
-    modelo_.ValorVenda = dinheiro(r, "Venda");
+    modelo_.ValorVenda = dinheiroExecutarReceita(r, "Venda");
     TDmReceitaItem itens;
     itens.Buscar("codreceita=" + ref + "&");
     Dataset& l = itens.memTable(1);
@@ -97,10 +97,10 @@ void TfrmExecutarReceita::DefinicaoEscolhida(Dataset& r) {
         linha.referencia = static_cast<std::int32_t>(l.fieldByName("Referencia").asInteger());
         linha.Receita_Ref = static_cast<std::int32_t>(l.fieldByName("Receita_Ref").asInteger());
         linha.produto_Ref = static_cast<std::int32_t>(l.fieldByName("Produto_Ref").asInteger());
-        linha.produto_Desc = texto(l, "Produto_Desc");
-        linha.quant_original = dinheiro(l, "Quantidade");
+        linha.produto_Desc = textoExecutarReceita(l, "Produto_Desc");
+        linha.quant_original = dinheiroExecutarReceita(l, "Quantidade");
         linha.quantidade = linha.quant_original;
-        linha.custo = dinheiro(l, "Custo");
+        linha.custo = dinheiroExecutarReceita(l, "Custo");
         modelo_.Linhas.push_back(std::move(linha));
     }
     RecalcularQuantidades();
@@ -120,8 +120,8 @@ void TfrmExecutarReceita::RecalcularQuantidades() {
 void TfrmExecutarReceita::ProdutoInserido(Dataset& p) {
     LinhaExecucaoReceita l;
     l.produto_Ref = static_cast<std::int32_t>(p.fieldByName("referencia").asInteger());
-    l.produto_Desc = texto(p, "descricao");
-    l.custo = dinheiro(p, "custo");
+    l.produto_Desc = textoExecutarReceita(p, "descricao");
+    l.custo = dinheiroExecutarReceita(p, "custo");
     modelo_.Linhas.push_back(std::move(l));
     memItem().last();
 }

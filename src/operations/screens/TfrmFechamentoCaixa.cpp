@@ -26,7 +26,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 bool sim(int resultado) { return resultado == 6; }
 
-std::int32_t numero(const std::string& texto) {
+std::int32_t numeroFechamentoCaixa(const std::string& texto) {
     const std::string t = text::trim(texto);
     if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos)
         throw std::invalid_argument("usuário inválido");
@@ -89,7 +89,7 @@ void TfrmFechamentoCaixa::FormCreate() {
     }
 }
 
-std::int32_t TfrmFechamentoCaixa::usuarioLogado() const { return numero(config()->RefUsuario); }
+std::int32_t TfrmFechamentoCaixa::usuarioLogado() const { return numeroFechamentoCaixa(config()->RefUsuario); }
 
 bool TfrmFechamentoCaixa::buscar(std::int32_t usuario) {
     const std::string caixa = text::trim(ui_->edtNumeroCaixa->text().toStdString());
@@ -153,7 +153,7 @@ void TfrmFechamentoCaixa::lblbtnSelecionarUsuarioClick() {
         usuario = logado;
         if (!u.cbxSelecionarUsuario->isHidden()) {
             const std::string texto = u.cbxSelecionarUsuario->currentText().toStdString();
-            usuario = numero(texto.substr(0, texto.find('-')));
+            usuario = numeroFechamentoCaixa(texto.substr(0, texto.find('-')));
         }
         proprio = usuario == logado;
         aberto = buscar(usuario);

@@ -23,9 +23,9 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmIntegracao";
+constexpr const char* kUnidadeIntegracao = "uFrmIntegracao";
 
-std::string texto(Dataset& t, const char* campo) {
+std::string textoIntegracao(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f ? f->asString() : std::string();
 }
@@ -56,7 +56,7 @@ std::string mostrado(const std::string& variavel, const std::string& valor) {
     return segredo(variavel) && !valor.empty() ? std::string("••••••") : valor;
 }
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaIntegracao() {
     return {QStringLiteral("Integracao"), 93, QStringLiteral("Integracao/excluido=false&"),
             QString::fromUtf8("Configuração Integração"), 50, true};
 }
@@ -109,10 +109,10 @@ bool TfrmIntegracaoLog::Open(int vIdIntegracao, const QString& Titulo) {
             auto d = t.findField("DataHora");
             const std::string quando = d && !d->isNull() ? d->asDateTime().toBrazilianDateTime() : "";
             auto* i = new QListWidgetItem(
-                QString::fromStdString(quando + "  ·  " + texto(t, "Comando") + "  ·  " + texto(t, "Tipo") + " (" +
-                                       texto(t, "Codigo") + ")"),
+                QString::fromStdString(quando + "  ·  " + textoIntegracao(t, "Comando") + "  ·  " + textoIntegracao(t, "Tipo") + " (" +
+                                       textoIntegracao(t, "Codigo") + ")"),
                 lvwListagemLog);
-            i->setData(Qt::UserRole, QString::fromStdString(texto(t, "Mensagem")));
+            i->setData(Qt::UserRole, QString::fromStdString(textoIntegracao(t, "Mensagem")));
         }
     if (lvwListagemLog->count() > 0)
         lvwListagemLog->setCurrentRow(0);
@@ -123,7 +123,7 @@ bool TfrmIntegracaoLog::Open(int vIdIntegracao, const QString& Titulo) {
 // ---- registration ----
 
 TfrmIntegracao::TfrmIntegracao(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmIntegracao>()),
+    : TfrmCadastro(owner, modo, definicaoTelaIntegracao(), std::make_unique<TDmIntegracao>()),
       externo_(std::make_unique<TDmIntegracaoExterno>()) {
     setWindowTitle(QString::fromUtf8("Configuração Integração"));
     QWidget desenho;
@@ -220,7 +220,7 @@ bool TfrmIntegracao::Alterar(TClassBase& o) { return Dados().Alterar(o); }
 
 bool TfrmIntegracao::ExcluirRegistro() {
     Dataset* t = Tabela();
-    return t && Dados().Excluir(texto(*t, "referencia"));
+    return t && Dados().Excluir(textoIntegracao(*t, "referencia"));
 }
 
 void TfrmIntegracao::ConfigurarModoEdicao(bool) {
@@ -248,7 +248,7 @@ void TfrmIntegracao::Preparar(bool Inserir, bool, bool) {
         CarregarDados("0");
         return;
     }
-    CarregarDados(Tabela() ? texto(*Tabela(), "referencia") : "0");
+    CarregarDados(Tabela() ? textoIntegracao(*Tabela(), "referencia") : "0");
 }
 
 void TfrmIntegracao::CarregarDados(const std::string& referencia) {
@@ -262,8 +262,8 @@ void TfrmIntegracao::CarregarDados(const std::string& referencia) {
     if (Dados().BuscarBase("")) {
         Dataset& b = Dados().memTable(3);
         for (b.first(); !b.eof(); b.next()) {
-            auto* i = new QListWidgetItem(QString::fromStdString(texto(b, "Nome") + "  ·  " + texto(b, "Tipo")), lvwBase);
-            i->setData(Qt::UserRole, QString::fromStdString(texto(b, "Referencia")));
+            auto* i = new QListWidgetItem(QString::fromStdString(textoIntegracao(b, "Nome") + "  ·  " + textoIntegracao(b, "Tipo")), lvwBase);
+            i->setData(Qt::UserRole, QString::fromStdString(textoIntegracao(b, "Referencia")));
         }
         if (lvwBase->count() > 0)
             lvwBase->setCurrentRow(0);
@@ -277,8 +277,8 @@ void TfrmIntegracao::PreencherDados() {
     lvwIntegracaoDados->clear();
     if (d.isActive())
         for (d.first(); !d.eof(); d.next()) {
-            const std::string funcao = texto(d, "Funcao");
-            std::string t = texto(d, "Variavel") + " : " + mostrado(texto(d, "Variavel"), texto(d, "Valor"));
+            const std::string funcao = textoIntegracao(d, "Funcao");
+            std::string t = textoIntegracao(d, "Variavel") + " : " + mostrado(textoIntegracao(d, "Variavel"), textoIntegracao(d, "Valor"));
             if (funcao == "INTEIRO")
                 t += "   (número)";
             else if (!funcao.empty())
@@ -299,10 +299,10 @@ void TfrmIntegracao::EstadoEditor() {
         btnOpcao->hide();
         return;
     }
-    const std::string funcao = texto(d, "Funcao");
+    const std::string funcao = textoIntegracao(d, "Funcao");
     const bool lista = !funcao.empty() && funcao != "INTEIRO";
-    edtDadosValor->setEchoMode(segredo(texto(d, "Variavel")) ? QLineEdit::Password : QLineEdit::Normal);
-    edtDadosValor->setText(QString::fromStdString(texto(d, "Valor")));
+    edtDadosValor->setEchoMode(segredo(textoIntegracao(d, "Variavel")) ? QLineEdit::Password : QLineEdit::Normal);
+    edtDadosValor->setText(QString::fromStdString(textoIntegracao(d, "Valor")));
     edtDadosValor->setEnabled(!lista);
     btnOpcao->setVisible(lista);
 }
@@ -314,7 +314,7 @@ void TfrmIntegracao::edtDadosValorEdited() {
     const int r = lvwIntegracaoDados->currentRow();
     if (r < 0 || !d.moveTo(r))
         return;
-    if (texto(d, "Funcao") == "INTEIRO") {
+    if (textoIntegracao(d, "Funcao") == "INTEIRO") {
         const QString so = QString::fromStdString(TFuncoesApoio::SoNumero(edtDadosValor->text().toStdString()));
         if (so != edtDadosValor->text())
             edtDadosValor->setText(so);
@@ -327,7 +327,7 @@ void TfrmIntegracao::edtDadosValorEdited() {
         QString t = i->text();
         const int fim = t.indexOf(QStringLiteral("   ("));
         const QString resto = fim >= 0 ? t.mid(fim) : QString();
-        i->setText(QString::fromStdString(texto(d, "Variavel") + " : " + mostrado(texto(d, "Variavel"), texto(d, "Valor"))) +
+        i->setText(QString::fromStdString(textoIntegracao(d, "Variavel") + " : " + mostrado(textoIntegracao(d, "Variavel"), textoIntegracao(d, "Valor"))) +
                    resto);
     }
 }
@@ -341,15 +341,15 @@ void TfrmIntegracao::lblbtnBaseComandosOKClick() {
     Dataset& b = Dados().memTable(3);
     if (!b.moveTo(lvwBase->currentRow()))
         return;
-    Escrever("Nome", QString::fromStdString(texto(b, "Nome")));
-    Escrever("Tipo", QString::fromStdString(texto(b, "Tipo")));
-    if (!Dados().BuscarDadosBase("integracao_ref=" + vendas::EscaparValor(texto(b, "Referencia"))))
+    Escrever("Nome", QString::fromStdString(textoIntegracao(b, "Nome")));
+    Escrever("Tipo", QString::fromStdString(textoIntegracao(b, "Tipo")));
+    if (!Dados().BuscarDadosBase("integracao_ref=" + vendas::EscaparValor(textoIntegracao(b, "Referencia"))))
         return;
     Dataset& base = Dados().memTable(4);
     Dataset& d = Dados().memTable(2);
     for (base.first(); !base.eof(); base.next()) {
-        const std::string variavel = texto(base, "Variavel"), valor = texto(base, "Valor"),
-                          funcao = texto(base, "Funcao");
+        const std::string variavel = textoIntegracao(base, "Variavel"), valor = textoIntegracao(base, "Valor"),
+                          funcao = textoIntegracao(base, "Funcao");
         d.append();
         d.fieldByName("Referencia").setInteger(0);
         d.fieldByName("Variavel").setString(variavel);
@@ -370,7 +370,7 @@ void TfrmIntegracao::lblbtnOpcaoClick() {
     const std::string filtro =
         vendas::MontarConsulta({{"integracaoref", Valor("Referencia").toStdString()},
                                 {"nomeintegracao", Valor("Nome").toStdString()},
-                                {"nomefuncao", texto(d, "Funcao")}});
+                                {"nomefuncao", textoIntegracao(d, "Funcao")}});
     externo_->BuscarOpcao(
         filtro,
         [this] {
@@ -379,7 +379,7 @@ void TfrmIntegracao::lblbtnOpcaoClick() {
             Dataset& o = externo_->memTable(4);
             if (o.isActive())
                 for (o.first(); !o.eof(); o.next())
-                    lvwOpcao->addItem(QString::fromStdString(texto(o, "Valor")));
+                    lvwOpcao->addItem(QString::fromStdString(textoIntegracao(o, "Valor")));
             if (lvwOpcao->count() > 0)
                 lvwOpcao->setCurrentRow(0);
             rtgOpcao->show();
@@ -387,7 +387,7 @@ void TfrmIntegracao::lblbtnOpcaoClick() {
         },
         [] {
             TLoading::Hide();
-            TExibirMensagem::Exibir(kUnidade, "Alerta#Erro ao resgatar opções. Tente novamente.");
+            TExibirMensagem::Exibir(kUnidadeIntegracao, "Alerta#Erro ao resgatar opções. Tente novamente.");
         });
 }
 
@@ -415,9 +415,9 @@ bool TfrmIntegracao::GravarItens(std::int64_t referencia) {
         TClassIntegracaoDados o;
         o.Referencia = d.fieldByName("Referencia").asInteger();
         o.Integracao_Ref = static_cast<std::int32_t>(referencia);
-        o.Variavel = texto(d, "Variavel");
-        o.Valor = texto(d, "Valor");
-        o.Funcao = texto(d, "Funcao");
+        o.Variavel = textoIntegracao(d, "Variavel");
+        o.Valor = textoIntegracao(d, "Valor");
+        o.Funcao = textoIntegracao(d, "Funcao");
         o.Status = "Ativo";
         const bool ok = o.Referencia <= 0 ? Dados().DadosIncluir(o) : Dados().DadosAlterar(o);
         if (!ok)
@@ -439,7 +439,7 @@ void TfrmIntegracao::lblbtnLogIntegracaoClick() {
     if (!log_)
         log_ = std::make_unique<TfrmIntegracaoLog>(this);
     log_->Open(t->fieldByName("referencia").asInteger(),
-               QString::fromStdString(texto(*t, "nome") + " - " + texto(*t, "tipo")));
+               QString::fromStdString(textoIntegracao(*t, "nome") + " - " + textoIntegracao(*t, "tipo")));
 }
 
 } // namespace qv

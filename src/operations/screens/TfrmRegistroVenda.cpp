@@ -25,11 +25,11 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmRegistroVenda";
+constexpr const char* kUnidadeRegistroVenda = "uFrmRegistroVenda";
 
-void exibir(std::string_view m, const std::vector<std::string>& v = {}) { TExibirMensagem::Exibir(kUnidade, m, v); }
+void exibirRegistroVenda(std::string_view m, const std::vector<std::string>& v = {}) { TExibirMensagem::Exibir(kUnidadeRegistroVenda, m, v); }
 
-std::string texto(Dataset& t, const char* campo) {
+std::string textoRegistroVenda(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f ? f->asString() : std::string();
 }
@@ -37,7 +37,7 @@ std::int32_t inteiro(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f && !f->isNull() ? f->asInteger() : 0;
 }
-Currency dinheiro(Dataset& t, const char* campo) {
+Currency dinheiroRegistroVenda(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f && !f->isNull() ? f->asCurrency() : Currency();
 }
@@ -45,13 +45,13 @@ Currency dinheiro(Dataset& t, const char* campo) {
 // The rows of a filled answer table, or none.
 bool temLinhas(Dataset& t) { return t.isActive() && !t.isEmpty(); }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString qRegistroVenda(const std::string& s) { return QString::fromStdString(s); }
 
 QString corFundo(vendas::Cor c) {
     return c == vendas::Cor::Verde ? QStringLiteral("#16A085") : QStringLiteral("#E67E22");
 }
 
-QFrame* painel(QWidget* pai, const char* nome, const QString& titulo, QLabel** rotulo = nullptr) {
+QFrame* painelRegistroVenda(QWidget* pai, const char* nome, const QString& titulo, QLabel** rotulo = nullptr) {
     auto* f = new QFrame(pai);
     f->setObjectName(QString::fromLatin1(nome));
     f->setFrameShape(QFrame::StyledPanel);
@@ -232,15 +232,15 @@ TfrmRegistroVenda::TfrmRegistroVenda(QWidget* owner, ModoCriacao modo) : TfrmPad
         static_cast<QVBoxLayout*>(p->layout())->addLayout(l);
         return out;
     };
-    rtgLog = painel(corpo, "rtgLog", QStringLiteral("Log Venda"));
+    rtgLog = painelRegistroVenda(corpo, "rtgLog", QStringLiteral("Log Venda"));
     lvwLog = lista(rtgLog, "lvwLog");
     rtgLog->layout()->addWidget(lvwLog);
     auto bLog = botoes(rtgLog, {{"btnLogRetorno", "Fechar"}});
-    rtgApresentaMensagem = painel(corpo, "rtgApresentaMensagem", QStringLiteral("Mensagens"), &lblApresentaMensagem);
+    rtgApresentaMensagem = painelRegistroVenda(corpo, "rtgApresentaMensagem", QStringLiteral("Mensagens"), &lblApresentaMensagem);
     lvwApresentaMensagem = lista(rtgApresentaMensagem, "lvwApresentaMensagem");
     rtgApresentaMensagem->layout()->addWidget(lvwApresentaMensagem);
     auto bMsg = botoes(rtgApresentaMensagem, {{"btnApresentaMensagemRetorno", "Fechar"}});
-    rtgAlerta = painel(corpo, "rtgAlerta", QStringLiteral("Alerta Pedido"), &lblAlertaTitulo);
+    rtgAlerta = painelRegistroVenda(corpo, "rtgAlerta", QStringLiteral("Alerta Pedido"), &lblAlertaTitulo);
     lblalerta = new QLabel(rtgAlerta);
     lblalerta->setObjectName(QStringLiteral("lblalerta"));
     lblalerta->setWordWrap(true);
@@ -255,16 +255,16 @@ TfrmRegistroVenda::TfrmRegistroVenda(QWidget* owner, ModoCriacao modo) : TfrmPad
     auto bAlerta = botoes(rtgAlerta, {{"btnAlertaRetorno", "Mensagem Recebida"}, {"btnAlertaRetorno2", "Mensagem Recebida"}});
     btnAlertaRetorno = bAlerta[0];
     btnAlertaRetorno2 = bAlerta[1];
-    rtgCancelamento = painel(corpo, "rtgCancelamento",
+    rtgCancelamento = painelRegistroVenda(corpo, "rtgCancelamento",
                              QString::fromUtf8("Selecione o Motivo e pressione o botão  \"Cancelar Pedido\""));
     lvwCancelamento = lista(rtgCancelamento, "lvwCancelamento");
     rtgCancelamento->layout()->addWidget(lvwCancelamento);
     auto bCanc = botoes(rtgCancelamento, {{"btnCancelamentoOK", "Cancelar Pedido"}, {"btnCancelamentoCancelar", "Retornar"}});
-    rtgFinalizar = painel(corpo, "rtgFinalizar", QStringLiteral("Selecione uma forma de pagamento para finalizar a venda."));
+    rtgFinalizar = painelRegistroVenda(corpo, "rtgFinalizar", QStringLiteral("Selecione uma forma de pagamento para finalizar a venda."));
     lvwFinalizar = lista(rtgFinalizar, "lvwFinalizar");
     rtgFinalizar->layout()->addWidget(lvwFinalizar);
     auto bFin = botoes(rtgFinalizar, {{"btnFinalizarCancelar", "Cancelar"}, {"btnFinalizarOK", "Finalizar"}});
-    rtgOpcoes = painel(corpo, "rtgOpcoes", QString::fromUtf8("Selecione a Opção e pressione o botão  \"Enviar\""));
+    rtgOpcoes = painelRegistroVenda(corpo, "rtgOpcoes", QString::fromUtf8("Selecione a Opção e pressione o botão  \"Enviar\""));
     lvwOpcoes = lista(rtgOpcoes, "lvwOpcoes");
     rtgOpcoes->layout()->addWidget(lvwOpcoes);
     auto bOpc = botoes(rtgOpcoes, {{"btnOpcoesEnviar", "Enviar"}, {"btnOpcoesRetornar", "Retornar"}});
@@ -355,7 +355,7 @@ void TfrmRegistroVenda::CarregarTiposDocumento() {
         return;
     Dataset& t = tipos.memTable(1);
     for (t.first(); !t.eof(); t.next())
-        itemCom(lvwFinalizar, q(texto(t, "Descricao")), inteiro(t, "Referencia"));
+        itemCom(lvwFinalizar, qRegistroVenda(textoRegistroVenda(t, "Descricao")), inteiro(t, "Referencia"));
     if (lvwFinalizar->count() > 0)
         lvwFinalizar->setCurrentRow(0);
 }
@@ -368,9 +368,9 @@ void TfrmRegistroVenda::CriarStatusIntegracoes() {
     Dataset& t = DmIntegracao->memTable(1);
     std::vector<std::pair<std::string, std::string>> achados;
     for (t.first(); !t.eof(); t.next()) {
-        const std::string p = vendas::PlataformaDoRegistro(texto(t, "Nome"));
+        const std::string p = vendas::PlataformaDoRegistro(textoRegistroVenda(t, "Nome"));
         if (!p.empty())
-            achados.emplace_back(p, texto(t, "Referencia"));
+            achados.emplace_back(p, textoRegistroVenda(t, "Referencia"));
     }
     for (const auto& [p, ref] : achados)
         CriarBloco(p, ref);
@@ -393,13 +393,13 @@ void TfrmRegistroVenda::CriarBloco(const std::string& plataforma, const std::str
                                : QStringLiteral("background:#1F6FB2;color:white;font-weight:bold;border-radius:6px;"));
     l->addWidget(b->logo);
     b->lblInfo = new QLabel(b->layout);
-    b->lblInfo->setObjectName(q(plataforma + "_lblInfo" + std::to_string(n)));
+    b->lblInfo->setObjectName(qRegistroVenda(plataforma + "_lblInfo" + std::to_string(n)));
     b->lblInfo->setAlignment(Qt::AlignCenter);
     b->lblInfo->setWordWrap(true);
     l->addWidget(b->lblInfo, 1);
     for (int i = 0; i < 5; ++i) {
         auto* bt = new QPushButton(b->layout);
-        bt->setObjectName(q(plataforma + "_lbl" + std::to_string(i + 1) + std::to_string(n)));
+        bt->setObjectName(qRegistroVenda(plataforma + "_lbl" + std::to_string(i + 1) + std::to_string(n)));
         bt->setFixedSize(i == 4 ? 70 : 100, 45);
         l->addWidget(bt);
         b->botoes[i] = bt;
@@ -417,7 +417,7 @@ void TfrmRegistroVenda::CriarBloco(const std::string& plataforma, const std::str
         std::vector<vendas::LinhaOpcao> opcoes;
         Dataset& t = dm.memTable(5);
         for (t.first(); !t.eof(); t.next())
-            opcoes.push_back({texto(t, "Variavel"), texto(t, "Valor"), texto(t, "Funcao"), texto(t, "TipoEntregaPedido")});
+            opcoes.push_back({textoRegistroVenda(t, "Variavel"), textoRegistroVenda(t, "Valor"), textoRegistroVenda(t, "Funcao"), textoRegistroVenda(t, "TipoEntregaPedido")});
         ListaStatusIntegracao.back().SetarPedido = vendas::FasesDasOpcoes(opcoes);
     }
     MostrarBloco(n);
@@ -426,10 +426,10 @@ void TfrmRegistroVenda::CriarBloco(const std::string& plataforma, const std::str
 void TfrmRegistroVenda::MostrarBloco(std::size_t i) {
     const auto& s = ListaStatusIntegracao[i];
     Bloco& b = *blocos_[i];
-    b.lblInfo->setText(q(s.lblInfo));
+    b.lblInfo->setText(qRegistroVenda(s.lblInfo));
     for (int k = 0; k < 5; ++k) {
         QPushButton* bt = b.botoes[k];
-        QString legenda = q(s.botoes[k].legenda);
+        QString legenda = qRegistroVenda(s.botoes[k].legenda);
         if (k == 4)
             legenda.replace(QLatin1Char(' '), QLatin1Char('\n')); // the narrow last button wraps
         bt->setText(legenda);
@@ -471,7 +471,7 @@ void TfrmRegistroVenda::AtivarIntegracao(const QString& nomeBotao) {
         [this, i, consulta, fim] {
             auto& s = ListaStatusIntegracao[i];
             TDmIntegracaoExterno& dm = *modulos_[i];
-            const std::string valor = temLinhas(dm.memTable(4)) ? (dm.memTable(4).first(), texto(dm.memTable(4), "Valor")) : "";
+            const std::string valor = temLinhas(dm.memTable(4)) ? (dm.memTable(4).first(), textoRegistroVenda(dm.memTable(4), "Valor")) : "";
             if (valor != "OK") {
                 s.lblInfo = valor;
                 fim();
@@ -487,7 +487,7 @@ void TfrmRegistroVenda::AtivarIntegracao(const QString& nomeBotao) {
                     auto& s = ListaStatusIntegracao[i];
                     TDmIntegracaoExterno& dm = *modulos_[i];
                     dm.memTable(1).first();
-                    vendas::LoginConcluido(s, texto(dm.memTable(1), "nomeLoja"));
+                    vendas::LoginConcluido(s, textoRegistroVenda(dm.memTable(1), "nomeLoja"));
                     MostrarBloco(i);
                     dm.ConsultaPedidosIntegracao(
                         consulta,
@@ -519,9 +519,9 @@ void TfrmRegistroVenda::AtualizarStatusIntegracao(std::size_t i, std::function<v
             std::vector<vendas::LinhaStatus> linhas;
             Dataset& t = modulos_[i]->memTable(2);
             for (t.first(); !t.eof(); t.next())
-                linhas.push_back({texto(t, "TipoStatus"), texto(t, "Status"), texto(t, "Operacao"), texto(t, "Codigos"),
-                                  texto(t, "MensagemTitulo"), texto(t, "MensagemSubTitulo"),
-                                  texto(t, "MensagemDescricao")});
+                linhas.push_back({textoRegistroVenda(t, "TipoStatus"), textoRegistroVenda(t, "Status"), textoRegistroVenda(t, "Operacao"), textoRegistroVenda(t, "Codigos"),
+                                  textoRegistroVenda(t, "MensagemTitulo"), textoRegistroVenda(t, "MensagemSubTitulo"),
+                                  textoRegistroVenda(t, "MensagemDescricao")});
             vendas::AplicarStatus(ListaStatusIntegracao[i], linhas);
             MostrarBloco(i);
             if (depois)
@@ -545,7 +545,7 @@ void TfrmRegistroVenda::ExibirInformacao(const QString& nomeBotao, int botao) {
     auto mensagens = [this](const std::vector<vendas::TStatusMensagens>& ms) {
         for (const auto& m : ms)
             itemCom(lvwApresentaMensagem,
-                    q(m.Codigo + "  ·  " + m.Status + "\n" + m.Titulo + "\n" + m.SubTitulo + " : " + m.Descricao), 0);
+                    qRegistroVenda(m.Codigo + "  ·  " + m.Status + "\n" + m.Titulo + "\n" + m.SubTitulo + " : " + m.Descricao), 0);
     };
     QString titulo;
     if (botao == 1) {
@@ -565,8 +565,8 @@ void TfrmRegistroVenda::ExibirInformacao(const QString& nomeBotao, int botao) {
                 auto f = t.findField("DataHora");
                 const std::string quando = f && !f->isNull() ? f->asDateTime().toBrazilianDateTime() : "";
                 itemCom(lvwApresentaMensagem,
-                        q(quando + " : " + texto(t, "Comando") + "  ·  " + texto(t, "Codigo") + "\n" +
-                          texto(t, "Tipo") + "\n" + texto(t, "Mensagem")),
+                        qRegistroVenda(quando + " : " + textoRegistroVenda(t, "Comando") + "  ·  " + textoRegistroVenda(t, "Codigo") + "\n" +
+                          textoRegistroVenda(t, "Tipo") + "\n" + textoRegistroVenda(t, "Mensagem")),
                         0);
             }
         }
@@ -643,29 +643,29 @@ std::vector<vendas::LinhaVenda> TfrmRegistroVenda::lerLinhas() {
         vendas::LinhaVenda l;
         l.Parcela_Ref = inteiro(t, "Parcela_Ref");
         l.Referencia = inteiro(t, "Referencia");
-        l.StatusVenda = texto(t, "StatusVenda");
-        l.Origem = texto(t, "Origem");
-        l.idPedido = texto(t, "idPedido");
+        l.StatusVenda = textoRegistroVenda(t, "StatusVenda");
+        l.Origem = textoRegistroVenda(t, "Origem");
+        l.idPedido = textoRegistroVenda(t, "idPedido");
         l.Integracao_Ref = inteiro(t, "Integracao_Ref");
-        l.TipoEntregaPedido = texto(t, "TipoEntregaPedido");
+        l.TipoEntregaPedido = textoRegistroVenda(t, "TipoEntregaPedido");
         l.TipoDocumento_Ref = inteiro(t, "TipoDocumento_Ref");
         l.Empresa_Ref = inteiro(t, "Empresa_Ref");
-        l.Empresa_Razao = texto(t, "Empresa_Razao");
-        l.Descricao = texto(t, "Descricao");
-        l.Documento = texto(t, "Documento");
-        l.Obs = texto(t, "Obs");
+        l.Empresa_Razao = textoRegistroVenda(t, "Empresa_Razao");
+        l.Descricao = textoRegistroVenda(t, "Descricao");
+        l.Documento = textoRegistroVenda(t, "Documento");
+        l.Obs = textoRegistroVenda(t, "Obs");
         if (auto f = t.findField("DataPrevisaoEntrega"); f && !f->isNull())
             l.DataPrevisaoEntrega = f->asDateTime().toBrazilianDateTime();
-        l.ValorTotal = dinheiro(t, "ValorTotal");
-        l.ValorACobrar = dinheiro(t, "ValorACobrar");
-        l.TrocoPara = dinheiro(t, "TrocoPara");
-        l.Frete = dinheiro(t, "Frete");
-        l.Despesa = dinheiro(t, "Despesa");
-        l.MetodoPagamento = texto(t, "MetodoPagamento");
+        l.ValorTotal = dinheiroRegistroVenda(t, "ValorTotal");
+        l.ValorACobrar = dinheiroRegistroVenda(t, "ValorACobrar");
+        l.TrocoPara = dinheiroRegistroVenda(t, "TrocoPara");
+        l.Frete = dinheiroRegistroVenda(t, "Frete");
+        l.Despesa = dinheiroRegistroVenda(t, "Despesa");
+        l.MetodoPagamento = textoRegistroVenda(t, "MetodoPagamento");
         auto a = t.findField("Alerta");
         l.Alerta = a && !a->isNull() && a->asBoolean();
-        l.AcaoAlerta = texto(t, "AcaoAlerta");
-        l.DescricaoLog = texto(t, "DescricaoLog");
+        l.AcaoAlerta = textoRegistroVenda(t, "AcaoAlerta");
+        l.DescricaoLog = textoRegistroVenda(t, "DescricaoLog");
         l.LogRef = inteiro(t, "LogRef");
         out.push_back(std::move(l));
     }
@@ -682,10 +682,10 @@ void TfrmRegistroVenda::PreencherListaVendas() {
     const QSignalBlocker bloqueio(lvwVendas);
     lvwVendas->clear();
     for (const auto& it : itens_) {
-        QString t = q(it.StatusVenda + "  ·  " + it.RazaoSocial + "\n" + it.ValorTotal + "  ·  " + it.Origem + " " +
+        QString t = qRegistroVenda(it.StatusVenda + "  ·  " + it.RazaoSocial + "\n" + it.ValorTotal + "  ·  " + it.Origem + " " +
                       it.Documento + "  ·  " + it.TipoEntregaPedido);
         if (!it.DataPrevisaoEntrega.empty())
-            t += q("\nPrevisão " + it.DataPrevisaoEntrega);
+            t += qRegistroVenda("\nPrevisão " + it.DataPrevisaoEntrega);
         itemCom(lvwVendas, t, it.tag);
     }
     if (!itens_.empty())
@@ -693,7 +693,7 @@ void TfrmRegistroVenda::PreencherListaVendas() {
     AtualizarComandos();
     ExibirAlerta();
     lblbtnComandoAtualizarVendas->setText(
-        q("Última Atualização de Pedidos : " + currentClock().now().toBrazilianDateTime()));
+        qRegistroVenda("Última Atualização de Pedidos : " + currentClock().now().toBrazilianDateTime()));
 }
 
 const vendas::LinhaVenda* TfrmRegistroVenda::LinhaSelecionada() const {
@@ -712,7 +712,7 @@ bool TfrmRegistroVenda::SincronizarTabelaVenda() {
         return true;
     if (lvwVendas->count() > 0)
         lvwVendas->setCurrentRow(0);
-    exibir("Alerta#Erro ao Sincronizar Tabela com Visualização.");
+    exibirRegistroVenda("Alerta#Erro ao Sincronizar Tabela com Visualização.");
     return false;
 }
 
@@ -735,7 +735,7 @@ void TfrmRegistroVenda::AtualizarComandos() {
         QPushButton* bt = btnComandoFaseVendaFases[i];
         bt->move(c.fases[i].x, bt->y());
         bt->setProperty("Tag", c.fases[i].fase);
-        bt->setText(q(c.fases[i].legenda));
+        bt->setText(qRegistroVenda(c.fases[i].legenda));
         bt->show();
     }
 }
@@ -751,16 +751,16 @@ void TfrmRegistroVenda::lvwVendasItemClick() {
 void TfrmRegistroVenda::SetarFasePedido(int fase) {
     const vendas::LinhaVenda* l = LinhaSelecionada();
     if (!l) {
-        exibir("Alerta#Selecione o Item. Operação cancelada.");
+        exibirRegistroVenda("Alerta#Selecione o Item. Operação cancelada.");
         return;
     }
     vendas::TStatusIntegracao* b = vendas::Localizar(ListaStatusIntegracao, l->Origem);
     if (!b) {
-        exibir("Alerta#Selectione uma venda para executar o procedimento.");
+        exibirRegistroVenda("Alerta#Selectione uma venda para executar o procedimento.");
         return;
     }
     if (!b->Ativado) {
-        exibir("Alerta#Ative a plataforma, <S1>, antes de setar a venda.", {b->nome});
+        exibirRegistroVenda("Alerta#Ative a plataforma, <S1>, antes de setar a venda.", {b->nome});
         return;
     }
     if (!SincronizarTabelaVenda() || fase < 0 || fase >= static_cast<int>(b->SetarPedido.size()))
@@ -771,7 +771,7 @@ void TfrmRegistroVenda::SetarFasePedido(int fase) {
     TDmIntegracaoExterno& dm = *modulos_[FStatusIntegracao];
     auto falha = [this] {
         pronto();
-        exibir("Alerta#Selectione uma venda para executar o procedimento.");
+        exibirRegistroVenda("Alerta#Selectione uma venda para executar o procedimento.");
     };
     if (f.Funcao.find("SelecionarOpcao") == std::string::npos) {
         carregando(QStringLiteral("Alterando Fase Pedido..."));
@@ -793,8 +793,8 @@ void TfrmRegistroVenda::SetarFasePedido(int fase) {
                            Dataset& t = dm.memTable(4);
                            if (temLinhas(t))
                                for (t.first(); !t.eof(); t.next())
-                                   itemCom(lvwOpcoes, q(texto(t, "Valor")), inteiro(t, "Referencia"),
-                                           q(texto(t, "Variavel")));
+                                   itemCom(lvwOpcoes, qRegistroVenda(textoRegistroVenda(t, "Valor")), inteiro(t, "Referencia"),
+                                           qRegistroVenda(textoRegistroVenda(t, "Variavel")));
                            if (lvwOpcoes->count() > 0)
                                lvwOpcoes->setCurrentRow(0);
                            tbcIntegracao->hide();
@@ -823,7 +823,7 @@ void TfrmRegistroVenda::lblbtnOpcoesEnviarClick() {
         [this] { pronto(); },
         [this] {
             pronto();
-            exibir("Alerta#Selectione uma venda para executar o procedimento.");
+            exibirRegistroVenda("Alerta#Selectione uma venda para executar o procedimento.");
         });
 }
 
@@ -831,7 +831,7 @@ void TfrmRegistroVenda::lblbtnOpcoesEnviarClick() {
 
 void TfrmRegistroVenda::lblbtnComandoFaseFinalizarClick() {
     if (!LinhaSelecionada()) {
-        exibir("Alerta#Selecione o Item. Operação cancelada.");
+        exibirRegistroVenda("Alerta#Selecione o Item. Operação cancelada.");
         return;
     }
     HabilitarTela(false);
@@ -858,7 +858,7 @@ void TfrmRegistroVenda::lblbtnFinalizarOKClick() {
 void TfrmRegistroVenda::lblComandoDetalheVendaSombraClick() {
     const vendas::LinhaVenda* l = LinhaSelecionada();
     if (!l) {
-        exibir("Alerta#Selecione o Item. Operação cancelada.");
+        exibirRegistroVenda("Alerta#Selecione o Item. Operação cancelada.");
         return;
     }
     if (!SincronizarTabelaVenda())
@@ -886,19 +886,19 @@ void TfrmRegistroVenda::PreencherDetalheVenda() {
     const vendas::LinhaVenda* l = LinhaSelecionada();
     if (!l)
         return;
-    lblCliente->setText(q(l->Empresa_Razao + "(" + l->Descricao + ")"));
+    lblCliente->setText(qRegistroVenda(l->Empresa_Razao + "(" + l->Descricao + ")"));
     lblClienteRef->setText(QStringLiteral("Registro %1").arg(l->Referencia));
     Dataset& e = DmEmpresaEndereco->memTable(1);
     if (temLinhas(e)) {
         e.first();
-        lblEndereco->setText(q(texto(e, "Logradouro") + ", " + texto(e, "Numero") + " Comp:" + texto(e, "Complemento")));
-        lblCep->setText(q(texto(e, "Cep") + " " + texto(e, "Bairro") + " " + texto(e, "Cidade") + " " + texto(e, "Estado")));
-        lblContato->setText(q(texto(e, "Contato") + " " + texto(e, "Telefone") + " " + texto(e, "Email")));
+        lblEndereco->setText(qRegistroVenda(textoRegistroVenda(e, "Logradouro") + ", " + textoRegistroVenda(e, "Numero") + " Comp:" + textoRegistroVenda(e, "Complemento")));
+        lblCep->setText(qRegistroVenda(textoRegistroVenda(e, "Cep") + " " + textoRegistroVenda(e, "Bairro") + " " + textoRegistroVenda(e, "Cidade") + " " + textoRegistroVenda(e, "Estado")));
+        lblContato->setText(qRegistroVenda(textoRegistroVenda(e, "Contato") + " " + textoRegistroVenda(e, "Telefone") + " " + textoRegistroVenda(e, "Email")));
     } else {
         for (QLabel* x : {lblEndereco, lblCep, lblContato})
             x->clear();
     }
-    lblObs->setText(q(l->Obs));
+    lblObs->setText(qRegistroVenda(l->Obs));
     lvwComandoDetalheVendaItens->clear();
     Dataset& it = DmRegistroCompleto->memTable(TDmRegistroCompleto::SlotItem);
     if (temLinhas(it))
@@ -909,27 +909,27 @@ void TfrmRegistroVenda::PreencherDetalheVenda() {
             };
             const double qtd = num("Quantidade"), unit = num("ValorUnitario");
             itemCom(lvwComandoDetalheVendaItens,
-                    q(texto(it, "Produto_Ref") + "  " + texto(it, "Produto_Desc") + "\n" + vendas::Formatar2(qtd) +
+                    qRegistroVenda(textoRegistroVenda(it, "Produto_Ref") + "  " + textoRegistroVenda(it, "Produto_Desc") + "\n" + vendas::Formatar2(qtd) +
                       " x R$ " + vendas::Formatar2(unit) + " = R$ " +
                       vendas::Formatar2(Currency::multiplyHalfAwayFromZero(Currency::fromDoubleHalfAwayFromZero(qtd),
                                                                            Currency::fromDoubleHalfAwayFromZero(unit))) +
-                      (texto(it, "Obs").empty() ? "" : "\nObs: " + texto(it, "Obs"))),
+                      (textoRegistroVenda(it, "Obs").empty() ? "" : "\nObs: " + textoRegistroVenda(it, "Obs"))),
                     inteiro(it, "Referencia"));
         }
     const auto d = vendas::Pagamentos(linhas_, static_cast<std::size_t>(l - linhas_.data()));
     lvwFormaPagamento->clear();
     for (const auto& p : d.pagamentos)
-        itemCom(lvwFormaPagamento, q(p.Descricao + (p.Troco.empty() ? "" : "\n" + p.Troco)), p.tag);
+        itemCom(lvwFormaPagamento, qRegistroVenda(p.Descricao + (p.Troco.empty() ? "" : "\n" + p.Troco)), p.tag);
     lvwCupons->clear();
     Dataset& c = DmRegistroCompleto->memTable(TDmRegistroCompleto::SlotCupomDesconto);
     if (temLinhas(c))
         for (c.first(); !c.eof(); c.next())
-            itemCom(lvwCupons, q(texto(c, "descricao") + " R$ " + vendas::Formatar2(dinheiro(c, "valor"))),
+            itemCom(lvwCupons, qRegistroVenda(textoRegistroVenda(c, "descricao") + " R$ " + vendas::Formatar2(dinheiroRegistroVenda(c, "valor"))),
                     inteiro(c, "Referencia"));
-    lblSubTotal->setText(q(d.SubTotal()));
-    lblFrete->setText(q(d.TextoFrete()));
-    lblDespesa->setText(q(d.TextoDespesa()));
-    lblTotalPedido->setText(q(d.TotalPedido()));
+    lblSubTotal->setText(qRegistroVenda(d.SubTotal()));
+    lblFrete->setText(qRegistroVenda(d.TextoFrete()));
+    lblDespesa->setText(qRegistroVenda(d.TextoDespesa()));
+    lblTotalPedido->setText(qRegistroVenda(d.TotalPedido()));
 }
 
 void TfrmRegistroVenda::lblComandoDetalheVendaImprimirClick() {
@@ -945,7 +945,7 @@ void TfrmRegistroVenda::lblComandoDetalheVendaImprimirClick() {
 void TfrmRegistroVenda::lblbtnComandoLogVendaClick() {
     const vendas::LinhaVenda* l = LinhaSelecionada();
     if (!l) {
-        exibir("Alerta#Selecione o Item. Operação cancelada.");
+        exibirRegistroVenda("Alerta#Selecione o Item. Operação cancelada.");
         return;
     }
     HabilitarTela(false);
@@ -961,7 +961,7 @@ void TfrmRegistroVenda::lblbtnComandoLogVendaClick() {
                 for (t.first(); !t.eof(); t.next()) {
                     auto h = t.findField("HoraMovimento");
                     itemCom(lvwLog,
-                            q(texto(t, "Descricao") + "\n" + texto(t, "StatusVenda") + "  ·  " + texto(t, "Usuario_Nome") +
+                            qRegistroVenda(textoRegistroVenda(t, "Descricao") + "\n" + textoRegistroVenda(t, "StatusVenda") + "  ·  " + textoRegistroVenda(t, "Usuario_Nome") +
                               "  ·  " + (h && !h->isNull() ? h->asDateTime().toBrazilianDateTime() : "")),
                             inteiro(t, "Referencia"));
                 }
@@ -982,14 +982,14 @@ void TfrmRegistroVenda::ExibirAlerta() {
         return;
     const vendas::TAlerta& a = ListaAlerta[*i];
     HabilitarTela(false);
-    lblalerta->setText(q(a.Descricao));
-    lblAlertaDocumento->setText(a.Documento.empty() ? QString() : q("Documento : " + a.Documento));
+    lblalerta->setText(qRegistroVenda(a.Descricao));
+    lblAlertaDocumento->setText(a.Documento.empty() ? QString() : qRegistroVenda("Documento : " + a.Documento));
     btnAlertaRetorno->setProperty("Tag", static_cast<int>(*i));
     btnAlertaRetorno2->setProperty("Tag", static_cast<int>(*i));
     const auto t = vendas::TextosDoAlerta(a.AcaoAlerta);
-    lblAlertaTitulo->setText(q(t.titulo));
-    btnAlertaRetorno->setText(q(t.botao1));
-    btnAlertaRetorno2->setText(q(t.botao2));
+    lblAlertaTitulo->setText(qRegistroVenda(t.titulo));
+    btnAlertaRetorno->setText(qRegistroVenda(t.botao1));
+    btnAlertaRetorno2->setText(qRegistroVenda(t.botao2));
     btnAlertaRetorno2->setVisible(t.mostraBotao2);
     tbcIntegracao->hide();
     rtgAlerta->show();
@@ -1044,12 +1044,12 @@ void TfrmRegistroVenda::ResponderAlerta(vendas::TStatusIntegracao& b, const vend
 void TfrmRegistroVenda::lblbtnComandoCancelamentoClick() {
     const vendas::LinhaVenda* l = LinhaSelecionada();
     if (!l) {
-        exibir("Alerta#Selecione o Item. Operação cancelada.");
+        exibirRegistroVenda("Alerta#Selecione o Item. Operação cancelada.");
         return;
     }
     vendas::TStatusIntegracao* b = vendas::Localizar(ListaStatusIntegracao, l->Origem);
     if (!b) {
-        exibir("Alerta#Selectione uma venda para executar o procedimento. Cancelamento Abortado.");
+        exibirRegistroVenda("Alerta#Selectione uma venda para executar o procedimento. Cancelamento Abortado.");
         return;
     }
     FStatusIntegracao = static_cast<int>(b - ListaStatusIntegracao.data());
@@ -1067,8 +1067,8 @@ void TfrmRegistroVenda::lblbtnComandoCancelamentoClick() {
             Dataset& t = dm.memTable(6);
             if (temLinhas(t)) {
                 t.first();
-                if (texto(t, "Variavel") == "SEMCANCELAMENTO") {
-                    exibir("Alerta#Esta venda não permite cancelamento. Cancelamento Abortado.");
+                if (textoRegistroVenda(t, "Variavel") == "SEMCANCELAMENTO") {
+                    exibirRegistroVenda("Alerta#Esta venda não permite cancelamento. Cancelamento Abortado.");
                     return;
                 }
             }
@@ -1076,7 +1076,7 @@ void TfrmRegistroVenda::lblbtnComandoCancelamentoClick() {
             lvwCancelamento->clear();
             if (temLinhas(t))
                 for (t.first(); !t.eof(); t.next())
-                    itemCom(lvwCancelamento, q(texto(t, "Valor")), inteiro(t, "Referencia"), q(texto(t, "Variavel")));
+                    itemCom(lvwCancelamento, qRegistroVenda(textoRegistroVenda(t, "Valor")), inteiro(t, "Referencia"), qRegistroVenda(textoRegistroVenda(t, "Variavel")));
             if (lvwCancelamento->count() > 0)
                 lvwCancelamento->setCurrentRow(0);
             tbcIntegracao->hide();
@@ -1092,7 +1092,7 @@ void TfrmRegistroVenda::lblbtnCancelamentoOKClick() {
     const vendas::LinhaVenda* l = LinhaSelecionada();
     vendas::TStatusIntegracao* b = l ? vendas::Localizar(ListaStatusIntegracao, l->Origem) : nullptr;
     if (!b) {
-        exibir("Alerta#Selectione uma venda para executar o procedimento. Cancelamento Abortado.");
+        exibirRegistroVenda("Alerta#Selectione uma venda para executar o procedimento. Cancelamento Abortado.");
         HabilitarTela(true);
         return;
     }

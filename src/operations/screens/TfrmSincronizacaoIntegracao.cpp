@@ -27,10 +27,10 @@
 namespace qv {
 namespace {
 
-constexpr const char* kUnidade = "uFrmSincronizacaoIntegracao";
+constexpr const char* kUnidadeSincronizacaoIntegracao = "uFrmSincronizacaoIntegracao";
 constexpr const char* kErro = "Alerta#Erro ao Sincronizar Integração. (<S1>)";
 
-std::string texto(Dataset& t, const char* campo) {
+std::string textoSincronizacaoIntegracao(Dataset& t, const char* campo) {
     auto f = t.findField(campo);
     return f ? f->asString() : std::string();
 }
@@ -40,7 +40,7 @@ bool temErro(std::string s) {
     return s.find("ERRO") != std::string::npos;
 }
 
-DefCadastro definicaoTela() {
+DefCadastro definicaoTelaSincronizacaoIntegracao() {
     return {QStringLiteral("Integracao"), 93, QStringLiteral("Integracao/tipo=MarketPlace&excluido=false&"),
             QString::fromUtf8("Sincronização Integração"), 50, false};
 }
@@ -48,7 +48,7 @@ DefCadastro definicaoTela() {
 } // namespace
 
 TfrmSincronizacaoIntegracao::TfrmSincronizacaoIntegracao(QWidget* owner, ModoCriacao modo)
-    : TfrmCadastro(owner, modo, definicaoTela(), std::make_unique<TDmIntegracao>()),
+    : TfrmCadastro(owner, modo, definicaoTelaSincronizacaoIntegracao(), std::make_unique<TDmIntegracao>()),
       externo_(std::make_unique<TDmIntegracaoExterno>()) {
     setWindowTitle(QString::fromUtf8("Sincronização Integração"));
     QWidget desenho;
@@ -103,9 +103,9 @@ TfrmSincronizacaoIntegracao::TfrmSincronizacaoIntegracao(QWidget* owner, ModoCri
             [this](EsperaProcesso::Situacao s, const EstadoProcesso& e) {
                 Encerrar();
                 if (s == EsperaProcesso::Situacao::Falhou)
-                    TExibirMensagem::Exibir(kUnidade, kErro, {e.conteudo});
+                    TExibirMensagem::Exibir(kUnidadeSincronizacaoIntegracao, kErro, {e.conteudo});
                 else if (s != EsperaProcesso::Situacao::Concluida)
-                    TExibirMensagem::Exibir(kUnidade, kErro, {""});
+                    TExibirMensagem::Exibir(kUnidadeSincronizacaoIntegracao, kErro, {""});
             });
     connect(marcar, &QPushButton::clicked, this, [this] { MarcarTodos(true); });
     connect(desmarcar, &QPushButton::clicked, this, [this] { MarcarTodos(false); });
@@ -141,13 +141,13 @@ void TfrmSincronizacaoIntegracao::Preparar(bool, bool Alterar, bool) {
     lvwListagemSincronizacaoIntegracao->clear();
     if (!Alterar || !Tabela())
         return;
-    if (!Dados().BuscarSincronizacaoIntegracao("integracao_Ref=" + texto(*Tabela(), "referencia") + "&excluido=false&"))
+    if (!Dados().BuscarSincronizacaoIntegracao("integracao_Ref=" + textoSincronizacaoIntegracao(*Tabela(), "referencia") + "&excluido=false&"))
         return;
     Dataset& t = Dados().memTable(5);
     for (t.first(); !t.eof(); t.next()) {
-        const std::string dep = texto(t, "Departamento");
+        const std::string dep = textoSincronizacaoIntegracao(t, "Departamento");
         auto* i = new QListWidgetItem(
-            QString::fromStdString(texto(t, "Referencia") + "  " + texto(t, "Descricao") + "   R$ " +
+            QString::fromStdString(textoSincronizacaoIntegracao(t, "Referencia") + "  " + textoSincronizacaoIntegracao(t, "Descricao") + "   R$ " +
                                    vendas::Formatar2(t.fieldByName("Venda").asCurrency()) + "   " +
                                    (dep.empty() ? std::string("(sem departamento)") : dep)),
             lvwListagemSincronizacaoIntegracao);
@@ -176,16 +176,16 @@ bool TfrmSincronizacaoIntegracao::IniciarProcesso(const QString& t) {
     TDmProcesso processo;
     if (!processo.Buscar("novoProcesso=S")) {
         Encerrar();
-        TExibirMensagem::Exibir(kUnidade, kErro, {std::string("Processo não iniciado.")});
+        TExibirMensagem::Exibir(kUnidadeSincronizacaoIntegracao, kErro, {std::string("Processo não iniciado.")});
         return false;
     }
     Dataset& p = processo.memTable(1);
     p.first();
-    const std::string conteudo = texto(p, "Conteudo");
+    const std::string conteudo = textoSincronizacaoIntegracao(p, "Conteudo");
     const int ref = p.isEmpty() ? 0 : p.fieldByName("Referencia").asInteger();
     if (temErro(conteudo) || ref < 1) {
         Encerrar();
-        TExibirMensagem::Exibir(kUnidade, kErro, {ref < 1 && !temErro(conteudo) ? std::string() : conteudo});
+        TExibirMensagem::Exibir(kUnidadeSincronizacaoIntegracao, kErro, {ref < 1 && !temErro(conteudo) ? std::string() : conteudo});
         return false;
     }
     RefProcessoIntegracao = ref;
@@ -203,12 +203,12 @@ bool TfrmSincronizacaoIntegracao::GravarAlteracao() {
         for (t.first(); !t.eof(); t.next(), ++n) {
             QListWidgetItem* item = lvwListagemSincronizacaoIntegracao->item(n);
             linhas.push_back({item && item->checkState() == Qt::Checked, t.fieldByName("Referencia").asInteger(),
-                              t.fieldByName("ProdutoRefIntegracao").asInteger(), texto(t, "Status"),
-                              texto(t, "Departamento")});
+                              t.fieldByName("ProdutoRefIntegracao").asInteger(), textoSincronizacaoIntegracao(t, "Status"),
+                              textoSincronizacaoIntegracao(t, "Departamento")});
         }
     const auto ajuste = vendas::AjustarMarcas(linhas);
     if (ajuste.produtoSemDepartamento)
-        TExibirMensagem::Exibir(kUnidade,
+        TExibirMensagem::Exibir(kUnidadeSincronizacaoIntegracao,
                                 "Alerta#Sincronização desmarcada por erro de cadastro. Verifique o Departamento. (<S1>)",
                                 {"Produto : " + std::to_string(*ajuste.produtoSemDepartamento)});
     if (ajuste.itens.empty()) {
@@ -242,7 +242,7 @@ void TfrmSincronizacaoIntegracao::lblbtnSincronizacaoIntegracaoClick() {
     Dataset* t = Tabela();
     if (!t || t->isEmpty() || RefProcessoIntegracao > 0)
         return;
-    const std::string nome = texto(*t, "nome"), ref = texto(*t, "referencia");
+    const std::string nome = textoSincronizacaoIntegracao(*t, "nome"), ref = textoSincronizacaoIntegracao(*t, "referencia");
     if (!IniciarProcesso(QStringLiteral("Sincronizando Integracao...")))
         return;
     if (!externo_->SincronizarProduto(vendas::MontarConsulta({{"nomeintegracao", nome},

@@ -39,7 +39,7 @@ int inteiro(Dataset& t, std::string_view campo) {
         return 0;
     return t.fieldByName(campo).asInteger();
 }
-Currency dinheiro(Dataset& t, std::string_view campo) {
+Currency dinheiroBoleto(Dataset& t, std::string_view campo) {
     if (!t.isActive() || t.isEmpty() || t.fieldIndex(campo) < 0)
         return Currency();
     return t.fieldByName(campo).asCurrency();
@@ -248,7 +248,7 @@ void TDmBoleto::CarregarDadosQV(TQvBoleto& b) {
     t.NossoNumero = texto(boleto, "NossoNumero");
     t.DataProcessamento = data(boleto, "DataImpressao");
     t.DiasDeProtesto = inteiro(boleto, "DiasProtesto");
-    t.ValorDocumento = dinheiro(boleto, "Valor");
+    t.ValorDocumento = dinheiroBoleto(boleto, "Valor");
     t.Vencimento = data(boleto, "Vencimento");
     t.DataDocumento = data(registro, "DataCadastro");
     t.NumeroDocumento = text::trim(texto(registro, "Documento")).empty() ? texto(registro, "Referencia")
@@ -272,15 +272,15 @@ void TDmBoleto::CarregarDadosQV(TQvBoleto& b) {
     s.SacadoAvalistaPessoa = TQvPessoa::pNenhum;
 
     t.LocalPagamento = texto(banco, "LocalPagamento");
-    t.ValorMoraJuros = boleto::valorMoraJuros(t.ValorDocumento, dinheiro(banco, "JurosMes"));
-    t.ValorDesconto = dinheiro(banco, "DescontoMes");
+    t.ValorMoraJuros = boleto::valorMoraJuros(t.ValorDocumento, dinheiroBoleto(banco, "JurosMes"));
+    t.ValorDesconto = dinheiroBoleto(banco, "DescontoMes");
     t.DataMoraJuros = boleto::dataMoraJuros(t.Vencimento, inteiro(banco, "DiasJuros"));
     t.DataMulta = t.DataMoraJuros;
     t.DataDesconto = boleto::dataDesconto(t.Vencimento, inteiro(banco, "DiasDesconto"));
     t.TipoDesconto = boleto::tipoDesconto(t.ValorDesconto, texto(banco, "TipoDesconto"));
     t.DataAbatimento = t.Vencimento.addDays(inteiro(banco, "DiasProtesto") + 30);
     t.ValorAbatimento = Currency();
-    t.PercentualMulta = dinheiro(banco, "Multa");
+    t.PercentualMulta = dinheiroBoleto(banco, "Multa");
     t.Instrucao1.clear();
     t.Instrucao2.clear();
     t.QtdePagamentoParcial = 1;

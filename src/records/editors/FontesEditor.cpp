@@ -12,11 +12,11 @@
 namespace qv {
 namespace {
 
-std::int32_t inteiro(Dataset& d, const char* campo) {
+std::int32_t inteiroFontesEditor(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asInteger() : 0;
 }
-Currency dinheiro(Dataset& d, const char* campo) {
+Currency dinheiroFontesEditor(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asCurrency() : Currency();
 }
@@ -24,11 +24,11 @@ Currency numero(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? Currency::fromDoubleHalfEven(f->asDouble()) : Currency();
 }
-std::string texto(Dataset& d, const char* campo) {
+std::string textoFontesEditor(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asString() : std::string();
 }
-DateTime data(Dataset& d, const char* campo) {
+DateTime dataFontesEditor(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asDateTime() : DateTime();
 }
@@ -42,7 +42,7 @@ template <class F> void cadaLinha(Dataset& d, F&& f) {
 
 // Rows marked deleted locally are not offered.
 bool ativa(Dataset& d) {
-    return !text::iequals(text::trim(texto(d, "Status")), "Excluido");
+    return !text::iequals(text::trim(textoFontesEditor(d, "Status")), "Excluido");
 }
 
 template <class Dm> std::vector<OpcaoLista> lista(const char* campoTexto, const char* campoUsuario = nullptr) {
@@ -54,7 +54,7 @@ template <class Dm> std::vector<OpcaoLista> lista(const char* campoTexto, const 
     cadaLinha(d, [&] {
         if (!ativa(d))
             return;
-        r.push_back({inteiro(d, "Referencia"), texto(d, campoTexto), campoUsuario ? inteiro(d, campoUsuario) : 0});
+        r.push_back({inteiroFontesEditor(d, "Referencia"), textoFontesEditor(d, campoTexto), campoUsuario ? inteiroFontesEditor(d, campoUsuario) : 0});
     });
     return r;
 }
@@ -76,9 +76,9 @@ std::vector<TipoDocumentoLocal> LerTiposDocumento(bool somenteAtivos) {
         return r;
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
-        r.push_back({inteiro(d, "Referencia"), texto(d, "Descricao"), inteiro(d, "Banco_Ref"),
-                     texto(d, "Descricao_Banco"), inteiro(d, "PlanoContas_Ref"), texto(d, "Descricao_PlanoContas"),
-                     texto(d, "Status")});
+        r.push_back({inteiroFontesEditor(d, "Referencia"), textoFontesEditor(d, "Descricao"), inteiroFontesEditor(d, "Banco_Ref"),
+                     textoFontesEditor(d, "Descricao_Banco"), inteiroFontesEditor(d, "PlanoContas_Ref"), textoFontesEditor(d, "Descricao_PlanoContas"),
+                     textoFontesEditor(d, "Status")});
     });
     return r;
 }
@@ -91,38 +91,38 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasOrcamentoBackEnd::BuscarPa
     std::vector<LinhaParcela> r;
     cadaLinha(d, [&] {
         LinhaParcela l;
-        l.Referencia = inteiro(d, "Referencia");
-        l.v.NumeroParcela = inteiro(d, "NumeroParcela");
-        l.v.ValorOriginal = dinheiro(d, "ValorOriginal");
-        l.v.Valor = dinheiro(d, "Valor");
-        l.v.Juros = dinheiro(d, "Juros");
-        l.v.Desconto = dinheiro(d, "Desconto");
-        l.v.Frete = dinheiro(d, "Frete");
-        l.v.Despesa = dinheiro(d, "Despesa");
-        l.v.ValorTotal = dinheiro(d, "ValorTotal");
-        l.v.Vencimento = data(d, "Vencimento");
-        l.TipoDocumento_Ref = inteiro(d, "TipoDocumento_Ref");
-        l.TipoDocumento_Desc = texto(d, "TipoDocumento_Desc");
-        l.Banco_Ref = inteiro(d, "Banco_Ref");
-        l.Banco_Desc = texto(d, "Banco_Desc");
-        l.PlanoContas_Ref = inteiro(d, "PlanoContas_Ref");
-        l.PlanoContas_Desc = texto(d, "PlanoContas_Desc");
-        l.Executado = texto(d, "Executado");
-        l.Parcela_Ref = inteiro(d, "Parcela_Ref");
-        l.Troco = dinheiro(d, "Troco");
-        l.DataCadastro = data(d, "DataCadastro");
-        l.DataPrevisaoEntrega = data(d, "DataPrevisaoEntrega");
-        l.Origem = texto(d, "Origem");
-        l.Descricao = texto(d, "Descricao");
-        l.Documento = texto(d, "Documento");
-        l.Obs = texto(d, "Obs");
-        l.TipoRegistro = texto(d, "TipoOrcamento");
-        l.ModeloRegistro = texto(d, "ModeloOrcamento");
-        l.Empresa_Ref = inteiro(d, "Empresa_Ref");
-        l.Vendedor_Ref = inteiro(d, "Vendedor_Ref");
-        l.Transportadora_Ref = inteiro(d, "Transportadora_Ref");
-        l.TabelaProduto_Ref = inteiro(d, "TabelaProduto_Ref");
-        l.FreteTipo_Ref = inteiro(d, "FreteTipo_Ref");
+        l.Referencia = inteiroFontesEditor(d, "Referencia");
+        l.v.NumeroParcela = inteiroFontesEditor(d, "NumeroParcela");
+        l.v.ValorOriginal = dinheiroFontesEditor(d, "ValorOriginal");
+        l.v.Valor = dinheiroFontesEditor(d, "Valor");
+        l.v.Juros = dinheiroFontesEditor(d, "Juros");
+        l.v.Desconto = dinheiroFontesEditor(d, "Desconto");
+        l.v.Frete = dinheiroFontesEditor(d, "Frete");
+        l.v.Despesa = dinheiroFontesEditor(d, "Despesa");
+        l.v.ValorTotal = dinheiroFontesEditor(d, "ValorTotal");
+        l.v.Vencimento = dataFontesEditor(d, "Vencimento");
+        l.TipoDocumento_Ref = inteiroFontesEditor(d, "TipoDocumento_Ref");
+        l.TipoDocumento_Desc = textoFontesEditor(d, "TipoDocumento_Desc");
+        l.Banco_Ref = inteiroFontesEditor(d, "Banco_Ref");
+        l.Banco_Desc = textoFontesEditor(d, "Banco_Desc");
+        l.PlanoContas_Ref = inteiroFontesEditor(d, "PlanoContas_Ref");
+        l.PlanoContas_Desc = textoFontesEditor(d, "PlanoContas_Desc");
+        l.Executado = textoFontesEditor(d, "Executado");
+        l.Parcela_Ref = inteiroFontesEditor(d, "Parcela_Ref");
+        l.Troco = dinheiroFontesEditor(d, "Troco");
+        l.DataCadastro = dataFontesEditor(d, "DataCadastro");
+        l.DataPrevisaoEntrega = dataFontesEditor(d, "DataPrevisaoEntrega");
+        l.Origem = textoFontesEditor(d, "Origem");
+        l.Descricao = textoFontesEditor(d, "Descricao");
+        l.Documento = textoFontesEditor(d, "Documento");
+        l.Obs = textoFontesEditor(d, "Obs");
+        l.TipoRegistro = textoFontesEditor(d, "TipoOrcamento");
+        l.ModeloRegistro = textoFontesEditor(d, "ModeloOrcamento");
+        l.Empresa_Ref = inteiroFontesEditor(d, "Empresa_Ref");
+        l.Vendedor_Ref = inteiroFontesEditor(d, "Vendedor_Ref");
+        l.Transportadora_Ref = inteiroFontesEditor(d, "Transportadora_Ref");
+        l.TabelaProduto_Ref = inteiroFontesEditor(d, "TabelaProduto_Ref");
+        l.FreteTipo_Ref = inteiroFontesEditor(d, "FreteTipo_Ref");
         r.push_back(std::move(l));
     });
     return r;
@@ -234,23 +234,23 @@ std::optional<std::vector<LinhaItem>> FonteItensOrcamentoBackEnd::BuscarLinhas(s
     std::vector<LinhaItem> linhas;
     cadaLinha(d, [&] {
         LinhaItem l;
-        l.ItemSequencial = inteiro(d, "ItemSequencial");
-        l.Produto_Ref = inteiro(d, "Produto_Ref");
-        l.Produto_Desc = texto(d, "Produto_Desc");
-        l.Unidade = texto(d, "Unidade");
-        l.Quantidade = dinheiro(d, "Quantidade");
+        l.ItemSequencial = inteiroFontesEditor(d, "ItemSequencial");
+        l.Produto_Ref = inteiroFontesEditor(d, "Produto_Ref");
+        l.Produto_Desc = textoFontesEditor(d, "Produto_Desc");
+        l.Unidade = textoFontesEditor(d, "Unidade");
+        l.Quantidade = dinheiroFontesEditor(d, "Quantidade");
         l.ValorUnitario = numero(d, "ValorUnitario");
-        l.DescontoItem = dinheiro(d, "DescontoItem");
-        l.AcressimoItem = dinheiro(d, "AcressimoItem");
-        l.ValorTotal = dinheiro(d, "ValorTotal");
-        l.Desconto = dinheiro(d, "Desconto");
-        l.Rateio_Frete = dinheiro(d, "Rateio_Frete");
-        l.Rateio_Despesa = dinheiro(d, "Rateio_Despesa");
-        l.Serie = texto(d, "Serie");
-        l.DataFabricacao = data(d, "DataFabricacao");
-        l.DataValidade = data(d, "DataValidade");
-        l.DataEngarrafamento = data(d, "DataEngarrafamento");
-        l.Obs = texto(d, "Obs");
+        l.DescontoItem = dinheiroFontesEditor(d, "DescontoItem");
+        l.AcressimoItem = dinheiroFontesEditor(d, "AcressimoItem");
+        l.ValorTotal = dinheiroFontesEditor(d, "ValorTotal");
+        l.Desconto = dinheiroFontesEditor(d, "Desconto");
+        l.Rateio_Frete = dinheiroFontesEditor(d, "Rateio_Frete");
+        l.Rateio_Despesa = dinheiroFontesEditor(d, "Rateio_Despesa");
+        l.Serie = textoFontesEditor(d, "Serie");
+        l.DataFabricacao = dataFontesEditor(d, "DataFabricacao");
+        l.DataValidade = dataFontesEditor(d, "DataValidade");
+        l.DataEngarrafamento = dataFontesEditor(d, "DataEngarrafamento");
+        l.Obs = textoFontesEditor(d, "Obs");
         linhas.push_back(std::move(l));
     });
     return linhas;

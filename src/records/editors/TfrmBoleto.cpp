@@ -30,16 +30,16 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnidade = "uFrmBoleto";
+constexpr const char* kUnidadeBoleto = "uFrmBoleto";
 constexpr int TabelaRemessa = 76, TabelaRetorno = 77;
 
-int exibir(std::string_view m, std::initializer_list<std::string> v = {}) {
-    return TExibirMensagem::Exibir(kUnidade, m, v);
+int exibirBoleto(std::string_view m, std::initializer_list<std::string> v = {}) {
+    return TExibirMensagem::Exibir(kUnidadeBoleto, m, v);
 }
-QString qs(const std::string& s) {
+QString qsBoleto(const std::string& s) {
     return QString::fromStdString(s);
 }
-std::string ss(const QString& s) {
+std::string ssBoleto(const QString& s) {
     return s.toStdString();
 }
 QString cor(unsigned argb) {
@@ -83,7 +83,7 @@ TfrmBoleto::TfrmBoleto(QWidget* owner, ModoCriacao modo)
     lvwListagemRetorno = ui->lvwListagemRetorno;
     QStringList objetos;
     for (const std::string& n : objetosListagemPadrao())
-        objetos << qs(n);
+        objetos << qsBoleto(n);
     for (TListView* l : {lvwListagemRemessa, lvwListagemRetorno})
         l->setObjetosAparencia(objetos);
     for (QWidget* p : {ui->pnlGridCabecalhoRemessa, ui->pnlGridCabecalhoRetorno}) {
@@ -145,7 +145,7 @@ void TfrmBoleto::carregarBancos() {
         c->clear();
         if (t.isActive())
             for (t.first(); !t.eof(); t.next())
-                c->addItem(qs(t.fieldByName("descricao").asString()), t.fieldByName("referencia").asInteger());
+                c->addItem(qsBoleto(t.fieldByName("descricao").asString()), t.fieldByName("referencia").asInteger());
         c->setCurrentIndex(-1);
     }
 }
@@ -161,16 +161,16 @@ void TfrmBoleto::EmitirBoleto(int Referencia, int Empresa_Ref, int Banco_Ref, co
                               const std::string& TipoDocumento_Desc) {
     edtEmitirRegistro->setText(Referencia > 0 ? QString::number(Referencia) : QString());
     edtEmitirTipo->setText(TipoRegistro == "C" ? QStringLiteral("Crédito") : QStringLiteral("Débito"));
-    edtEmitirEmpresa->setText(QString::number(Empresa_Ref) + QStringLiteral(" - ") + qs(Empresa_Razao));
-    edtEmitirDescricao->setText(qs(Descricao));
+    edtEmitirEmpresa->setText(QString::number(Empresa_Ref) + QStringLiteral(" - ") + qsBoleto(Empresa_Razao));
+    edtEmitirDescricao->setText(qsBoleto(Descricao));
     if (text::trim(Banco_Desc).empty()) {
         const int i = cbxRemessaBanco->findData(Banco_Ref);
         if (i >= 0)
-            Banco_Desc = ss(cbxRemessaBanco->itemText(i));
+            Banco_Desc = ssBoleto(cbxRemessaBanco->itemText(i));
     }
-    edtEmitirBanco->setText(QString::number(Banco_Ref) + QStringLiteral(" - ") + qs(Banco_Desc));
-    edtEmitirValor->setText(qs((Valor + Juros - Desconto + Frete + Despesa).toDisplayString(2)));
-    const bool pode = boleto::podeEmitir({ss(edtEmitirRegistro->text()), TipoRegistro, ModeloRegistro, Executado,
+    edtEmitirBanco->setText(QString::number(Banco_Ref) + QStringLiteral(" - ") + qsBoleto(Banco_Desc));
+    edtEmitirValor->setText(qsBoleto((Valor + Juros - Desconto + Frete + Despesa).toDisplayString(2)));
+    const bool pode = boleto::podeEmitir({ssBoleto(edtEmitirRegistro->text()), TipoRegistro, ModeloRegistro, Executado,
                                           TipoDocumento_Desc});
     btnEmitir->setEnabled(pode);
     btnCancelarBoleto->setEnabled(pode);
@@ -201,7 +201,7 @@ void TfrmBoleto::FormShow() {
 void TfrmBoleto::isSegundaVia() {
     bool segunda = false;
     try {
-        const std::string ref = ss(edtEmitirRegistro->text().trimmed());
+        const std::string ref = ssBoleto(edtEmitirRegistro->text().trimmed());
         segunda = !ref.empty() && DmBoleto->isSegundaVia(ref);
     } catch (const std::exception&) {
     }
@@ -215,16 +215,16 @@ void TfrmBoleto::btnEmitirClick() {
     Ocupado o(btnEmitir);
     if (!o.livre())
         return;
-    const std::string ref = ss(edtEmitirRegistro->text().trimmed());
+    const std::string ref = ssBoleto(edtEmitirRegistro->text().trimmed());
     if (DmBoleto->GerarBoletoQV(ref, lblSegundaVia->isVisible())) {
         // The boleto stands at the bank now; a PDF that fails is said, so
         // nobody re-issues it as a paid second copy.
         if (!DmBoleto->GerarPDFBoletoQVNovo(ref, true))
-            exibir("Alerta#O boleto foi emitido, mas o PDF não pôde ser gerado: <S1>", {DmBoleto->UltimoErro()});
+            exibirBoleto("Alerta#O boleto foi emitido, mas o PDF não pôde ser gerado: <S1>", {DmBoleto->UltimoErro()});
         if (chkEnviarEmail->isChecked())
             DmBoleto->EnviarEmailBoletoQV(ref);
     } else {
-        exibir("Alerta#Erro ao gerar boleto");
+        exibirBoleto("Alerta#Erro ao gerar boleto");
     }
     isSegundaVia();
 }
@@ -233,9 +233,9 @@ void TfrmBoleto::btnCancelarBoletoClick() {
     Ocupado o(btnCancelarBoleto);
     if (!o.livre())
         return;
-    if (exibir("Confirma#Deseja realmente cancelar este boleto?") != 6)
+    if (exibirBoleto("Confirma#Deseja realmente cancelar este boleto?") != 6)
         return;
-    DmBoleto->CancelarBoleto(ss(edtEmitirRegistro->text().trimmed()));
+    DmBoleto->CancelarBoleto(ssBoleto(edtEmitirRegistro->text().trimmed()));
     isSegundaVia();
 }
 
@@ -253,8 +253,8 @@ void TfrmBoleto::edtRemessaEmpresa_RefExit() {
                                             codigo, QStringLiteral("Empresa"), true))
         t = frmEmpresaApoio->TabelaPrincipal();
     if (t && t->isActive() && !t->isEmpty()) {
-        edtRemessaEmpresa_Ref->setText(qs(t->fieldByName("referencia").asString()));
-        edtRemessaEmpresa_Razao->setText(qs(t->fieldByName("razaoSocial").asString()));
+        edtRemessaEmpresa_Ref->setText(qsBoleto(t->fieldByName("referencia").asString()));
+        edtRemessaEmpresa_Razao->setText(qsBoleto(t->fieldByName("razaoSocial").asString()));
     } else {
         edtRemessaEmpresa_Ref->clear();
         edtRemessaEmpresa_Razao->clear();
@@ -270,8 +270,8 @@ void TfrmBoleto::btnEditEmpresa_RefClick() {
                                             QString(), QStringLiteral("Empresa"), true)) {
         Dataset* t = frmEmpresaApoio->TabelaPrincipal();
         if (t && t->isActive() && !t->isEmpty()) {
-            edtRemessaEmpresa_Ref->setText(qs(t->fieldByName("referencia").asString()));
-            edtRemessaEmpresa_Razao->setText(qs(t->fieldByName("razaoSocial").asString()));
+            edtRemessaEmpresa_Ref->setText(qsBoleto(t->fieldByName("referencia").asString()));
+            edtRemessaEmpresa_Razao->setText(qsBoleto(t->fieldByName("razaoSocial").asString()));
         }
     }
 }
@@ -291,12 +291,12 @@ void TfrmBoleto::btnremessaCarregarClick() {
 void TfrmBoleto::carregarRemessa() {
     const int banco = bancoEscolhido(cbxRemessaBanco);
     if (banco <= 0) {
-        exibir("Alerta#Selecione um banco para prosseguir");
+        exibirBoleto("Alerta#Selecione um banco para prosseguir");
         return;
     }
     std::string filtro = "bancoref=" + std::to_string(banco);
     if (!edtRemessaEmpresa_Ref->text().trimmed().isEmpty())
-        filtro += "&empresaref=" + ss(edtRemessaEmpresa_Ref->text().trimmed());
+        filtro += "&empresaref=" + ssBoleto(edtRemessaEmpresa_Ref->text().trimmed());
     Dataset& remessa = DmBoleto->memTable(TDmBoleto::SlotRemessa);
     if (DmBoleto->Buscar(filtro))
         boleto::montarRemessa(DmBoleto->memTable(TDmBoleto::SlotBoleto), remessa, currentClock().now());
@@ -321,20 +321,20 @@ void TfrmBoleto::btnRemessaGerarClick() {
         if (itens->Item(i)->CheckTag == QLatin1String("S"))
             refs.push_back(std::to_string(itens->Item(i)->Tag));
     if (refs.empty()) {
-        exibir("Alerta#Nenhum boleto foi selecionado.");
+        exibirBoleto("Alerta#Nenhum boleto foi selecionado.");
         return;
     }
     const auto gerado = DmBoleto->GerarRemessaBoletoQV(
         refs, [this](const std::string& titulo, const std::string& sugestao, const std::string& filtro) {
-            return ss(servicosTela().SalvarArquivo(this, qs(titulo), qs(sugestao), qs(filtro)));
+            return ssBoleto(servicosTela().SalvarArquivo(this, qsBoleto(titulo), qsBoleto(sugestao), qsBoleto(filtro)));
         });
     if (!gerado)
         return;
     if (*gerado) {
-        exibir("Alerta#Arquivo Remessa gerado com sucesso");
+        exibirBoleto("Alerta#Arquivo Remessa gerado com sucesso");
         carregarRemessa();
     } else {
-        exibir("Alerta#Erro ao atualizar Número Remessa do boleto\rEntre em contato com o suporte do sistema");
+        exibirBoleto("Alerta#Erro ao atualizar Número Remessa do boleto\rEntre em contato com o suporte do sistema");
     }
 }
 
@@ -347,7 +347,7 @@ void TfrmBoleto::preencherRetorno() {
         return;
     }
     lblTotalExecutar->setText(
-        QStringLiteral("Total a executar: ") + qs(boleto::totalAExecutar(r).toDisplayString(2)).trimmed());
+        QStringLiteral("Total a executar: ") + qsBoleto(boleto::totalAExecutar(r).toDisplayString(2)).trimmed());
     btnRetornoExecutar->setEnabled(boleto::temAExecutar(r));
     lblTotalExecutar->setVisible(true);
 }
@@ -358,7 +358,7 @@ void TfrmBoleto::btnRetornoCarregarClick() {
         return;
     const int banco = bancoEscolhido(cbxRetornoBanco);
     if (banco <= 0) {
-        exibir("Alerta#Selecione um banco para prosseguir");
+        exibirBoleto("Alerta#Selecione um banco para prosseguir");
         return;
     }
     const QString arquivo = servicosTela().EscolherArquivo(
@@ -368,7 +368,7 @@ void TfrmBoleto::btnRetornoCarregarClick() {
         return;
     Dataset& r = DmBoleto->memTable(TDmBoleto::SlotRetorno);
     r.emptyDataset();
-    if (!DmBoleto->CarregarRetornoBoletoQV(ss(arquivo), banco))
+    if (!DmBoleto->CarregarRetornoBoletoQV(ssBoleto(arquivo), banco))
         r.emptyDataset();
     preencherRetorno();
 }
@@ -385,7 +385,7 @@ void TfrmBoleto::btnRetornoExecutarClick() {
                                                r.fieldByName("Valor").asCurrency(),
                                                r.fieldByName("Juros").asCurrency(),
                                                r.fieldByName("DataPagamento").asDateTime())) {
-            exibir("Alerta#Erro ao executar boleto");
+            exibirBoleto("Alerta#Erro ao executar boleto");
             return;
         }
         // Settled rows are done: pressing "Executar" again does not send them twice.
@@ -393,7 +393,7 @@ void TfrmBoleto::btnRetornoExecutarClick() {
         r.fieldByName("Status").setString(boleto::StatusJaExecutado);
         r.post();
     }
-    exibir("Alerta#Boletos executados com sucesso");
+    exibirBoleto("Alerta#Boletos executados com sucesso");
     preencherRetorno();
 }
 

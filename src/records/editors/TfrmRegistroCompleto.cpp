@@ -64,23 +64,23 @@ public:
     TDmListaRegistro() : TDmEntidade(kListaRegistro) {}
 };
 
-int alerta(std::string_view mensagem, std::initializer_list<std::string> args = {}) {
+int alertaRegistroCompleto(std::string_view mensagem, std::initializer_list<std::string> args = {}) {
     return TExibirMensagem::Exibir(kUnidadeRegistro, mensagem, args);
 }
 
-std::string campoTexto(Dataset* t, const char* campo) {
+std::string campoTextoRegistroCompleto(Dataset* t, const char* campo) {
     if (!t || !t->isActive() || t->isEmpty())
         return {};
     auto f = t->findField(campo);
     return f ? text::trim(f->asString()) : std::string();
 }
-std::int32_t campoInteiro(Dataset* t, const char* campo) {
+std::int32_t campoInteiroRegistroCompleto(Dataset* t, const char* campo) {
     if (!t || !t->isActive() || t->isEmpty())
         return 0;
     auto f = t->findField(campo);
     return f ? f->asInteger() : 0;
 }
-Currency campoDinheiro(Dataset* t, const char* campo) {
+Currency campoDinheiroRegistroCompleto(Dataset* t, const char* campo) {
     if (!t || !t->isActive() || t->isEmpty())
         return {};
     auto f = t->findField(campo);
@@ -90,7 +90,7 @@ Currency campoDinheiro(Dataset* t, const char* campo) {
 // Money as the totals panel writes it ("#,##0.00").
 QString textoTotal(Currency v) { return dinheiro(v); }
 
-TfrmPrincipal* principalDe(const QWidget* w) {
+TfrmPrincipal* principalDeRegistroCompleto(const QWidget* w) {
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
         if (auto* principal = qobject_cast<TfrmPrincipal*>(p))
             return principal;
@@ -264,7 +264,7 @@ void TfrmRegistroCompleto::FormCreate() {
 void TfrmRegistroCompleto::CarregarEmpresaPadrao() {
     TDmMinhaEmpresa minha;
     if (minha.Buscar())
-        EmpresaPadrao = campoInteiro(&minha.memTable(1), "EmpresaPadrao");
+        EmpresaPadrao = campoInteiroRegistroCompleto(&minha.memTable(1), "EmpresaPadrao");
 }
 
 void TfrmRegistroCompleto::carregarListas() {
@@ -309,7 +309,7 @@ QString TfrmRegistroCompleto::CampoConsultaServidor(const QString& f, const QStr
 bool TfrmRegistroCompleto::VerificarRegistrosSelecionados() {
     if (ListaRegistrosSelecionados.empty())
         return false;
-    alerta("Alerta#Função Inativa!\rSó é possível utilizar a função quando não tiver vários registros "
+    alertaRegistroCompleto("Alerta#Função Inativa!\rSó é possível utilizar a função quando não tiver vários registros "
            "selecionados.\rSeleção de Registros apenas para Execução de Multiplos Pagamentos ou Fechamento de Conta");
     return true;
 }
@@ -318,13 +318,13 @@ bool TfrmRegistroCompleto::VerificarAtualizacaoArquivos() {
     auto p = dmPrincipalPtr();
     if (!p || p->AtualizacaoArquivosCompleta)
         return false;
-    alerta("Alerta#Aguarde a atualização de arquivos para acessar esta função.\rAtualização em andamento <S1>",
+    alertaRegistroCompleto("Alerta#Aguarde a atualização de arquivos para acessar esta função.\rAtualização em andamento <S1>",
            {std::to_string(p->PercentualAtualizacaoArquivo.load()) + "%"});
     return true;
 }
 
 int TfrmRegistroCompleto::progressoPrincipal() const {
-    TfrmPrincipal* p = principalDe(this);
+    TfrmPrincipal* p = principalDeRegistroCompleto(this);
     return p ? p->IsThreadEmAndamento() : 0;
 }
 
@@ -332,7 +332,7 @@ bool TfrmRegistroCompleto::VerificarProcessoEmAndamento() {
     const int progresso = progressoPrincipal();
     if (progresso <= 0)
         return false;
-    alerta("Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. Evolução <S1>%",
+    alertaRegistroCompleto("Alerta#Processo de atualização em andamento. Aguarde termino para acessar esta função. Evolução <S1>%",
            {std::to_string(progresso)});
     return true;
 }
@@ -382,8 +382,8 @@ void TfrmRegistroCompleto::btnExcluirClick(QObject* Sender) {
     if (VerificarRegistrosSelecionados())
         return;
     PosicionaTabelaPrincipal();
-    if (campoInteiro(TabelaPrincipal(), "NumeroParcela") > 1)
-        alerta("Alerta#Todas as parcelas do registro serão apagadas.");
+    if (campoInteiroRegistroCompleto(TabelaPrincipal(), "NumeroParcela") > 1)
+        alertaRegistroCompleto("Alerta#Todas as parcelas do registro serão apagadas.");
     TfrmGridPadrao::btnExcluirClick(Sender);
 }
 
@@ -480,15 +480,15 @@ void TfrmRegistroCompleto::rtgImportarOrcamentoClick() {
     const bool escolhido = viewOrcamento_->CarregarGridPadrao(false, true, QString(), QString(), QString(),
                                                               QString::fromUtf8("Orçamentos"), true);
     Dataset* t = viewOrcamento_->TabelaPrincipal();
-    std::int32_t ref = campoInteiro(t, "Parcela_Ref");
+    std::int32_t ref = campoInteiroRegistroCompleto(t, "Parcela_Ref");
     if (ref <= 0)
-        ref = campoInteiro(t, "referencia");
+        ref = campoInteiroRegistroCompleto(t, "referencia");
     if (!escolhido || ref <= 0) {
         AbrirMenuNovoRegistro();
         return;
     }
     if (!ImportarOrcamento(ref)) {
-        alerta("Alerta#Erro ao importar o Orçamento!");
+        alertaRegistroCompleto("Alerta#Erro ao importar o Orçamento!");
         try {
             btnCancelarClick(nullptr);
         } catch (const std::exception&) {
@@ -505,7 +505,7 @@ bool TfrmRegistroCompleto::ImportarOrcamento(std::int32_t orcamentoRef) {
     // A budget already carried into a sale is not sold twice.
     for (const LinhaParcela& p : *parcelas)
         if (OrcamentoExecutado(p.Executado)) {
-            alerta("Alerta#Orçamento <S1> já executado. Ele não pode ser importado novamente.",
+            alertaRegistroCompleto("Alerta#Orçamento <S1> já executado. Ele não pode ser importado novamente.",
                    {std::to_string(orcamentoRef)});
             try {
                 btnCancelarClick(nullptr);
@@ -630,7 +630,7 @@ bool TfrmRegistroCompleto::ehVenda() const {
     if (!painelItens_->TipoRegistro.empty() && !painelItens_->ModeloRegistro.empty())
         return painelItens_->TipoRegistro == "C" && painelItens_->ModeloRegistro == "IT";
     Dataset* t = TabelaPrincipal();
-    return campoTexto(t, "TipoRegistro") == "C" && campoTexto(t, "ModeloRegistro") == "IT";
+    return campoTextoRegistroCompleto(t, "TipoRegistro") == "C" && campoTextoRegistroCompleto(t, "ModeloRegistro") == "IT";
 }
 
 void TfrmRegistroCompleto::regraVendedor(const EmpresaEscolhida& e) {
@@ -651,7 +651,7 @@ bool TfrmRegistroCompleto::aplicarEmpresa() {
         if (t && t->isActive() && t->state() == DatasetState::Browse && !t->isEmpty())
             t->edit();
         if (empresa && text::upper(text::trim(empresa->Status)) == "INATIVO") {
-            alerta("Alerta#Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.");
+            alertaRegistroCompleto("Alerta#Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.");
             return false;
         }
         if (empresa && t && t->isActive())
@@ -757,9 +757,9 @@ void TfrmRegistroCompleto::MudarParaNotaFiscal(const std::string& modeloNF) {
     // The calculation runs before the page is used: a save from it reads settled values.
     TLoading::Show(this, QStringLiteral("Calculando Nota Fiscal"));
     Dataset* t = TabelaPrincipal();
-    fRegistroNotaFiscal->ConfigurarNotaFiscal(campoTexto(t, "TipoRegistro"), campoTexto(t, "ModeloRegistro"), modeloNF,
+    fRegistroNotaFiscal->ConfigurarNotaFiscal(campoTextoRegistroCompleto(t, "TipoRegistro"), campoTextoRegistroCompleto(t, "ModeloRegistro"), modeloNF,
                                               "");
-    fRegistroNotaFiscal->ConfigurarEmpresa(campoInteiro(t, "Empresa_Ref"), campoInteiro(t, "Transportadora_Ref"));
+    fRegistroNotaFiscal->ConfigurarEmpresa(campoInteiroRegistroCompleto(t, "Empresa_Ref"), campoInteiroRegistroCompleto(t, "Transportadora_Ref"));
     fRegistroNotaFiscal->ConfigurarTributacaoProduto();
     fRegistroNotaFiscal->ConfigurarValorImpostos();
     TLoading::Hide();
@@ -827,14 +827,14 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
     ValorInicialRegistroAtual = Currency();
     if (Alterar || Visualizar) {
         Dataset* t = TabelaPrincipal();
-        std::int32_t ref = campoInteiro(t, "Parcela_Ref");
+        std::int32_t ref = campoInteiroRegistroCompleto(t, "Parcela_Ref");
         if (ref == 0)
-            ref = campoInteiro(t, "referencia");
+            ref = campoInteiroRegistroCompleto(t, "referencia");
         if (ref > 0) {
             painelItens_->Carregar(ref, paginaNotaFiscal_);
             paginaItens_ = painelItens_->AchouProduto();
             tbcDados->setTabVisible(tbcDados->indexOf(ui->tbiProduto), paginaItens_);
-            const std::int32_t tabela = campoInteiro(t, "TabelaProduto_Ref");
+            const std::int32_t tabela = campoInteiroRegistroCompleto(t, "TabelaProduto_Ref");
             painelItens_->SetTabelaProdutoRef(tabela, false);
             painelComplemento_->SetTabelaProdutoRef(tabela);
             const std::int32_t empresa = painelParcelas_->Carregar(ref);
@@ -851,7 +851,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
             painelComplemento_->SetTabelaProdutoRef(tabela);
             ValorInicialRegistroAtual = totais_->TotalExibido();
         }
-        if (const EspecieEditor* e = EspeciePorLinha(campoTexto(t, "TipoRegistro"), campoTexto(t, "ModeloRegistro")))
+        if (const EspecieEditor* e = EspeciePorLinha(campoTextoRegistroCompleto(t, "TipoRegistro"), campoTextoRegistroCompleto(t, "ModeloRegistro")))
             lblFrmPadraoTitulo2->setText(QString::fromUtf8(e->titulo.data(), static_cast<int>(e->titulo.size())));
         painelComplemento_->SetBancoContaVisiveis(painelParcelas_->TipoRegistro == "D");
     }
@@ -865,20 +865,20 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
 LinhaRegistroRegras TfrmRegistroCompleto::linhaAtual() const {
     Dataset* t = TabelaPrincipal();
     LinhaRegistroRegras l;
-    l.Referencia = campoInteiro(t, "referencia");
-    l.Parcela_Ref = campoInteiro(t, "Parcela_Ref");
-    l.Integracao_Ref = campoInteiro(t, "Integracao_Ref");
-    l.BoletoGerado = campoTexto(t, "BoletoGerado");
-    l.Origem = campoTexto(t, "Origem");
-    l.Executado = campoTexto(t, "Executado");
-    l.NotaFiscal_Ref = campoInteiro(t, "NotaFiscal_Ref");
-    l.NotaFiscal_Status = campoTexto(t, "NotaFiscal_Status");
-    l.Valor = campoDinheiro(t, "Valor");
-    l.TipoRegistro = campoTexto(t, "TipoRegistro");
-    l.ModeloRegistro = campoTexto(t, "ModeloRegistro");
-    l.NumeroParcela = campoInteiro(t, "NumeroParcela");
-    l.Frete = campoDinheiro(t, "Frete");
-    l.Transportadora_Ref = campoInteiro(t, "Transportadora_Ref");
+    l.Referencia = campoInteiroRegistroCompleto(t, "referencia");
+    l.Parcela_Ref = campoInteiroRegistroCompleto(t, "Parcela_Ref");
+    l.Integracao_Ref = campoInteiroRegistroCompleto(t, "Integracao_Ref");
+    l.BoletoGerado = campoTextoRegistroCompleto(t, "BoletoGerado");
+    l.Origem = campoTextoRegistroCompleto(t, "Origem");
+    l.Executado = campoTextoRegistroCompleto(t, "Executado");
+    l.NotaFiscal_Ref = campoInteiroRegistroCompleto(t, "NotaFiscal_Ref");
+    l.NotaFiscal_Status = campoTextoRegistroCompleto(t, "NotaFiscal_Status");
+    l.Valor = campoDinheiroRegistroCompleto(t, "Valor");
+    l.TipoRegistro = campoTextoRegistroCompleto(t, "TipoRegistro");
+    l.ModeloRegistro = campoTextoRegistroCompleto(t, "ModeloRegistro");
+    l.NumeroParcela = campoInteiroRegistroCompleto(t, "NumeroParcela");
+    l.Frete = campoDinheiroRegistroCompleto(t, "Frete");
+    l.Transportadora_Ref = campoInteiroRegistroCompleto(t, "Transportadora_Ref");
     return l;
 }
 
@@ -889,7 +889,7 @@ ExecutadosParcelas TfrmRegistroCompleto::lerParcelasExecutadas(std::int32_t parc
     Dataset& d = DmRegistroCompletoValida->memTable(TDmRegistroCompleto::SlotRegistro);
     if (d.isActive())
         for (d.first(); !d.eof(); d.next())
-            r.push_back(campoTexto(&d, "Executado"));
+            r.push_back(campoTextoRegistroCompleto(&d, "Executado"));
     return r;
 }
 
@@ -914,7 +914,7 @@ bool TfrmRegistroCompleto::ExcluirRegistro() {
             return PossuiBoletoVinculado(l.Referencia);
         });
     if (!msg.empty()) {
-        alerta(msg);
+        alertaRegistroCompleto(msg);
         return false;
     }
     const bool ok = DmRegistroCompleto->Excluir(std::to_string(l.Parcela_Ref > 0 ? l.Parcela_Ref : l.Referencia));
@@ -1028,13 +1028,13 @@ bool TfrmRegistroCompleto::GravarRegistro() {
         return false;
     std::unique_ptr<TClassRegistroCompleto> registro = MontarRegistroCompleto();
     if (registro->ListaRegistro.empty()) {
-        alerta("Alerta#Registro sem parcelas. Informe ao menos uma parcela antes de gravar.");
+        alertaRegistroCompleto("Alerta#Registro sem parcelas. Informe ao menos uma parcela antes de gravar.");
         return false;
     }
     if (!paginaNotaFiscal_) {
         const SobraRateio sobra = RatearDescontoFreteDespesa(*registro);
         if (!sobra.vazia() && paginaItens_ && !registro->ListaRegistroItem.empty()) {
-            alerta("Alerta#O desconto do registro é maior do que os itens podem receber. Reduza o desconto para "
+            alertaRegistroCompleto("Alerta#O desconto do registro é maior do que os itens podem receber. Reduza o desconto para "
                    "gravar.");
             return false;
         }
@@ -1056,7 +1056,7 @@ bool TfrmRegistroCompleto::GravarRegistro() {
         if (!DmOrcamentoCompleto)
             DmOrcamentoCompleto = std::make_unique<TDmOrcamentoCompleto>();
         if (!DmOrcamentoCompleto->ExecutarOrcamento(std::to_string(FOrcamentoRef)))
-            alerta("Alerta#O registro foi gravado, mas o orçamento <S1> não foi marcado como executado.",
+            alertaRegistroCompleto("Alerta#O registro foi gravado, mas o orçamento <S1> não foi marcado como executado.",
                    {std::to_string(FOrcamentoRef)});
     }
     SetPaginaNotaFiscalVisivel(false);
@@ -1080,7 +1080,7 @@ void TfrmRegistroCompleto::posicionarRegistro(std::int32_t referencia) {
         return;
     int i = 0;
     for (t->first(); !t->eof(); t->next(), ++i) {
-        if (campoInteiro(t, "referencia") == referencia || campoInteiro(t, "Parcela_Ref") == referencia) {
+        if (campoInteiroRegistroCompleto(t, "referencia") == referencia || campoInteiroRegistroCompleto(t, "Parcela_Ref") == referencia) {
             lvwListagem->setItemIndex(i);
             return;
         }

@@ -23,7 +23,7 @@ std::int32_t inteiroFontesBackEnd(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asInteger() : 0;
 }
-Currency dinheiro(Dataset& d, const char* campo) {
+Currency dinheiroFontesBackEnd(Dataset& d, const char* campo) {
     auto f = d.findField(campo);
     return f ? f->asCurrency() : Currency();
 }
@@ -102,14 +102,14 @@ std::optional<std::vector<LinhaItem>> FonteItensBackEnd::BuscarLinhas(std::int32
         l.Produto_Ref = inteiroFontesBackEnd(d, "Produto_Ref");
         l.Produto_Desc = textoFontesBackEnd(d, "Produto_Desc");
         l.Unidade = textoFontesBackEnd(d, "Unidade");
-        l.Quantidade = dinheiro(d, "Quantidade");
+        l.Quantidade = dinheiroFontesBackEnd(d, "Quantidade");
         l.ValorUnitario = numero(d, "ValorUnitario");
-        l.DescontoItem = dinheiro(d, "DescontoItem");
-        l.AcressimoItem = dinheiro(d, "AcressimoItem");
-        l.ValorTotal = dinheiro(d, "ValorTotal");
-        l.Desconto = dinheiro(d, "Desconto");
-        l.Rateio_Frete = dinheiro(d, "Rateio_Frete");
-        l.Rateio_Despesa = dinheiro(d, "Rateio_Despesa");
+        l.DescontoItem = dinheiroFontesBackEnd(d, "DescontoItem");
+        l.AcressimoItem = dinheiroFontesBackEnd(d, "AcressimoItem");
+        l.ValorTotal = dinheiroFontesBackEnd(d, "ValorTotal");
+        l.Desconto = dinheiroFontesBackEnd(d, "Desconto");
+        l.Rateio_Frete = dinheiroFontesBackEnd(d, "Rateio_Frete");
+        l.Rateio_Despesa = dinheiroFontesBackEnd(d, "Rateio_Despesa");
         l.KitProdutoItem_Ref = inteiroFontesBackEnd(d, "KitProdutoItem_Ref");
         l.Comanda_Ref = inteiroFontesBackEnd(d, "Comanda_Ref");
         l.Serie = textoFontesBackEnd(d, "Serie");
@@ -132,7 +132,7 @@ std::optional<KitProduto> FonteItensBackEnd::BuscarKit(std::int32_t kitRef) {
     if (!d.isActive() || d.isEmpty())
         return std::nullopt;
     d.first();
-    return KitProduto{inteiroFontesBackEnd(d, "Referencia"), textoFontesBackEnd(d, "Descricao"), dinheiro(d, "ValorTotal")};
+    return KitProduto{inteiroFontesBackEnd(d, "Referencia"), textoFontesBackEnd(d, "Descricao"), dinheiroFontesBackEnd(d, "ValorTotal")};
 }
 
 std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRef) {
@@ -143,7 +143,7 @@ std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRe
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
         r.push_back({inteiroFontesBackEnd(d, "Referencia"), inteiroFontesBackEnd(d, "Produto_Ref"), numero(d, "Quantidade"),
-                     dinheiro(d, "VendaTotal")});
+                     dinheiroFontesBackEnd(d, "VendaTotal")});
     });
     return r;
 }
@@ -181,14 +181,14 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
         LinhaParcela l;
         l.Referencia = inteiroFontesBackEnd(d, "Referencia");
         l.v.NumeroParcela = inteiroFontesBackEnd(d, "NumeroParcela");
-        l.v.ValorOriginal = dinheiro(d, "ValorOriginal");
-        l.v.Valor = dinheiro(d, "Valor");
-        l.v.Juros = dinheiro(d, "Juros");
-        l.v.Desconto = dinheiro(d, "Desconto");
-        l.v.Frete = dinheiro(d, "Frete");
-        l.v.Despesa = dinheiro(d, "Despesa");
-        l.v.ValorTotal = dinheiro(d, "ValorTotal");
-        l.v.RateamentoImpostos = dinheiro(d, "RateamentoImpostos");
+        l.v.ValorOriginal = dinheiroFontesBackEnd(d, "ValorOriginal");
+        l.v.Valor = dinheiroFontesBackEnd(d, "Valor");
+        l.v.Juros = dinheiroFontesBackEnd(d, "Juros");
+        l.v.Desconto = dinheiroFontesBackEnd(d, "Desconto");
+        l.v.Frete = dinheiroFontesBackEnd(d, "Frete");
+        l.v.Despesa = dinheiroFontesBackEnd(d, "Despesa");
+        l.v.ValorTotal = dinheiroFontesBackEnd(d, "ValorTotal");
+        l.v.RateamentoImpostos = dinheiroFontesBackEnd(d, "RateamentoImpostos");
         l.v.Vencimento = data(d, "Vencimento");
         l.TipoDocumento_Ref = inteiroFontesBackEnd(d, "TipoDocumento_Ref");
         l.TipoDocumento_Desc = textoFontesBackEnd(d, "TipoDocumento_Desc");
@@ -198,7 +198,7 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
         l.PlanoContas_Desc = textoFontesBackEnd(d, "PlanoContas_Desc");
         l.Executado = textoFontesBackEnd(d, "Executado");
         l.Parcela_Ref = inteiroFontesBackEnd(d, "Parcela_Ref");
-        l.Troco = dinheiro(d, "Troco");
+        l.Troco = dinheiroFontesBackEnd(d, "Troco");
         l.DataCadastro = data(d, "DataCadastro");
         l.DataPrevisaoEntrega = data(d, "DataPrevisaoEntrega");
         l.Origem = textoFontesBackEnd(d, "Origem");

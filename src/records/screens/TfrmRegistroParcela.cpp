@@ -11,12 +11,12 @@ namespace qv {
 
 namespace {
 
-QDate paraQDate(DateTime d) {
+QDate paraQDateRegistroParcela(DateTime d) {
     const DateParts p = d.parts();
     return QDate(p.year, p.month, p.day);
 }
 
-DateTime deQDate(const QDate& d) { return DateTime::fromDate(d.year(), d.month(), d.day()).value_or(DateTime()); }
+DateTime deQDateRegistroParcela(const QDate& d) { return DateTime::fromDate(d.year(), d.month(), d.day()).value_or(DateTime()); }
 
 } // namespace
 
@@ -101,7 +101,7 @@ void TfrmRegistroParcela::atualizarTela() {
         ui_->edtValorTotal->setText(dinheiro(l.v.ValorTotal));
         ui_->cbxTipoDocumento_Desc->setCurrentIndex(painel_->TipoLinhaAtual());
         ui_->edtPrazo->setText(QString::number(l.v.Prazo));
-        ui_->edtVencimento->setDate(paraQDate(l.v.Vencimento));
+        ui_->edtVencimento->setDate(paraQDateRegistroParcela(l.v.Vencimento));
     } else {
         for (QLineEdit* e : {ui_->edtValor, ui_->edtJuros, ui_->edtDesconto, ui_->edtValorTotal, ui_->edtPrazo})
             e->clear();
@@ -126,7 +126,7 @@ bool TfrmRegistroParcela::eventFilter(QObject* objeto, QEvent* evento) {
         else if (objeto == ui_->edtPrazo)
             painel_->edtPrazoExit(ss(ui_->edtPrazo->text()));
         else if (objeto == ui_->edtVencimento && tipo == QEvent::FocusOut)
-            painel_->edtVencimentoExit(deQDate(ui_->edtVencimento->date()));
+            painel_->edtVencimentoExit(deQDateRegistroParcela(ui_->edtVencimento->date()));
         else if (objeto == ui_->edtTipoDocumentoNumParcela) {
             painel_->SetNumeroParcelas(ss(ui_->edtTipoDocumentoNumParcela->text()));
             painel_->edtTipoDocumentoNumParcelaExit();
