@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The value encodings of the NF-e INI text and the row type of its group
@@ -110,6 +111,26 @@ template <class G> Campo<G> Se(Campo<G> c, std::function<bool(const G&)> quando)
 }
 
 namespace detalhe {
+// A row's accessor as a plain function of the group when it is a lambda
+// without captures (QV_INI_F): every row's lambda is a type of its own, and
+// the row templates instantiated per lambda made each table file take 30 to
+// 50 seconds to compile; per group and field type they are shared.
+template <class G, class A> auto acessoDe(A acesso) {
+    using R = decltype(acesso(std::declval<G&>()));
+    if constexpr (std::is_convertible_v<A, R (*)(G&)>)
+        return static_cast<R (*)(G&)>(acesso);
+    else
+        return acesso;
+}
+// The field of a group being written; the accessor only names the field, so
+// reaching it through a const group is safe.
+template <class G, class A> decltype(auto) campoDe(const A& acesso, const G& g) {
+    if constexpr (std::is_invocable_v<const A&, const G&>)
+        return acesso(g);
+    else
+        return std::as_const(acesso(const_cast<G&>(g)));
+}
+
 template <class G, class A> auto montar(std::vector<std::string> chaves, A acesso, Opcoes op, auto lerValor,
                                        auto escreverValor) {
     Campo<G> c;
@@ -117,7 +138,7 @@ template <class G, class A> auto montar(std::vector<std::string> chaves, A acess
     if (!op.naoLer)
         c.ler = [chaves, acesso, lerValor](const Secao& s, G& g) { lerValor(s, chaves, acesso(g), g); };
     if (!escrita.empty())
-        c.escrever = [escrita, acesso, escreverValor](Secao& s, const G& g) { s.escrever(escrita, escreverValor(acesso(g))); };
+        c.escrever = [escrita, acesso, escreverValor](Secao& s, const G& g) { s.escrever(escrita, escreverValor(campoDe(acesso, g))); };
     return c;
 }
 } // namespace detalhe
@@ -126,8 +147,8 @@ template <class G, class A> auto montar(std::vector<std::string> chaves, A acess
 template <class G, class T> using PadraoDe = std::function<T(const G&)>;
 
 template <class G, class A>
-Campo<G> Texto(std::vector<std::string> chaves, A acesso, std::string padrao = {}, Opcoes op = {},
-               PadraoDe<G, std::string> padraoDe = {}) {
+Campo<G> TextoDe(std::vector<std::string> chaves, A acesso, std::string padrao, Opcoes op,
+                 PadraoDe<G, std::string> padraoDe) {
     const bool manter = op.manterSeVazio;
     return detalhe::montar<G>(
         std::move(chaves), acesso, op,
@@ -145,8 +166,7 @@ Campo<G> Texto(std::vector<std::string> chaves, A acesso, std::string padrao = {
 }
 
 // Integers fall back along the chain when present but not an integer.
-template <class G, class A>
-Campo<G> Inteiro(std::vector<std::string> chaves, A acesso, int padrao = 0, Opcoes op = {}) {
+template <class G, class A> Campo<G> InteiroDe(std::vector<std::string> chaves, A acesso, int padrao, Opcoes op) {
     return detalhe::montar<G>(
         std::move(chaves), acesso, op,
         [padrao](const Secao& s, const std::vector<std::string>& ks, int& campo, const G&) {
@@ -167,7 +187,7 @@ Campo<G> Inteiro(std::vector<std::string> chaves, A acesso, int padrao = 0, Opco
 }
 
 template <class G, class A>
-Campo<G> Valor(std::vector<std::string> chaves, A acesso, Opcoes op = {}, PadraoDe<G, Currency> padraoDe = {}) {
+Campo<G> ValorDe(std::vector<std::string> chaves, A acesso, Opcoes op, PadraoDe<G, Currency> padraoDe) {
     return detalhe::montar<G>(
         std::move(chaves), acesso, op,
         [padraoDe](const Secao& s, const std::vector<std::string>& ks, Currency& campo, const G& g) {
@@ -180,7 +200,7 @@ Campo<G> Valor(std::vector<std::string> chaves, A acesso, Opcoes op = {}, Padrao
 }
 
 template <class G, class A>
-Campo<G> Decimal(std::vector<std::string> chaves, A acesso, Opcoes op = {}, PadraoDe<G, double> padraoDe = {}) {
+Campo<G> DecimalDe(std::vector<std::string> chaves, A acesso, Opcoes op, PadraoDe<G, double> padraoDe) {
     return detalhe::montar<G>(
         std::move(chaves), acesso, op,
         [padraoDe](const Secao& s, const std::vector<std::string>& ks, double& campo, const G& g) {
@@ -192,7 +212,7 @@ Campo<G> Decimal(std::vector<std::string> chaves, A acesso, Opcoes op = {}, Padr
         [](double v) { return EscreverDecimal(v); });
 }
 
-template <class G, class A> Campo<G> Data(std::vector<std::string> chaves, A acesso, bool comHora, Opcoes op = {}) {
+template <class G, class A> Campo<G> DataDe(std::vector<std::string> chaves, A acesso, bool comHora, Opcoes op) {
     return detalhe::montar<G>(
         std::move(chaves), acesso, op,
         [](const Secao& s, const std::vector<std::string>& ks, DateTime& campo, const G&) {
@@ -205,8 +225,8 @@ template <class G, class A> Campo<G> Data(std::vector<std::string> chaves, A ace
 // A layout code through the model's converters; `padrao` is the code used
 // when every key is absent (nullopt: the field is left as it was).
 template <class G, class A, class E>
-Campo<G> Codigo(std::vector<std::string> chaves, A acesso, E (*strTo)(bool&, std::string_view),
-                std::string (*toStr)(E), std::optional<std::string> padrao, Opcoes op = {}) {
+Campo<G> CodigoDe(std::vector<std::string> chaves, A acesso, E (*strTo)(bool&, std::string_view),
+                  std::string (*toStr)(E), std::optional<std::string> padrao, Opcoes op) {
     return detalhe::montar<G>(
         std::move(chaves), acesso, op,
         [strTo, padrao](const Secao& s, const std::vector<std::string>& ks, E& campo, const G&) {
@@ -221,6 +241,35 @@ Campo<G> Codigo(std::vector<std::string> chaves, A acesso, E (*strTo)(bool&, std
                 campo = ValorAusente<E>();
         },
         [toStr](E v) { return toStr(v); });
+}
+
+// The rows: each names its keys, where the field lives and how its value is encoded.
+template <class G, class A>
+Campo<G> Texto(std::vector<std::string> chaves, A acesso, std::string padrao = {}, Opcoes op = {},
+               PadraoDe<G, std::string> padraoDe = {}) {
+    return TextoDe<G>(std::move(chaves), detalhe::acessoDe<G>(acesso), std::move(padrao), std::move(op),
+                      std::move(padraoDe));
+}
+template <class G, class A>
+Campo<G> Inteiro(std::vector<std::string> chaves, A acesso, int padrao = 0, Opcoes op = {}) {
+    return InteiroDe<G>(std::move(chaves), detalhe::acessoDe<G>(acesso), padrao, std::move(op));
+}
+template <class G, class A>
+Campo<G> Valor(std::vector<std::string> chaves, A acesso, Opcoes op = {}, PadraoDe<G, Currency> padraoDe = {}) {
+    return ValorDe<G>(std::move(chaves), detalhe::acessoDe<G>(acesso), std::move(op), std::move(padraoDe));
+}
+template <class G, class A>
+Campo<G> Decimal(std::vector<std::string> chaves, A acesso, Opcoes op = {}, PadraoDe<G, double> padraoDe = {}) {
+    return DecimalDe<G>(std::move(chaves), detalhe::acessoDe<G>(acesso), std::move(op), std::move(padraoDe));
+}
+template <class G, class A> Campo<G> Data(std::vector<std::string> chaves, A acesso, bool comHora, Opcoes op = {}) {
+    return DataDe<G>(std::move(chaves), detalhe::acessoDe<G>(acesso), comHora, std::move(op));
+}
+template <class G, class A, class E>
+Campo<G> Codigo(std::vector<std::string> chaves, A acesso, E (*strTo)(bool&, std::string_view),
+                std::string (*toStr)(E), std::optional<std::string> padrao, Opcoes op = {}) {
+    return CodigoDe<G>(std::move(chaves), detalhe::acessoDe<G>(acesso), strTo, toStr, std::move(padrao),
+                       std::move(op));
 }
 
 } // namespace qv::nfe::ini
