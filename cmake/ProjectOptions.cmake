@@ -26,3 +26,12 @@ if(QUORVEL_TSAN)
   target_compile_options(project_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=thread)
 endif()
+
+# LLVM's linker where the compiler can use it (Debian's lld): the test
+# programs and the desktop programs link in a fraction of the default
+# linker's time. Without it the default linker is used.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QUORVEL_TEM_LLD)
+if(QUORVEL_TEM_LLD)
+  target_link_options(project_options INTERFACE -fuse-ld=lld)
+endif()
