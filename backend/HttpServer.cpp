@@ -211,7 +211,7 @@ namespace {
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(HttpServer::Impl& server, ServiceKind kind, tcp::socket socket, std::string peer)
-        : server_(server), kind_(kind), stream_(beast::tcp_stream(std::move(socket)), server.tls),
+        : server_(server), kind_(kind), timer_(socket.get_executor()), stream_(std::move(socket), server.tls),
           peer_(std::move(peer)), in_(kInputBuffer)
     {
     }
@@ -220,7 +220,7 @@ public:
     void start(Clock::time_point headDeadline)
     {
         headDeadline_ = headDeadline;
-        stream_.next_layer().expires_at(headDeadline);
+        expiresAt(headDeadline);
         stream_.async_handshake(ssl::stream_base::server,
                                 [self = shared_from_this()](beast::error_code ec) { self->handshaken(ec); });
     }
@@ -314,7 +314,7 @@ private:
             return closeNow();
         if (in_.max_size() - in_.size() < kReadPiece) // a chunk line that never ends
             return refuse(HttpAnswer{400, {}, {}, false, false});
-        stream_.next_layer().expires_at(waitDeadline());
+        expiresAt(waitDeadline());
         stream_.async_read_some(in_.prepare(kReadPiece),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     self->in_.commit(n);
@@ -338,7 +338,7 @@ private:
             return true;
         static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
         busy_ = true;
-        stream_.next_layer().expires_after(milliseconds(settings().writeWaitMs));
+        expiresAt(Clock::now() + milliseconds(settings().writeWaitMs));
         net::async_write(stream_, net::buffer(kContinue), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             self->busy_ = false;
             if (ec)
@@ -352,6 +352,7 @@ private:
     void dispatch()
     {
         busy_ = true;
+        deadline_ = Clock::time_point::max(); // a request being answered is not timed here
         headOnly_ = reader_->method() == "HEAD";
         close_ = !reader_->keepAlive();
         auto request = std::make_shared<ServiceRequest>(serviceRequest(*reader_, kind_, {}, peer_));
@@ -417,7 +418,7 @@ private:
         const auto& s = settings();
         auto patience = milliseconds(s.writeWaitMs) +
                         milliseconds(s.minBodyBytesPerSecond > 0 ? length * 1000 / std::size_t(s.minBodyBytesPerSecond) : 0);
-        stream_.next_layer().expires_after(patience);
+        expiresAt(Clock::now() + patience);
         http::async_write(stream_, res,
                           [self = shared_from_this(), close, drop = answer.drop](beast::error_code ec, std::size_t) {
                               self->response_.reset();
@@ -435,20 +436,20 @@ private:
     void shutdown()
     {
         busy_ = true;
-        stream_.next_layer().expires_after(kLinger);
+        expiresAt(Clock::now() + kLinger);
         stream_.async_shutdown([self = shared_from_this()](beast::error_code) { self->linger(); });
     }
 
     void linger()
     {
-        auto& socket = beast::get_lowest_layer(stream_).socket();
+        auto& socket = stream_.next_layer();
         if (!socket.is_open())
             return closeNow();
         beast::error_code ignored;
         socket.shutdown(tcp::socket::shutdown_send, ignored);
         if (!scratch_)
             scratch_ = std::make_unique<std::array<char, 4096>>();
-        beast::get_lowest_layer(stream_).async_read_some(
+        stream_.next_layer().async_read_some(
             net::buffer(*scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                 self->drained_ += n;
                 if (ec || self->drained_ > kLingerBytes)
@@ -460,12 +461,41 @@ private:
     void closeNow()
     {
         beast::error_code ignored;
-        beast::get_lowest_layer(stream_).socket().close(ignored);
+        stream_.next_layer().close(ignored);
+        timer_.cancel(); // the timer's wait no longer keeps the connection
+    }
+
+    // The moment the current wait (or write) ends the connection. One timer
+    // is kept per connection and moved only when the moment comes earlier:
+    // a later one is checked when the timer goes off. Arming a timer for
+    // every read and write of every record cost more than the record itself.
+    void expiresAt(Clock::time_point deadline)
+    {
+        deadline_ = deadline;
+        if (timerArmed_ && timerAt_ <= deadline)
+            return;
+        timerArmed_ = true;
+        timerAt_ = deadline;
+        timer_.expires_at(deadline); // a wait for a later moment ends as aborted
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec == net::error::operation_aborted)
+                return;
+            self->timerArmed_ = false;
+            if (!self->stream_.next_layer().is_open())
+                return;
+            if (Clock::now() >= self->deadline_)
+                return self->closeNow(); // the read or write under way fails and ends it
+            self->expiresAt(self->deadline_);
+        });
     }
 
     HttpServer::Impl& server_;
     ServiceKind kind_;
-    beast::ssl_stream<beast::tcp_stream> stream_;
+    net::steady_timer timer_;
+    Clock::time_point deadline_;
+    Clock::time_point timerAt_;
+    bool timerArmed_ = false;
+    beast::ssl_stream<tcp::socket> stream_;
     std::string peer_;
     beast::flat_buffer in_;
     std::optional<HttpRequestReader> reader_;
