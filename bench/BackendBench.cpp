@@ -6,7 +6,10 @@
 // answering the same bytes: the round trip this machine allows at all;
 // 200 clients of mixed reads and inserts for 30 s (latency percentiles);
 // 1 000 idle keep-alive connections held while one-row reads go on.
-// "Server" figures use httplib's client, "Transport" the programs' own.
+// "Server" figures use httplib's client, "Transport" the programs' own; the
+// bare TLS server also answers the paged read and the inserts with the
+// service's bytes, through the same httplib client: what TLS and the client
+// alone cost on this machine.
 #include "backend/Administration.h"
 #include "backend/BackendService.h"
 #include "backend/HttpServer.h"
@@ -161,9 +164,10 @@ struct Bench {
         directWrites.reset();
         std::filesystem::remove_all(folder);
     }
-    std::unique_ptr<httplib::SSLClient> client()
+    // httplib's client of the service, or of another server with its certificate.
+    std::unique_ptr<httplib::SSLClient> client(int port = 0)
     {
-        auto c = std::make_unique<httplib::SSLClient>("localhost", server->port(ServiceKind::Adm));
+        auto c = std::make_unique<httplib::SSLClient>("localhost", port ? port : server->port(ServiceKind::Adm));
         c->set_ca_cert_path(tls.caCertificate.c_str());
         c->enable_server_certificate_verification(true);
         c->set_url_encode(false);
@@ -294,17 +298,15 @@ void BM_HttplibOneRowReads(benchmark::State& state)
     });
 }
 
-void BM_ServerPagedRead10k(benchmark::State& state)
+// Every page through httplib's client, each received into room made once.
+void readPages(benchmark::State& state, httplib::SSLClient& client)
 {
-    auto& b = bench();
-    auto cli = b.client();
-    cli->set_basic_auth(b.login.c_str(), b.token.c_str());
     for (auto _ : state) {
         std::size_t rows = 0;
         std::string body;
         for (int page = 1; page <= kPages; ++page) {
             body.clear();
-            auto r = cli->Get(
+            auto r = client.Get(
                 pagePath(page).c_str(), httplib::Headers{},
                 [&](const httplib::Response& res) {
                     // The body is received into room made once for its announced length.
@@ -324,6 +326,14 @@ void BM_ServerPagedRead10k(benchmark::State& state)
         if (rows != kRows)
             state.SkipWithError("wrong row count");
     }
+}
+
+void BM_ServerPagedRead10k(benchmark::State& state)
+{
+    auto& b = bench();
+    auto cli = b.client();
+    cli->set_basic_auth(b.login.c_str(), b.token.c_str());
+    readPages(state, *cli);
 }
 
 void BM_DirectPagedRead10k(benchmark::State& state)
@@ -346,19 +356,25 @@ void BM_DirectPagedRead10k(benchmark::State& state)
     }
 }
 
+void putProducts(benchmark::State& state, httplib::SSLClient& cli)
+{
+    auto& b = bench();
+    for (auto _ : state) {
+        for (int i = 0; i < kInserts; ++i) {
+            auto r = cli.Put("/api/q7/TSM/Produto", productBody(i, b.writer.referenciaLogin, b.writer.database).dump(4),
+                             "application/json");
+            if (!r || r->status != 200)
+                state.SkipWithError("insert failed");
+        }
+    }
+}
+
 void BM_ServerInserts1k(benchmark::State& state)
 {
     auto& b = bench();
     auto cli = b.client();
     cli->set_basic_auth(b.writer.login.c_str(), b.writer.token.c_str());
-    for (auto _ : state) {
-        for (int i = 0; i < kInserts; ++i) {
-            auto r = cli->Put("/api/q7/TSM/Produto", productBody(i, b.writer.referenciaLogin, b.writer.database).dump(4),
-                              "application/json");
-            if (!r || r->status != 200)
-                state.SkipWithError("insert failed");
-        }
-    }
+    putProducts(state, *cli);
 }
 
 // The same inserts through the transport the programs send with.
@@ -629,6 +645,34 @@ void BM_BareTlsEchoRoundTrips(benchmark::State& state)
     timeOneRowReads(state, [&](int i) { return connection.ask(oneRowRequest(b, i)); });
 }
 
+std::string okReply(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The floor of the paged read: the same client and requests, answered by
+// the bare TLS server with the bytes of a page of the service's rows.
+void BM_BareTlsPagedRead10k(benchmark::State& state)
+{
+    auto& b = bench();
+    auto page = b.service->handle({ServiceKind::Adm, "GET", pagePath(1),
+                                   "Basic " + base64::encode(b.login + ":" + b.token), {}, {}});
+    BareTlsEcho echo(b.tls, okReply(page.body));
+    auto cli = b.client(echo.port());
+    readPages(state, *cli);
+}
+
+// The floor of the inserts: the same client and bodies, each answered by the
+// bare TLS server as the service answers an insert, without storing it.
+void BM_BareTlsInserts1k(benchmark::State& state)
+{
+    auto& b = bench();
+    BareTlsEcho echo(b.tls, okReply("{\"referencia\":1}"));
+    auto cli = b.client(echo.port());
+    putProducts(state, *cli);
+}
+
 // The same requests and client against the service.
 void BM_RawOneRowReads(benchmark::State& state)
 {
@@ -712,6 +756,8 @@ BENCHMARK(BM_HttplibOneRowReads)->Apply(medianOfRuns);
 BENCHMARK(BM_RawOneRowReads)->Apply(medianOfRuns);
 BENCHMARK(BM_ServiceOneRowReads)->Apply(medianOfRuns);
 BENCHMARK(BM_BareTlsEchoRoundTrips)->Apply(medianOfRuns);
+BENCHMARK(BM_BareTlsPagedRead10k)->Apply(medianOfRuns);
+BENCHMARK(BM_BareTlsInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_ServerInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_TransportInserts1k)->Apply(medianOfRuns);
 BENCHMARK(BM_ServiceInserts1k)->Apply(medianOfRuns);
