@@ -1,6 +1,7 @@
 #include "backend/CashRegister.h"
 
 #include "backend/EntityActions.h"
+#include "backend/MemberValues.h"
 #include "backend/Resources.h"
 #include "platform/Text.h"
 
@@ -10,18 +11,6 @@
 
 namespace qv::backend {
 namespace {
-
-std::string textOf(const Json& d, std::string_view member)
-{
-    const Json* v = findMember(d, member);
-    return v && v->is_string() ? text::trim(v->get<std::string>()) : std::string();
-}
-
-Currency money(const Json& d, std::string_view member)
-{
-    const Json* v = findMember(d, member);
-    return v && v->is_number() ? Currency::fromDoubleHalfEven(v->get<double>()) : Currency();
-}
 
 std::int64_t lastReference(CompanyStore& store, const EntityDescriptor& e)
 {
