@@ -41,6 +41,9 @@
 #include <vector>
 
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace qv::backend {
 namespace {
@@ -63,6 +66,8 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 // Bodies kept out of memory while they arrive come back into memory to be
 // answered; together they hold at most this much at once.
 constexpr std::size_t kLargeBodyMemory = 64 * 1024 * 1024;
+// Answers longer than one TLS record are written corked.
+constexpr std::size_t kCorkFrom = 16 * 1024;
 
 struct HttpAnswer {
     int status = 200;
@@ -419,16 +424,29 @@ private:
         auto patience = milliseconds(s.writeWaitMs) +
                         milliseconds(s.minBodyBytesPerSecond > 0 ? length * 1000 / std::size_t(s.minBodyBytesPerSecond) : 0);
         expiresAt(Clock::now() + patience);
+        // An answer of several TLS records leaves in full segments: the client
+        // is woken a few times per page of rows, not once per record.
+        const bool corked = !headOnly_ && !answer.drop && length > kCorkFrom;
+        if (corked)
+            cork(true);
         http::async_write(stream_, res,
-                          [self = shared_from_this(), close, drop = answer.drop](beast::error_code ec, std::size_t) {
+                          [self = shared_from_this(), close, drop = answer.drop, corked](beast::error_code ec, std::size_t) {
                               self->response_.reset();
                               self->busy_ = false;
+                              if (corked)
+                                  self->cork(false); // the rest goes now
                               if (ec || drop)
                                   return self->closeNow();
                               if (close || self->server_.stopping)
                                   return self->shutdown();
                               self->nextRequest(false);
                           });
+    }
+
+    void cork(bool on)
+    {
+        int value = on ? 1 : 0;
+        ::setsockopt(stream_.next_layer().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
     }
 
     // The TLS close alert, then what the client still sends is dropped until
