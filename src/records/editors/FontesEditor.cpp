@@ -5,44 +5,16 @@
 #include "data/modules/DmFinanceiros.h"
 #include "data/modules/DmFrete.h"
 #include "data/modules/DmPessoas.h"
-#include "platform/dataset/Dataset.h"
+#include "platform/dataset/CamposLinha.h"
 #include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
 
 namespace qv {
 namespace {
 
-std::int32_t inteiroFontesEditor(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asInteger() : 0;
-}
-Currency dinheiroFontesEditor(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asCurrency() : Currency();
-}
-Currency numero(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? Currency::fromDoubleHalfEven(f->asDouble()) : Currency();
-}
-std::string textoFontesEditor(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asString() : std::string();
-}
-DateTime dataFontesEditor(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asDateTime() : DateTime();
-}
-
-template <class F> void cadaLinha(Dataset& d, F&& f) {
-    if (!d.isActive())
-        return;
-    for (d.first(); !d.eof(); d.next())
-        f();
-}
-
 // Rows marked deleted locally are not offered.
 bool ativa(Dataset& d) {
-    return !text::iequals(text::trim(textoFontesEditor(d, "Status")), "Excluido");
+    return !text::iequals(text::trim(textoCampo(d, "Status")), "Excluido");
 }
 
 template <class Dm> std::vector<OpcaoLista> lista(const char* campoTexto, const char* campoUsuario = nullptr) {
@@ -54,7 +26,7 @@ template <class Dm> std::vector<OpcaoLista> lista(const char* campoTexto, const 
     cadaLinha(d, [&] {
         if (!ativa(d))
             return;
-        r.push_back({inteiroFontesEditor(d, "Referencia"), textoFontesEditor(d, campoTexto), campoUsuario ? inteiroFontesEditor(d, campoUsuario) : 0});
+        r.push_back({inteiroCampo(d, "Referencia"), textoCampo(d, campoTexto), campoUsuario ? inteiroCampo(d, campoUsuario) : 0});
     });
     return r;
 }
@@ -76,9 +48,9 @@ std::vector<TipoDocumentoLocal> LerTiposDocumento(bool somenteAtivos) {
         return r;
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
-        r.push_back({inteiroFontesEditor(d, "Referencia"), textoFontesEditor(d, "Descricao"), inteiroFontesEditor(d, "Banco_Ref"),
-                     textoFontesEditor(d, "Descricao_Banco"), inteiroFontesEditor(d, "PlanoContas_Ref"), textoFontesEditor(d, "Descricao_PlanoContas"),
-                     textoFontesEditor(d, "Status")});
+        r.push_back({inteiroCampo(d, "Referencia"), textoCampo(d, "Descricao"), inteiroCampo(d, "Banco_Ref"),
+                     textoCampo(d, "Descricao_Banco"), inteiroCampo(d, "PlanoContas_Ref"), textoCampo(d, "Descricao_PlanoContas"),
+                     textoCampo(d, "Status")});
     });
     return r;
 }
@@ -91,38 +63,38 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasOrcamentoBackEnd::BuscarPa
     std::vector<LinhaParcela> r;
     cadaLinha(d, [&] {
         LinhaParcela l;
-        l.Referencia = inteiroFontesEditor(d, "Referencia");
-        l.v.NumeroParcela = inteiroFontesEditor(d, "NumeroParcela");
-        l.v.ValorOriginal = dinheiroFontesEditor(d, "ValorOriginal");
-        l.v.Valor = dinheiroFontesEditor(d, "Valor");
-        l.v.Juros = dinheiroFontesEditor(d, "Juros");
-        l.v.Desconto = dinheiroFontesEditor(d, "Desconto");
-        l.v.Frete = dinheiroFontesEditor(d, "Frete");
-        l.v.Despesa = dinheiroFontesEditor(d, "Despesa");
-        l.v.ValorTotal = dinheiroFontesEditor(d, "ValorTotal");
-        l.v.Vencimento = dataFontesEditor(d, "Vencimento");
-        l.TipoDocumento_Ref = inteiroFontesEditor(d, "TipoDocumento_Ref");
-        l.TipoDocumento_Desc = textoFontesEditor(d, "TipoDocumento_Desc");
-        l.Banco_Ref = inteiroFontesEditor(d, "Banco_Ref");
-        l.Banco_Desc = textoFontesEditor(d, "Banco_Desc");
-        l.PlanoContas_Ref = inteiroFontesEditor(d, "PlanoContas_Ref");
-        l.PlanoContas_Desc = textoFontesEditor(d, "PlanoContas_Desc");
-        l.Executado = textoFontesEditor(d, "Executado");
-        l.Parcela_Ref = inteiroFontesEditor(d, "Parcela_Ref");
-        l.Troco = dinheiroFontesEditor(d, "Troco");
-        l.DataCadastro = dataFontesEditor(d, "DataCadastro");
-        l.DataPrevisaoEntrega = dataFontesEditor(d, "DataPrevisaoEntrega");
-        l.Origem = textoFontesEditor(d, "Origem");
-        l.Descricao = textoFontesEditor(d, "Descricao");
-        l.Documento = textoFontesEditor(d, "Documento");
-        l.Obs = textoFontesEditor(d, "Obs");
-        l.TipoRegistro = textoFontesEditor(d, "TipoOrcamento");
-        l.ModeloRegistro = textoFontesEditor(d, "ModeloOrcamento");
-        l.Empresa_Ref = inteiroFontesEditor(d, "Empresa_Ref");
-        l.Vendedor_Ref = inteiroFontesEditor(d, "Vendedor_Ref");
-        l.Transportadora_Ref = inteiroFontesEditor(d, "Transportadora_Ref");
-        l.TabelaProduto_Ref = inteiroFontesEditor(d, "TabelaProduto_Ref");
-        l.FreteTipo_Ref = inteiroFontesEditor(d, "FreteTipo_Ref");
+        l.Referencia = inteiroCampo(d, "Referencia");
+        l.v.NumeroParcela = inteiroCampo(d, "NumeroParcela");
+        l.v.ValorOriginal = dinheiroCampo(d, "ValorOriginal");
+        l.v.Valor = dinheiroCampo(d, "Valor");
+        l.v.Juros = dinheiroCampo(d, "Juros");
+        l.v.Desconto = dinheiroCampo(d, "Desconto");
+        l.v.Frete = dinheiroCampo(d, "Frete");
+        l.v.Despesa = dinheiroCampo(d, "Despesa");
+        l.v.ValorTotal = dinheiroCampo(d, "ValorTotal");
+        l.v.Vencimento = dataCampo(d, "Vencimento");
+        l.TipoDocumento_Ref = inteiroCampo(d, "TipoDocumento_Ref");
+        l.TipoDocumento_Desc = textoCampo(d, "TipoDocumento_Desc");
+        l.Banco_Ref = inteiroCampo(d, "Banco_Ref");
+        l.Banco_Desc = textoCampo(d, "Banco_Desc");
+        l.PlanoContas_Ref = inteiroCampo(d, "PlanoContas_Ref");
+        l.PlanoContas_Desc = textoCampo(d, "PlanoContas_Desc");
+        l.Executado = textoCampo(d, "Executado");
+        l.Parcela_Ref = inteiroCampo(d, "Parcela_Ref");
+        l.Troco = dinheiroCampo(d, "Troco");
+        l.DataCadastro = dataCampo(d, "DataCadastro");
+        l.DataPrevisaoEntrega = dataCampo(d, "DataPrevisaoEntrega");
+        l.Origem = textoCampo(d, "Origem");
+        l.Descricao = textoCampo(d, "Descricao");
+        l.Documento = textoCampo(d, "Documento");
+        l.Obs = textoCampo(d, "Obs");
+        l.TipoRegistro = textoCampo(d, "TipoOrcamento");
+        l.ModeloRegistro = textoCampo(d, "ModeloOrcamento");
+        l.Empresa_Ref = inteiroCampo(d, "Empresa_Ref");
+        l.Vendedor_Ref = inteiroCampo(d, "Vendedor_Ref");
+        l.Transportadora_Ref = inteiroCampo(d, "Transportadora_Ref");
+        l.TabelaProduto_Ref = inteiroCampo(d, "TabelaProduto_Ref");
+        l.FreteTipo_Ref = inteiroCampo(d, "FreteTipo_Ref");
         r.push_back(std::move(l));
     });
     return r;
@@ -234,23 +206,23 @@ std::optional<std::vector<LinhaItem>> FonteItensOrcamentoBackEnd::BuscarLinhas(s
     std::vector<LinhaItem> linhas;
     cadaLinha(d, [&] {
         LinhaItem l;
-        l.ItemSequencial = inteiroFontesEditor(d, "ItemSequencial");
-        l.Produto_Ref = inteiroFontesEditor(d, "Produto_Ref");
-        l.Produto_Desc = textoFontesEditor(d, "Produto_Desc");
-        l.Unidade = textoFontesEditor(d, "Unidade");
-        l.Quantidade = dinheiroFontesEditor(d, "Quantidade");
-        l.ValorUnitario = numero(d, "ValorUnitario");
-        l.DescontoItem = dinheiroFontesEditor(d, "DescontoItem");
-        l.AcressimoItem = dinheiroFontesEditor(d, "AcressimoItem");
-        l.ValorTotal = dinheiroFontesEditor(d, "ValorTotal");
-        l.Desconto = dinheiroFontesEditor(d, "Desconto");
-        l.Rateio_Frete = dinheiroFontesEditor(d, "Rateio_Frete");
-        l.Rateio_Despesa = dinheiroFontesEditor(d, "Rateio_Despesa");
-        l.Serie = textoFontesEditor(d, "Serie");
-        l.DataFabricacao = dataFontesEditor(d, "DataFabricacao");
-        l.DataValidade = dataFontesEditor(d, "DataValidade");
-        l.DataEngarrafamento = dataFontesEditor(d, "DataEngarrafamento");
-        l.Obs = textoFontesEditor(d, "Obs");
+        l.ItemSequencial = inteiroCampo(d, "ItemSequencial");
+        l.Produto_Ref = inteiroCampo(d, "Produto_Ref");
+        l.Produto_Desc = textoCampo(d, "Produto_Desc");
+        l.Unidade = textoCampo(d, "Unidade");
+        l.Quantidade = dinheiroCampo(d, "Quantidade");
+        l.ValorUnitario = numeroCampo(d, "ValorUnitario");
+        l.DescontoItem = dinheiroCampo(d, "DescontoItem");
+        l.AcressimoItem = dinheiroCampo(d, "AcressimoItem");
+        l.ValorTotal = dinheiroCampo(d, "ValorTotal");
+        l.Desconto = dinheiroCampo(d, "Desconto");
+        l.Rateio_Frete = dinheiroCampo(d, "Rateio_Frete");
+        l.Rateio_Despesa = dinheiroCampo(d, "Rateio_Despesa");
+        l.Serie = textoCampo(d, "Serie");
+        l.DataFabricacao = dataCampo(d, "DataFabricacao");
+        l.DataValidade = dataCampo(d, "DataValidade");
+        l.DataEngarrafamento = dataCampo(d, "DataEngarrafamento");
+        l.Obs = textoCampo(d, "Obs");
         linhas.push_back(std::move(l));
     });
     return linhas;

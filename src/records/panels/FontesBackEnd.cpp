@@ -8,7 +8,7 @@
 #include "data/modules/DmTabelasProduto.h"
 #include "data/modules/TDmConfiguracao.h"
 #include "platform/Text.h"
-#include "platform/dataset/Dataset.h"
+#include "platform/dataset/CamposLinha.h"
 #include "data/local/BaseLocal.h"
 #include "records/data/TDmRegistroCompleto.h"
 #include "records/panels/ConsultaProduto.h"
@@ -16,38 +16,6 @@
 #include "records/model/TClassRegistroCompleto.h"
 
 namespace qv {
-
-namespace {
-
-std::int32_t inteiroFontesBackEnd(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asInteger() : 0;
-}
-Currency dinheiroFontesBackEnd(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asCurrency() : Currency();
-}
-Currency numero(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? Currency::fromDoubleHalfEven(f->asDouble()) : Currency();
-}
-std::string textoFontesBackEnd(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asString() : std::string();
-}
-DateTime data(Dataset& d, const char* campo) {
-    auto f = d.findField(campo);
-    return f ? f->asDateTime() : DateTime();
-}
-
-template <class F> void cadaLinha(Dataset& d, F&& f) {
-    if (!d.isActive())
-        return;
-    for (d.first(); !d.eof(); d.next())
-        f();
-}
-
-} // namespace
 
 ConfiguracaoItens ConfiguracaoItensEmpresa() {
     const auto c = config();
@@ -98,27 +66,27 @@ std::optional<std::vector<LinhaItem>> FonteItensBackEnd::BuscarLinhas(std::int32
     std::vector<LinhaItem> linhas;
     cadaLinha(d, [&] {
         LinhaItem l;
-        l.ItemSequencial = inteiroFontesBackEnd(d, "ItemSequencial");
-        l.Produto_Ref = inteiroFontesBackEnd(d, "Produto_Ref");
-        l.Produto_Desc = textoFontesBackEnd(d, "Produto_Desc");
-        l.Unidade = textoFontesBackEnd(d, "Unidade");
-        l.Quantidade = dinheiroFontesBackEnd(d, "Quantidade");
-        l.ValorUnitario = numero(d, "ValorUnitario");
-        l.DescontoItem = dinheiroFontesBackEnd(d, "DescontoItem");
-        l.AcressimoItem = dinheiroFontesBackEnd(d, "AcressimoItem");
-        l.ValorTotal = dinheiroFontesBackEnd(d, "ValorTotal");
-        l.Desconto = dinheiroFontesBackEnd(d, "Desconto");
-        l.Rateio_Frete = dinheiroFontesBackEnd(d, "Rateio_Frete");
-        l.Rateio_Despesa = dinheiroFontesBackEnd(d, "Rateio_Despesa");
-        l.KitProdutoItem_Ref = inteiroFontesBackEnd(d, "KitProdutoItem_Ref");
-        l.Comanda_Ref = inteiroFontesBackEnd(d, "Comanda_Ref");
-        l.Serie = textoFontesBackEnd(d, "Serie");
-        l.DataFabricacao = data(d, "DataFabricacao");
-        l.DataValidade = data(d, "DataValidade");
-        l.DataEngarrafamento = data(d, "DataEngarrafamento");
-        l.NumeroPedido = textoFontesBackEnd(d, "NumeroPedido");
-        l.NumeroItemPedido = textoFontesBackEnd(d, "NumeroItemPedido");
-        l.Obs = textoFontesBackEnd(d, "Obs");
+        l.ItemSequencial = inteiroCampo(d, "ItemSequencial");
+        l.Produto_Ref = inteiroCampo(d, "Produto_Ref");
+        l.Produto_Desc = textoCampo(d, "Produto_Desc");
+        l.Unidade = textoCampo(d, "Unidade");
+        l.Quantidade = dinheiroCampo(d, "Quantidade");
+        l.ValorUnitario = numeroCampo(d, "ValorUnitario");
+        l.DescontoItem = dinheiroCampo(d, "DescontoItem");
+        l.AcressimoItem = dinheiroCampo(d, "AcressimoItem");
+        l.ValorTotal = dinheiroCampo(d, "ValorTotal");
+        l.Desconto = dinheiroCampo(d, "Desconto");
+        l.Rateio_Frete = dinheiroCampo(d, "Rateio_Frete");
+        l.Rateio_Despesa = dinheiroCampo(d, "Rateio_Despesa");
+        l.KitProdutoItem_Ref = inteiroCampo(d, "KitProdutoItem_Ref");
+        l.Comanda_Ref = inteiroCampo(d, "Comanda_Ref");
+        l.Serie = textoCampo(d, "Serie");
+        l.DataFabricacao = dataCampo(d, "DataFabricacao");
+        l.DataValidade = dataCampo(d, "DataValidade");
+        l.DataEngarrafamento = dataCampo(d, "DataEngarrafamento");
+        l.NumeroPedido = textoCampo(d, "NumeroPedido");
+        l.NumeroItemPedido = textoCampo(d, "NumeroItemPedido");
+        l.Obs = textoCampo(d, "Obs");
         linhas.push_back(std::move(l));
     });
     return linhas;
@@ -132,7 +100,7 @@ std::optional<KitProduto> FonteItensBackEnd::BuscarKit(std::int32_t kitRef) {
     if (!d.isActive() || d.isEmpty())
         return std::nullopt;
     d.first();
-    return KitProduto{inteiroFontesBackEnd(d, "Referencia"), textoFontesBackEnd(d, "Descricao"), dinheiroFontesBackEnd(d, "ValorTotal")};
+    return KitProduto{inteiroCampo(d, "Referencia"), textoCampo(d, "Descricao"), dinheiroCampo(d, "ValorTotal")};
 }
 
 std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRef) {
@@ -142,8 +110,8 @@ std::vector<ItemKitProduto> FonteItensBackEnd::BuscarItensKit(std::int32_t kitRe
         return r;
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
-        r.push_back({inteiroFontesBackEnd(d, "Referencia"), inteiroFontesBackEnd(d, "Produto_Ref"), numero(d, "Quantidade"),
-                     dinheiroFontesBackEnd(d, "VendaTotal")});
+        r.push_back({inteiroCampo(d, "Referencia"), inteiroCampo(d, "Produto_Ref"), numeroCampo(d, "Quantidade"),
+                     dinheiroCampo(d, "VendaTotal")});
     });
     return r;
 }
@@ -154,7 +122,7 @@ std::vector<LinhaComanda> FonteItensBackEnd::BuscarComanda(std::int32_t numeroCo
     if (!dm.Buscar("status=1&numero_comanda=" + std::to_string(numeroComanda)))
         return r;
     Dataset& d = dm.memTable(1);
-    cadaLinha(d, [&] { r.push_back({inteiroFontesBackEnd(d, "Referencia"), inteiroFontesBackEnd(d, "Produto_Ref"), numero(d, "Quantidade")}); });
+    cadaLinha(d, [&] { r.push_back({inteiroCampo(d, "Referencia"), inteiroCampo(d, "Produto_Ref"), numeroCampo(d, "Quantidade")}); });
     return r;
 }
 
@@ -168,7 +136,7 @@ std::optional<DadosSerie> FonteItensBackEnd::BuscarSerie(std::int32_t produtoRef
     if (!d.isActive() || d.isEmpty())
         return std::nullopt;
     d.first();
-    return DadosSerie{data(d, "DataFabricacao"), data(d, "DataValidade")};
+    return DadosSerie{dataCampo(d, "DataFabricacao"), dataCampo(d, "DataValidade")};
 }
 
 std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(std::int32_t parcelaRef) {
@@ -179,39 +147,39 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
     std::vector<LinhaParcela> r;
     cadaLinha(d, [&] {
         LinhaParcela l;
-        l.Referencia = inteiroFontesBackEnd(d, "Referencia");
-        l.v.NumeroParcela = inteiroFontesBackEnd(d, "NumeroParcela");
-        l.v.ValorOriginal = dinheiroFontesBackEnd(d, "ValorOriginal");
-        l.v.Valor = dinheiroFontesBackEnd(d, "Valor");
-        l.v.Juros = dinheiroFontesBackEnd(d, "Juros");
-        l.v.Desconto = dinheiroFontesBackEnd(d, "Desconto");
-        l.v.Frete = dinheiroFontesBackEnd(d, "Frete");
-        l.v.Despesa = dinheiroFontesBackEnd(d, "Despesa");
-        l.v.ValorTotal = dinheiroFontesBackEnd(d, "ValorTotal");
-        l.v.RateamentoImpostos = dinheiroFontesBackEnd(d, "RateamentoImpostos");
-        l.v.Vencimento = data(d, "Vencimento");
-        l.TipoDocumento_Ref = inteiroFontesBackEnd(d, "TipoDocumento_Ref");
-        l.TipoDocumento_Desc = textoFontesBackEnd(d, "TipoDocumento_Desc");
-        l.Banco_Ref = inteiroFontesBackEnd(d, "Banco_Ref");
-        l.Banco_Desc = textoFontesBackEnd(d, "Banco_Desc");
-        l.PlanoContas_Ref = inteiroFontesBackEnd(d, "PlanoContas_Ref");
-        l.PlanoContas_Desc = textoFontesBackEnd(d, "PlanoContas_Desc");
-        l.Executado = textoFontesBackEnd(d, "Executado");
-        l.Parcela_Ref = inteiroFontesBackEnd(d, "Parcela_Ref");
-        l.Troco = dinheiroFontesBackEnd(d, "Troco");
-        l.DataCadastro = data(d, "DataCadastro");
-        l.DataPrevisaoEntrega = data(d, "DataPrevisaoEntrega");
-        l.Origem = textoFontesBackEnd(d, "Origem");
-        l.Descricao = textoFontesBackEnd(d, "Descricao");
-        l.Documento = textoFontesBackEnd(d, "Documento");
-        l.Obs = textoFontesBackEnd(d, "Obs");
-        l.TipoRegistro = textoFontesBackEnd(d, "TipoRegistro");
-        l.ModeloRegistro = textoFontesBackEnd(d, "ModeloRegistro");
-        l.Empresa_Ref = inteiroFontesBackEnd(d, "Empresa_Ref");
-        l.Vendedor_Ref = inteiroFontesBackEnd(d, "Vendedor_Ref");
-        l.Transportadora_Ref = inteiroFontesBackEnd(d, "Transportadora_Ref");
-        l.TabelaProduto_Ref = inteiroFontesBackEnd(d, "TabelaProduto_Ref");
-        l.FreteTipo_Ref = inteiroFontesBackEnd(d, "FreteTipo_Ref");
+        l.Referencia = inteiroCampo(d, "Referencia");
+        l.v.NumeroParcela = inteiroCampo(d, "NumeroParcela");
+        l.v.ValorOriginal = dinheiroCampo(d, "ValorOriginal");
+        l.v.Valor = dinheiroCampo(d, "Valor");
+        l.v.Juros = dinheiroCampo(d, "Juros");
+        l.v.Desconto = dinheiroCampo(d, "Desconto");
+        l.v.Frete = dinheiroCampo(d, "Frete");
+        l.v.Despesa = dinheiroCampo(d, "Despesa");
+        l.v.ValorTotal = dinheiroCampo(d, "ValorTotal");
+        l.v.RateamentoImpostos = dinheiroCampo(d, "RateamentoImpostos");
+        l.v.Vencimento = dataCampo(d, "Vencimento");
+        l.TipoDocumento_Ref = inteiroCampo(d, "TipoDocumento_Ref");
+        l.TipoDocumento_Desc = textoCampo(d, "TipoDocumento_Desc");
+        l.Banco_Ref = inteiroCampo(d, "Banco_Ref");
+        l.Banco_Desc = textoCampo(d, "Banco_Desc");
+        l.PlanoContas_Ref = inteiroCampo(d, "PlanoContas_Ref");
+        l.PlanoContas_Desc = textoCampo(d, "PlanoContas_Desc");
+        l.Executado = textoCampo(d, "Executado");
+        l.Parcela_Ref = inteiroCampo(d, "Parcela_Ref");
+        l.Troco = dinheiroCampo(d, "Troco");
+        l.DataCadastro = dataCampo(d, "DataCadastro");
+        l.DataPrevisaoEntrega = dataCampo(d, "DataPrevisaoEntrega");
+        l.Origem = textoCampo(d, "Origem");
+        l.Descricao = textoCampo(d, "Descricao");
+        l.Documento = textoCampo(d, "Documento");
+        l.Obs = textoCampo(d, "Obs");
+        l.TipoRegistro = textoCampo(d, "TipoRegistro");
+        l.ModeloRegistro = textoCampo(d, "ModeloRegistro");
+        l.Empresa_Ref = inteiroCampo(d, "Empresa_Ref");
+        l.Vendedor_Ref = inteiroCampo(d, "Vendedor_Ref");
+        l.Transportadora_Ref = inteiroCampo(d, "Transportadora_Ref");
+        l.TabelaProduto_Ref = inteiroCampo(d, "TabelaProduto_Ref");
+        l.FreteTipo_Ref = inteiroCampo(d, "FreteTipo_Ref");
         r.push_back(std::move(l));
     });
     return r;
@@ -236,7 +204,7 @@ std::vector<EnderecoEmpresa> FonteComplementoBackEnd::EnderecosEmpresa(std::int3
         return r;
     Dataset& d = dm.memTable(1);
     cadaLinha(d, [&] {
-        r.push_back({inteiroFontesBackEnd(d, "Referencia"), textoFontesBackEnd(d, "tipo"), textoFontesBackEnd(d, "Cidade"), textoFontesBackEnd(d, "Bairro")});
+        r.push_back({inteiroCampo(d, "Referencia"), textoCampo(d, "tipo"), textoCampo(d, "Cidade"), textoCampo(d, "Bairro")});
     });
     return r;
 }

@@ -7,10 +7,6 @@
 
 namespace qv {
 
-namespace {
-const char* const CRLF = "\r\n";
-}
-
 TAdministrarCSCNFCe::TAdministrarCSCNFCe(TDFeWebServiceOwner& owner) : TNFeWebService(owner) {
     TAdministrarCSCNFCe::Clear();
 }

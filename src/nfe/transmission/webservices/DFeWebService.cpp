@@ -11,8 +11,6 @@ namespace qv {
 
 namespace {
 
-const char* const Declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
 bool declaraUtf8(const std::string& texto) {
     const std::string inicio = text::lower(texto.substr(0, 50));
     const auto enc = inicio.find("encoding");
@@ -166,7 +164,7 @@ void TDFeWebService::TransmitirDados() {
     }
     if ((FPMimeType.empty() || text::lower(FPMimeType).find("xml") != std::string::npos) &&
         !FPEnvelopeSoap.empty() && !assinado(FPEnvelopeSoap) && !declaraUtf8(FPEnvelopeSoap))
-        FPEnvelopeSoap = Declaracao + FPEnvelopeSoap;
+        FPEnvelopeSoap = DeclaracaoXml + FPEnvelopeSoap;
 
     bool retentar = false;
     do {

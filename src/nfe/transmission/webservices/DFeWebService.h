@@ -12,6 +12,10 @@ namespace qv {
 class TDFeWebServiceOwner;
 class TConfiguracoesNFe;
 
+// The line end of the services' log messages.
+inline constexpr const char* CRLF = "\r\n";
+inline constexpr const char* DeclaracaoXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
 // One SEFAZ call: Executar runs the steps in a fixed order (prepare and pick
 // the address, build the message, wrap it in SOAP 1.2, save it, transmit,
 // read the answer, log, save the answer, restore). Services override hooks.

@@ -15,8 +15,6 @@ namespace qv {
 
 namespace {
 
-const char* const CRLFDistribuicaoDFe = "\r\n";
-
 std::string doisDigitos(int n) {
     return text::padLeft(std::to_string(n), 2, '0');
 }
@@ -158,19 +156,19 @@ bool TDistribuicaoDFe::TratarResposta() {
 std::string TDistribuicaoDFe::MontarMsgLog() {
     const auto& r = *retorno_;
     std::string s;
-    s += "Versão Layout: " + r.versao + " " + CRLFDistribuicaoDFe;
-    s += "Ambiente: " + std::string(r.tpAmb == nfe::TfisTipoAmbiente::taProducao ? "1" : "2") + " " + CRLFDistribuicaoDFe;
-    s += "Versão Aplicativo: " + r.verAplic + " " + CRLFDistribuicaoDFe;
-    s += "Status Código: " + std::to_string(r.cStat) + " " + CRLFDistribuicaoDFe;
-    s += "Status Descrição: " + r.xMotivo + " " + CRLFDistribuicaoDFe;
-    s += "Resposta: " + (r.dhResp.isZero() ? std::string() : r.dhResp.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLFDistribuicaoDFe;
-    s += "Último NSU: " + r.ultNSU + " " + CRLFDistribuicaoDFe;
-    s += "Máximo NSU: " + r.maxNSU + " " + CRLFDistribuicaoDFe;
+    s += "Versão Layout: " + r.versao + " " + CRLF;
+    s += "Ambiente: " + std::string(r.tpAmb == nfe::TfisTipoAmbiente::taProducao ? "1" : "2") + " " + CRLF;
+    s += "Versão Aplicativo: " + r.verAplic + " " + CRLF;
+    s += "Status Código: " + std::to_string(r.cStat) + " " + CRLF;
+    s += "Status Descrição: " + r.xMotivo + " " + CRLF;
+    s += "Resposta: " + (r.dhResp.isZero() ? std::string() : r.dhResp.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLF;
+    s += "Último NSU: " + r.ultNSU + " " + CRLF;
+    s += "Máximo NSU: " + r.maxNSU + " " + CRLF;
     return s;
 }
 
 std::string TDistribuicaoDFe::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Distribuição de DFe:") + CRLFDistribuicaoDFe + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Distribuição de DFe:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 } // namespace qv

@@ -22,8 +22,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-const char* const CRLFNFeConsulta = "\r\n";
-const char* const DeclaracaoNFeConsulta = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // The content of the first element named nome.
 std::string conteudoDe(const std::string& xml, const std::string& nome) {
@@ -215,7 +213,7 @@ void TNFeConsulta::atualizarNota(NotaFiscal& nota, const TRetConsSitNFe& r, cons
     }
     RetNFeDFe.clear();
     if (!eventos.empty())
-        RetNFeDFe = std::string(DeclaracaoNFeConsulta) + "<NFeDFe><procNFe versao=\"" + versao + "\">" +
+        RetNFeDFe = std::string(DeclaracaoXml) + "<NFeDFe><procNFe versao=\"" + versao + "\">" +
                     conteudoDe(nota.XMLOriginal(), "nfeProc") + "</procNFe><procEventoNFe versao=\"" + versao +
                     "\">" + eventos + "</procEventoNFe></NFeDFe>";
     if (!cfg.Arquivos().Salvar || !atualizar)
@@ -257,22 +255,22 @@ void TNFeConsulta::gravarEventos(const std::string& eventos, const std::string& 
 
 std::string TNFeConsulta::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLFNFeConsulta;
-    s += "Identificador: " + chave_ + " " + CRLFNFeConsulta;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLFNFeConsulta;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeConsulta;
-    s += "Status Código: " + std::to_string(cStat) + " " + CRLFNFeConsulta;
-    s += "Status Descrição: " + XMotivo + " " + CRLFNFeConsulta;
-    s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLFNFeConsulta;
-    s += "Chave Acesso: " + chave_ + " " + CRLFNFeConsulta;
-    s += "Recebimento: " + (DhRecbto.isZero() ? std::string() : DhRecbto.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLFNFeConsulta;
-    s += "Protocolo: " + Protocolo + " " + CRLFNFeConsulta;
-    s += "Digest Value: " + protNFe.digVal + " " + CRLFNFeConsulta;
+    s += "Versão Layout: " + versao + " " + CRLF;
+    s += "Identificador: " + chave_ + " " + CRLF;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLF;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
+    s += "Status Código: " + std::to_string(cStat) + " " + CRLF;
+    s += "Status Descrição: " + XMotivo + " " + CRLF;
+    s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLF;
+    s += "Chave Acesso: " + chave_ + " " + CRLF;
+    s += "Recebimento: " + (DhRecbto.isZero() ? std::string() : DhRecbto.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLF;
+    s += "Protocolo: " + Protocolo + " " + CRLF;
+    s += "Digest Value: " + protNFe.digVal + " " + CRLF;
     return s;
 }
 
 std::string TNFeConsulta::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Consulta:") + CRLFNFeConsulta + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Consulta:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 } // namespace qv

@@ -12,8 +12,6 @@ namespace qv {
 
 namespace {
 
-const char* const CRLFNFeConsultaCadastro = "\r\n";
-
 using retorno::filho;
 using retorno::inteiro;
 using retorno::noFilho;
@@ -214,17 +212,17 @@ bool TNFeConsultaCadastro::TratarResposta() {
 
 std::string TNFeConsultaCadastro::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLFNFeConsultaCadastro;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeConsultaCadastro;
-    s += "Status Código: " + std::to_string(cStat) + " " + CRLFNFeConsultaCadastro;
-    s += "Status Descrição: " + xMotivo + " " + CRLFNFeConsultaCadastro;
-    s += "UF: " + retorno_.UF + " " + CRLFNFeConsultaCadastro;
-    s += "Consulta: " + (DhCons.isZero() ? std::string() : DhCons.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLFNFeConsultaCadastro;
+    s += "Versão Layout: " + versao + " " + CRLF;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
+    s += "Status Código: " + std::to_string(cStat) + " " + CRLF;
+    s += "Status Descrição: " + xMotivo + " " + CRLF;
+    s += "UF: " + retorno_.UF + " " + CRLF;
+    s += "Consulta: " + (DhCons.isZero() ? std::string() : DhCons.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLF;
     return s;
 }
 
 std::string TNFeConsultaCadastro::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Consulta Cadastro:") + CRLFNFeConsultaCadastro + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Consulta Cadastro:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 } // namespace qv

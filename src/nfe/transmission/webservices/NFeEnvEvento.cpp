@@ -18,9 +18,6 @@ using nfe::TfisTpEvento;
 
 namespace {
 
-const char* const CRLFNFeEnvEvento = "\r\n";
-const char* const DeclaracaoNFeEnvEvento = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
 // Events the document's own authoriser registers; the others go to AN.
 bool doAutorizador(TfisTpEvento t) {
     switch (t) {
@@ -259,7 +256,7 @@ bool TNFeEnvEvento::TratarResposta() {
                            "</retEvento></procEventoNFe>";
         proc = DecodificarEntidades(proc);
         if (proc.rfind("<?xml", 0) != 0)
-            proc = DeclaracaoNFeEnvEvento + proc;
+            proc = DeclaracaoXml + proc;
         if (a.Salvar) {
             const std::string pasta =
                 a.GetPathEvento(FEvento.Evento.front().InfEvento.TipoEvento(), e.CNPJ, ie_);
@@ -275,20 +272,20 @@ bool TNFeEnvEvento::TratarResposta() {
 
 std::string TNFeEnvEvento::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + retorno_.versao + " " + CRLFNFeEnvEvento;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(retorno_.tpAmb)) + " " + CRLFNFeEnvEvento;
-    s += "Versão Aplicativo: " + retorno_.verAplic + " " + CRLFNFeEnvEvento;
-    s += "Status Código: " + std::to_string(retorno_.cStat) + " " + CRLFNFeEnvEvento;
-    s += "Status Descrição: " + retorno_.xMotivo + " " + CRLFNFeEnvEvento;
+    s += "Versão Layout: " + retorno_.versao + " " + CRLF;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(retorno_.tpAmb)) + " " + CRLF;
+    s += "Versão Aplicativo: " + retorno_.verAplic + " " + CRLF;
+    s += "Status Código: " + std::to_string(retorno_.cStat) + " " + CRLF;
+    s += "Status Descrição: " + retorno_.xMotivo + " " + CRLF;
     if (!retorno_.retEvento.empty()) {
         const DateTime d = retorno_.retEvento.front().dhRegEvento;
-        s += "Recebimento: " + (d.isZero() ? std::string() : d.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLFNFeEnvEvento;
+        s += "Recebimento: " + (d.isZero() ? std::string() : d.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLF;
     }
     return s;
 }
 
 std::string TNFeEnvEvento::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Evento:") + CRLFNFeEnvEvento + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Evento:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 } // namespace qv

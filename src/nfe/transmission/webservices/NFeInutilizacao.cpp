@@ -22,8 +22,6 @@ namespace qv {
 
 namespace {
 
-const char* const CRLFNFeInutilizacao = "\r\n";
-
 std::string zeros(long long v, int n) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*lld", n, v);
@@ -292,18 +290,18 @@ std::string TNFeInutilizacao::MontarPrefixoArquivo() {
 
 std::string TNFeInutilizacao::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLFNFeInutilizacao;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLFNFeInutilizacao;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeInutilizacao;
-    s += "Status Código: " + std::to_string(cStat) + " " + CRLFNFeInutilizacao;
-    s += "Status Descrição: " + xMotivo + " " + CRLFNFeInutilizacao;
-    s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLFNFeInutilizacao;
-    s += "Recebimento: " + (dhRecbto.isZero() ? std::string() : dhRecbto.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLFNFeInutilizacao;
+    s += "Versão Layout: " + versao + " " + CRLF;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLF;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
+    s += "Status Código: " + std::to_string(cStat) + " " + CRLF;
+    s += "Status Descrição: " + xMotivo + " " + CRLF;
+    s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLF;
+    s += "Recebimento: " + (dhRecbto.isZero() ? std::string() : dhRecbto.format("dd/mm/yyyy hh:nn:ss")) + " " + CRLF;
     return s;
 }
 
 std::string TNFeInutilizacao::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Inutilização:") + CRLFNFeInutilizacao + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Inutilização:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 } // namespace qv

@@ -21,7 +21,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-const char* const CRLFNFeRecepcao = "\r\n";
 
 std::string dataHoraNFeRecepcao(DateTime d) {
     return d.isZero() ? std::string() : d.format("dd/mm/yyyy hh:nn:ss");
@@ -318,28 +317,28 @@ std::string TNFeRecepcao::MontarPrefixoArquivo() {
 
 std::string TNFeRecepcao::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLFNFeRecepcao;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLFNFeRecepcao;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeRecepcao;
+    s += "Versão Layout: " + versao + " " + CRLF;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLF;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
     if (Sincrono && !leituraAssincrona()) {
-        s += "Status Código: " + std::to_string(cStat) + " " + CRLFNFeRecepcao;
-        s += "Status Descrição: " + xMotivo + " " + CRLFNFeRecepcao;
-        s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLFNFeRecepcao;
-        s += "dhRecbto: " + dataHoraNFeRecepcao(dhRecbto) + " " + CRLFNFeRecepcao;
-        s += "chNFe: " + retornoSincrono_->chNfe + " " + CRLFNFeRecepcao;
+        s += "Status Código: " + std::to_string(cStat) + " " + CRLF;
+        s += "Status Descrição: " + xMotivo + " " + CRLF;
+        s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLF;
+        s += "dhRecbto: " + dataHoraNFeRecepcao(dhRecbto) + " " + CRLF;
+        s += "chNFe: " + retornoSincrono_->chNfe + " " + CRLF;
     } else {
-        s += "Status Código: " + std::to_string(cStat) + " " + CRLFNFeRecepcao;
-        s += "Status Descrição: " + xMotivo + " " + CRLFNFeRecepcao;
-        s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLFNFeRecepcao;
-        s += "Recibo: " + recibo_ + " " + CRLFNFeRecepcao;
-        s += "Recebimento: " + dataHoraNFeRecepcao(dhRecbto) + " " + CRLFNFeRecepcao;
-        s += "Tempo Médio: " + std::to_string(TMed) + " " + CRLFNFeRecepcao;
+        s += "Status Código: " + std::to_string(cStat) + " " + CRLF;
+        s += "Status Descrição: " + xMotivo + " " + CRLF;
+        s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLF;
+        s += "Recibo: " + recibo_ + " " + CRLF;
+        s += "Recebimento: " + dataHoraNFeRecepcao(dhRecbto) + " " + CRLF;
+        s += "Tempo Médio: " + std::to_string(TMed) + " " + CRLF;
     }
     return s;
 }
 
 std::string TNFeRecepcao::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Retorno:") + CRLFNFeRecepcao + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Retorno:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 // ---------------------------------------------------------------------------
@@ -382,13 +381,13 @@ void TNFeRetRecepcao::limparResposta(nfe::TStatusQvNFe status) {
 
 std::string TNFeRetRecepcao::linhasLog() const {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLFNFeRecepcao;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLFNFeRecepcao;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeRecepcao;
-    s += "Recibo: " + text::trim(Recibo) + " " + CRLFNFeRecepcao;
-    s += "Status Código: " + std::to_string(cStat) + " " + CRLFNFeRecepcao;
-    s += "Status Descrição: " + xMotivo + " " + CRLFNFeRecepcao;
-    s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLFNFeRecepcao;
+    s += "Versão Layout: " + versao + " " + CRLF;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(TpAmb)) + " " + CRLF;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
+    s += "Recibo: " + text::trim(Recibo) + " " + CRLF;
+    s += "Status Código: " + std::to_string(cStat) + " " + CRLF;
+    s += "Status Descrição: " + xMotivo + " " + CRLF;
+    s += "UF: " + nfe::UFDoCodigo(cUF) + " " + CRLF;
     return s;
 }
 
@@ -470,10 +469,10 @@ bool TNFeRetRecepcao::tratarProtocolos() {
             algumaConfirmada = true;
             continue;
         }
-        pendentes += std::to_string(n.NFe().Ide.nNF) + "->" + std::to_string(n.cStat()) + "-" + n.Msg() + CRLFNFeRecepcao;
+        pendentes += std::to_string(n.NFe().Ide.nNF) + "->" + std::to_string(n.cStat()) + "-" + n.Msg() + CRLF;
     }
     if (!pendentes.empty())
-        FPMsg = std::string("Nota(s) não confirmadas:") + CRLFNFeRecepcao + pendentes;
+        FPMsg = std::string("Nota(s) não confirmadas:") + CRLF + pendentes;
     if (!prots.empty()) {
         ChaveNFe = prots.front().chDFe;
         Protocolo = prots.front().nProt;
@@ -488,13 +487,13 @@ std::string TNFeRetRecepcao::MontarPrefixoArquivo() {
 
 std::string TNFeRetRecepcao::MontarMsgLog() {
     std::string s = linhasLog();
-    s += "cMsg: " + std::to_string(cMsg) + " " + CRLFNFeRecepcao;
-    s += "xMsg: " + xMsg + " " + CRLFNFeRecepcao;
+    s += "cMsg: " + std::to_string(cMsg) + " " + CRLF;
+    s += "xMsg: " + xMsg + " " + CRLF;
     return s;
 }
 
 std::string TNFeRetRecepcao::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Retorno Recepção:") + CRLFNFeRecepcao + "- Inativo ou Inoperante tente novamente.";
+    return std::string("WebService Retorno Recepção:") + CRLF + "- Inativo ou Inoperante tente novamente.";
 }
 
 // ---------------------------------------------------------------------------

@@ -13,8 +13,6 @@ namespace qv {
 
 namespace {
 
-const char* const CRLFNFeStatusServico = "\r\n";
-
 std::string siglaEstado(int codigo) {
     for (const auto& e : nfe::Estados)
         if (e.codigo == codigo)
@@ -134,7 +132,7 @@ bool TNFeStatusServico::TratarResposta() {
     TMed = ret.tMed;
     dhRetorno = ret.dhRetorno;
     xObs = ret.xObs;
-    FPMsg = xMotivo + CRLFNFeStatusServico + xObs;
+    FPMsg = xMotivo + CRLF + xObs;
     auto& ws = FPConfiguracoes.WebServices();
     if (ws.AjustaAguardaConsultaRet)
         ws.setAguardarConsultaRet(static_cast<unsigned>(TMed) * 1000);
@@ -143,21 +141,21 @@ bool TNFeStatusServico::TratarResposta() {
 
 std::string TNFeStatusServico::MontarMsgLog() {
     std::string s;
-    s += "Versão Layout: " + versao + " " + CRLFNFeStatusServico;
-    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(tpAmb)) + CRLFNFeStatusServico;
-    s += "Versão Aplicativo: " + verAplic + " " + CRLFNFeStatusServico;
-    s += "Status Código: " + std::to_string(cStat) + CRLFNFeStatusServico;
-    s += "Status Descrição: " + xMotivo + CRLFNFeStatusServico;
-    s += "UF: " + siglaEstado(cUF) + CRLFNFeStatusServico;
-    s += "Recebimento: " + dataHoraNFeStatusServico(dhRecbto) + CRLFNFeStatusServico;
-    s += "Tempo Médio: " + std::to_string(TMed) + CRLFNFeStatusServico;
-    s += "Retorno: " + dataHoraNFeStatusServico(dhRetorno) + CRLFNFeStatusServico;
-    s += "Observação: " + xObs + CRLFNFeStatusServico;
+    s += "Versão Layout: " + versao + " " + CRLF;
+    s += "Ambiente: " + std::to_string(conf::codigoAmbiente(tpAmb)) + CRLF;
+    s += "Versão Aplicativo: " + verAplic + " " + CRLF;
+    s += "Status Código: " + std::to_string(cStat) + CRLF;
+    s += "Status Descrição: " + xMotivo + CRLF;
+    s += "UF: " + siglaEstado(cUF) + CRLF;
+    s += "Recebimento: " + dataHoraNFeStatusServico(dhRecbto) + CRLF;
+    s += "Tempo Médio: " + std::to_string(TMed) + CRLF;
+    s += "Retorno: " + dataHoraNFeStatusServico(dhRetorno) + CRLF;
+    s += "Observação: " + xObs + CRLF;
     return s;
 }
 
 std::string TNFeStatusServico::MontarMsgErro(const std::exception&) {
-    return std::string("WebService Consulta Status serviço:") + CRLFNFeStatusServico +
+    return std::string("WebService Consulta Status serviço:") + CRLF +
            "- Inativo ou Inoperante tente novamente.";
 }
 
