@@ -8,6 +8,7 @@
 #include "platform/dataset/CamposLinha.h"
 #include "platform/Text.h"
 #include "records/model/TClassRegistroCompleto.h"
+#include "records/panels/FontesBackEnd.h"
 
 namespace qv {
 namespace {
@@ -60,44 +61,7 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasOrcamentoBackEnd::BuscarPa
     if (!dm.Buscar("parcela_ref=" + std::to_string(parcelaRef)))
         return std::nullopt;
     Dataset& d = dm.memTable(1);
-    std::vector<LinhaParcela> r;
-    cadaLinha(d, [&] {
-        LinhaParcela l;
-        l.Referencia = inteiroCampo(d, "Referencia");
-        l.v.NumeroParcela = inteiroCampo(d, "NumeroParcela");
-        l.v.ValorOriginal = dinheiroCampo(d, "ValorOriginal");
-        l.v.Valor = dinheiroCampo(d, "Valor");
-        l.v.Juros = dinheiroCampo(d, "Juros");
-        l.v.Desconto = dinheiroCampo(d, "Desconto");
-        l.v.Frete = dinheiroCampo(d, "Frete");
-        l.v.Despesa = dinheiroCampo(d, "Despesa");
-        l.v.ValorTotal = dinheiroCampo(d, "ValorTotal");
-        l.v.Vencimento = dataCampo(d, "Vencimento");
-        l.TipoDocumento_Ref = inteiroCampo(d, "TipoDocumento_Ref");
-        l.TipoDocumento_Desc = textoCampo(d, "TipoDocumento_Desc");
-        l.Banco_Ref = inteiroCampo(d, "Banco_Ref");
-        l.Banco_Desc = textoCampo(d, "Banco_Desc");
-        l.PlanoContas_Ref = inteiroCampo(d, "PlanoContas_Ref");
-        l.PlanoContas_Desc = textoCampo(d, "PlanoContas_Desc");
-        l.Executado = textoCampo(d, "Executado");
-        l.Parcela_Ref = inteiroCampo(d, "Parcela_Ref");
-        l.Troco = dinheiroCampo(d, "Troco");
-        l.DataCadastro = dataCampo(d, "DataCadastro");
-        l.DataPrevisaoEntrega = dataCampo(d, "DataPrevisaoEntrega");
-        l.Origem = textoCampo(d, "Origem");
-        l.Descricao = textoCampo(d, "Descricao");
-        l.Documento = textoCampo(d, "Documento");
-        l.Obs = textoCampo(d, "Obs");
-        l.TipoRegistro = textoCampo(d, "TipoOrcamento");
-        l.ModeloRegistro = textoCampo(d, "ModeloOrcamento");
-        l.Empresa_Ref = inteiroCampo(d, "Empresa_Ref");
-        l.Vendedor_Ref = inteiroCampo(d, "Vendedor_Ref");
-        l.Transportadora_Ref = inteiroCampo(d, "Transportadora_Ref");
-        l.TabelaProduto_Ref = inteiroCampo(d, "TabelaProduto_Ref");
-        l.FreteTipo_Ref = inteiroCampo(d, "FreteTipo_Ref");
-        r.push_back(std::move(l));
-    });
-    return r;
+    return LinhasParcela(d, true);
 }
 
 void OrcamentoDoRegistro(const TClassRegistroCompleto& registro, TClassOrcamentoCompleto& o) {

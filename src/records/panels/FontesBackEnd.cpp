@@ -139,11 +139,7 @@ std::optional<DadosSerie> FonteItensBackEnd::BuscarSerie(std::int32_t produtoRef
     return DadosSerie{dataCampo(d, "DataFabricacao"), dataCampo(d, "DataValidade")};
 }
 
-std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(std::int32_t parcelaRef) {
-    TDmRegistroCompleto dm;
-    if (!dm.Buscar("parcela_ref=" + std::to_string(parcelaRef)))
-        return std::nullopt;
-    Dataset& d = dm.memTable(TDmRegistroCompleto::SlotRegistro);
+std::vector<LinhaParcela> LinhasParcela(Dataset& d, bool orcamento) {
     std::vector<LinhaParcela> r;
     cadaLinha(d, [&] {
         LinhaParcela l;
@@ -156,7 +152,8 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
         l.v.Frete = dinheiroCampo(d, "Frete");
         l.v.Despesa = dinheiroCampo(d, "Despesa");
         l.v.ValorTotal = dinheiroCampo(d, "ValorTotal");
-        l.v.RateamentoImpostos = dinheiroCampo(d, "RateamentoImpostos");
+        if (!orcamento)
+            l.v.RateamentoImpostos = dinheiroCampo(d, "RateamentoImpostos");
         l.v.Vencimento = dataCampo(d, "Vencimento");
         l.TipoDocumento_Ref = inteiroCampo(d, "TipoDocumento_Ref");
         l.TipoDocumento_Desc = textoCampo(d, "TipoDocumento_Desc");
@@ -173,8 +170,8 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
         l.Descricao = textoCampo(d, "Descricao");
         l.Documento = textoCampo(d, "Documento");
         l.Obs = textoCampo(d, "Obs");
-        l.TipoRegistro = textoCampo(d, "TipoRegistro");
-        l.ModeloRegistro = textoCampo(d, "ModeloRegistro");
+        l.TipoRegistro = textoCampo(d, orcamento ? "TipoOrcamento" : "TipoRegistro");
+        l.ModeloRegistro = textoCampo(d, orcamento ? "ModeloOrcamento" : "ModeloRegistro");
         l.Empresa_Ref = inteiroCampo(d, "Empresa_Ref");
         l.Vendedor_Ref = inteiroCampo(d, "Vendedor_Ref");
         l.Transportadora_Ref = inteiroCampo(d, "Transportadora_Ref");
@@ -183,6 +180,14 @@ std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(st
         r.push_back(std::move(l));
     });
     return r;
+}
+
+std::optional<std::vector<LinhaParcela>> FonteParcelasBackEnd::BuscarParcelas(std::int32_t parcelaRef) {
+    TDmRegistroCompleto dm;
+    if (!dm.Buscar("parcela_ref=" + std::to_string(parcelaRef)))
+        return std::nullopt;
+    Dataset& d = dm.memTable(TDmRegistroCompleto::SlotRegistro);
+    return LinhasParcela(d, false);
 }
 
 std::optional<std::int32_t> FonteParcelasBackEnd::Incluir(TClassRegistroCompleto& registro) {

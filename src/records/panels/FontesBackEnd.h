@@ -44,6 +44,13 @@ public:
     std::optional<DadosSerie> BuscarSerie(std::int32_t produtoRef, const std::string& serie) override;
 };
 
+class Dataset;
+
+// The installment rows of an open record table, or of a budget's: a budget
+// names its kind and model "TipoOrcamento"/"ModeloOrcamento" and has no tax
+// apportionment.
+std::vector<LinhaParcela> LinhasParcela(Dataset& d, bool orcamento);
+
 // A record's installment rows read and the whole record saved.
 class FonteParcelasBackEnd final : public FonteParcelas {
 public:
